@@ -1,0 +1,131 @@
+#include "tests/support/AudioAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace audiotest
+{
+namespace
+{
+
+void fft(std::vector<std::complex<double>>& data)
+{
+    const size_t n = data.size();
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(data[i], data[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1)
+    {
+        const double angle = -2.0 * M_PI / (double)len;
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len)
+        {
+            std::complex<double> w(1.0, 0.0);
+            for (size_t k = 0; k < len / 2; ++k)
+            {
+                const std::complex<double> a = data[i + k];
+                const std::complex<double> b = data[i + k + len / 2] * w;
+                data[i + k] = a + b;
+                data[i + k + len / 2] = a - b;
+                w *= step;
+            }
+        }
+    }
+}
+
+} // namespace
+
+double rms(const float* samples, size_t count)
+{
+    if (count == 0)
+        return 0.0;
+    double sum = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        sum += (double)samples[i] * samples[i];
+    return std::sqrt(sum / (double)count);
+}
+
+double rms(const std::vector<float>& samples)
+{
+    return rms(samples.data(), samples.size());
+}
+
+double peakAbs(const std::vector<float>& samples)
+{
+    double peak = 0.0;
+    for (float s : samples)
+        peak = std::max(peak, (double)std::fabs(s));
+    return peak;
+}
+
+std::vector<double> magnitudeSpectrum(const std::vector<float>& samples)
+{
+    size_t size = 1;
+    while (size < samples.size())
+        size <<= 1;
+    std::vector<std::complex<double>> data(size);
+    const size_t count = samples.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * (double)i / (double)(count - 1));
+        data[i] = samples[i] * window;
+    }
+    fft(data);
+    std::vector<double> magnitude(size / 2 + 1);
+    for (size_t k = 0; k < magnitude.size(); ++k)
+        magnitude[k] = std::abs(data[k]);
+    return magnitude;
+}
+
+double peakFrequency(const std::vector<float>& samples, double sampleRate, double minHz, double maxHz)
+{
+    const std::vector<double> magnitude = magnitudeSpectrum(samples);
+    const double binHz = sampleRate / (double)(2 * (magnitude.size() - 1));
+    size_t first = std::max<size_t>(1, (size_t)(minHz / binHz));
+    size_t last = std::min(magnitude.size() - 2, (size_t)(maxHz / binHz) + 1);
+    size_t best = first;
+    for (size_t k = first; k <= last; ++k)
+        if (magnitude[k] > magnitude[best])
+            best = k;
+    const double a = std::log(magnitude[best - 1] + 1e-30);
+    const double b = std::log(magnitude[best] + 1e-30);
+    const double c = std::log(magnitude[best + 1] + 1e-30);
+    const double denominator = a - 2.0 * b + c;
+    const double offset = denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0;
+    return ((double)best + offset) * binHz;
+}
+
+long onsetIndex(const std::vector<float>& samples, float threshold)
+{
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::fabs(samples[i]) > threshold)
+            return (long)i;
+    return -1;
+}
+
+SampleScan scanSamples(const float* samples, size_t count)
+{
+    SampleScan scan;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (!std::isfinite(samples[i]))
+            ++scan.nonFinite;
+        else if (std::fpclassify(samples[i]) == FP_SUBNORMAL)
+            ++scan.subnormal;
+    }
+    return scan;
+}
+
+SampleScan scanSamples(const std::vector<float>& samples)
+{
+    return scanSamples(samples.data(), samples.size());
+}
+
+} // namespace audiotest
