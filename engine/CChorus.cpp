@@ -1,0 +1,203 @@
+#include "engine/CChorus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace
+{
+constexpr float kTiny = 1e-37f;
+constexpr float kInitRate = 0.015f;
+constexpr float kTapRatio2 = 0.707106f;
+constexpr float kTapRatio3 = 0.707106f * 0.5f;
+// The stereo offsets swing between 0 and offsetDepth x 100 ms.
+constexpr float kOffsetScale = 50.0f;
+
+float flushTiny(float value)
+{
+    return (value > -kTiny && value < kTiny) ? 0.0f : value;
+}
+} // namespace
+
+CChorus::CChorus()
+    : sampleRate(0.0f), samplesPerMs(0.0f), smoothCoef(0.0), wetTarget(0.0f), dryTarget(0.0f),
+      wetCurrent(0.0), dryCurrent(0.0), lastWrite(0), writeIndex(0), depthCurrent(0.0),
+      depthTarget(0.0f), centerTarget(0.0f), centerCurrent(0.0), tapFactor1(0.0f),
+      tapFactor2(0.0f), tapFactor3(0.0f), offsetDepth(0.0f), type(0), offsetLeft(0.0f),
+      offsetRight(0.0f)
+{
+}
+
+int CChorus::init(float newSampleRate)
+{
+    updateRate(newSampleRate);
+    wetTarget = dryTarget = 0.5f;
+    wetCurrent = dryCurrent = 0.5;
+    lastWrite = 0;
+    writeIndex = 0;
+    depthCurrent = 0.5;
+    depthTarget = 0.0f;
+    centerTarget = 0.0f;
+    centerCurrent = 5.0;
+    tapFactor1 = tapFactor2 = tapFactor3 = 0.0f;
+    offsetDepth = 0.1f;
+    type = 0;
+    offsetLeft = offsetRight = 0.0f;
+
+    buffer.reset(new (std::nothrow) float[kBufferLength]);
+    int failed = buffer ? 0 : 1;
+    if (buffer)
+    {
+        std::fill_n(buffer.get(), kBufferLength, 0.0f);
+    }
+    for (CChorusLfo& modulator : modulators)
+    {
+        failed |= modulator.init(newSampleRate);
+        modulator.setRate(kInitRate, 0.0f);
+    }
+    if (failed)
+    {
+        free();
+    }
+    return failed;
+}
+
+void CChorus::updateRate(float rate)
+{
+    sampleRate = rate;
+    samplesPerMs = rate * 0.001f;
+    // Per-sample one-pole coefficient of a 40 ms time constant.
+    smoothCoef = 1.0 - std::exp(-1.0 / (40.0 * samplesPerMs));
+}
+
+void CChorus::setSampleRate(float newSampleRate)
+{
+    if (newSampleRate == sampleRate)
+    {
+        return;
+    }
+    updateRate(newSampleRate);
+    for (CChorusLfo& modulator : modulators)
+    {
+        modulator.setSampleRate(newSampleRate);
+    }
+    if (buffer)
+    {
+        std::fill_n(buffer.get(), kBufferLength, 0.0f);
+    }
+    lastWrite = 0;
+    writeIndex = 0;
+}
+
+void CChorus::setParams(float wet, int newType, float center, float depth, float rate,
+                        float offsetRate, float newOffsetDepth)
+{
+    wetTarget = wet;
+    dryTarget = 1.0f - wet;
+    type = newType;
+    centerTarget = center;
+    depthTarget = depth > 1.0f ? 1.0f : depth;
+    modulators[0].setRate(rate, 0.0f);
+    modulators[1].setRate(rate * kTapRatio2, 0.0f);
+    modulators[2].setRate(rate * kTapRatio3, 0.0f);
+    modulators[3].setRate(offsetRate, 0.0f);
+    offsetDepth = newOffsetDepth * 0.25f;
+}
+
+float CChorus::readTap(float delayMs) const
+{
+    const float delay = delayMs * samplesPerMs;
+    const int whole = static_cast<int>(delay);
+    const double f = delay - whole;
+    const double x0 = buffer[(lastWrite - whole) & kBufferMask];
+    const double x1 = buffer[(lastWrite - whole - 1) & kBufferMask];
+    const double x2 = buffer[(lastWrite - whole - 2) & kBufferMask];
+    // Quadratic B-spline weights with the sign inverted: the tap comes out phase-inverted.
+    const double value = -0.5 * (1.0 - f) * (1.0 - f) * x0
+                         + (1.5 * f * f - 0.5 * (1.0 + f) * (1.0 + f)) * x1
+                         - 0.5 * f * f * x2;
+    return static_cast<float>(value);
+}
+
+void CChorus::process(const float* inL, const float* inR, float* outL, float* outR, int count)
+{
+    const bool changing = std::fabs(wetCurrent - wetTarget) > 0.0001
+                          || std::fabs(depthCurrent - depthTarget) > 0.0001
+                          || std::fabs(centerCurrent - centerTarget) > 0.01;
+    if (!changing)
+    {
+        wetCurrent = wetTarget;
+        dryCurrent = dryTarget;
+        depthCurrent = depthTarget;
+        centerCurrent = centerTarget;
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (changing)
+        {
+            wetCurrent -= (wetCurrent - wetTarget) * smoothCoef;
+            dryCurrent -= (dryCurrent - dryTarget) * smoothCoef;
+            depthCurrent -= (depthCurrent - depthTarget) * smoothCoef;
+            centerCurrent -= (centerCurrent - centerTarget) * smoothCoef;
+        }
+
+        const float dryL = inL[i];
+        const float dryR = inR[i];
+        buffer[writeIndex] = flushTiny((dryL + dryR) * 0.5f);
+        lastWrite = writeIndex;
+        writeIndex = (writeIndex + 1) & kBufferMask;
+
+        const float center = static_cast<float>(centerCurrent);
+        const float depth = static_cast<float>(depthCurrent);
+        const float wet = static_cast<float>(wetCurrent);
+        const float dry = static_cast<float>(dryCurrent);
+
+        float a = center * tapFactor1;
+        float left = readTap(offsetLeft + a);
+        float right = readTap(offsetRight + a);
+        if (type >= 1)
+        {
+            a = center * tapFactor2;
+            left += readTap(offsetLeft + a);
+            right += readTap(offsetRight + a);
+        }
+        if (type == 2)
+        {
+            a = center * tapFactor3;
+            left += readTap(offsetLeft + a);
+            right += readTap(offsetRight + a);
+        }
+
+        // A modulator whose tap the type does not use stands still.
+        if (type == 2)
+        {
+            modulators[2].advance();
+            tapFactor3 = modulators[2].factor(depth);
+        }
+        if (type >= 1)
+        {
+            modulators[1].advance();
+            tapFactor2 = modulators[1].factor(depth);
+        }
+        modulators[0].advance();
+        tapFactor1 = modulators[0].factor(depth);
+
+        outL[i] = flushTiny(dry * dryL + wet * left);
+        outR[i] = flushTiny(dry * dryR + wet * right);
+
+        const float swing = modulators[3].advance();
+        const float k = offsetDepth * kOffsetScale;
+        offsetLeft = (1.0f + swing) * k;
+        offsetRight = k - k * swing;
+    }
+}
+
+void CChorus::free()
+{
+    for (CChorusLfo& modulator : modulators)
+    {
+        modulator.free();
+    }
+    buffer.reset();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/CChorusLfo.h"
+
+#include <memory>
+
+// Stereo chorus: the mono sum feeds one ring from which up to three modulated taps are read on
+// each side; a slow fourth modulator swings the left and right tap offsets in opposite directions.
+// Taps are read with inverted quadratic B-spline weights, so the wet signal is phase-inverted.
+class CChorus
+{
+public:
+    static constexpr int kBufferLength = 65536;
+    static constexpr int kBufferMask = kBufferLength - 1;
+
+    CChorus();
+
+    // Allocates and clears the ring and sets up the four modulators. Returns 0 on success,
+    // 1 when the ring cannot be allocated.
+    int init(float sampleRate);
+    // Recomputes every rate-derived value so that times in ms and rates in Hz keep their meaning.
+    // A real change of rate drops the audio held in the ring.
+    void setSampleRate(float sampleRate);
+    // wet 0..1, type = number of extra taps (0..2), center and depth of the taps (ms, depth at
+    // most 1), tap modulation rate in Hz, stereo offset rate in Hz and offset depth.
+    void setParams(float wet, int type, float center, float depth, float rate, float offsetRate,
+                   float offsetDepth);
+    // Reads the ring delayMs behind the most recent sample (inverted quadratic B-spline).
+    float readTap(float delayMs) const;
+    // Processes count samples; the outputs may be the inputs (in-place processing).
+    void process(const float* inL, const float* inR, float* outL, float* outR, int count);
+    void free();
+
+private:
+    void updateRate(float rate);
+
+    float sampleRate;
+    float samplesPerMs;
+    // The smoothing runs in double: at high rates the per-sample step of a float state would be
+    // rounded away before the state reaches its target.
+    double smoothCoef;
+    float wetTarget;
+    float dryTarget;
+    double wetCurrent;
+    double dryCurrent;
+    std::unique_ptr<float[]> buffer;
+    int lastWrite;
+    int writeIndex;
+    CChorusLfo modulators[4];
+    double depthCurrent;
+    float depthTarget;
+    float centerTarget;
+    double centerCurrent;
+    float tapFactor1;
+    float tapFactor2;
+    float tapFactor3;
+    float offsetDepth;
+    int type;
+    float offsetLeft;
+    float offsetRight;
+};

@@ -1,0 +1,91 @@
+#include "engine/CChorusLfo.h"
+
+#include <cmath>
+#include <new>
+#include <numbers>
+
+namespace
+{
+constexpr int kExpLast = CChorusLfo::kExpSize - 2;
+constexpr float kMinRate = 0.000001f;
+} // namespace
+
+CChorusLfo::CChorusLfo()
+    : sampleRate(0.0f), samplePeriod(0.0f), phase(0.0), rate(0.0f), phaseOffset(0.0f),
+      lastSine(0.0f), expScale(0.0f), expCenter(0.0f)
+{
+}
+
+int CChorusLfo::init(float newSampleRate)
+{
+    setSampleRate(newSampleRate);
+    phase = 0.0;
+    rate = 0.1f;
+    phaseOffset = 0.0f;
+    lastSine = 0.0f;
+    expScale = kExpLast * 0.5f;
+    expCenter = kExpLast * 0.5f;
+
+    sine.reset(new (std::nothrow) float[kSineSize + 1]);
+    expTable.reset(new (std::nothrow) float[kExpSize]);
+    if (!sine || !expTable)
+    {
+        free();
+        return 1;
+    }
+    // One guard entry equal to the first so that interpolation at the last entry needs no wrap.
+    for (int j = 0; j < kSineSize; ++j)
+    {
+        sine[j] = static_cast<float>(std::sin(2.0 * std::numbers::pi * j / kSineSize));
+    }
+    sine[kSineSize] = sine[0];
+    // Entry k = 4^((2k - last) / last): 0.25 at 0, 1 at the centre, 4 at the last entry.
+    for (int k = 0; k < kExpSize; ++k)
+    {
+        expTable[k] = static_cast<float>(std::pow(4.0, (2.0 * k - kExpLast) / kExpLast));
+    }
+    return 0;
+}
+
+void CChorusLfo::setSampleRate(float newSampleRate)
+{
+    sampleRate = newSampleRate;
+    samplePeriod = 1.0f / newSampleRate;
+}
+
+void CChorusLfo::setRate(float newRate, float newPhaseOffset)
+{
+    rate = newRate < kMinRate ? kMinRate : newRate;
+    phaseOffset = newPhaseOffset;
+}
+
+float CChorusLfo::advance()
+{
+    // The phase wraps once it passes the last entry, so it stays in (-1, last]: the guard entry
+    // serves the last segment, and a phase just below 0 truncates to entry 0 and extrapolates
+    // along the first segment.
+    phase += static_cast<double>(kSineSize) * samplePeriod * rate;
+    while (phase > kSineSize - 1)
+    {
+        phase -= kSineSize;
+    }
+    const int index = static_cast<int>(phase);
+    const float fraction = static_cast<float>(phase - index);
+    lastSine = sine[index] + fraction * (sine[index + 1] - sine[index]);
+    return lastSine;
+}
+
+float CChorusLfo::factor(float depth) const
+{
+    const float x = depth * lastSine * expScale + expCenter;
+    const int truncated = static_cast<int>(x);
+    const int index = truncated > kExpLast ? kExpLast : truncated;
+    const float fraction = x - truncated;
+    return expTable[index] + fraction * (expTable[index + 1] - expTable[index]);
+}
+
+void CChorusLfo::free()
+{
+    sine.reset();
+    expTable.reset();
+}

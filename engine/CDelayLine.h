@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+
+// One channel of the stereo delay: a power-of-two ring with feedback, a smoothed wet level and
+// a crossfade between the old and the new read position whenever the time changes.
+//
+// The ring is allocated once for the longest time at the highest supported rate; at a given rate
+// only the power-of-two part that holds the longest time is used (262144 samples at 44.1 kHz),
+// so times in ms mean the same at every rate and a rate change never allocates.
+class CDelayLine
+{
+public:
+    // Ring length at 44.1 kHz; the longest time is this many samples at 44.1 kHz (about 5944 ms).
+    static constexpr int kReferenceLength = 262144;
+    static constexpr float kReferenceRate = 44100.0f;
+    // Allocated ring: holds the longest time up to 352.8 kHz.
+    static constexpr int kCapacity = 2097152;
+    static constexpr float kMaxFeedback = 0.99f;
+
+    CDelayLine();
+
+    // Allocates and clears the ring; delay time 1000 ms, no feedback, fully wet. Returns 0 on
+    // success, 1 when the ring cannot be allocated.
+    int init(float sampleRate);
+    // Recomputes every rate-derived value so that times in ms keep their meaning. A real change
+    // of rate clears the ring (its audio was recorded at the old rate).
+    void setSampleRate(float sampleRate);
+    // Wet level 0..1 (the dry part is 1 - mix).
+    void setMix(float value);
+    // Feedback 0..1, held at 0.99 at most.
+    void setFeedback(float value);
+    // Free: value in ms. Synced: value is a tempo ratio, r beats for r >= 0 and one beat
+    // divided by -r for r < 0; a tempo of 0 keeps the previous time.
+    void setTime(bool sync, float value, double tempo);
+    void clear();
+    // Reads in and mixes into out: out keeps (1 - mix) of its own content as the dry signal, so
+    // in and out are normally the same block.
+    void process(const float* in, float* out, int count);
+    void free();
+
+private:
+    int delaySamples(float timeMs) const;
+    void updateRate(float rate);
+
+    float sampleRate;
+    float samplesPerMs;
+    float crossfade;
+    float smoothCoef;
+    float mixTarget;
+    float mixCurrent;
+    std::unique_ptr<float[]> buffer;
+    int length;
+    int mask;
+    int lastWrite;
+    int writeIndex;
+    float feedbackCurrent;
+    float feedbackTarget;
+    float maxTimeMs;
+    float currentTimeMs;
+    float targetTimeMs;
+    int currentDelay;
+    int targetDelay;
+};

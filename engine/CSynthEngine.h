@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "engine/CChorus.h"
+#include "engine/CDelayLine.h"
+#include "engine/CPatchRouter.h"
+#include "engine/CVoiceEngine.h"
+
+// The sound engine of one plug-in instance. Renders in blocks of 32 samples and serves host
+// requests of any length from a small stereo FIFO, so that notes, parameter changes and
+// modulation take effect on block boundaries. Large: allocate it on the heap.
+class CSynthEngine
+{
+public:
+    static constexpr int kFifoCapacity = 64;
+
+    CSynthEngine();
+    ~CSynthEngine();
+
+    // 0 on success, 1 on failure (the engine then serves silence).
+    int init();
+    CPatchRouter* getPatchRouter();
+
+    // count: samples requested in, samples served out; more: 1 while the FIFO still holds samples.
+    int processReplacing(float* left, float* right, int& count, int& more);
+    int processAccumulating(float* left, float* right, int& count, int& more);
+    void renderBlock();
+
+    void setSampleRate(float rate);
+    void reset();
+    void allNotesOff();
+    void setVolume(float gain);
+    void setA440(int on);
+    void setPlayMode(int mode);
+    void setUnison(int on);
+    void setPolyphony(int n);
+    void applyVoiceAssign(int u);
+    void freeBuffers();
+
+    std::atomic<int> chorusOn;
+    CChorus chorus;
+    std::atomic<int> delayOn;
+    CDelayLine delayLeft;
+    CDelayLine delayRight;
+    CVoiceEngine voiceEngine;
+    CPatchRouter router;
+    std::unique_ptr<float[]> fifoLeft;
+    std::unique_ptr<float[]> fifoRight;
+    int fifoFill;
+    int fifoCapacity;
+    std::atomic<float> gainTarget;
+    float gainCurrent;
+    std::atomic<int> toneOn;
+    float tonePhase;
+    int polyphony;
+    int unison;
+    int playMode;
+    // Per voice: amplifier 0, amplifier 1, pan output 1, pan output 2.
+    const OutputPort* voiceOutputs[kVoiceCount][4];
+
+private:
+    int serve(float* left, float* right, int& count, int& more, bool accumulate);
+    void setAllocatorPool(int voiceCount);
+
+    bool ready;
+};

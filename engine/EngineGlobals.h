@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+
+// Process-wide rate values and tables read by every engine module. All engines in one process
+// share them: the last sample rate set by any instance is the one every instance uses.
+
+inline constexpr int kBlockSize = 32;
+inline constexpr int kVoiceCount = 32;
+inline constexpr float kDefaultSampleRate = 44100.0f;
+
+extern float gSampleRate;
+extern float gSamplesPerMs;
+extern float gSamplePeriod;
+extern float gRateOver32k;
+extern float g32kOverRate;
+
+// Per-sample coefficient of the output gain smoothing (40 ms), computed by CSynthEngine::init.
+extern float gOutputGainCoef;
+
+// One sine period of 8192 entries plus a guard entry so that interpolation at 8191 may read 8192.
+inline constexpr int kSineTableLength = 8192;
+extern const int gSineTableLength;
+extern const std::array<float, kSineTableLength + 1> gSineTable;
+
+// Per-voice analogue drift values, entry 0 first.
+extern const float gVoiceDrift[kVoiceCount];
+
+// Sets the five rate values from a sample rate in Hz.
+void setEngineRate(float sampleRate);

@@ -1,0 +1,66 @@
+#include "engine/OutputPort.h"
+
+#include <algorithm>
+
+namespace
+{
+const float kSilentBlock[kBlockSize] = {};
+}
+
+OutputPort* OutputPort::acquire(SignalBufferPool& pool)
+{
+    if (holders == 0 && buffer == nullptr)
+    {
+        buffer = pool.take();
+    }
+    holders += 1;
+    inUse = 1;
+    return this;
+}
+
+void OutputPort::release(SignalBufferPool& pool)
+{
+    holders -= 1;
+    if (holders > 0)
+    {
+        return;
+    }
+    if (holders == 0)
+    {
+        pool.give(buffer);
+        buffer = nullptr;
+    }
+    holders = 0;
+    inUse = 0;
+}
+
+const float* OutputPort::samples() const
+{
+    return buffer != nullptr ? buffer->samples : kSilentBlock;
+}
+
+float OutputPort::valueAt(int index) const
+{
+    return buffer != nullptr ? buffer->samples[index] : 0.0f;
+}
+
+void OutputPort::write(int index, float value)
+{
+    if (buffer != nullptr)
+    {
+        buffer->samples[index] = value;
+    }
+}
+
+void OutputPort::fill(float value)
+{
+    if (buffer != nullptr)
+    {
+        std::fill(std::begin(buffer->samples), std::end(buffer->samples), value);
+    }
+}
+
+void OutputPort::clear()
+{
+    fill(0.0f);
+}

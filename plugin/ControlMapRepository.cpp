@@ -1,0 +1,303 @@
+#include "plugin/ControlMapRepository.h"
+
+#include "plugin/ControlMapAlreadyExists.h"
+#include "plugin/ControlMapNotFound.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <stdexcept>
+
+namespace
+{
+const char* const kMapFileExtension = ".xml";
+
+// The defaults file: no automatic save, key names without case, XML form.
+std::unique_ptr<juce::PropertiesFile> openProperties(const juce::File& folder)
+{
+    juce::PropertiesFile::Options options;
+    options.millisecondsBeforeSaving = -1;
+    options.ignoreCaseOfKeyNames = true;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return std::make_unique<juce::PropertiesFile>(
+        folder.getChildFile(ControlMapRepository::kPropertiesFileName), options);
+}
+
+// Position of a code point in UTF-16 code-unit order: supplementary characters (written as
+// surrogates, 0xD800..0xDFFF) sort between U+D7FF and U+E000.
+juce::uint32 utf16Rank(juce::juce_wchar c)
+{
+    const auto cp = static_cast<juce::uint32>(c);
+    if (cp < 0xD800)
+    {
+        return cp;
+    }
+    if (cp >= 0x10000)
+    {
+        return 0xD800 + (cp - 0x10000);
+    }
+    return cp + 0x110000;
+}
+} // namespace
+
+bool ControlMapRepository::NameLess::operator()(const juce::String& a, const juce::String& b) const
+{
+    auto pa = a.getCharPointer();
+    auto pb = b.getCharPointer();
+    for (;;)
+    {
+        const juce::juce_wchar ca = pa.getAndAdvance();
+        const juce::juce_wchar cb = pb.getAndAdvance();
+        if (ca != cb || ca == 0)
+        {
+            return utf16Rank(ca) < utf16Rank(cb);
+        }
+    }
+}
+
+ControlMapRepository::ControlMapRepository()
+    : current(maps.begin())
+{
+}
+
+ControlMapRepository::~ControlMapRepository()
+{
+    saveAll();
+    maps.clear();
+    releaseEmptyControlMap();
+}
+
+bool ControlMapRepository::isValidMapName(const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+    {
+        return false;
+    }
+    for (auto p = name.getCharPointer(); !p.isEmpty();)
+    {
+        const juce::juce_wchar c = p.getAndAdvance();
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+juce::File ControlMapRepository::fileForName(const juce::String& name) const
+{
+    return folder.getChildFile(name + kMapFileExtension);
+}
+
+bool ControlMapRepository::isDirectChild(const juce::File& file) const
+{
+    return folderBound && file.getParentDirectory() == folder;
+}
+
+void ControlMapRepository::setFolder(const juce::String& path)
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    if (folderBound || path.isEmpty() || !juce::File::isAbsolutePath(path))
+    {
+        return;
+    }
+    const juce::File candidate(path);
+    if (!candidate.isDirectory())
+    {
+        return;
+    }
+    folder = candidate;
+    loadFolder();
+    folderBound = true;
+}
+
+void ControlMapRepository::loadFolder()
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    maps.clear();
+    current = maps.end();
+    for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
+    {
+        if (file.getFileExtension() != kMapFileExtension)
+        {
+            continue;
+        }
+        const juce::String name = file.getFileNameWithoutExtension();
+        if (!isValidMapName(name))
+        {
+            continue;
+        }
+        ControlMap map(-1, juce::String());
+        if (!map.loadFromXml(file))
+        {
+            continue;
+        }
+        if (collectIds().count(map.getId()) != 0)
+        {
+            map.setId(findFreeId());
+        }
+        map.setName(name);
+        add(name, map);
+    }
+    const juce::String defaultName = openProperties(folder)->getValue(kDefaultKey);
+    current = maps.find(defaultName);
+    if (current == maps.end())
+    {
+        current = maps.begin();
+    }
+}
+
+void ControlMapRepository::saveAll()
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    // Without a bound control folder there is nowhere safe to write.
+    if (!folderBound)
+    {
+        return;
+    }
+    for (const juce::File& file : removedFiles)
+    {
+        if (isDirectChild(file) && file.existsAsFile())
+        {
+            file.deleteFile();
+        }
+    }
+    for (const auto& [name, map] : maps)
+    {
+        ControlMap copy(*map);
+        const juce::File file = fileForName(copy.getName());
+        if (isValidMapName(copy.getName()) && isDirectChild(file))
+        {
+            copy.saveToFile(file);
+        }
+    }
+    const auto properties = openProperties(folder);
+    if (current != maps.end())
+    {
+        properties->setValue(kDefaultKey, current->first);
+    }
+    properties->save();
+}
+
+int ControlMapRepository::findFreeId()
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    const std::set<int> ids = collectIds();
+    int id = 0;
+    while (ids.count(id) != 0)
+    {
+        ++id;
+    }
+    reservedIds.insert(id);
+    return id;
+}
+
+std::set<int> ControlMapRepository::collectIds() const
+{
+    std::set<int> ids = reservedIds;
+    for (const auto& [name, map] : maps)
+    {
+        ids.insert(map->getId());
+    }
+    return ids;
+}
+
+void ControlMapRepository::add(const juce::String& name, const ControlMap& map)
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    reservedIds.erase(map.getId());
+    if (!isValidMapName(name))
+    {
+        throw std::runtime_error("could not add configuration, invalid name");
+    }
+    if (maps.count(name) != 0)
+    {
+        throw ControlMapAlreadyExists();
+    }
+    maps.emplace(name, std::make_shared<ControlMap>(map));
+}
+
+void ControlMapRepository::remove(const juce::String& name)
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    const auto it = maps.find(name);
+    if (it == maps.end())
+    {
+        throw ControlMapNotFound();
+    }
+    removedFiles.add(fileForName(it->second->getName()));
+    if (it == current)
+    {
+        current = std::next(it);
+        if (current == maps.end())
+        {
+            current = maps.begin();
+        }
+    }
+    if (current == it)
+    {
+        current = maps.end();
+    }
+    maps.erase(it);
+}
+
+bool ControlMapRepository::contains(const juce::String& name) const
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    return maps.count(name) != 0;
+}
+
+std::shared_ptr<ControlMap> ControlMapRepository::findMap(const juce::String& name) const
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    const auto it = maps.find(name);
+    return it != maps.end() ? it->second : getEmptyControlMap();
+}
+
+std::shared_ptr<ControlMap> ControlMapRepository::getCurrent() const
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    return current != maps.end() ? current->second : nullptr;
+}
+
+bool ControlMapRepository::holds(const ControlMap* map) const
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    for (const auto& [name, stored] : maps)
+    {
+        if (stored.get() == map)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+juce::String ControlMapRepository::getNameForId(int id) const
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    for (const auto& [name, map] : maps)
+    {
+        if (map->getId() == id)
+        {
+            return name;
+        }
+    }
+    return {};
+}
+
+juce::StringArray ControlMapRepository::getNames() const
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    juce::StringArray names;
+    for (const auto& [name, map] : maps)
+    {
+        names.add(name);
+    }
+    return names;
+}
+
+int ControlMapRepository::getMapCount() const
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    return static_cast<int>(maps.size());
+}

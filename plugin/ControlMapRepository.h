@@ -1,0 +1,75 @@
+#pragma once
+
+#include "plugin/ControlMap.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+// The process-wide store of control maps: one XML file per map in the control folder, plus
+// "configurations.props" naming the default. Everything is written back when the repository is
+// destroyed (see RefCountedSingleton). Maps are shared, so a map removed here stays valid for
+// whoever still holds it.
+class ControlMapRepository
+{
+public:
+    ControlMapRepository();
+    virtual ~ControlMapRepository();
+
+    ControlMapRepository(const ControlMapRepository&) = delete;
+    ControlMapRepository& operator=(const ControlMapRepository&) = delete;
+
+    // Binds the control folder and loads it, once, and only when path is an existing folder.
+    void setFolder(const juce::String& path);
+    void loadFolder();
+    void saveAll();
+
+    // Smallest id neither stored nor reserved; it is reserved until a map with it is added.
+    int findFreeId();
+    std::set<int> collectIds() const;
+
+    // Stores a copy of map under name. Throws ControlMapAlreadyExists for a stored name and
+    // std::runtime_error for a name that is not a plain file name.
+    void add(const juce::String& name, const ControlMap& map);
+    // Throws ControlMapNotFound.
+    void remove(const juce::String& name);
+
+    bool contains(const juce::String& name) const;
+    // The stored map, or the process-wide empty map; never null.
+    std::shared_ptr<ControlMap> findMap(const juce::String& name) const;
+    // The stored default, or null when no map is stored.
+    std::shared_ptr<ControlMap> getCurrent() const;
+    // True while this very map object is stored.
+    bool holds(const ControlMap* map) const;
+    juce::String getNameForId(int id) const;
+    juce::StringArray getNames() const;
+    int getMapCount() const;
+
+    // A map name must be usable as a single file name inside the control folder.
+    static bool isValidMapName(const juce::String& name);
+
+    static constexpr const char* kPropertiesFileName = "configurations.props";
+    static constexpr const char* kDefaultKey = "default";
+
+private:
+    // Orders names by their UTF-16 code units.
+    struct NameLess
+    {
+        bool operator()(const juce::String& a, const juce::String& b) const;
+    };
+    using Maps = std::map<juce::String, std::shared_ptr<ControlMap>, NameLess>;
+
+    juce::File fileForName(const juce::String& name) const;
+    bool isDirectChild(const juce::File& file) const;
+
+    juce::File folder;
+    Maps maps;
+    Maps::iterator current;
+    juce::Array<juce::File> removedFiles;
+    std::set<int> reservedIds;
+    mutable std::recursive_mutex memberLock;
+    bool folderBound = false;
+};

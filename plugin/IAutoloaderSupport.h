@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class CCPFileIO;
+class ProductSettings;
+
+// What the bank auto-loader needs of a plug-in instance, in slot order.
+class IAutoloaderSupport
+{
+public:
+    virtual ~IAutoloaderSupport() = default;
+
+    virtual bool isBankPresent(const char* bankName) = 0;
+    virtual bool importAutoloadBank(CCPFileIO* openBankFile) = 0;
+    virtual std::string getAutoloadFolder() = 0;
+    virtual ProductSettings* getProductSettings() = 0;
+    virtual void autoload() = 0;
+};

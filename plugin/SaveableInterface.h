@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// An object kept in one XML file.
+class SaveableInterface
+{
+public:
+    // False when the file could not be parsed; the object is then unchanged.
+    virtual bool loadFromXml(const juce::File& file) = 0;
+    virtual void saveToFile(const juce::File& file) = 0;
+
+protected:
+    ~SaveableInterface() = default;
+};

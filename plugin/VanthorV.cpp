@@ -1,0 +1,277 @@
+#include "plugin/VanthorV.h"
+
+#include "gui/editor/VanthorEditor.h"
+#include "platform/os/CriticalSection.h"
+#include "platform/os/SystemFolders.h"
+#include "plugin/jucePreferencesManagerImplementation.h"
+#include "presets/PresetDatabase.h"
+#include "presets/ProductSettings.h"
+#include "soundmap/CMapLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <new>
+
+namespace
+{
+
+constexpr int32_t kUniqueId = vst::fourCC('V', 't', 'q', '3');
+constexpr int kTooltipDelayMs = 300;
+
+// What the first instance of the process creates and the last one deletes. The instance lock
+// guards the count and the shared pointers; the look and feel lives until the process ends.
+struct ProcessWideObjects
+{
+    os::CriticalSection instanceLock;
+    os::CriticalSection autoloadLock;
+    int instanceCount = 0;
+    PresetDatabase* database = nullptr;
+    ProductSettings* settings = nullptr;
+    juce::TooltipWindow* tooltipWindow = nullptr;
+    CMapLookAndFeel* lookAndFeel = nullptr;
+};
+
+ProcessWideObjects& shared()
+{
+    static ProcessWideObjects objects;
+    return objects;
+}
+
+} // namespace
+
+vst::AudioEffect* createEffectInstance(vst::HostCallback audioMaster)
+{
+    if (audioMaster == nullptr || audioMaster(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0) == 0)
+        return nullptr;
+    VanthorV* instance = new (std::nothrow) VanthorV(audioMaster);
+    if (instance != nullptr && instance->creationFailed())
+    {
+        delete instance;
+        return nullptr;
+    }
+    return instance;
+}
+
+VanthorV::VanthorV(vst::HostCallback audioMaster)
+    : vst::AudioEffectX(audioMaster, kNumPrograms, kNumParams), controlManager(this)
+{
+    midiChannel = 0;
+    ready = 0;
+    firstFootSwitch = -1.0f;
+    viewX = 0;
+    viewY = 0;
+    semitoneRatio = std::pow(2.0, 1.0 / 12.0);
+
+    ProcessWideObjects& objects = shared();
+    {
+        os::ScopedLock lock(objects.instanceLock);
+        if (objects.database == nullptr)
+        {
+            initJuceGui();
+            if (objects.settings == nullptr)
+            {
+                objects.settings = new ProductSettings("Vanthor-V2", "VANTHORV");
+                objects.settings->setRegistryInfo("Software\\Veltane\\Vanthor-V2",
+                                                  "Your Vanthor-V2 is not correcty installed");
+                objects.settings->setBankFileInfo(".vanvbank", "Vanthor-V2 Preset File (*.vanvbank)|*.vanvbank||");
+                const juce::File controlFolder = juce::File(os::SystemFolders::getUserDataFolder())
+                                                     .getChildFile(objects.settings->getControlFolder());
+                controlFolder.createDirectory();
+                controlManager.bindRepositoryFolder(controlFolder.getFullPathName());
+            }
+            objects.database = new PresetDatabase(objects.settings);
+        }
+        jucePreferencesManagerImplementation::getInstance().load(
+            juce::String(os::SystemFolders::getUserDataFolder()) + "/VanthorV.prefs");
+        ++objects.instanceCount;
+        objects.database->addListener(this);
+    }
+
+    if (objects.database->countRunningInstances() == 1)
+        objects.database->scanRoot();
+
+    new VanthorEditor(this);
+    if (getEditor() == nullptr)
+    {
+        failed = true;
+        return;
+    }
+
+    {
+        os::ScopedLock lock(objects.autoloadLock);
+        autoload();
+    }
+
+    addParameterRange(0, 107, 3);
+    addParameterRange(108, 155, 2);
+    addParameterRange(156, 204, 2);
+
+    programCount = kNumPrograms;
+    programs = new ProgramRecord[kNumPrograms];
+    for (int i = 0; i < kNumPrograms; ++i)
+        resetProgramRecord(programs[i]);
+    outputCount = kNumOutputs;
+    sampleRate = 44100.0f;
+
+    setNumInputs(2);
+    setNumOutputs(kNumOutputs);
+    setUniqueID(kUniqueId);
+    canProcessReplacing();
+    programsAreChunks();
+    isSynth();
+
+    initDefaults();
+    curProgram = 0;
+    editorNotification = 1;
+    programChange = 0;
+
+    selectFirstPreset(0);
+    selectFirstPreset(getNumBanks() - 1);
+}
+
+VanthorV::~VanthorV()
+{
+    ProcessWideObjects& objects = shared();
+    if (objects.database != nullptr)
+        objects.database->removeListener(this);
+
+    delete[] programs;
+    programs = nullptr;
+    engine.freeBuffers();
+
+    // Every JUCE component must be gone before the GUI layer of the last instance shuts down,
+    // so the editor goes first rather than with the base class.
+    delete editor;
+    editor = nullptr;
+
+    os::ScopedLock lock(objects.instanceLock);
+    if (--objects.instanceCount == 0)
+    {
+        jucePreferencesManagerImplementation::getInstance().flush();
+        if (objects.database != nullptr)
+            objects.database->clearLists();
+        delete objects.database;
+        delete objects.settings;
+        objects.database = nullptr;
+        objects.settings = nullptr;
+        shutdownJuceGui();
+    }
+}
+
+void VanthorV::initDefaults()
+{
+    sampleRate = 44100.0f;
+    engine.init();
+    router = engine.getPatchRouter();
+    ready = 1;
+    programChange = 0;
+    noteQueue.clear();
+    tempo = 120.0;
+}
+
+void VanthorV::initJuceGui()
+{
+    ProcessWideObjects& objects = shared();
+    juce::initialiseJuce_GUI();
+    objects.tooltipWindow = new juce::TooltipWindow(nullptr, kTooltipDelayMs);
+    juce::Font::setFallbackFontName("Verdana");
+    if (objects.lookAndFeel == nullptr)
+        objects.lookAndFeel = new CMapLookAndFeel();
+    juce::LookAndFeel::setDefaultLookAndFeel(objects.lookAndFeel);
+}
+
+void VanthorV::shutdownJuceGui()
+{
+    ProcessWideObjects& objects = shared();
+    if (objects.tooltipWindow != nullptr)
+    {
+        objects.tooltipWindow->removeFromDesktop();
+        delete objects.tooltipWindow;
+        objects.tooltipWindow = nullptr;
+    }
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    for (int n = desktop.getNumComponents(); n > 0; --n)
+        if (juce::Component* component = desktop.getComponent(0))
+        {
+            component->removeFromDesktop();
+            delete component;
+        }
+    juce::shutdownJuce_GUI();
+}
+
+void VanthorV::setSampleRate(float rate)
+{
+    AudioEffectX::setSampleRate(rate);
+    raiseProcessLock();
+    engine.setSampleRate(rate);
+    lowerProcessLock();
+}
+
+void VanthorV::setBlockSize(int32_t size)
+{
+    AudioEffectX::setBlockSize(size);
+}
+
+void VanthorV::resume()
+{
+}
+
+void VanthorV::onProgramDataLoaded()
+{
+    splitPresetPath();
+    std::memcpy(loadedBankName, bankName, kNameSize);
+    std::memcpy(loadedSubBankName, subBankName, kNameSize);
+    std::memcpy(loadedPresetName, presetName, kNameSize);
+    setProgram(0);
+
+    const float stored = getCurrentRecord().getFloatAt(ProgramRecord::kMidiChannelOffset);
+    int channel = std::isfinite(stored) && stored >= 0.0f && stored < 17.0f ? (int)stored : 0;
+    midiChannel = channel;
+    getCurrentRecord().setFloatAt(ProgramRecord::kMidiChannelOffset, (float)channel);
+    if (VanthorEditor* vanthorEditor = getVanthorEditor())
+        vanthorEditor->showMidiChannel(channel);
+}
+
+void VanthorV::setMidiChannel(int channel)
+{
+    if (channel == midiChannel.load())
+        return;
+    // Through the note ring: the render releases every voice when it reads the all-notes-off.
+    router->queueNoteEvent(4, -1, 0);
+    if (VanthorEditor* vanthorEditor = getVanthorEditor())
+        vanthorEditor->noteOff(-1);
+    getCurrentRecord().setFloatAt(ProgramRecord::kMidiChannelOffset, (float)channel);
+    midiChannel = channel;
+}
+
+VanthorEditor* VanthorV::getVanthorEditor() const
+{
+    return dynamic_cast<VanthorEditor*>(editor);
+}
+
+void VanthorV::flushPreferences()
+{
+    jucePreferencesManagerImplementation::getInstance().flush();
+}
+
+void VanthorV::processAssignmentRequests()
+{
+    controlManager.processAssignmentRequests();
+}
+
+PresetDatabase* VanthorV::getPresetDatabase()
+{
+    return shared().database;
+}
+
+int VanthorV::getInstanceCount()
+{
+    os::ScopedLock lock(shared().instanceLock);
+    return shared().instanceCount;
+}
+
+ProductSettings* VanthorV::getProductSettings()
+{
+    return shared().settings;
+}

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "engine/CSynthEngine.h"
+#include "platform/vst/AudioEffectX.h"
+#include "plugin/ControlManager.h"
+#include "plugin/ControlMapHandler.h"
+#include "plugin/IAutoloaderSupport.h"
+#include "plugin/MidiNRPNListener.h"
+#include "plugin/MidiNoteQueue.h"
+#include "plugin/PendingParameters.h"
+#include "plugin/VstInstInterface.h"
+#include "presets/PresetTreeListener.h"
+#include "presets/ProgramRecord.h"
+#include "presets/RecordText.h"
+#include "presets/SoundMapSupportImpl.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CPatchRouter;
+class PresetDatabase;
+class ProductSettings;
+class VanthorEditor;
+
+// One instance of the instrument as a VST 2.x host sees it.
+class VanthorV : public vst::AudioEffectX,
+                 public PresetTreeListener,
+                 public VstInstInterface,
+                 public IAutoloaderSupport,
+                 public MidiNRPNListener,
+                 public SoundMapSupportImpl,
+                 public ControlMapHandler
+{
+public:
+    static constexpr int kNumPrograms = 1;
+    static constexpr int kNumParams = 108;
+    static constexpr int kNumOutputs = 2;
+    static constexpr int kLastParameterIndex = 222;
+    static constexpr int kNameSize = 128;
+
+    explicit VanthorV(vst::HostCallback audioMaster);
+    ~VanthorV() override;
+
+    bool creationFailed() const { return failed; }
+
+    // Host settings.
+    void setSampleRate(float rate) override;
+    void setBlockSize(int32_t size) override;
+    void resume() override;
+
+    // Audio and MIDI input.
+    int32_t processEvents(vst::VstEvents* events) override;
+    void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+    void process(float** inputs, float** outputs, int32_t sampleFrames) override;
+    void handleMidiController(int number, int value);
+    void onNrpn(int number, int value) override;
+    void onPitchBendRange(int semitones) override;
+    void playNote(int note, int velocity, int channel) override;
+    void applyControlValue(int index, float value) override;
+    void tickControlGlides();
+    int takeMidiActivity();
+    double getTempo() const { return tempo; }
+
+    // Identity and host queries.
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    int32_t getVendorVersion() override;
+    int32_t canDo(char* text) override;
+    bool getOutputProperties(int32_t index, vst::VstPinProperties* properties) override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+    bool copyProgram(int32_t destination) override;
+    int32_t getMidiProgramName(int32_t channel, void* midiProgramName) override;
+    int32_t getCurrentMidiProgram(int32_t channel, void* currentProgram) override;
+    int32_t getMidiProgramCategory(int32_t channel, void* category) override;
+    bool hasMidiProgramsChanged(int32_t channel) override;
+    bool getMidiKeyName(int32_t channel, void* keyName) override;
+    bool setViewPosition(int32_t x, int32_t y) override;
+    void getViewPosition(int& x, int& y) const;
+    bool sizeWindow(int width, int height) override;
+    bool getHostVendorString(char* text) override;
+    bool beginEdit(int index) override;
+    bool endEdit(int index) override;
+    intptr_t vendorSpecific(int32_t index, intptr_t value, void* ptr, float opt) override;
+    int32_t getChunk(void** data, bool isPreset) override;
+    int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override;
+    virtual bool wantsEditorOffset() const { return false; }
+
+    // Parameters and programs.
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    void setParameterAutomated(int index, float value) override;
+    void setParameterInternal(int index, float value, ProgramRecord* record);
+    float getParameterInternal(int index, const ProgramRecord* record);
+    void setIntParameter(int index, int value) override;
+    int getIntParameter(int index) override;
+    void setProgram(int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterName(int32_t index, char* text) override;
+    void getParameterLabel(int32_t index, char* label) override;
+    void getParameterDisplay(int32_t index, char* text) override;
+    float getVu() override { return 0.5f; }
+    void getParameterDisplayText(int index, char* text, int size) override;
+    const char* getParameterLongName(int index) override;
+    bool isContinuousParameter(int index) override;
+    void selectLearnTarget(int index) override;
+    int adaptProgram() override;
+    void storePresetPath();
+    void splitPresetPath();
+    ProgramRecord& getCurrentRecord() { return programs[curProgram]; }
+
+    // Applies, on the audio thread at the start of an engine block, every parameter whose
+    // value was stored since the last block.
+    void applyPendingParameters();
+
+    // Programs replaced as a whole.
+    void onProgramDataLoaded();
+    void setMidiChannel(int channel);
+    int getMidiChannel() const { return midiChannel.load(); }
+    void resetCurrentProgram();
+    int loadCurrentPreset();
+
+    // Preset library.
+    void banksChanged() override {}
+    void subBanksChanged() override {}
+    void presetsChanged() override {}
+    bool isBankPresent(const char* bankName) override;
+    bool importAutoloadBank(CCPFileIO* openBankFile) override;
+    std::string getAutoloadFolder() override;
+    ProductSettings* getProductSettings() override;
+    void autoload() override;
+    bool hasBank(const char* bankName);
+    bool bankHasSubBank(const char* subBankName, int bankIndex);
+    bool bankHasSubBankPreset(const char* presetName, int bankIndex, int subBankIndex);
+    int getNumBanks();
+    int getNumSubBanks(int bankIndex);
+    int getNumPresets(int bankIndex, int subBankIndex);
+
+    // Editor services.
+    VanthorEditor* getVanthorEditor() const;
+    void flushPreferences();
+    void processAssignmentRequests();
+    ControlManager& getControlManager() { return controlManager; }
+    CSynthEngine& getEngine() { return engine; }
+
+    // Process-wide objects, shared by every instance of the process.
+    static PresetDatabase* getPresetDatabase();
+    static int getInstanceCount();
+
+private:
+    void initDefaults();
+    void initJuceGui();
+    void shutdownJuceGui();
+    void applyParameter(int index);
+    void applyEngineParameter(int index, float value);
+    void applySelection(int index);
+    void echoToEditor(int index, float value);
+    void renderBlockWalk(float** outputs, int32_t sampleFrames, bool accumulate);
+    void readHostTempo();
+    void selectFirstPreset(int bankIndex);
+    float storedValue(int index) const;
+
+    CSynthEngine engine;
+    CPatchRouter* router = nullptr;
+    ControlManager controlManager;
+    ProgramRecord* programs = nullptr;
+    ProgramRecord chunkCopy {};
+    int programCount = 0;
+    int outputCount = 0;
+    bool failed = false;
+
+    std::atomic<int> ready {0};
+    double tempo = 120.0;
+    std::atomic<int> midiActivity {0};
+    std::atomic<int> editorNotification {0};
+    std::atomic<int> programChange {0};
+    std::atomic<int> reapply {0};
+    int loading = 0;
+    MidiNoteQueue noteQueue;
+    std::atomic<int> midiChannel {0};
+    float firstFootSwitch = -1.0f;
+    PendingParameters pending;
+
+    int bankCount = 0;
+    int subBankCount = 0;
+    int presetCount = 0;
+    int bankIndex = 0;
+    int subBankIndex = 0;
+    int presetIndex = 0;
+    char bankName[kNameSize] {};
+    char subBankName[kNameSize] {};
+    char presetName[kNameSize] {};
+    char loadedBankName[kNameSize] {};
+    char loadedSubBankName[kNameSize] {};
+    char loadedPresetName[kNameSize] {};
+
+    int viewX = 0;
+    int viewY = 0;
+    double semitoneRatio = 0.0;
+};
+
+vst::AudioEffect* createEffectInstance(vst::HostCallback audioMaster);

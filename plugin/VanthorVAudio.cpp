@@ -1,0 +1,267 @@
+#include "plugin/VanthorV.h"
+
+#include "gui/editor/VanthorEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+constexpr float kOneOver127 = 1.0f / 127.0f;
+constexpr int32_t kTimeInfoRequest = vst::kVstTempoValid | vst::kVstPpqPosValid | vst::kVstTransportPlaying;
+constexpr double kMinTempo = 1.0;
+constexpr double kMaxTempo = 350.0;
+
+// Tempo-synced parameters re-applied when the host tempo changes.
+constexpr int kTempoSyncedParameters[] = {134, 116, 120, 121};
+
+void clearOutputs(float** outputs, int32_t sampleFrames, int channels)
+{
+    if (outputs == nullptr || sampleFrames <= 0)
+        return;
+    for (int c = 0; c < channels; ++c)
+        if (outputs[c] != nullptr)
+            std::memset(outputs[c], 0, sizeof(float) * (size_t)sampleFrames);
+}
+
+} // namespace
+
+int32_t VanthorV::processEvents(vst::VstEvents* events)
+{
+    for (int32_t i = 0; i < events->numEvents; ++i)
+    {
+        const vst::VstEvent* event = events->events[i];
+        if (event == nullptr || event->type != vst::kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);
+        const int status = midi->midiData[0] & 0xF0;
+        const int channel = midi->midiData[0] & 0x0F;
+        const int data1 = midi->midiData[1] & 0x7F;
+        const int data2 = midi->midiData[2] & 0x7F;
+        const int wantedChannel = midiChannel.load();
+        if (wantedChannel >= 1 && wantedChannel <= 16 && channel + 1 != wantedChannel)
+            continue;
+
+        switch (status)
+        {
+        case 0x80:
+        case 0x90:
+            midiActivity = 1;
+            noteQueue.append(data1, status == 0x80 ? 0 : data2, channel, midi->deltaFrames);
+            break;
+        case 0xB0:
+            if (controlManager.handleController(data1, data2))
+            {
+                midiActivity = 1;
+                break;
+            }
+            if (data1 >= 123)
+            {
+                midiActivity = 1;
+                noteQueue.append(-1, 0, channel, midi->deltaFrames);
+            }
+            else if (data1 == 1)
+            {
+                midiActivity = 1;
+                setParameter(104, (float)data2 * kOneOver127);
+            }
+            else if (data1 == 64)
+            {
+                midiActivity = 1;
+                const float x = (float)data2 * kOneOver127;
+                if (firstFootSwitch == -1.0f)
+                    firstFootSwitch = x;
+                setParameter(216, x == firstFootSwitch ? 1.0f : 0.0f);
+            }
+            if (data1 < 123)
+            {
+                midiActivity = 1;
+                handleMidiController(data1, data2);
+            }
+            break;
+        case 0xA0:
+            midiActivity = 1;
+            setParameter(105, (float)data2 * kOneOver127);
+            break;
+        case 0xD0:
+            midiActivity = 1;
+            setParameter(105, (float)data1 * kOneOver127);
+            break;
+        case 0xE0:
+            midiActivity = 1;
+            setParameter(103, (float)((data2 << 7) | data1) / 16384.0f);
+            break;
+        case 0xC0:
+        {
+            midiActivity = 1;
+            programChange = 1;
+            const int n = presetCount;
+            if (n <= 0)
+                break;
+            const float wanted = (float)data1 / (float)n;
+            if (getParameter(208) == wanted)
+                break;
+            setParameter(208, data1 < n ? wanted : (float)(n - 1) / (float)n);
+            if (VanthorEditor* vanthorEditor = getVanthorEditor())
+                vanthorEditor->refreshPresetDisplay();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return 1;
+}
+
+void VanthorV::handleMidiController(int number, int value)
+{
+    if (number == 32 || number == 0)
+    {
+        // Bank select: 32 picks the sub-bank, 0 the bank ("All" is the last bank).
+        const int index = number == 32 ? 207 : 206;
+        const int n = number == 32 ? subBankCount : bankCount;
+        if (n <= 0)
+            return;
+        if (getParameter(index) == (float)value / (float)n)
+            return;
+        programChange = 1;
+        setParameter(index, value < n ? (float)value / (float)n : (float)(n - 1) / (float)n);
+        if (VanthorEditor* vanthorEditor = getVanthorEditor())
+            vanthorEditor->refreshPresetDisplay();
+        return;
+    }
+    if (number == 64)
+        return;
+
+    const float x = (float)value * kOneOver127;
+    const int kind = number < 128 ? 1 : 2;
+    try
+    {
+        if (controlManager.isLearning())
+            controlManager.learnFromMidi(kind, number, x);
+        controlManager.handleController(kind, number, x);
+    }
+    catch (...)
+    {
+    }
+}
+
+void VanthorV::onNrpn(int number, int value)
+{
+    handleMidiController(128 + number, value);
+}
+
+void VanthorV::onPitchBendRange(int semitones)
+{
+    semitones = std::clamp(semitones, 1, 12);
+    setParameter(144, (float)(semitones - 1) * (1.0f / 11.0f));
+}
+
+void VanthorV::playNote(int note, int velocity, int /*channel*/)
+{
+    VanthorEditor* vanthorEditor = getVanthorEditor();
+    if (velocity > 0)
+    {
+        router->queueNoteEvent(3, note, velocity);
+        if (vanthorEditor != nullptr)
+            vanthorEditor->noteOn(note);
+    }
+    else
+    {
+        router->queueNoteEvent(4, note, 0);
+        if (vanthorEditor != nullptr)
+            vanthorEditor->noteOff(note);
+    }
+}
+
+void VanthorV::applyControlValue(int index, float value)
+{
+    setParameter(index, value);
+}
+
+void VanthorV::tickControlGlides()
+{
+    try
+    {
+        controlManager.tickGlides(*this);
+    }
+    catch (...)
+    {
+    }
+}
+
+int VanthorV::takeMidiActivity()
+{
+    return midiActivity.exchange(0);
+}
+
+void VanthorV::readHostTempo()
+{
+    const vst::VstTimeInfo* info = getTimeInfo(kTimeInfoRequest);
+    if (info == nullptr || (info->flags & vst::kVstTempoValid) == 0 || info->tempo == tempo)
+        return;
+    double newTempo = info->tempo;
+    if (!(newTempo >= kMinTempo))
+        newTempo = kMinTempo;
+    if (newTempo > kMaxTempo)
+        newTempo = kMaxTempo;
+    tempo = newTempo;
+    for (int index : kTempoSyncedParameters)
+        pending.mark(index);
+}
+
+void VanthorV::processReplacing(float** /*inputs*/, float** outputs, int32_t sampleFrames)
+{
+    if (!enterCallback())
+    {
+        // Busy or locked: the host's buffers still get silence, and queued notes wait.
+        clearOutputs(outputs, sampleFrames, kNumOutputs);
+        return;
+    }
+    if (ready.load() == 0)
+        clearOutputs(outputs, sampleFrames, kNumOutputs);
+    else
+        renderBlockWalk(outputs, sampleFrames, false);
+    exitCallback();
+}
+
+void VanthorV::process(float** /*inputs*/, float** outputs, int32_t sampleFrames)
+{
+    if (!enterCallback())
+        return;
+    if (ready.load() != 0)
+        renderBlockWalk(outputs, sampleFrames, true);
+    exitCallback();
+}
+
+void VanthorV::renderBlockWalk(float** outputs, int32_t sampleFrames, bool accumulate)
+{
+    readHostTempo();
+    float* left = outputs[0];
+    float* right = outputs[1];
+    int position = 0;
+    noteQueue.readIndex = 0;
+    for (;;)
+    {
+        int served = std::max(0, sampleFrames - position);
+        while (noteQueue.readIndex < noteQueue.count && noteQueue.frameOffset[noteQueue.readIndex] <= position)
+        {
+            playNote(noteQueue.note[noteQueue.readIndex], noteQueue.velocity[noteQueue.readIndex], 0);
+            ++noteQueue.readIndex;
+        }
+        tickControlGlides();
+        applyPendingParameters();
+        int more = 0;
+        if (accumulate)
+            engine.processAccumulating(left + position, right + position, served, more);
+        else
+            engine.processReplacing(left + position, right + position, served, more);
+        position += served;
+        if (served == 0)
+            break;
+    }
+    noteQueue.count = 0;
+    noteQueue.readIndex = 0;
+}

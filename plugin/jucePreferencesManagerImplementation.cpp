@@ -1,0 +1,141 @@
+#include "plugin/jucePreferencesManagerImplementation.h"
+
+namespace
+{
+
+constexpr int kReadBufferSize = 2048;
+constexpr int kWriteBufferSize = 32768;
+
+void logSaveFailure()
+{
+    juce::Logger::writeToLog("Cannot save preferences file");
+}
+
+} // namespace
+
+jucePreferencesManagerImplementation::jucePreferencesManagerImplementation()
+    : juce::PropertySet(true)
+{
+}
+
+jucePreferencesManagerImplementation::~jucePreferencesManagerImplementation()
+{
+    stopTimer();
+}
+
+jucePreferencesManagerImplementation& jucePreferencesManagerImplementation::getInstance()
+{
+    static auto* store = new jucePreferencesManagerImplementation();
+    return *store;
+}
+
+void jucePreferencesManagerImplementation::load(const juce::String& path)
+{
+    const juce::ScopedLock lock(getLock());
+
+    file = juce::File(path);
+    if (!file.exists())
+    {
+        file.create();
+    }
+
+    juce::FileInputStream source(file);
+    if (!source.openedOk())
+    {
+        return;
+    }
+    juce::BufferedInputStream in(source, kReadBufferSize);
+
+    // Pairs go straight into the set: loading is not a change to be written back.
+    auto& pairs = getAllProperties();
+    while (!in.isExhausted())
+    {
+        const juce::String line = in.readNextLine();
+        const int colon = line.indexOfChar(':');
+        const juce::String key = colon < 0 ? line : line.substring(0, colon);
+        if (key.isNotEmpty())
+        {
+            pairs.set(key, colon < 0 ? juce::String() : line.substring(colon + 1));
+        }
+    }
+}
+
+bool jucePreferencesManagerImplementation::save()
+{
+    const juce::ScopedLock lock(getLock());
+
+    if (!dirty)
+    {
+        return true;
+    }
+    dirty = false;
+    stopTimer();
+    return writeFile();
+}
+
+bool jucePreferencesManagerImplementation::flush()
+{
+    const juce::ScopedLock lock(getLock());
+
+    stopTimer();
+    if (save())
+    {
+        return true;
+    }
+    logSaveFailure();
+    return false;
+}
+
+void jucePreferencesManagerImplementation::propertyChanged()
+{
+    sendChangeMessage();
+    dirty = true;
+    startTimer(kSaveDelayMs);
+}
+
+void jucePreferencesManagerImplementation::timerCallback()
+{
+    if (!save())
+    {
+        logSaveFailure();
+    }
+}
+
+// Writes every pair to a fresh sibling and moves it over the file, so the previous file stays
+// whole until the new one is complete.
+bool jucePreferencesManagerImplementation::writeFile()
+{
+    // No instance has bound the store to its file yet: there is nowhere to write.
+    if (file == juce::File())
+    {
+        return false;
+    }
+
+    const juce::File sibling = file.getNonexistentSibling(false);
+    bool written = false;
+    {
+        juce::FileOutputStream out(sibling, kWriteBufferSize);
+        if (!out.openedOk())
+        {
+            return false;
+        }
+
+        const auto& pairs = getAllProperties();
+        const auto& keys = pairs.getAllKeys();
+        const auto& values = pairs.getAllValues();
+        for (int i = 0; i < keys.size(); ++i)
+        {
+            out.writeText(keys[i] + ":" + values[i] + "\r\n", false, false, nullptr);
+        }
+        out.flush();
+        written = out.getStatus().wasOk();
+    }
+
+    // A short write (a full disk) must not replace a good file with a truncated one.
+    if (written && sibling.replaceFileIn(file))
+    {
+        return true;
+    }
+    sibling.deleteFile();
+    return false;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ProductSettings;
+
+// Every file of the preset library is read, written, listed, created, moved and deleted through
+// this interface. Relative paths are taken from the user data folder. An object serves one
+// operation: it is created, opens at most one file at a time, and is deleted when done.
+class CCPFileIO
+{
+public:
+    static constexpr int kNameSize = 256;
+    using NameBuffer = char[kNameSize];
+
+    static constexpr int kOpenFailed = -1;
+    static constexpr int kNoInput = -14;
+    static constexpr int kStringTooLong = -16;
+    static constexpr int kNothingOpen = -20;
+    static constexpr int kFailed = -21;
+    static constexpr int kEndOfInput = -27;
+    static constexpr int kWriteRefused = -29;
+
+    static constexpr int kStateOpen = 0;
+    static constexpr int kStateClosed = 2;
+
+    // A new file-access object over the given settings; the caller deletes it.
+    static CCPFileIO* create(ProductSettings* context);
+
+    explicit CCPFileIO(ProductSettings* context) : context_(context) {}
+    virtual ~CCPFileIO() = default;
+
+    CCPFileIO(const CCPFileIO&) = delete;
+    CCPFileIO& operator=(const CCPFileIO&) = delete;
+
+    // Choosers; extension null means the bank file extension. nameOut, when given, holds kNameSize bytes.
+    virtual int chooseImportFile(void* owner, const char* extension, const char* description, char* nameOut) = 0;
+    virtual int chooseExportFile(const char* suggestedName, const char* extension, void* reserved) = 0;
+
+    virtual int open(const char* relativePath, const char* mode) = 0;
+    virtual int openAbsolute(const char* path, const char* mode) = 0;
+    virtual int close() = 0;
+    virtual int write(const void* data, int size, int count) = 0;
+    virtual int read(void* buffer, int size, int count) = 0;
+    virtual bool isEndOfFile() = 0;
+
+    virtual int deleteFile(const char* relativePath) = 0;
+    virtual int createFolder(const char* relativeParent, const char* name) = 0;
+    virtual int deleteFolder(const char* relativePath) = 0;
+    virtual int renameEntry(const char* relativeFolder, const char* oldName, const char* newName) = 0;
+    virtual int reservedA(const char* first, const char* second) = 0;
+    virtual int reservedB(const char* sourcePath, const char* destinationPath) = 0;
+
+    virtual int skipLine(int size, char* buffer) = 0;
+    virtual int readLineInt(int* out) = 0;
+    virtual int readFloat(float* out) = 0;
+    virtual int readInt(int* out) = 0;
+    // Reads the next token into buffer, keeping at most capacity - 1 bytes and a terminator.
+    virtual int readToken(char* buffer, int capacity) = 0;
+    virtual int tell(int* out) = 0;
+    virtual int seek(int position) = 0;
+    virtual int getState() = 0;
+    virtual void flush() = 0;
+
+    virtual int countFiles(const char* relativeFolder) = 0;
+    virtual int countFolders(const char* relativeFolder) = 0;
+    virtual int listFiles(const char* relativeFolder, int n, NameBuffer* names) = 0;
+    virtual int listFolders(const char* relativeFolder, int n, NameBuffer* names) = 0;
+    virtual int listEntries(const char* relativeFolder, int n, NameBuffer* names) = 0;
+
+    virtual void getUserDataFolder(std::string& out) = 0;
+
+    // Big-endian integers and length-prefixed strings through write and read.
+    int writeU16BE(std::uint16_t value);
+    int readU16BE(std::uint16_t* out);
+    int writeU32BE(std::uint32_t value);
+    int readU32BE(std::uint32_t* out);
+    int writeString(const std::string& text);
+    int readString(std::string& out);
+
+    // Probes through a fresh object over the same settings.
+    bool fileExists(const char* relativePath);
+    bool folderContains(const char* relativeFolder, const char* name);
+
+protected:
+    ProductSettings* getContext() const { return context_; }
+
+private:
+    ProductSettings* context_;
+};

@@ -1,0 +1,517 @@
+#include "presets/CJuceFileIO.h"
+
+#include "platform/os/SystemFolders.h"
+#include "presets/FileDialogs.h"
+#include "presets/NumberText.h"
+#include "presets/ProductSettings.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstring>
+
+namespace
+{
+
+constexpr int kReadBufferSize = 4096;
+constexpr int kWriteBufferSize = 32768;
+constexpr char kFirstTokenByte = '!';
+constexpr char kLastTokenByte = 'z';
+
+const char* const kImportTitle = "Please select the file you want to import...";
+const char* const kExportTitle = "Please select the file you want to export...";
+const char* const kReplaceQuestion = " already exists. Do you want to replace it ?";
+const char* const kReplaceMessage =
+    "A file or folder with the same name already exists. Replacing it will overwrite its contents.";
+
+bool isTokenByte(int byte)
+{
+    return byte >= kFirstTokenByte && byte <= kLastTokenByte;
+}
+
+juce::File fileAt(const std::string& absolutePath)
+{
+    return juce::File(juce::String::fromUTF8(absolutePath.c_str()));
+}
+
+std::string joinRelative(const char* folder, const char* name)
+{
+    std::string path = folder;
+    if (!path.empty())
+        path += '/';
+    return path + name;
+}
+
+// Copies text into a fixed buffer of the given size: cut to fit, terminated, the rest zeroed.
+void copyBounded(char* destination, std::size_t size, const std::string& text)
+{
+    std::memset(destination, 0, size);
+    std::memcpy(destination, text.data(), std::min(text.size(), size - 1));
+}
+
+std::string bankExtension(const ProductSettings* settings, const char* extension)
+{
+    if (extension != nullptr)
+        return extension;
+    return settings != nullptr ? settings->getBankFileExtension() : std::string();
+}
+
+// The chosen file's name with its extension replaced by the given one.
+std::string withExtension(const std::string& path, std::string extension)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.find_last_of('.');
+    std::string result = dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path;
+    if (!extension.empty() && extension.front() == '.')
+        extension.erase(0, 1);
+    if (!extension.empty())
+        result += "." + extension;
+    return result;
+}
+
+} // namespace
+
+CJuceFileIO::CJuceFileIO(ProductSettings* context) : CCPFileIO(context)
+{
+}
+
+CJuceFileIO::~CJuceFileIO() = default;
+
+std::string CJuceFileIO::userDataFolder()
+{
+    return os::SystemFolders::getUserDataFolder();
+}
+
+std::string CJuceFileIO::resolvePath(const char* path)
+{
+    if (path == nullptr)
+        return {};
+    std::string native = os::SystemFolders::toNativeSeparators(path);
+    if (!native.empty() && native.front() == '/')
+        return native;
+
+    while (native.size() >= 2 && native[0] == '.' && native[1] == '/')
+        native.erase(0, 2);
+
+    // no step of a relative path may lead out of the user data folder
+    std::size_t start = 0;
+    while (start <= native.size())
+    {
+        const std::size_t end = std::min(native.find('/', start), native.size());
+        if (native.compare(start, end - start, "..") == 0)
+            return {};
+        start = end + 1;
+    }
+
+    const std::string root = userDataFolder();
+    if (root.empty())
+        return {};
+    return native.empty() ? root : root + "/" + native;
+}
+
+int CJuceFileIO::chooseImportFile(void*, const char* extension, const char*, char* nameOut)
+{
+    std::string pattern = bankExtension(getContext(), extension);
+    if (!pattern.empty() && pattern.front() == '.')
+        pattern.insert(0, "*");
+    // an extension ending in 2 also offers the files of the same extension without the 2
+    if (!pattern.empty() && pattern.back() == '2')
+        pattern += ";" + pattern.substr(0, pattern.size() - 1);
+
+    const std::string chosen = FileDialogs::get().chooseFileToOpen(kImportTitle, pattern);
+    if (chosen.empty())
+        return kFailed;
+    if (nameOut != nullptr)
+        copyBounded(nameOut, kNameSize, fileAt(chosen).getFileName().toStdString());
+    return openAbsolute(chosen.c_str(), "r");
+}
+
+int CJuceFileIO::chooseExportFile(const char*, const char* extension, void*)
+{
+    const std::string bankFileExtension = bankExtension(getContext(), nullptr);
+    const std::string chosen = FileDialogs::get().chooseFileToSave(kExportTitle, "*" + bankFileExtension);
+    if (chosen.empty())
+        return kFailed;
+
+    const std::string path = withExtension(chosen, bankExtension(getContext(), extension));
+    const juce::File file = fileAt(path);
+    if (file.exists())
+    {
+        const std::string title = file.getFileName().toStdString() + kReplaceQuestion;
+        if (!FileDialogs::get().confirmReplace(title, kReplaceMessage))
+            return kFailed;
+    }
+    return openAbsolute(path.c_str(), "wb");
+}
+
+int CJuceFileIO::open(const char* relativePath, const char* mode)
+{
+    const std::string path = resolvePath(relativePath);
+    if (path.empty())
+        return kOpenFailed;
+    return openAbsolute(path.c_str(), mode);
+}
+
+int CJuceFileIO::openAbsolute(const char* path, const char* mode)
+{
+    if (path == nullptr || mode == nullptr || path[0] != '/')
+        return kOpenFailed;
+    const juce::File file = fileAt(path);
+
+    if (std::strchr(mode, 'w') != nullptr)
+    {
+        // JUCE appends to an existing file: the old content goes first, and whatever could not be
+        // deleted is cut back to nothing, so writing always starts a new, empty file
+        file.deleteFile();
+        auto stream = std::make_unique<juce::FileOutputStream>(file, kWriteBufferSize);
+        if (!stream->openedOk())
+            return kOpenFailed;
+        if (stream->getPosition() != 0 && (!stream->setPosition(0) || stream->truncate().failed()))
+            return kOpenFailed;
+        input_.reset();
+        output_ = std::move(stream);
+    }
+    else
+    {
+        if (!file.existsAsFile())
+            return kOpenFailed;
+        auto source = std::make_unique<juce::FileInputStream>(file);
+        if (!source->openedOk())
+            return kOpenFailed;
+        output_.reset();
+        input_ = std::make_unique<juce::BufferedInputStream>(source.release(), kReadBufferSize, true);
+    }
+    state_ = kStateOpen;
+    return 0;
+}
+
+int CJuceFileIO::close()
+{
+    if (output_ != nullptr)
+    {
+        output_->flush();
+        output_.reset();
+    }
+    else if (input_ != nullptr)
+    {
+        input_.reset();
+    }
+    else
+    {
+        return kNothingOpen;
+    }
+    state_ = kStateClosed;
+    return 0;
+}
+
+int CJuceFileIO::write(const void* data, int size, int count)
+{
+    if (output_ == nullptr)
+        return kFailed;
+    if (size < 0 || count < 0)
+        return kWriteRefused;
+    const std::size_t total = static_cast<std::size_t>(size) * static_cast<std::size_t>(count);
+    if (total == 0)
+        return 0;
+    if (data == nullptr || !output_->write(data, total))
+        return kWriteRefused;
+    return 0;
+}
+
+int CJuceFileIO::read(void* buffer, int size, int count)
+{
+    if (input_ == nullptr || buffer == nullptr)
+        return kNoInput;
+    const long long total = static_cast<long long>(size) * count;
+    if (size < 0 || count < 0 || total > INT_MAX)
+        return kEndOfInput;
+    if (total == 0)
+        return count;
+    if (input_->read(buffer, static_cast<int>(total)) < total)
+        return kEndOfInput;
+    return count;
+}
+
+bool CJuceFileIO::isEndOfFile()
+{
+    return input_ == nullptr || input_->isExhausted();
+}
+
+int CJuceFileIO::deleteFile(const char* relativePath)
+{
+    const std::string path = resolvePath(relativePath);
+    if (path.empty())
+        return kFailed;
+    return fileAt(path).deleteFile() ? 0 : kFailed;
+}
+
+int CJuceFileIO::createFolder(const char* relativeParent, const char* name)
+{
+    if (relativeParent == nullptr || name == nullptr)
+        return kFailed;
+    const std::string path = resolvePath(joinRelative(relativeParent, name).c_str());
+    if (path.empty())
+        return kFailed;
+    return fileAt(path).createDirectory().wasOk() ? 0 : kFailed;
+}
+
+int CJuceFileIO::deleteFolder(const char* relativePath)
+{
+    const std::string path = resolvePath(relativePath);
+    if (path.empty())
+        return kFailed;
+    return fileAt(path).deleteRecursively(false) ? 0 : kFailed;
+}
+
+int CJuceFileIO::renameEntry(const char* relativeFolder, const char* oldName, const char* newName)
+{
+    if (relativeFolder == nullptr || oldName == nullptr || newName == nullptr)
+        return kFailed;
+    const std::string from = resolvePath(joinRelative(relativeFolder, oldName).c_str());
+    const std::string to = resolvePath(joinRelative(relativeFolder, newName).c_str());
+    if (from.empty() || to.empty())
+        return kFailed;
+    const juce::File source = fileAt(from);
+    if (!source.exists())
+        return kFailed;
+    // an entry already at the new name is deleted first; a folder that still holds something
+    // cannot be, and the move fails
+    return source.moveFileTo(fileAt(to)) ? 0 : kFailed;
+}
+
+int CJuceFileIO::reservedA(const char*, const char*)
+{
+    return 0;
+}
+
+int CJuceFileIO::reservedB(const char*, const char*)
+{
+    return 0;
+}
+
+int CJuceFileIO::nextByte()
+{
+    unsigned char byte = 0;
+    if (input_ == nullptr || input_->read(&byte, 1) != 1)
+        return -1;
+    return byte;
+}
+
+int CJuceFileIO::skipLine(int, char* buffer)
+{
+    if (input_ == nullptr || buffer == nullptr)
+        return kNoInput;
+    for (int byte = nextByte(); byte >= 0; byte = nextByte())
+    {
+        if (byte == '\n')
+            break;
+        if (byte == '\r')
+        {
+            if (input_->peekByte() == '\n')
+                nextByte();
+            break;
+        }
+    }
+    return 0;
+}
+
+// Reads the rest of the line and takes the decimal integer it starts with, saturated to int.
+int CJuceFileIO::readLineNumber(int* out)
+{
+    if (state_ != kStateOpen || out == nullptr)
+        return kFailed;
+
+    enum class Phase { blanks, digits, rest };
+    Phase phase = Phase::blanks;
+    bool negative = false;
+    bool empty = true;
+    long long magnitude = 0;
+    const long long limit = static_cast<long long>(INT_MAX) + 1;
+
+    for (int byte = nextByte(); byte >= 0; byte = nextByte())
+    {
+        if (byte == '\n')
+            break;
+        if (byte == '\r')
+        {
+            if (input_->peekByte() == '\n')
+                nextByte();
+            break;
+        }
+        empty = false;
+        if (phase == Phase::blanks)
+        {
+            if (byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f')
+                continue;
+            phase = Phase::digits;
+            if (byte == '+' || byte == '-')
+            {
+                negative = byte == '-';
+                continue;
+            }
+        }
+        if (phase == Phase::digits)
+        {
+            if (byte >= '0' && byte <= '9')
+                magnitude = std::min(limit, magnitude * 10 + (byte - '0'));
+            else
+                phase = Phase::rest;
+        }
+    }
+    if (empty)
+        return kEndOfInput;
+
+    const long long value = negative ? -magnitude : std::min(magnitude, static_cast<long long>(INT_MAX));
+    *out = static_cast<int>(value);
+    return 0;
+}
+
+int CJuceFileIO::readLineInt(int* out)
+{
+    return readLineNumber(out);
+}
+
+int CJuceFileIO::readInt(int* out)
+{
+    return readLineNumber(out);
+}
+
+// Separators before the token are skipped; the byte that ends the token is consumed with it.
+// Bytes beyond the capacity are consumed and dropped. Returns the token's full length;
+// endOfInput is set when the input (or a byte 0) ended the search or the token.
+int CJuceFileIO::readTokenInto(char* buffer, int capacity, bool& endOfInput)
+{
+    int length = 0;
+    int stored = 0;
+    int byte = nextByte();
+    while (byte > 0 && !isTokenByte(byte))
+        byte = nextByte();
+
+    for (; isTokenByte(byte); byte = nextByte(), ++length)
+        if (stored < capacity - 1)
+            buffer[stored++] = static_cast<char>(byte);
+    buffer[stored] = '\0';
+    endOfInput = byte <= 0;
+    return length;
+}
+
+int CJuceFileIO::readToken(char* buffer, int capacity)
+{
+    if (state_ != kStateOpen || buffer == nullptr || capacity <= 0)
+        return kFailed;
+    bool endOfInput = false;
+    const int length = readTokenInto(buffer, capacity, endOfInput);
+    if (length == 0 && isEndOfFile())
+        return kEndOfInput;
+    return 0;
+}
+
+int CJuceFileIO::readFloat(float* out)
+{
+    if (state_ != kStateOpen || out == nullptr)
+        return kFailed;
+    char token[kNameSize];
+    bool endOfInput = false;
+    readTokenInto(token, kNameSize, endOfInput);
+    if (endOfInput)
+        return kEndOfInput;
+    const double value = NumberText::parseDouble(token);
+    *out = static_cast<float>(std::clamp(value, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+    return 0;
+}
+
+int CJuceFileIO::tell(int* out)
+{
+    if (input_ == nullptr || out == nullptr)
+        return kFailed;
+    const juce::int64 position = input_->getPosition();
+    if (position < 0 || position > INT_MAX)
+        return kFailed;
+    *out = static_cast<int>(position);
+    return 0;
+}
+
+int CJuceFileIO::seek(int position)
+{
+    if (input_ == nullptr || position < 0)
+        return kFailed;
+    return input_->setPosition(position) ? 0 : kFailed;
+}
+
+int CJuceFileIO::getState()
+{
+    return state_;
+}
+
+void CJuceFileIO::flush()
+{
+    if (output_ != nullptr)
+        output_->flush();
+}
+
+int CJuceFileIO::countChildren(const char* relativeFolder, int whatToLookFor)
+{
+    const std::string path = resolvePath(relativeFolder);
+    if (path.empty())
+        return kFailed;
+    const juce::File folder = fileAt(path);
+    if (!folder.isDirectory())
+        return kFailed;
+    return folder.getNumberOfChildFiles(whatToLookFor, "*");
+}
+
+int CJuceFileIO::listChildren(const char* relativeFolder, int n, NameBuffer* names, int whatToLookFor)
+{
+    if (names == nullptr)
+        return kNoInput;
+    const std::string path = resolvePath(relativeFolder);
+    if (path.empty())
+        return kFailed;
+    const juce::File folder = fileAt(path);
+    if (!folder.isDirectory())
+        return kFailed;
+
+    const juce::Array<juce::File> children = folder.findChildFiles(whatToLookFor, false, "*");
+    const int listed = std::min(std::max(n, 0), children.size());
+    for (int i = 0; i < listed; ++i)
+        copyBounded(names[i], kNameSize, children.getReference(i).getFileName().toStdString());
+    return children.size();
+}
+
+int CJuceFileIO::countFiles(const char* relativeFolder)
+{
+    return countChildren(relativeFolder, juce::File::findFiles);
+}
+
+int CJuceFileIO::countFolders(const char* relativeFolder)
+{
+    return countChildren(relativeFolder, juce::File::findDirectories);
+}
+
+int CJuceFileIO::listFiles(const char* relativeFolder, int n, NameBuffer* names)
+{
+    return listChildren(relativeFolder, n, names, juce::File::findFiles);
+}
+
+int CJuceFileIO::listFolders(const char* relativeFolder, int n, NameBuffer* names)
+{
+    return listChildren(relativeFolder, n, names, juce::File::findDirectories);
+}
+
+int CJuceFileIO::listEntries(const char* relativeFolder, int n, NameBuffer* names)
+{
+    return listChildren(relativeFolder, n, names, juce::File::findFilesAndDirectories);
+}
+
+void CJuceFileIO::getUserDataFolder(std::string& out)
+{
+    out = userDataFolder();
+}
+
+std::string getUserDataFolderPath(const std::string&, const std::string&)
+{
+    return os::SystemFolders::getUserDataFolder();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CPreset;
+class ProductSettings;
+
+// A sub-bank of the tree: its presets, kept sorted by name, and its folder number. It keeps the
+// preset folders I<n> of its folder B<n> in step with its list. Presets added with addPreset
+// belong to the sub-bank; references added for the "All" pseudo-bank belong to their own sub-bank.
+class CSubBank
+{
+public:
+    explicit CSubBank(ProductSettings* settings);
+    ~CSubBank();
+
+    CSubBank(const CSubBank&) = delete;
+    CSubBank& operator=(const CSubBank&) = delete;
+
+    int setName(const std::string& text);
+    const std::string& getName() const { return name_; }
+
+    int getFolderNumber() const { return folderNumber_; }
+    void setFolderNumber(int number) { folderNumber_ = number; }
+
+    int getNumPresets() const { return static_cast<int>(entries_.size()); }
+    CPreset* getPreset(int index) const;
+    int findPreset(const std::string& name) const;
+
+    // Takes ownership; the preset's folder number becomes its position.
+    void addPreset(CPreset* preset, const std::string& bankPath, int subBankNumber, bool createFiles);
+    int createPresetFiles(const std::string& name, const std::string& bankPath, int subBankNumber, int presetNumber);
+    void addPresetReference(CPreset* preset);
+
+    // Takes the entry out of the list (the node is not destroyed) and deletes its folder.
+    int removePreset(const std::string& bankPath, int subBankNumber, int index);
+    int deletePresetFolder(const std::string& bankPath, int subBankNumber, int presetNumber);
+
+    // Sorts the presets by name and moves their folders so that folder numbers equal positions.
+    int renumberPresetFolders(const std::string& bankPath, int subBankNumber);
+
+    void clearPresets();
+
+private:
+    struct Entry
+    {
+        CPreset* preset;
+        bool owned;
+    };
+
+    std::string subBankFolder(const std::string& bankPath, int subBankNumber) const;
+
+    std::vector<Entry> entries_;
+    int folderNumber_ = -1;
+    ProductSettings* settings_;
+    std::string name_ = "SubBank?";
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// The questions the file access asks the user: the two file choosers and the overwrite question.
+// The JUCE dialogs answer them unless another answerer has been installed (tests script them).
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+
+    // Full path of the chosen file, or an empty text when the user cancelled.
+    virtual std::string chooseFileToOpen(const std::string& title, const std::string& patterns) = 0;
+    virtual std::string chooseFileToSave(const std::string& title, const std::string& patterns) = 0;
+
+    // True when the user chose "Replace".
+    virtual bool confirmReplace(const std::string& title, const std::string& message) = 0;
+
+    // The installed answerer, else the JUCE dialogs.
+    static FileDialogs& get();
+
+    // Installs an answerer that is not owned; null restores the JUCE dialogs.
+    static void install(FileDialogs* dialogs);
+};

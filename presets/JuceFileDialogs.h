@@ -1,0 +1,13 @@
+#pragma once
+
+#include "presets/FileDialogs.h"
+
+// Native JUCE choosers, starting in the user's home folder, and a JUCE alert box for the
+// overwrite question. Modal: they run on the user-interface thread.
+class JuceFileDialogs : public FileDialogs
+{
+public:
+    std::string chooseFileToOpen(const std::string& title, const std::string& patterns) override;
+    std::string chooseFileToSave(const std::string& title, const std::string& patterns) override;
+    bool confirmReplace(const std::string& title, const std::string& message) override;
+};

@@ -1,0 +1,223 @@
+#include "engine/CDelayLine.h"
+
+#include "tests/support/AudioAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int kBlock = 32;
+
+size_t roundUpToBlock(size_t count)
+{
+    return (count + kBlock - 1) / kBlock * kBlock;
+}
+
+// Runs the line in place over the signal, block by block, as the engine does.
+void runInPlace(CDelayLine& line, std::vector<float>& signal)
+{
+    for (size_t i = 0; i < signal.size(); i += kBlock)
+    {
+        line.process(&signal[i], &signal[i], kBlock);
+    }
+}
+
+// Lets time, feedback and mix settle on silence (100 ms) so that later input meets a steady line.
+void settle(CDelayLine& line, float sampleRate)
+{
+    std::vector<float> silence(roundUpToBlock(static_cast<size_t>(sampleRate * 0.1f)), 0.0f);
+    runInPlace(line, silence);
+}
+
+std::vector<float> impulseResponse(CDelayLine& line, size_t length)
+{
+    std::vector<float> signal(roundUpToBlock(length), 0.0f);
+    signal[0] = 1.0f;
+    runInPlace(line, signal);
+    return signal;
+}
+
+class DelayLineTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { line.free(); }
+
+    CDelayLine line;
+};
+
+TEST_F(DelayLineTest, EchoesArriveOneSampleAfterTheDelayLengthAtEveryRate)
+{
+    struct Case
+    {
+        const char* name;
+        float initRate;
+        float runRate;
+        bool sync;
+        float value;
+        double tempo;
+        long expected; // onset of the first echo, in samples after the impulse
+        long tolerance;
+    };
+    const Case cases[] = {
+        {"250 ms at 44.1 kHz", 44100.0f, 44100.0f, false, 250.0f, 120.0, 11026, 0},
+        {"250 ms, initialised at 48 kHz", 48000.0f, 48000.0f, false, 250.0f, 120.0, 12001, 0},
+        {"250 ms after a change to 48 kHz", 44100.0f, 48000.0f, false, 250.0f, 120.0, 12001, 0},
+        {"250 ms after a change to 88.2 kHz", 44100.0f, 88200.0f, false, 250.0f, 120.0, 22051, 0},
+        {"250 ms after a change to 96 kHz", 44100.0f, 96000.0f, false, 250.0f, 120.0, 24001, 0},
+        {"250 ms after a change to 192 kHz", 44100.0f, 192000.0f, false, 250.0f, 120.0, 48001, 0},
+        {"3000 ms after a change to 96 kHz", 44100.0f, 96000.0f, false, 3000.0f, 120.0, 288001, 0},
+        {"sync ratio 0.5 at 120 BPM is 250 ms", 44100.0f, 44100.0f, true, 0.5f, 120.0, 11026, 0},
+        {"sync ratio -4 at 120 BPM is 125 ms", 44100.0f, 44100.0f, true, -4.0f, 120.0, 5513, 0},
+        {"sync ratio -4 at 120 BPM at 96 kHz", 44100.0f, 96000.0f, true, -4.0f, 120.0, 12001, 0},
+        // 9 beats at 10 BPM is far beyond the longest time: the full ring would read as a
+        // 1-sample delay, so the longest delay stops one sample short of it.
+        {"longest time at 44.1 kHz", 44100.0f, 44100.0f, true, 9.0f, 10.0, 262144, 0},
+        // The longest time keeps its length in ms (262144 samples at 44.1 kHz).
+        {"longest time at 192 kHz", 44100.0f, 192000.0f, true, 9.0f, 10.0, 1141309, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDelayLine delay;
+        ASSERT_EQ(delay.init(c.initRate), 0);
+        delay.setSampleRate(c.runRate);
+        delay.setFeedback(0.5f);
+        delay.setTime(c.sync, c.value, c.tempo);
+        settle(delay, c.runRate);
+
+        const std::vector<float> out = impulseResponse(delay, 2 * c.expected + 2 * c.tolerance + 64);
+        const long first = audiotest::onsetIndex(out, 1e-6f);
+        EXPECT_NEAR(first, c.expected, c.tolerance);
+        ASSERT_GT(first, 0);
+        EXPECT_FLOAT_EQ(out[first], 1.0f);
+        // The second echo is the first one fed back once.
+        EXPECT_FLOAT_EQ(out[2 * first], 0.5f);
+        EXPECT_EQ(audiotest::onsetIndex(std::vector<float>(out.begin() + first + 1,
+                                                           out.begin() + 2 * first), 1e-6f),
+                  -1);
+        delay.free();
+    }
+}
+
+TEST_F(DelayLineTest, FeedbackIsHeldAt099AndTheMixKeepsTheDryPart)
+{
+    ASSERT_EQ(line.init(44100.0f), 0);
+    line.setTime(false, 10.0f, 120.0);
+    line.setFeedback(1.0f);
+    line.setMix(0.5f);
+    settle(line, 44100.0f);
+
+    const std::vector<float> out = impulseResponse(line, 2000);
+    const long period = 442; // 10 ms = 441 samples, read one sample later
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[period], 0.5f);
+    EXPECT_FLOAT_EQ(out[2 * period], 0.5f * 0.99f);
+    EXPECT_FLOAT_EQ(out[4 * period], 0.5f * 0.99f * 0.99f * 0.99f);
+}
+
+TEST_F(DelayLineTest, TempoZeroKeepsTheTimeAndClearSilencesTheEchoes)
+{
+    ASSERT_EQ(line.init(44100.0f), 0);
+    line.setTime(false, 250.0f, 120.0);
+    line.setTime(true, 2.0f, 0.0);
+    line.setFeedback(0.9f);
+    settle(line, 44100.0f);
+
+    std::vector<float> out = impulseResponse(line, 12000);
+    EXPECT_EQ(audiotest::onsetIndex(out, 1e-6f), 11026);
+
+    line.clear();
+    out.assign(30016, 0.0f);
+    runInPlace(line, out);
+    EXPECT_EQ(audiotest::onsetIndex(out, 1e-6f), -1);
+}
+
+TEST_F(DelayLineTest, TimeChangeCrossfadesWithoutAJumpAndThenHoldsTheNewTime)
+{
+    ASSERT_EQ(line.init(44100.0f), 0);
+    line.setTime(false, 100.0f, 120.0);
+    settle(line, 44100.0f);
+
+    // A 440 Hz sine moves by at most 0.063 per sample; a jump between read positions would not.
+    std::vector<float> tone(44100 / kBlock * kBlock);
+    for (size_t i = 0; i < tone.size(); ++i)
+    {
+        tone[i] = static_cast<float>(std::sin(2.0 * 3.141592653589793 * 440.0 * i / 44100.0));
+    }
+    runInPlace(line, tone);
+    line.setTime(false, 137.0f, 120.0);
+    std::vector<float> more(tone.size());
+    for (size_t i = 0; i < more.size(); ++i)
+    {
+        more[i] = static_cast<float>(
+            std::sin(2.0 * 3.141592653589793 * 440.0 * (i + tone.size()) / 44100.0));
+    }
+    const float lastBefore = tone.back();
+    runInPlace(line, more);
+    float largestStep = std::fabs(more[0] - lastBefore);
+    for (size_t i = 1; i < more.size(); ++i)
+    {
+        largestStep = std::max(largestStep, std::fabs(more[i] - more[i - 1]));
+    }
+    EXPECT_LT(largestStep, 0.07f);
+
+    std::vector<float> silence(8832, 0.0f);
+    runInPlace(line, silence);
+    const std::vector<float> out = impulseResponse(line, 8000);
+    EXPECT_EQ(audiotest::onsetIndex(out, 1e-6f), 6042); // 137 ms = 6041 samples
+}
+
+TEST_F(DelayLineTest, SameRateAgainKeepsTheEchoInFlight)
+{
+    ASSERT_EQ(line.init(44100.0f), 0);
+    line.setTime(false, 250.0f, 120.0);
+    settle(line, 44100.0f);
+
+    std::vector<float> first(5024, 0.0f);
+    first[0] = 1.0f;
+    runInPlace(line, first);
+    line.setSampleRate(44100.0f);
+    std::vector<float> rest(8000, 0.0f);
+    runInPlace(line, rest);
+    EXPECT_EQ(audiotest::onsetIndex(rest, 1e-6f), 11026 - 5024);
+}
+
+TEST_F(DelayLineTest, DecayingFeedbackNeverYieldsSubnormalSamples)
+{
+    struct Case
+    {
+        const char* name;
+        float timeMs;
+        float impulse;
+    };
+    const Case cases[] = {
+        {"1-sample loop, full-scale impulse", 0.0f, 1.0f},
+        {"5-sample loop, tiny impulse", 0.1f, 1e-30f},
+        {"20 ms loop", 20.0f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDelayLine delay;
+        ASSERT_EQ(delay.init(44100.0f), 0);
+        delay.setTime(false, c.timeMs, 120.0);
+        delay.setFeedback(0.99f);
+        delay.setMix(0.05f);
+        settle(delay, 44100.0f);
+
+        // 0.99^n falls below 1e-37 after about 8500 round trips.
+        std::vector<float> out(roundUpToBlock(static_cast<size_t>(9000 * (c.timeMs * 44.1f + 1))),
+                               0.0f);
+        out[0] = c.impulse;
+        runInPlace(delay, out);
+        EXPECT_TRUE(audiotest::scanSamples(out).clean());
+        EXPECT_EQ(out.back(), 0.0f);
+        delay.free();
+    }
+}
+
+} // namespace

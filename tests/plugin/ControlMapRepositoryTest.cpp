@@ -1,0 +1,230 @@
+#include "plugin/ControlMap.h"
+#include "plugin/ControlMapAlreadyExists.h"
+#include "plugin/ControlMapNotFound.h"
+#include "plugin/ControlMapRepository.h"
+#include "plugin/RefCountedSingleton.h"
+#include "tests/plugin/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace
+{
+using Repository = RefCountedSingleton<ControlMapRepository>;
+
+// Hand-written map files: two files share id 5, one has no id, one's root name differs from
+// its file name, one spells the kind "CC" and uses upper-case tag and attribute names, one entry
+// has no max, one file is not XML at all.
+class ControlMapRepositoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scratch.write("Alpha.xml",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<map name=\"Alpha\" id=\"5\"><map name=\"map\">"
+                      "<control type=\"cc\" id=\"20\"><entry param=\"17\" min=\"0.1\" max=\"0.9\"/></control>"
+                      "<control type=\"CC\" id=\"21\"><entry param=\"5\" min=\"0\" max=\"1\"/></control>"
+                      "<control type=\"cc\" id=\"22\"><entry param=\"6\" min=\"0.5\"/></control>"
+                      "</map></map>\n");
+        scratch.write("Beta.xml",
+                      "<map name=\"Beta\" id=\"5\"><map name=\"map\">"
+                      "<control type=\"cc\" id=\"1\"><entry param=\"104\" min=\"0\" max=\"1\"/></control>"
+                      "</map></map>");
+        scratch.write("Gamma.xml", "<map name=\"Other\" id=\"6\"><map name=\"map\"/></map>");
+        scratch.write("Delta.xml",
+                      "<MAP NAME=\"Delta\"><Map Name=\"map\">"
+                      "<CONTROL TYPE=\"nrpn\" ID=\"130\"><ENTRY PARAM=\"9\" MIN=\"0.25\" MAX=\"0.75\"/></CONTROL>"
+                      "</Map><map name=\"MAP\"><control type=\"cc\" id=\"2\"><entry param=\"3\"/></control></map>"
+                      "</MAP>");
+        scratch.write("Broken.xml", "this is <not xml");
+        scratch.write("configurations.props",
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<PROPERTIES><VALUE name=\"default\" val=\"Gamma\"/><VALUE name=\"other\" val=\"kept\"/>"
+                      "</PROPERTIES>");
+    }
+
+    std::unique_ptr<juce::XmlElement> readBack(const juce::String& fileName) const
+    {
+        return juce::XmlDocument::parse(scratch.get().getChildFile(fileName));
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(ControlMapRepositoryTest, LoadsHandWrittenFiles)
+{
+    Repository::Ptr repository = Repository::getInstance();
+    repository->setFolder(scratch.get().getFullPathName());
+
+    EXPECT_EQ(repository->getNames(), juce::StringArray({"Alpha", "Beta", "Delta", "Gamma"}));
+    ASSERT_NE(repository->getCurrent(), nullptr);
+    EXPECT_EQ(repository->getCurrent()->getName(), "Gamma");
+
+    // The duplicate id gives way to the smallest free one, whichever file came first.
+    const std::set<int> ids {repository->findMap("Alpha")->getId(), repository->findMap("Beta")->getId()};
+    EXPECT_EQ(ids, (std::set<int> {0, 5}));
+    EXPECT_EQ(repository->findMap("Gamma")->getId(), 6);
+    EXPECT_EQ(repository->findMap("Delta")->getId(), -1);
+    EXPECT_EQ(repository->findMap("Gamma")->getName(), "Gamma");
+
+    const auto alpha = repository->findMap("Alpha");
+    EXPECT_EQ(alpha->getTypeForParam(17), ControlMap::kKindController);
+    EXPECT_EQ(alpha->getNumberForParam(17), 20);
+    EXPECT_FLOAT_EQ(alpha->getEntryMin(1, 20, 17), 0.1f);
+    EXPECT_FLOAT_EQ(alpha->getEntryMax(1, 20, 17), 0.9f);
+    EXPECT_EQ(alpha->getTypeForParam(5), ControlMap::kKindNone);
+    EXPECT_EQ(alpha->getNumberForParam(5), 21);
+    EXPECT_EQ(alpha->getEntryMax(1, 22, 6), 0.0f);
+
+    const auto delta = repository->findMap("Delta");
+    EXPECT_EQ(delta->getTypeForParam(9), ControlMap::kKindNrpn);
+    EXPECT_EQ(delta->getNumberForParam(9), 130);
+    EXPECT_FLOAT_EQ(delta->getEntryMax(2, 130, 9), 0.75f);
+    EXPECT_EQ(delta->getNumberForParam(3), -1) << "only groups named exactly \"map\" are read";
+
+    EXPECT_FALSE(repository->contains("Broken"));
+    EXPECT_EQ(repository->findMap("Missing")->getId(), -1);
+    EXPECT_EQ(repository->findMap("Missing"), getEmptyControlMap());
+    EXPECT_EQ(repository->getNameForId(6), "Gamma");
+}
+
+TEST_F(ControlMapRepositoryTest, LastReleaseRewritesTheFolder)
+{
+    {
+        Repository::Ptr repository = Repository::getInstance();
+        repository->setFolder(scratch.get().getFullPathName());
+        // The default is removed: the first name takes over, as Gamma is last in name order.
+        repository->remove("Gamma");
+        EXPECT_EQ(repository->getCurrent()->getName(), "Alpha");
+        const int id = repository->findFreeId();
+        repository->add("Zeta", ControlMap(id, "Zeta"));
+    }
+
+    EXPECT_FALSE(scratch.get().getChildFile("Gamma.xml").exists());
+    EXPECT_TRUE(scratch.get().getChildFile("Zeta.xml").existsAsFile());
+    EXPECT_EQ(scratch.get().getChildFile("Broken.xml").loadFileAsString(), "this is <not xml");
+
+    const auto alpha = readBack("Alpha.xml");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->getTagName(), "map");
+    EXPECT_EQ(alpha->getStringAttribute("name"), "Alpha");
+    const auto beta = readBack("Beta.xml");
+    ASSERT_NE(beta, nullptr);
+    const std::set<int> ids {alpha->getIntAttribute("id"), beta->getIntAttribute("id")};
+    EXPECT_EQ(ids, (std::set<int> {0, 5}));
+    // Ids 0, 5 and 6 were taken when Zeta was made (Gamma's 6 was already gone).
+    EXPECT_EQ(readBack("Zeta.xml")->getIntAttribute("id"), 1);
+
+    const juce::String alphaText = scratch.get().getChildFile("Alpha.xml").loadFileAsString();
+    EXPECT_TRUE(alphaText.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_TRUE(alphaText.contains("<entry param=\"17\" min=\"0.100000001\" max=\"0.899999976\"/>"));
+    EXPECT_TRUE(alphaText.contains("<control type=\"none\" id=\"21\">"));
+    EXPECT_TRUE(alphaText.contains("<entry param=\"6\" min=\"0.5\" max=\"0\"/>"));
+    EXPECT_TRUE(alphaText.contains("<entry param=\"5\" min=\"0\" max=\"1\"/>"));
+    // Controls are written by kind, then number: "none" 21 before "cc" 20.
+    EXPECT_LT(alphaText.indexOf("id=\"21\""), alphaText.indexOf("id=\"20\""));
+
+    const auto delta = readBack("Delta.xml");
+    ASSERT_NE(delta, nullptr);
+    EXPECT_EQ(delta->getStringAttribute("id"), "-1");
+    const auto* control = delta->getChildByName("map")->getChildByName("control");
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->getStringAttribute("type"), "nrpn");
+    EXPECT_EQ(control->getStringAttribute("id"), "130");
+
+    const auto properties = readBack("configurations.props");
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->getTagName(), "PROPERTIES");
+    juce::StringPairArray values;
+    for (const auto* value : properties->getChildWithTagNameIterator("VALUE"))
+    {
+        values.set(value->getStringAttribute("name"), value->getStringAttribute("val"));
+    }
+    EXPECT_EQ(values["default"], "Alpha");
+    EXPECT_EQ(values["other"], "kept");
+}
+
+TEST_F(ControlMapRepositoryTest, AddAndRemoveReportFailures)
+{
+    Repository::Ptr repository = Repository::getInstance();
+    repository->setFolder(scratch.get().getFullPathName());
+
+    const int reserved = repository->findFreeId();
+    EXPECT_EQ(reserved, 1) << "0, 5 and 6 are stored";
+    ControlMap duplicate(reserved, "Alpha");
+    duplicate.assign(1, 99, 1);
+    try
+    {
+        repository->add("Alpha", duplicate);
+        FAIL() << "no exception";
+    }
+    catch (const ControlMapAlreadyExists& e)
+    {
+        EXPECT_STREQ(e.what(), "could not add configuration, already exists");
+    }
+    EXPECT_EQ(repository->findMap("Alpha")->getNumberForParam(1), -1) << "stored map untouched";
+    EXPECT_EQ(repository->findFreeId(), reserved) << "the refused map's id is free again";
+
+    try
+    {
+        repository->remove("Nope");
+        FAIL() << "no exception";
+    }
+    catch (const ControlMapNotFound& e)
+    {
+        EXPECT_STREQ(e.what(), "could not remove configuration, does not exists");
+    }
+}
+
+TEST_F(ControlMapRepositoryTest, RefusesNamesThatAreNotPlainFileNames)
+{
+    {
+        Repository::Ptr repository = Repository::getInstance();
+        repository->setFolder(scratch.get().getFullPathName());
+        for (const char* name : {"", ".", "..", "../evil", "a/b", "/tmp/evil", "a\\b", "line\nbreak", "tab\there"})
+        {
+            SCOPED_TRACE(name);
+            EXPECT_THROW(repository->add(name, ControlMap(repository->findFreeId(), name)), std::runtime_error);
+            EXPECT_FALSE(repository->contains(name));
+        }
+        repository->add("with space.and dots", ControlMap(repository->findFreeId(), "with space.and dots"));
+    }
+    EXPECT_TRUE(scratch.get().getChildFile("with space.and dots.xml").existsAsFile());
+    EXPECT_EQ(scratch.parent().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+TEST(ControlMapRepositoryUnbound, WritesNothingWithoutFolder)
+{
+    ScratchFolder scratch;
+    const juce::File cwd = juce::File::getCurrentWorkingDirectory();
+    const juce::String name = scratch.parent().getFileName() + "-unbound";
+    {
+        Repository::Ptr repository = Repository::getInstance();
+        repository->setFolder("relative/path");
+        repository->setFolder(scratch.get().getChildFile("missing").getFullPathName());
+        repository->add(name, ControlMap(repository->findFreeId(), name));
+        EXPECT_EQ(repository->getMapCount(), 1);
+    }
+    EXPECT_FALSE(cwd.getChildFile(name + ".xml").exists());
+    EXPECT_FALSE(cwd.getChildFile("configurations.props").exists());
+    EXPECT_EQ(scratch.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+}
+
+TEST(ControlMapRequests, RingHoldsSixteen)
+{
+    ControlMap map(0, "m");
+    for (int i = 0; i < 17; ++i)
+    {
+        map.requestAssignment(1, i, 100 + i, 0.0f);
+    }
+    map.processAssignmentRequests(nullptr);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(map.getNumberForParam(100 + i), i);
+    }
+    EXPECT_EQ(map.getNumberForParam(116), -1) << "the 17th request is dropped";
+}
+} // namespace

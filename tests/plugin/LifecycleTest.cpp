@@ -1,0 +1,106 @@
+#include "plugin/jucePreferencesManagerImplementation.h"
+#include "presets/PresetDatabase.h"
+#include "tests/plugin/PluginTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using plugintest::entry;
+
+namespace
+{
+
+intptr_t versionHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)
+{
+    return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
+}
+
+intptr_t noHost(vst::AEffect*, int32_t, int32_t, intptr_t, void*, float)
+{
+    return 0;
+}
+
+void closeInstance(vst::AEffect* effect)
+{
+    effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
+}
+
+} // namespace
+
+TEST(Lifecycle, HostWithoutVersionGetsNoInstance)
+{
+    plugintest::ScratchFolders folders;
+    EXPECT_EQ(entry(noHost), nullptr);
+    EXPECT_EQ(entry(nullptr), nullptr);
+    EXPECT_EQ(VanthorV::getInstanceCount(), 0);
+}
+
+TEST(Lifecycle, InstancesShareProcessWideObjectsUntilTheLastCloses)
+{
+    plugintest::ScratchFolders folders;
+    ASSERT_EQ(VanthorV::getPresetDatabase(), nullptr);
+
+    vst::AEffect* first = entry(versionHost);
+    ASSERT_NE(first, nullptr);
+    PresetDatabase* database = VanthorV::getPresetDatabase();
+    ASSERT_NE(database, nullptr);
+
+    // Every instance reads the preferences file again.
+    folders.getUserData().getChildFile("VanthorV.prefs").replaceWithText("AnimOn:0\r\n");
+    vst::AEffect* second = entry(versionHost);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(VanthorV::getPresetDatabase(), database);
+    EXPECT_EQ(VanthorV::getInstanceCount(), 2);
+    EXPECT_EQ(second->getParameter(second, 217), 0.0f);
+
+    closeInstance(first);
+    EXPECT_EQ(VanthorV::getPresetDatabase(), database);
+    EXPECT_EQ(VanthorV::getInstanceCount(), 1);
+
+    closeInstance(second);
+    EXPECT_EQ(VanthorV::getPresetDatabase(), nullptr);
+    EXPECT_EQ(VanthorV::getInstanceCount(), 0);
+
+    vst::AEffect* third = entry(versionHost);
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(VanthorV::getPresetDatabase(), nullptr);
+    closeInstance(third);
+    EXPECT_EQ(VanthorV::getPresetDatabase(), nullptr);
+}
+
+TEST(Lifecycle, PreferenceChangedJustBeforeTheLastCloseIsWritten)
+{
+    plugintest::ScratchFolders folders;
+    vst::AEffect* effect = entry(versionHost);
+    ASSERT_NE(effect, nullptr);
+    effect->setParameter(effect, 218, 0.0f);
+    closeInstance(effect);
+    const juce::String text = folders.getUserData().getChildFile("VanthorV.prefs").loadFileAsString();
+    EXPECT_TRUE(text.contains("ResizeOn:0")) << text;
+}
+
+TEST(LifecycleStress, CreateAndDeleteFromTwoThreads)
+{
+    plugintest::ScratchFolders folders;
+    constexpr int kIterations = 150;
+    auto churn = [] {
+        for (int i = 0; i < kIterations; ++i)
+        {
+            vst::AEffect* effect = entry(versionHost);
+            ASSERT_NE(effect, nullptr);
+            float left[64] {};
+            float right[64] {};
+            float* outputs[2] = {left, right};
+            effect->processReplacing(effect, nullptr, outputs, 64);
+            closeInstance(effect);
+        }
+    };
+    std::thread a(churn);
+    std::thread b(churn);
+    a.join();
+    b.join();
+    EXPECT_EQ(VanthorV::getInstanceCount(), 0);
+    EXPECT_EQ(VanthorV::getPresetDatabase(), nullptr);
+}

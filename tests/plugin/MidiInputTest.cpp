@@ -1,0 +1,122 @@
+#include "gui/editor/VanthorEditor.h"
+#include "tests/plugin/PluginTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using plugintest::HostedInstance;
+using plugintest::ScratchFolders;
+
+namespace
+{
+
+struct ControllerCase
+{
+    const char* label;
+    std::vector<std::array<uint8_t, 3>> messages;
+    int parameter;
+    std::vector<float> expected; // parameter value after each message
+};
+
+} // namespace
+
+TEST(PluginMidi, ControllersPitchBendAndPressureSetTheirParameters)
+{
+    ScratchFolders folders;
+    const ControllerCase cases[] = {
+        {"foot switch 127/0/127", {{0xB0, 64, 127}, {0xB0, 64, 0}, {0xB0, 64, 127}}, 216, {1.0f, 0.0f, 1.0f}},
+        {"foot switch 0/127", {{0xB0, 64, 0}, {0xB0, 64, 127}}, 216, {1.0f, 0.0f}},
+        {"pitch bend centre", {{0xE0, 0x00, 0x40}}, 103, {0.5f}},
+        {"modulation wheel", {{0xB0, 1, 64}}, 104, {64.0f / 127.0f}},
+        {"channel pressure", {{0xD0, 127, 0}}, 105, {1.0f}},
+        {"key pressure", {{0xA0, 60, 127}}, 105, {1.0f}},
+    };
+    for (const ControllerCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        HostedInstance instance;
+        for (size_t i = 0; i < c.messages.size(); ++i)
+        {
+            instance.host.queueMidi(c.messages[i][0], c.messages[i][1], c.messages[i][2], 0);
+            instance.host.processBlock(64);
+            EXPECT_NEAR(instance.plugin().getParameter(c.parameter), c.expected[i], 1e-6f) << "message " << i;
+        }
+    }
+}
+
+TEST(PluginMidi, ChannelFilterPassesOnlyTheChosenChannel)
+{
+    ScratchFolders folders;
+    HostedInstance instance;
+    instance.plugin().setParameter(193, 3.0f);
+    instance.host.queueMidi(0xE1, 0x00, 0x00, 0); // channel index 1: skipped
+    instance.host.processBlock(64);
+    EXPECT_FLOAT_EQ(instance.plugin().getParameter(103), 0.5f);
+    instance.host.queueMidi(0xE2, 0x00, 0x00, 0); // channel index 2 is channel 3
+    instance.host.processBlock(64);
+    EXPECT_FLOAT_EQ(instance.plugin().getParameter(103), 0.0f);
+}
+
+TEST(PluginMidi, AtMost127NotesOfABlockArePlayed)
+{
+    ScratchFolders folders;
+    HostedInstance instance;
+    // Events 128..130 all land in the last slot, which is never played.
+    for (int i = 0; i < 130; ++i)
+        instance.host.queueMidi(0x90, (uint8_t)(i % 128), 100, 0);
+    instance.host.processBlock(64);
+    const VanthorEditor* editor = instance.plugin().getVanthorEditor();
+    int lit = 0;
+    for (int note = 0; note < 128; ++note)
+        lit += editor->isKeyLit(note) ? 1 : 0;
+    EXPECT_EQ(lit, 127);
+    EXPECT_TRUE(editor->isKeyLit(126));
+    EXPECT_FALSE(editor->isKeyLit(127));
+}
+
+TEST(PluginMidi, HostTempoIsKeptWithinRange)
+{
+    ScratchFolders folders;
+    struct Case
+    {
+        double hostTempo;
+        double kept;
+    };
+    const Case cases[] = {{500.0, 350.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0}, {0.5, 1.0}, {98.0, 98.0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hostTempo);
+        HostedInstance instance;
+        vst::VstTimeInfo info {};
+        info.tempo = c.hostTempo;
+        info.sampleRate = 44100.0;
+        info.flags = vst::kVstTempoValid;
+        instance.host.setTimeInfo(info);
+        instance.host.processBlock(64);
+        EXPECT_EQ(instance.plugin().getTempo(), c.kept);
+    }
+}
+
+TEST(PluginMidi, ProcessLockSilencesAndQueuedNotesWait)
+{
+    ScratchFolders folders;
+    HostedInstance instance;
+    instance.plugin().setParameter(106, 1.0f);
+    instance.plugin().setParameter(142, 1.0f);
+    instance.host.processBlock(4096);
+
+    instance.plugin().raiseProcessLock();
+    instance.host.queueMidi(0x90, 64, 100, 10);
+    instance.host.processBlock(512);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ(instance.host.getOutput(channel)[i], 0.0f);
+    EXPECT_FALSE(instance.plugin().getVanthorEditor()->isKeyLit(64));
+
+    instance.plugin().lowerProcessLock();
+    instance.host.processBlock(512);
+    EXPECT_TRUE(instance.plugin().getVanthorEditor()->isKeyLit(64));
+    EXPECT_GT(std::fabs(instance.host.getOutput(0)[300]), 0.0f);
+}

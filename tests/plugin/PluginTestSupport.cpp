@@ -1,0 +1,43 @@
+#include "tests/plugin/PluginTestSupport.h"
+
+#include <cstdlib>
+
+namespace plugintest
+{
+
+vst::AEffect* entry(vst::HostCallback audioMaster)
+{
+    vst::AudioEffect* effect = createEffectInstance(audioMaster);
+    return effect != nullptr ? effect->getAeffect() : nullptr;
+}
+
+ScratchFolders::ScratchFolders()
+    : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
+               .getNonexistentChildFile("vanthor-test", "", false))
+{
+    root.createDirectory();
+    setenv("VANTHOR_USER_DATA", getUserData().getFullPathName().toRawUTF8(), 1);
+    setenv("TEMP", root.getChildFile("temp").getFullPathName().toRawUTF8(), 1);
+}
+
+ScratchFolders::~ScratchFolders()
+{
+    root.deleteRecursively();
+    unsetenv("VANTHOR_USER_DATA");
+    unsetenv("TEMP");
+}
+
+HostedInstance::HostedInstance()
+{
+    host.instantiate(entry);
+    host.setSampleRate(44100.0);
+    host.setBlockSize(512);
+    host.resume();
+}
+
+VanthorV& HostedInstance::plugin() const
+{
+    return *static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(host.getEffect()));
+}
+
+} // namespace plugintest

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "plugin/VanthorV.h"
+#include "tools/host/HostedPlugin.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <string>
+
+namespace plugintest
+{
+
+// The plug-in's entry, linked into the test instead of loaded from the library.
+vst::AEffect* entry(vst::HostCallback audioMaster);
+
+// Points the user data and temporary folders at a fresh scratch folder for the life of the
+// object, so no test reads or writes the real ones.
+class ScratchFolders
+{
+public:
+    ScratchFolders();
+    ~ScratchFolders();
+
+    const juce::File& getRoot() const { return root; }
+    juce::File getUserData() const { return root.getChildFile("userdata"); }
+
+private:
+    juce::File root;
+};
+
+// One instance made through the entry and driven by the host harness.
+struct HostedInstance
+{
+    HostedInstance();
+
+    VanthorV& plugin() const;
+
+    vsthost::HostedPlugin host;
+};
+
+} // namespace plugintest

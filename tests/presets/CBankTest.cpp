@@ -1,0 +1,159 @@
+#include "ScratchFolderTest.h"
+
+#include "presets/CBank.h"
+#include "presets/CPreset.h"
+#include "presets/CSubBank.h"
+
+#include <vector>
+
+namespace
+{
+
+const std::string kBankPath = "save/P0";
+
+class CBankTest : public ScratchFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ScratchFolderTest::SetUp();
+        writeFile(kBankPath + "/NomPreset", "Synths");
+        bank = std::make_unique<CBank>(settings());
+    }
+
+    void TearDown() override
+    {
+        bank.reset();
+        ScratchFolderTest::TearDown();
+    }
+
+    // Adds sub-banks with their folders, each holding one preset named after it.
+    void addSubBanks(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+        {
+            auto* subBank = new CSubBank(settings());
+            subBank->setName(name);
+            bank->addSubBank(subBank, kBankPath, true);
+            auto* preset = new CPreset();
+            preset->setName(name + "Preset");
+            subBank->addPreset(preset, kBankPath, subBank->getFolderNumber(), true);
+        }
+    }
+
+    std::string subBankNameFile(int number) const
+    {
+        return readFile(kBankPath + "/B" + std::to_string(number) + "/NomBanque");
+    }
+
+    std::unique_ptr<CBank> bank;
+};
+
+TEST_F(CBankTest, RenumberingSortsByNameAndMovesEveryFolderWithIt)
+{
+    addSubBanks({"Pads", "Bass", "Leads"});
+    ASSERT_EQ("Pads", subBankNameFile(0));
+
+    EXPECT_EQ(0, bank->renumberSubBankFolders(kBankPath));
+
+    const std::vector<std::string> expected = {"Bass", "Leads", "Pads"};
+    ASSERT_EQ(3, bank->getNumSubBanks());
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(expected[i]);
+        EXPECT_EQ(expected[i], bank->getSubBank(i)->getName());
+        EXPECT_EQ(i, bank->getSubBank(i)->getFolderNumber());
+        EXPECT_EQ(expected[i], subBankNameFile(i));
+        EXPECT_EQ(expected[i] + "Preset", readFile(kBankPath + "/B" + std::to_string(i) + "/I0/NomInstrument"));
+    }
+    for (const char* parked : {"0", "1", "2", "B3"})
+        EXPECT_FALSE(exists(kBankPath + "/" + parked)) << parked;
+}
+
+TEST_F(CBankTest, AFolderThatCannotMoveKeepsItsNumber)
+{
+    addSubBanks({"Pads", "Bass", "Leads"});
+    // a stray, non-empty folder in the way of the first move
+    writeFile(kBankPath + "/0/stray", "x");
+
+    bank->renumberSubBankFolders(kBankPath);
+
+    const int bass = bank->findSubBank("Bass");
+    ASSERT_EQ(0, bass);
+    EXPECT_EQ(1, bank->getSubBank(bass)->getFolderNumber());
+    for (int i = 0; i < bank->getNumSubBanks(); ++i)
+    {
+        const CSubBank* subBank = bank->getSubBank(i);
+        SCOPED_TRACE(subBank->getName());
+        EXPECT_EQ(subBank->getName(), subBankNameFile(subBank->getFolderNumber()))
+            << "the number in memory names the folder that holds the sub-bank";
+    }
+    EXPECT_EQ("x", readFile(kBankPath + "/0/stray"));
+}
+
+TEST_F(CBankTest, RemovingASubBankDeletesItsFolderAndRenumberingClosesTheGap)
+{
+    addSubBanks({"Bass", "Leads", "Pads"});
+    CSubBank* leads = bank->getSubBank(1);
+
+    EXPECT_EQ(0, bank->removeSubBank(kBankPath, 1));
+    delete leads;
+
+    EXPECT_EQ(2, bank->getNumSubBanks());
+    EXPECT_FALSE(exists(kBankPath + "/B1/I0"));
+    bank->renumberSubBankFolders(kBankPath);
+    EXPECT_EQ("Pads", subBankNameFile(1));
+    EXPECT_EQ("PadsPreset", readFile(kBankPath + "/B1/I0/NomInstrument"));
+    EXPECT_FALSE(exists(kBankPath + "/B2"));
+    EXPECT_EQ(2, countSubBankFolders(settings(), kBankPath));
+    EXPECT_EQ(-1, bank->removeSubBank(kBankPath, 2));
+    EXPECT_EQ(-1, bank->deleteSubBankFolder(kBankPath, -1));
+}
+
+TEST_F(CBankTest, CountsStopAtTheFirstFolderWithoutANameFile)
+{
+    for (int number : {0, 1, 3})
+        writeFile(kBankPath + "/B" + std::to_string(number) + "/NomBanque", "Sub");
+    std::filesystem::create_directories(userData() / kBankPath / "B2");
+    writeFile(kBankPath + "/B0/I0/NomInstrument", "One");
+    writeFile(kBankPath + "/B0/I1/NomInstrument", "Two");
+    writeFile("save/P1/NomPreset", "Other");
+
+    EXPECT_EQ(2, countSubBankFolders(settings(), kBankPath));
+    EXPECT_EQ(2, countPresetFolders(settings(), kBankPath, 0));
+    EXPECT_EQ(0, countPresetFolders(settings(), kBankPath, 1));
+    EXPECT_EQ(2, countBankFolders(settings()));
+}
+
+TEST_F(CBankTest, LooksUpSubBanksByExactName)
+{
+    addSubBanks({"Bass", "bass"});
+    EXPECT_EQ(0, bank->findSubBank("Bass"));
+    EXPECT_EQ(1, bank->findSubBank("bass"));
+    EXPECT_EQ(-1, bank->findSubBank("BASS"));
+    EXPECT_EQ(nullptr, bank->getSubBank(-1));
+    EXPECT_EQ(nullptr, bank->getSubBank(2));
+    EXPECT_EQ("Bank?", CBank(settings()).getName());
+    EXPECT_EQ("0000", bank->getVersion());
+}
+
+TEST_F(CBankTest, WritesOnlyBelowTheScratchFolders)
+{
+    addSubBanks({"Pads", "Bass"});
+    bank->renumberSubBankFolders(kBankPath);
+    CSubBank* bass = bank->getSubBank(0);
+    bank->removeSubBank(kBankPath, 0);
+    delete bass;
+    bank->renumberSubBankFolders(kBankPath);
+
+    EXPECT_EQ((temp() / "ambt.dat").string(), settings()->getCacheFilePath());
+    EXPECT_TRUE(std::filesystem::is_empty(home()));
+    for (const auto& entry : std::filesystem::directory_iterator(userData().parent_path()))
+    {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "data" || name == "temp" || name == "home") << name;
+    }
+    EXPECT_EQ("Pads", subBankNameFile(0));
+}
+
+} // namespace

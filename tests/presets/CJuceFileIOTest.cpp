@@ -1,0 +1,445 @@
+#include "ScratchFolderTest.h"
+
+#include "presets/CCPFileIO.h"
+#include "presets/CJuceFileIO.h"
+#include "presets/FileDialogs.h"
+
+#include <clocale>
+#include <cstring>
+#include <set>
+#include <vector>
+
+namespace
+{
+
+class FileAccessTest : public ScratchFolderTest
+{
+protected:
+    std::unique_ptr<CCPFileIO> openForReading(const std::string& relativePath, const std::string& content)
+    {
+        writeFile(relativePath, content);
+        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+        EXPECT_EQ(0, file->open(relativePath.c_str(), "r"));
+        return file;
+    }
+};
+
+struct TokenStep
+{
+    int result;
+    std::string token;
+};
+
+TEST_F(FileAccessTest, ReadsTokensAsRunsOfPrintableBytes)
+{
+    struct Case
+    {
+        const char* label;
+        std::string content;
+        std::vector<TokenStep> steps;
+    };
+    const std::vector<Case> cases = {
+        {"brace separates", "  abc{def\n", {{0, "abc"}, {0, "def"}, {-27, ""}}},
+        {"token ends with the input", "abc", {{0, "abc"}, {-27, ""}}},
+        {"empty input", "", {{-27, ""}}},
+        {"range ends are token bytes", "!az {|}~ ok\n", {{0, "!az"}, {0, "ok"}, {-27, ""}}},
+        {"high bytes separate", "a\x80" "b\xE9" "c\n", {{0, "a"}, {0, "b"}, {0, "c"}, {-27, ""}}},
+        {"leading zero byte", std::string("\0abc\n", 5), {{0, ""}, {0, "abc"}, {-27, ""}}},
+        {"control characters separate", "\tx\r\ny\n", {{0, "x"}, {0, "y"}, {-27, ""}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        auto file = openForReading("tokens.txt", c.content);
+        for (const TokenStep& step : c.steps)
+        {
+            char buffer[CCPFileIO::kNameSize] = "untouched";
+            EXPECT_EQ(step.result, file->readToken(buffer, sizeof(buffer)));
+            EXPECT_EQ(step.token, buffer);
+        }
+    }
+}
+
+TEST_F(FileAccessTest, LongTokenIsCutToTheCapacityAndTheRestDropped)
+{
+    auto file = openForReading("long.txt", std::string(400, 'A') + " next\n");
+
+    char small[32];
+    std::memset(small, '#', sizeof(small));
+    EXPECT_EQ(0, file->readToken(small, sizeof(small)));
+    EXPECT_EQ(std::string(31, 'A'), small);
+
+    char buffer[CCPFileIO::kNameSize];
+    EXPECT_EQ(0, file->readToken(buffer, sizeof(buffer)));
+    EXPECT_STREQ("next", buffer);
+
+    auto again = openForReading("long.txt", std::string(400, 'B') + "\n");
+    EXPECT_EQ(0, again->readToken(buffer, sizeof(buffer)));
+    EXPECT_EQ(std::string(255, 'B'), buffer);
+
+    char one[1];
+    auto tiny = openForReading("tiny.txt", "word");
+    EXPECT_EQ(0, tiny->readToken(one, 1));
+    EXPECT_STREQ("", one);
+}
+
+TEST_F(FileAccessTest, ReadsFloatsOnlyWhenASeparatorFollows)
+{
+    struct Case
+    {
+        const char* label;
+        std::string content;
+        int result;
+        float value;
+    };
+    const std::vector<Case> cases = {
+        {"three exponent digits", "1.5e+000\n", 0, 1.5f},
+        {"two exponent digits", "-2.500000e-01\n", 0, -0.25f},
+        {"plain number", "0.75 ", 0, 0.75f},
+        {"no separator after the number", "2.0", -27, -9.0f},
+        {"only blanks", "   ", -27, -9.0f},
+        {"not a number", "abc\n", 0, 0.0f},
+        {"beyond float range saturates", "1e300\n", 0, 3.40282347e+38f},
+        {"infinity is no number", "inf\n", 0, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        auto file = openForReading("float.txt", c.content);
+        float value = -9.0f;
+        EXPECT_EQ(c.result, file->readFloat(&value));
+        EXPECT_EQ(c.value, value);
+    }
+}
+
+TEST_F(FileAccessTest, ReadsFloatsWithAPointUnderADecimalCommaLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    bool commaLocale = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_ALL, name) != nullptr && std::strcmp(std::localeconv()->decimal_point, ",") == 0)
+        {
+            commaLocale = true;
+            break;
+        }
+    if (!commaLocale)
+    {
+        std::setlocale(LC_ALL, previous.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+
+    auto file = openForReading("float.txt", "1.5e+000\n");
+    float value = 0.0f;
+    const int result = file->readFloat(&value);
+    const std::string localeAfter = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, previous.c_str());
+
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(1.5f, value);
+    EXPECT_NE(previous, localeAfter) << "the reader must leave the process locale alone";
+}
+
+TEST_F(FileAccessTest, ReadsTheNumberALineStartsWith)
+{
+    struct Case
+    {
+        const char* label;
+        std::string content;
+        std::vector<std::pair<int, int>> steps; // result, value
+    };
+    const std::vector<Case> cases = {
+        {"number then text", "42 and more\n", {{0, 42}}},
+        {"empty line", "\n7\n", {{-27, -1}, {0, 7}}},
+        {"blanks and sign, CR LF", "  -17\r\n5\n", {{0, -17}, {0, 5}}},
+        {"lone CR ends a line", "3\r4\n", {{0, 3}, {0, 4}}},
+        {"no number", "abc\n", {{0, 0}}},
+        {"too large saturates", "99999999999\n", {{0, 2147483647}}},
+        {"end of input", "", {{-27, -1}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        auto file = openForReading("lines.txt", c.content);
+        for (const auto& [result, expected] : c.steps)
+        {
+            int value = -1;
+            EXPECT_EQ(result, file->readLineInt(&value));
+            EXPECT_EQ(expected, value);
+        }
+    }
+}
+
+TEST_F(FileAccessTest, SkipLineConsumesTheLineBreak)
+{
+    auto file = openForReading("skip.txt", "first line\r\nsecond\n");
+    char buffer[8] = "keep";
+    EXPECT_EQ(0, file->skipLine(sizeof(buffer), buffer));
+    EXPECT_STREQ("keep", buffer);
+    char token[CCPFileIO::kNameSize];
+    EXPECT_EQ(0, file->readToken(token, sizeof(token)));
+    EXPECT_STREQ("second", token);
+    EXPECT_EQ(-14, file->skipLine(8, nullptr));
+}
+
+TEST_F(FileAccessTest, OpeningForWritingStartsAnEmptyFile)
+{
+    for (const char* mode : {"w", "wb"})
+    {
+        SCOPED_TRACE(mode);
+        writeFile("save/existing", "old content that must go");
+        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+        ASSERT_EQ(0, file->open("save/existing", mode));
+        EXPECT_EQ(0, file->close());
+        EXPECT_EQ("", readFile("save/existing"));
+
+        writeFile("save/existing", "old content that must go");
+        ASSERT_EQ(0, file->open("save/existing", mode));
+        EXPECT_EQ(0, file->write("new", 1, 3));
+        file.reset();
+        EXPECT_EQ("new", readFile("save/existing"));
+    }
+}
+
+TEST_F(FileAccessTest, ReportsOpenCloseAndReadFailures)
+{
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+    EXPECT_EQ(CCPFileIO::kStateClosed, file->getState());
+    EXPECT_EQ(-1, file->open("save/missing", "rb"));
+    EXPECT_EQ(CCPFileIO::kStateClosed, file->getState());
+    EXPECT_EQ(-20, file->close());
+    EXPECT_EQ(-21, file->write("x", 1, 1));
+    char buffer[4];
+    EXPECT_EQ(-14, file->read(buffer, 1, 4));
+    EXPECT_EQ(-21, file->readToken(buffer, sizeof(buffer)));
+
+    writeFile("short.bin", "ab");
+    ASSERT_EQ(0, file->open("short.bin", "rb"));
+    EXPECT_EQ(CCPFileIO::kStateOpen, file->getState());
+    EXPECT_EQ(-27, file->read(buffer, 1, 4));
+    EXPECT_EQ(0, file->close());
+    EXPECT_EQ(-1, file->open("", "rb")) << "the user data folder itself is no file";
+}
+
+TEST_F(FileAccessTest, BinaryHelpersRoundTripAndRefuseLongStrings)
+{
+    {
+        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+        ASSERT_EQ(0, file->open("data.bin", "wb"));
+        EXPECT_EQ(0, file->writeU16BE(0x1234));
+        EXPECT_EQ(0, file->writeU32BE(0x89ABCDEF));
+        EXPECT_EQ(0, file->writeString("Leads"));
+        EXPECT_EQ(0, file->writeU32BE(256));
+        EXPECT_EQ(0, file->close());
+    }
+    EXPECT_EQ(std::string("\x12\x34\x89\xAB\xCD\xEF\0\0\0\x05Leads\0\0\x01\0", 19), readFile("data.bin"));
+
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+    ASSERT_EQ(0, file->open("data.bin", "rb"));
+    std::uint16_t u16 = 0;
+    std::uint32_t u32 = 0;
+    std::string text;
+    EXPECT_EQ(0, file->readU16BE(&u16));
+    EXPECT_EQ(0, file->readU32BE(&u32));
+    EXPECT_EQ(0, file->readString(text));
+    EXPECT_EQ(0x1234, u16);
+    EXPECT_EQ(0x89ABCDEFu, u32);
+    EXPECT_EQ("Leads", text);
+    EXPECT_EQ(-16, file->readString(text));
+    int position = 0;
+    EXPECT_EQ(0, file->tell(&position));
+    EXPECT_EQ(19, position) << "the refused string's bytes stay unread";
+    EXPECT_TRUE(file->isEndOfFile());
+    EXPECT_EQ(0, file->seek(6));
+    EXPECT_EQ(0, file->readString(text));
+    EXPECT_EQ("Leads", text);
+}
+
+TEST_F(FileAccessTest, ResolvesRelativePathsInsideTheUserDataFolderOnly)
+{
+    const std::string root = userData().string();
+    struct Case
+    {
+        const char* path;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"save\\P0", root + "/save/P0"},
+        {"save/P0", root + "/save/P0"},
+        {".\\save\\P0", root + "/save/P0"},
+        {"./save/..hidden", root + "/save/..hidden"},
+        {"/abs/olute", "/abs/olute"},
+        {"\\abs\\olute", "/abs/olute"},
+        {"save\\..\\..\\etc", ""},
+        {"..", ""},
+        {"save/P0/..", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.expected, CJuceFileIO::resolvePath(c.path));
+    }
+
+    writeFile("save/P0/NomPreset", "Leads\n");
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+    ASSERT_EQ(0, file->open("save\\P0\\NomPreset", "r"));
+    char token[CCPFileIO::kNameSize];
+    EXPECT_EQ(0, file->readToken(token, sizeof(token)));
+    EXPECT_STREQ("Leads", token);
+
+    EXPECT_EQ(-21, file->createFolder("save/../..", "escaped"));
+    EXPECT_EQ(-21, file->createFolder("save", ".."));
+    EXPECT_EQ(-21, file->renameEntry("save", "P0", "../../P0"));
+    EXPECT_TRUE(exists("save/P0/NomPreset"));
+    EXPECT_EQ(-1, file->open("../outside", "w"));
+}
+
+TEST_F(FileAccessTest, CreatesMovesAndDeletesEntries)
+{
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+    EXPECT_EQ(0, file->createFolder("save/P0", "B0"));
+    EXPECT_EQ(0, file->createFolder("save/P0", "B0")) << "an existing folder counts as created";
+    EXPECT_TRUE(std::filesystem::is_directory(userData() / "save/P0/B0"));
+
+    writeFile("one", "1");
+    writeFile("two", "2");
+    EXPECT_EQ(0, file->renameEntry("", "one", "two"));
+    EXPECT_EQ("1", readFile("two"));
+    EXPECT_FALSE(exists("one"));
+
+    writeFile("save/full/keep", "x");
+    EXPECT_EQ(-21, file->renameEntry("save", "P0", "full"));
+    EXPECT_TRUE(exists("save/P0/B0"));
+    EXPECT_TRUE(exists("save/full/keep"));
+    EXPECT_EQ(-21, file->renameEntry("save", "missing", "other"));
+
+    EXPECT_EQ(0, file->deleteFile("save/never-there"));
+    EXPECT_EQ(-21, file->deleteFile("save/full"));
+    EXPECT_EQ(0, file->deleteFolder("save/full"));
+    EXPECT_FALSE(exists("save/full"));
+}
+
+TEST_F(FileAccessTest, CountsAndListsFilesAndFolders)
+{
+    for (const char* name : {"B0", "B1", "B2", "B3", "B4"})
+        std::filesystem::create_directories(userData() / "save/P0" / name);
+    writeFile("save/P0/NomPreset", "Leads");
+    writeFile("save/P0/.hidden", "");
+
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+    EXPECT_EQ(5, file->countFolders("save/P0"));
+    EXPECT_EQ(2, file->countFiles("save/P0"));
+    EXPECT_EQ(-21, file->countFiles("save/missing"));
+
+    CCPFileIO::NameBuffer names[3];
+    std::memset(names, '#', sizeof(names));
+    EXPECT_EQ(5, file->listFolders("save/P0", 2, names));
+    const std::set<std::string> all = {"B0", "B1", "B2", "B3", "B4"};
+    EXPECT_TRUE(all.count(names[0]) == 1 && all.count(names[1]) == 1);
+    EXPECT_NE(std::string(names[0]), names[1]);
+    EXPECT_EQ('#', names[2][0]) << "nothing is written past n names";
+
+    EXPECT_EQ(7, file->listEntries("save/P0", 0, names));
+    EXPECT_EQ(-14, file->listFiles("save/P0", 2, nullptr));
+    EXPECT_EQ(-21, file->listFiles("save/missing", 2, names));
+
+    EXPECT_TRUE(file->folderContains("save/P0", "B3"));
+    EXPECT_FALSE(file->folderContains("save/P0", "b3"));
+    EXPECT_TRUE(file->fileExists("save/P0/NomPreset"));
+    EXPECT_FALSE(file->fileExists("save/P0/B0"));
+}
+
+// Answers the file dialogs from a script and records what was asked.
+class ScriptedDialogs : public FileDialogs
+{
+public:
+    ScriptedDialogs() { FileDialogs::install(this); }
+    ~ScriptedDialogs() override { FileDialogs::install(nullptr); }
+
+    std::string chooseFileToOpen(const std::string& title, const std::string& patterns) override
+    {
+        askedTitle = title;
+        askedPatterns = patterns;
+        return chosenPath;
+    }
+    std::string chooseFileToSave(const std::string& title, const std::string& patterns) override
+    {
+        return chooseFileToOpen(title, patterns);
+    }
+    bool confirmReplace(const std::string& title, const std::string&) override
+    {
+        replaceQuestion = title;
+        return replaceAnswer;
+    }
+
+    std::string chosenPath;
+    bool replaceAnswer = false;
+    std::string askedTitle;
+    std::string askedPatterns;
+    std::string replaceQuestion;
+};
+
+TEST_F(FileAccessTest, ImportChooserOffersTheExtensionAndOpensTheChoice)
+{
+    ScriptedDialogs dialogs;
+    struct Case
+    {
+        const char* extension;
+        const char* patterns;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, "*.vanvbank"},
+        {".syx", "*.syx"},
+        {".vanvbank2", "*.vanvbank2;*.vanvbank"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.patterns);
+        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+        EXPECT_EQ(-21, file->chooseImportFile(nullptr, c.extension, nullptr, nullptr));
+        EXPECT_EQ("Please select the file you want to import...", dialogs.askedTitle);
+        EXPECT_EQ(c.patterns, dialogs.askedPatterns);
+    }
+
+    const std::filesystem::path chosen = home() / "Strings.syx";
+    std::ofstream(chosen) << "F0\n";
+    dialogs.chosenPath = chosen.string();
+    char name[CCPFileIO::kNameSize];
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+    ASSERT_EQ(0, file->chooseImportFile(nullptr, ".syx", nullptr, name));
+    EXPECT_STREQ("Strings.syx", name);
+    char token[CCPFileIO::kNameSize];
+    EXPECT_EQ(0, file->readToken(token, sizeof(token)));
+    EXPECT_STREQ("F0", token);
+}
+
+TEST_F(FileAccessTest, ExportChooserReplacesTheExtensionAndAsksBeforeOverwriting)
+{
+    ScriptedDialogs dialogs;
+    dialogs.chosenPath = (home() / "bank.txt").string();
+    const std::filesystem::path target = home() / "bank.vanvbank";
+    {
+        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+        ASSERT_EQ(0, file->chooseExportFile("bank", nullptr, nullptr));
+        EXPECT_EQ("Please select the file you want to export...", dialogs.askedTitle);
+        EXPECT_EQ(0, file->write("data", 1, 4));
+    }
+    EXPECT_TRUE(dialogs.replaceQuestion.empty());
+    EXPECT_EQ(4u, std::filesystem::file_size(target));
+    EXPECT_FALSE(std::filesystem::exists(home() / "bank.txt"));
+
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+    dialogs.replaceAnswer = false;
+    EXPECT_EQ(-21, file->chooseExportFile("bank", ".vanvbank", nullptr));
+    EXPECT_EQ("bank.vanvbank already exists. Do you want to replace it ?", dialogs.replaceQuestion);
+    EXPECT_EQ(4u, std::filesystem::file_size(target));
+
+    dialogs.replaceAnswer = true;
+    EXPECT_EQ(0, file->chooseExportFile("bank", ".vanvbank", nullptr));
+    EXPECT_EQ(0, file->close());
+    EXPECT_EQ(0u, std::filesystem::file_size(target));
+
+    dialogs.chosenPath.clear();
+    EXPECT_EQ(-21, file->chooseExportFile("bank", nullptr, nullptr));
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/vst/VstAbi.h"
+#include "tools/host/HostRequestLog.h"
+#include "tools/host/VstEventList.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vsthost
+{
+
+// One plug-in instance driven as a VST 2.x host drives it: created through an entry procedure
+// with our host callback, then opened, configured, fed MIDI and asked for blocks of audio.
+// Host answers (version, time info, vendor and product texts) are set before the plug-in asks;
+// what the plug-in asks is kept in a log.
+class HostedPlugin
+{
+public:
+    enum class ProcessCall
+    {
+        replacing,    // processReplacing, or process when the plug-in has no processReplacing
+        accumulating, // process, adding into cleared outputs
+    };
+
+    HostedPlugin();
+    ~HostedPlugin();
+
+    HostedPlugin(const HostedPlugin&) = delete;
+    HostedPlugin& operator=(const HostedPlugin&) = delete;
+
+    // Calls the entry (closing an instance this host still holds). False when it returns no
+    // instance or one without the interface's magic.
+    bool instantiate(vst::EntryProc entry);
+
+    vst::AEffect* getEffect() const
+    {
+        return effect;
+    }
+
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                      float opt = 0.0f);
+
+    void open();
+    // effClose: the plug-in deletes its instance. The destructor closes an instance still alive.
+    void close();
+
+    void setSampleRate(double rate);
+    void setBlockSize(int frames);
+    void resume();
+    void suspend();
+
+    bool isResumed() const
+    {
+        return resumed;
+    }
+
+    // Queues a 3-byte MIDI message for the next block, at the given frame inside it.
+    void queueMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t deltaFrames);
+
+    // Sends the queued events with effProcessEvents, then renders frames into the output buffers.
+    void processBlock(int frames);
+
+    void setProcessCall(ProcessCall call)
+    {
+        processCall = call;
+    }
+
+    // The two output channels of the last block, valid for the frames of that block.
+    const float* getOutput(int channel) const
+    {
+        return outputs[(size_t)channel].data();
+    }
+
+    // Host answers. audioMasterVersion answers the version (0 tells the plug-in there is no host).
+    void setHostVersion(intptr_t version)
+    {
+        hostVersion = version;
+    }
+    void setTimeInfo(const vst::VstTimeInfo& info);
+    void clearTimeInfo();
+    void setVendorString(const std::string& text)
+    {
+        vendorString = text;
+    }
+    void setProductString(const std::string& text)
+    {
+        productString = text;
+    }
+
+    HostRequestLog& getRequestLog()
+    {
+        return requestLog;
+    }
+
+private:
+    static intptr_t hostCallback(vst::AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
+                                 void* ptr, float opt);
+    intptr_t answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+    void prepareBuffers(int frames);
+
+    vst::AEffect* effect = nullptr;
+    bool resumed = false;
+    ProcessCall processCall = ProcessCall::replacing;
+
+    std::atomic<intptr_t> hostVersion {vst::kVstVersion};
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    vst::VstTimeInfo timeInfo {};
+    bool hasTimeInfo = false;
+    std::string vendorString = "Vanthor host";
+    std::string productString = "vanthor-render";
+
+    HostRequestLog requestLog;
+    VstEventList pendingEvents;
+
+    std::vector<std::vector<float>> inputs;
+    std::vector<std::vector<float>> outputs;
+    std::vector<float*> inputPointers;
+    std::vector<float*> outputPointers;
+};
+
+} // namespace vsthost

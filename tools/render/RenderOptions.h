@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The command line of vanthor-render.
+struct RenderOptions
+{
+    std::string pluginPath;
+    std::string midiPath; // empty: the demo phrase
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    double seconds = 0.0; // 0: the length of the material and its tail
+    std::string outputPath = "out.wav";
+
+    // Fills the options from the arguments; false with a message in error when they are not usable.
+    bool parse(int argc, const char* const* argv, std::string& error);
+
+    static const char* usage();
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tools/host/Renderer.h"
+
+#include <string>
+
+// Writes stereo audio as a 24-bit WAV file, replacing any file of that name. False with a
+// message in error when the file cannot be written.
+bool writeWav(const std::string& path, const vsthost::StereoAudio& audio, double sampleRate,
+              std::string& error);

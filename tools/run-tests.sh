@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds everything and runs every test: the normal build first, then
+# the concurrency tests under ThreadSanitizer and the parser, file and lifecycle tests under
+# AddressSanitizer with UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup.sh
+
+jobs=$(nproc)
+export CTEST_OUTPUT_ON_FAILURE=1
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ninja -C build -j "$jobs"
+xvfb-run -a ctest --test-dir build -j "$jobs" --timeout 600
+
+sanitized() {
+  local name=$1 sanitizer=$2 targets=$3
+  shift 3
+  cmake -S . -B "build-$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTHOR_SANITIZER="$sanitizer" \
+    -DVANTHOR_BUILD_BENCH=OFF
+  # shellcheck disable=SC2086
+  ninja -C "build-$name" -j "$jobs" $targets
+  xvfb-run -a ctest --test-dir "build-$name" -j "$jobs" --timeout 900 "$@"
+}
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Test suites named *Concurrency* or *Stress* are the ones written for ThreadSanitizer; suites
+# named *Slow* are too long for AddressSanitizer's pace and run in the normal build only.
+sanitized tsan thread "engine_tests plugin_tests presets_tests" -R "Concurrency|Stress"
+sanitized asan address "platform_tests presets_tests plugin_tests engine_tests" -E "Slow"
