@@ -125,10 +125,7 @@ void CControlHub::init(CSynthVoice* voiceArray, float rate, CVoiceEngine* engine
     wheelPort.rateKind = OutputPort::kControl;
     bendFilled = 0;
     wheelFilled = 0;
-    bendSlow = perSampleCoefficient(10.0f);
-    bendFast = perSampleCoefficient(1.0f);
-    wheelCoef = perSampleCoefficient(3.0f);
-    aftertouchCoef = perSampleCoefficient(10.0f);
+    updateSmoothing();
     keyPitchScale = 0.25f;
     keyPitchCentre = 60;
 }
@@ -136,6 +133,16 @@ void CControlHub::init(CSynthVoice* voiceArray, float rate, CVoiceEngine* engine
 void CControlHub::setSampleRate(float rate)
 {
     sampleRate = rate;
+    updateSmoothing();
+}
+
+// The smoothing times are milliseconds, so their coefficients follow the sample rate.
+void CControlHub::updateSmoothing()
+{
+    bendSlow = perSampleCoefficient(10.0f);
+    bendFast = perSampleCoefficient(1.0f);
+    wheelCoef = perSampleCoefficient(3.0f);
+    aftertouchCoef = perSampleCoefficient(10.0f);
 }
 
 void CControlHub::routeNote(const NoteEvent& event)

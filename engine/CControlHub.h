@@ -72,6 +72,7 @@ public:
     float sampleRate;
 
 private:
+    void updateSmoothing();
     SignalBufferPool& pool();
     void writeGates(int voice);
 };

@@ -2,7 +2,9 @@
 
 #include "engine/InputList.h"
 
-// ADSR envelope driven by a gate signal.
+// ADSR envelope driven by a gate signal. Each segment is a one-pole glide toward a target that
+// lies beyond the level the segment heads for, so every segment ends in finite time when it
+// comes within a small distance of that level.
 class CEnvelope
 {
 public:
@@ -42,25 +44,41 @@ public:
     void clearGateInput();
     void requestStop();
     void cutIfHeld();
+    // The modulation lists only collect connections; nothing sets their amounts.
     int connectInput(int kind, const OutputPort* source, int key);
 
     OutputPort* acquireOutput();
-    void releaseOutput();
+    int releaseOutput();
     // Renders one block when the output is held; returns the state.
     int process();
 
     int state;
     double value;
+    int gate;
+    int risePending;
+    int stopRequest;
+    int rendered;
     int mode;
+    float peak;
+    float overshoot;
+    float undershoot;
+    float epsilon;
     float attackTime;
     float decayTime;
     float releaseTime;
     float sustainLevel;
+    float cA;
+    float cD;
+    float cR;
+    float cQ;
+    float cF;
+    float c2;
+    // Samples per millisecond as of the last rate update; every coefficient is derived from it.
+    float samplesPerMs;
     int releaseSwitch;
     int sustainPedal;
     int keyboardHold;
     int holdLatch;
-    int stopRequest;
     const OutputPort* gateInput;
     InputList<10> attackInputs;
     InputList<10> decayInputs;
@@ -69,4 +87,14 @@ public:
     OutputPort output;
     int active;
     SignalBufferPool* pool;
+
+private:
+    float coefficient(float ms) const;
+    float shortReleaseCoefficient() const;
+    // Returns true when the block ends in the gate scan (a rise held back by one block).
+    bool scanGate();
+    void renderAttack(float* out);
+    void renderDecay(float* out, int renderState);
+    void renderSustain(float* out);
+    void renderRelease(float* out, float releaseCoef);
 };

@@ -1,6 +1,99 @@
 #include "engine/CFilter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "engine/EngineGlobals.h"
+#include "engine/PitchRatioTable.h"
+
+namespace
+{
+constexpr double kPi = std::numbers::pi;
+
+// Taps of the half-band filter that decimates the ladder and smooths audio-rate cutoff
+// modulation; the odd taps off the centre are zero and skipped.
+constexpr double kHalfBand0 = 0.111;
+constexpr double kHalfBand2 = -0.1032;
+constexpr double kHalfBand4 = 0.3172;
+constexpr double kHalfBandCentre = 0.5;
+
+// The ladder stages work on values scaled by this, so their tanh shape is all but linear for
+// audio levels and the soft clip of the feedback sets the self-oscillation level.
+constexpr double kLadderScale = 40000.0;
+constexpr double kLadderInputScale = 2.0 / kLadderScale;
+// The kick is a small offset added to the ladder input at high resonance, so that a filter with
+// no input starts to self-oscillate.
+constexpr double kKickMultiplier = 2.5;
+constexpr double kKickFactor = static_cast<double>(0.00005f);
+constexpr double kKickResonance = 3.0;
+constexpr double kMinimumResonance = 0.4;
+// Below this stored resonance a filter without audio input renders silence without running.
+constexpr double kSilentResonance = 3.5;
+
+constexpr double kMinimumCutoff = 10.0;
+constexpr double kRateWithOwnTuning = 96000.0;
+constexpr float kBlockCapFactor = 0.45f;
+constexpr double kVan5SampleCap = 19000.0;
+constexpr double kVan5Cap96 = 30000.0;
+constexpr double kVsCap96 = 33000.0;
+constexpr float kVsOutputGain = 1.7f;
+
+constexpr double kFlushLevel = 1e-37;
+constexpr float kGainJump = 0.001f;
+
+constexpr int kScratchModulation = kBlockSize;
+
+// Fifth-order polynomial for e^z, used for every exponential of the ladder.
+inline double exp5(double z)
+{
+    return 1.0
+        + z * (1.0 + z * (0.5000000261 + z * (0.1666666754 + z * (0.04166666884 + z * 0.008333333768))));
+}
+
+// tanh(z / 40000) by the polynomial exponential.
+inline double saturate(double z)
+{
+    return 1.0 - 2.0 / (exp5(kLadderInputScale * z) + 1.0);
+}
+
+inline double softClip(double x, double knee, double scale, double span)
+{
+    const double magnitude = std::fabs(x);
+    if (magnitude <= knee)
+    {
+        return x;
+    }
+    const double z = (magnitude - knee) * scale;
+    const double shaped = z < 1.0 ? z * (1.5 - 0.5 * z * z) : 1.0;
+    const double clipped = knee + span * shaped;
+    return x < 0.0 ? -clipped : clipped;
+}
+
+// Writes x as the newest history entry and returns the half-band sum over the history.
+inline double pushHalfBand(double* history, int& newest, double x)
+{
+    newest = newest + 1 == CFilter::kHistoryLength ? 0 : newest + 1;
+    history[newest] = x;
+    auto at = [&](int age)
+    {
+        const int index = newest - age;
+        return history[index < 0 ? index + CFilter::kHistoryLength : index];
+    };
+    return kHalfBand0 * (at(0) + at(10)) + kHalfBand2 * (at(2) + at(8)) + kHalfBand4 * (at(4) + at(6))
+        + kHalfBandCentre * at(5);
+}
+
+inline float flushed(double x)
+{
+    return std::fabs(x) < kFlushLevel ? 0.0f : static_cast<float>(x);
+}
+
+inline float onePole(double samples)
+{
+    return static_cast<float>(1.0 - std::exp(-1.0 / samples));
+}
+}
 
 CFilter::CFilter()
     : model(0),
@@ -10,34 +103,99 @@ CFilter::CFilter()
       frequencyFactor(0.0f),
       driftDepth(0.0f),
       driftRate(0.0f),
+      sampleRate(0.0),
+      halfPeriod(0.0),
+      k22(0.0f),
+      k40(0.0f),
+      kBlock(0.0f),
+      driftX(0.0),
+      driftGain(0.0),
+      driftY(0.0f),
+      smoothedCutoff(0.0),
+      driftedCutoff(0.0),
+      workingCutoff(0.0),
+      stageGain(0.0f),
+      compensation(0.0),
+      blockSum(0.0f),
+      resonanceSum(0.0f),
+      controlSeen(0),
+      blockValueLast(0),
+      y1(0.0),
+      y2(0.0),
+      y3(0.0),
+      y4(0.0),
+      previousY4(0.0),
+      fb(0.0),
+      kick(0.0),
+      effectiveResonance(0.0),
+      fbHistory {},
+      fbIndex(0),
+      modHistory {},
+      modIndex(0),
+      band(0.0),
+      low(0.0),
+      lastHigh(0.0),
+      lastNotch(0.0),
       active(0),
       runState(0),
       pool(nullptr)
 {
 }
 
-int CFilter::init(float sampleRate, SignalBufferPool* bufferPool)
+int CFilter::init(float rate, SignalBufferPool* bufferPool)
 {
     pool = bufferPool;
-    setEngineRate(sampleRate);
+    setEngineRate(rate);
+    sampleRate = rate;
+    halfPeriod = 1.0 / (2.0 * sampleRate);
     model = 0;
-    type = 0;
+    type = kLowPass;
     cutoff = 10000.0;
     resonance = 1.0;
     frequencyFactor = 1.0f;
     driftDepth = 0.1f;
     driftRate = 0.000002f;
+    driftX = 0.1;
+    driftGain = 1.0;
+    driftY = 0.0f;
+    smoothedCutoff = 0.0;
+    driftedCutoff = 0.0;
+    workingCutoff = 0.0;
+    stageGain = 0.0f;
+    compensation = 0.0;
     cutoffInputs.reset();
     resonanceInputs.reset();
     audioInputs.reset();
+    blockSum = 0.0f;
+    resonanceSum = 0.0f;
+    controlSeen = 0;
+    blockValueLast = 0;
+    y1 = y2 = y3 = y4 = previousY4 = fb = kick = effectiveResonance = 0.0;
+    std::fill(std::begin(fbHistory), std::end(fbHistory), 0.0);
+    fbIndex = 0;
+    std::fill(std::begin(modHistory), std::end(modHistory), 0.0);
+    modIndex = 0;
+    band = low = lastHigh = lastNotch = 0.0;
+    output.rateKind = OutputPort::kAudio;
     active = 0;
     runState = kStopped;
+    updateRateCoefficients();
     return 0;
 }
 
-void CFilter::setSampleRate(float sampleRate)
+void CFilter::setSampleRate(float rate)
 {
-    setEngineRate(sampleRate);
+    setEngineRate(rate);
+    sampleRate = rate;
+    halfPeriod = 1.0 / (2.0 * sampleRate);
+    updateRateCoefficients();
+}
+
+void CFilter::updateRateCoefficients()
+{
+    k22 = onePole(22.0);
+    k40 = onePole(0.04 * sampleRate);
+    kBlock = onePole(0.1 * sampleRate / kBlockSize);
 }
 
 void CFilter::setModel(int newModel)
@@ -143,14 +301,376 @@ int CFilter::isOutputInUse() const
 
 void CFilter::handleEvent(int event)
 {
+    // A note that starts after silence takes the target cutoff and gains at once, without a glide.
+    if (event == kRunning && runState == kStopped)
+    {
+        smoothedCutoff = static_cast<double>(frequencyFactor) * cutoff;
+        for (int i = 0; i < audioInputs.count; ++i)
+        {
+            audioInputs.entries[i].state = audioInputs.entries[i].amount;
+        }
+    }
     runState = event;
 }
 
-void CFilter::process(float*)
+double CFilter::pitchRatio(float m)
 {
-    if (active == 0)
+    if (m >= 192.0f)
+    {
+        return PitchRatioTable[kPitchRatioTableSize - 1];
+    }
+    // Written so that a NaN also takes the bottom entry.
+    if (!(m >= -120.0f))
+    {
+        return PitchRatioTable[0];
+    }
+    // Truncation toward zero: a negative fraction extrapolates from the segment above m.
+    const int i = static_cast<int>(m) + kPitchRatioCentre;
+    const double f = (static_cast<double>(m) + kPitchRatioCentre) - i;
+    return (1.0 - f) * PitchRatioTable[i] + f * PitchRatioTable[i + 1];
+}
+
+void CFilter::process(float* scratch)
+{
+    if (active == 0 || runState != kRunning || output.buffer == nullptr)
     {
         return;
     }
-    output.clear();
+    float* out = output.buffer->samples;
+    if (audioInputs.count == 0 && resonance <= kSilentResonance)
+    {
+        output.clear();
+        return;
+    }
+
+    smoothedCutoff += (static_cast<double>(frequencyFactor) * cutoff - smoothedCutoff) * kBlock;
+
+    driftX = 4.0 * driftGain * driftX * (1.0 - driftX);
+    if (driftX == 0.0)
+    {
+        driftX = 0.000001;
+    }
+    else if (driftX == 1.0)
+    {
+        driftX = 0.999999;
+    }
+    driftY = driftY - (driftY - static_cast<float>(1.0 - 2.0 * driftX)) * driftRate;
+    driftedCutoff = (static_cast<double>(driftY * driftDepth) + 1.0) * smoothedCutoff;
+
+    mixCutoffModulation(scratch + kScratchModulation);
+
+    resonanceSum = 0.0f;
+    for (int i = 0; i < resonanceInputs.count; ++i)
+    {
+        const auto& entry = resonanceInputs.entries[i];
+        if (entry.source != nullptr)
+        {
+            resonanceSum += entry.source->valueAt(0) * entry.amount;
+        }
+    }
+
+    mixAudio(scratch);
+
+    switch (type)
+    {
+    case kLowPass:
+        renderLadder(scratch, out);
+        break;
+    case kHighPass:
+    case kBandPass:
+    case kBandReject:
+        renderStateVariable(scratch, out);
+        break;
+    default:
+        break;
+    }
+
+    if (resetNonFiniteState())
+    {
+        output.clear();
+    }
+}
+
+void CFilter::mixCutoffModulation(float* mod)
+{
+    float blockTarget = 0.0f;
+    bool written = false;
+    for (int i = 0; i < cutoffInputs.count; ++i)
+    {
+        const auto& entry = cutoffInputs.entries[i];
+        const OutputPort* port = entry.source;
+        if (port == nullptr)
+        {
+            continue;
+        }
+        const float gain = entry.amount;
+        const float* v = port->samples();
+        switch (port->rateKind)
+        {
+        case OutputPort::kBlockValue:
+            blockTarget += v[0] * gain;
+            if (port->offsetFlag == 2)
+            {
+                blockTarget += 0.5f * gain;
+            }
+            blockValueLast = 1;
+            break;
+        case OutputPort::kControl:
+            for (int n = 0; n < kBlockSize; ++n)
+            {
+                mod[n] = written ? mod[n] + gain * v[n] : gain * v[n];
+            }
+            written = true;
+            controlSeen = 1;
+            break;
+        case OutputPort::kAudio:
+            for (int n = 0; n < kBlockSize; ++n)
+            {
+                const float term = static_cast<float>(gain * pushHalfBand(modHistory, modIndex, v[n]));
+                mod[n] = written ? mod[n] + term : term;
+            }
+            written = true;
+            blockValueLast = 0;
+            break;
+        default:
+            break;
+        }
+    }
+
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        blockSum = blockSum - (blockSum - blockTarget) * k22;
+        mod[n] = written ? mod[n] + blockSum : blockSum;
+    }
+    if (std::fabs(blockSum) < kFlushLevel)
+    {
+        blockSum = 0.0f;
+    }
+}
+
+void CFilter::mixAudio(float* audio)
+{
+    bool written = false;
+    for (int i = 0; i < audioInputs.count; ++i)
+    {
+        auto& entry = audioInputs.entries[i];
+        if (entry.source == nullptr)
+        {
+            continue;
+        }
+        const float* v = entry.source->samples();
+        const float target = entry.amount;
+        float current = entry.state;
+        if (std::fabs(target - current) > kGainJump)
+        {
+            for (int n = 0; n < kBlockSize; ++n)
+            {
+                current = current - (current - target) * k40;
+                audio[n] = written ? audio[n] + current * v[n] : current * v[n];
+            }
+        }
+        else
+        {
+            current = target;
+            for (int n = 0; n < kBlockSize; ++n)
+            {
+                audio[n] = written ? audio[n] + target * v[n] : target * v[n];
+            }
+        }
+        entry.state = current;
+        written = true;
+    }
+    if (!written)
+    {
+        std::fill(audio, audio + kBlockSize, 0.0f);
+    }
+}
+
+void CFilter::setLadderCutoff(double fc)
+{
+    workingCutoff = fc;
+    const double w = fc / sampleRate;
+    const double tune = ((1.873 * w + 0.4955) * w - 0.649) * w + 0.9988;
+    const double v = -2.0 * kPi * tune * fc * halfPeriod;
+    stageGain = static_cast<float>((1.0 - exp5(v)) * kLadderScale);
+
+    // Resonance compensation, fitted per model, with its own fit at 96 kHz.
+    const double f2 = fc * fc;
+    const double f3 = f2 * fc;
+    const double f4 = f3 * fc;
+    const bool at96 = sampleRate == kRateWithOwnTuning;
+    if (model == kVan5Model)
+    {
+        compensation = at96 ? 0.9995 + 1.8039e-5 * fc - 4.3173e-10 * f2 + 9.5031e-15 * f3 - 2.7246e-19 * f4
+                            : 1.0003 + 4.1825e-5 * fc - 1.9622e-9 * f2 + 2.0765e-14 * f3 - 1.2589e-18 * f4;
+    }
+    else
+    {
+        compensation = at96 ? 1.0201 + 1.4763e-5 * fc - 1.9982e-10 * f2 - 3.5894e-15 * f3 + 1.6574e-20 * f4
+                            : 0.99808 + 3.931e-5 * fc - 3.0724e-9 * f2 + 1.2845e-13 * f3 - 4.3912e-18 * f4;
+    }
+}
+
+double CFilter::ladderSample(double input, double knee, double scale, double span)
+{
+    const double x = input + kick * kKickMultiplier;
+    const double g = stageGain;
+    double t1 = saturate(y1);
+    double t2 = saturate(y2);
+    double t3 = saturate(y3);
+    double t4 = saturate(y4);
+    double decimated = 0.0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const double u = x - effectiveResonance * fb * compensation;
+        y1 += g * (saturate(u) - t1);
+        t1 = saturate(y1);
+        y2 += g * (t1 - t2);
+        t2 = saturate(y2);
+        y3 += g * (t2 - t3);
+        t3 = saturate(y3);
+        y4 += g * (t3 - t4);
+        t4 = saturate(y4);
+        // The feedback averages two passes: half a sample of delay at the doubled rate.
+        fb = softClip((y4 + previousY4) * 0.5, knee, scale, span);
+        previousY4 = y4;
+        decimated = pushHalfBand(fbHistory, fbIndex, fb);
+    }
+    return decimated;
+}
+
+void CFilter::renderLadder(const float* scratch, float* out)
+{
+    if (model != kVan5Model && model != kVsModel)
+    {
+        return;
+    }
+    effectiveResonance = resonance + 4.0 * resonanceSum;
+    if (effectiveResonance <= kMinimumResonance)
+    {
+        effectiveResonance = kMinimumResonance;
+    }
+    const double k = effectiveResonance;
+    kick = k >= kKickResonance ? kKickFactor * k * k * k * k : 0.0;
+    const bool at96 = sampleRate == kRateWithOwnTuning;
+    const float* audio = scratch;
+    const float* mod = scratch + kScratchModulation;
+    const double blockCap = static_cast<double>(kBlockCapFactor * static_cast<float>(sampleRate));
+
+    auto blockCutoff = [&](double cap)
+    {
+        double fc = static_cast<float>(pitchRatio(mod[0]) * driftedCutoff);
+        fc = std::min(fc, cap);
+        return std::max(fc, kMinimumCutoff);
+    };
+
+    if (model == kVsModel)
+    {
+        setLadderCutoff(blockCutoff(at96 ? kVsCap96 : blockCap));
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            out[n] = kVsOutputGain * flushed(ladderSample(audio[n], 0.6, 1.6666666, 0.4));
+        }
+        return;
+    }
+
+    constexpr double knee = 0.00001;
+    constexpr double scale = 0.6666733;
+    constexpr double span = 0.99999;
+    // A control-rate modulation followed by a block value is smooth enough for one set of
+    // coefficients per block; every other mix recomputes them per sample.
+    if (controlSeen != 0 && blockValueLast != 0)
+    {
+        setLadderCutoff(blockCutoff(at96 ? kVan5Cap96 : blockCap));
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            out[n] = flushed(ladderSample(audio[n], knee, scale, span));
+        }
+        return;
+    }
+    const double sampleCap = at96 ? kVan5Cap96 : kVan5SampleCap;
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const double fc = static_cast<float>(pitchRatio(mod[n]) * driftedCutoff);
+        setLadderCutoff(std::clamp(fc, kMinimumCutoff, sampleCap));
+        out[n] = flushed(ladderSample(audio[n], knee, scale, span));
+    }
+}
+
+void CFilter::renderStateVariable(const float* scratch, float* out)
+{
+    // The damping below needs a resonance under 4 (band reject: up to 4) and above 0; the
+    // clamped value stays stored.
+    const double top = type == kBandReject ? 4.0 : 3.95;
+    if (resonance > top)
+    {
+        resonance = top;
+    }
+    if (resonance <= 0.0)
+    {
+        resonance = 0.0001;
+    }
+
+    const float* mod = scratch + kScratchModulation;
+    double fc = static_cast<float>(pitchRatio(mod[0]) * driftedCutoff);
+    fc = std::min(fc, static_cast<double>(kBlockCapFactor * static_cast<float>(sampleRate)));
+    fc = std::max(fc, kMinimumCutoff);
+    workingCutoff = fc;
+
+    // F = 2 sin(f0) by its seventh-order series, f0 = pi fc / (2 sr) at the doubled rate.
+    const double f0 = kPi * std::min(fc * halfPeriod, 0.25);
+    const double f02 = f0 * f0;
+    const double sine = f0 - (840.0 * f02 * f0 - 42.0 * f02 * f02 * f0 + f02 * f02 * f02 * f0) / 5040.0;
+    const double F = 2.0 * sine;
+    const double limit = 2.0 / F - (type == kHighPass ? 0.65 : 0.5) * F;
+    const float rho = static_cast<float>(resonance / 4.0);
+    double Q = 2.0 * (1.0 - std::pow(static_cast<double>(rho), 0.25));
+    const double maxQ = std::min(limit, 2.0);
+    if (Q >= maxQ)
+    {
+        Q = maxQ;
+    }
+
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const double x = scratch[n];
+        double sum = 0.0;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            lastNotch = x - Q * band;
+            low += F * band;
+            lastHigh = lastNotch - low;
+            band += F * lastHigh;
+            sum += type == kHighPass ? lastHigh : type == kBandPass ? band : lastNotch;
+        }
+        out[n] = flushed(sum * 0.5);
+    }
+}
+
+bool CFilter::resetNonFiniteState()
+{
+    bool reset = false;
+    bool ladderFinite = std::isfinite(y1) && std::isfinite(y2) && std::isfinite(y3) && std::isfinite(y4)
+        && std::isfinite(previousY4) && std::isfinite(fb);
+    for (double h : fbHistory)
+    {
+        ladderFinite = ladderFinite && std::isfinite(h);
+    }
+    if (!ladderFinite)
+    {
+        y1 = y2 = y3 = y4 = previousY4 = fb = 0.0;
+        std::fill(std::begin(fbHistory), std::end(fbHistory), 0.0);
+        reset = true;
+    }
+    if (!(std::isfinite(band) && std::isfinite(low) && std::isfinite(lastHigh) && std::isfinite(lastNotch)))
+    {
+        band = low = lastHigh = lastNotch = 0.0;
+        reset = true;
+    }
+    if (!std::isfinite(blockSum))
+    {
+        blockSum = 0.0f;
+        reset = true;
+    }
+    return reset;
 }

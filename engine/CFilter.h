@@ -2,8 +2,9 @@
 
 #include "engine/InputList.h"
 
-// Voice filter: a ladder low-pass and a state-variable high-pass, band-pass and band-reject,
-// with an audio input mix and cutoff and resonance modulation.
+// Voice filter: a four-stage ladder low-pass run at twice the sample rate, and a two-times
+// oversampled state-variable high-pass, band-pass and band-reject, with an audio input mix,
+// cutoff modulation in semitones, resonance modulation and a slow chaotic cutoff drift.
 class CFilter
 {
 public:
@@ -19,6 +20,22 @@ public:
         kRunning = 16,
         kStopped = 18
     };
+
+    enum Model
+    {
+        kVan5Model = 4,
+        kVsModel = 5
+    };
+
+    enum Type
+    {
+        kLowPass = 0,
+        kHighPass = 1,
+        kBandPass = 2,
+        kBandReject = 3
+    };
+
+    static constexpr int kHistoryLength = 11;
 
     CFilter();
 
@@ -39,8 +56,12 @@ public:
     int releaseOutput();
     int isOutputInUse() const;
     void handleEvent(int event);
-    // Renders one block; scratch is the voice's shared scratch area.
+    // Renders one block; scratch is the voice's shared scratch area, of which the filter uses
+    // the first 64 floats (audio input sum, then cutoff modulation in semitones).
     void process(float* scratch);
+
+    // Frequency ratio of m semitones, interpolated in the pitch-ratio table over -120..+192.
+    static double pitchRatio(float m);
 
     int model;
     int type;
@@ -49,11 +70,63 @@ public:
     float frequencyFactor;
     float driftDepth;
     float driftRate;
+    double sampleRate;
+    double halfPeriod;
+
+    float k22;
+    float k40;
+    float kBlock;
+
+    double driftX;
+    double driftGain;
+    float driftY;
+    double smoothedCutoff;
+    double driftedCutoff;
+    // The clamped cutoff of the current block or sample and the ladder values derived from it.
+    double workingCutoff;
+    float stageGain;
+    double compensation;
+
     InputList<12> cutoffInputs;
     InputList<10> resonanceInputs;
+    // The audio entries keep the target gain as amount and the current gain as state.
     InputList<5> audioInputs;
+
+    float blockSum;
+    float resonanceSum;
+    int controlSeen;
+    int blockValueLast;
+
+    double y1;
+    double y2;
+    double y3;
+    double y4;
+    double previousY4;
+    double fb;
+    double kick;
+    double effectiveResonance;
+    double fbHistory[kHistoryLength];
+    int fbIndex;
+    double modHistory[kHistoryLength];
+    int modIndex;
+
+    double band;
+    double low;
+    double lastHigh;
+    double lastNotch;
+
     OutputPort output;
     int active;
     int runState;
     SignalBufferPool* pool;
+
+private:
+    void updateRateCoefficients();
+    void mixCutoffModulation(float* mod);
+    void mixAudio(float* audio);
+    void setLadderCutoff(double fc);
+    double ladderSample(double input, double knee, double scale, double span);
+    void renderLadder(const float* scratch, float* out);
+    void renderStateVariable(const float* scratch, float* out);
+    bool resetNonFiniteState();
 };

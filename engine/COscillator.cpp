@@ -1,74 +1,217 @@
 #include "engine/COscillator.h"
 
-COscillator::COscillator()
-    : pool(nullptr),
-      voiceIndex(0),
-      oscillatorNumber(0),
-      type(0),
-      runState(0),
-      outputInUse(0),
-      totalHolders(0),
-      resetPending(0),
-      frequencyTarget(0.0f),
-      frequencySmoothed(0.0f),
-      frequencyFactor(0.0f),
-      pulseWidth(0.0f),
-      basePulseWidth(0.0f),
-      wanderDepth(0.0f),
-      wanderSmoothing(0.0f),
-      sawtoothSign(0.0f),
-      sawtoothEnabled(0),
-      pulseEnabled(0),
-      triangleEnabled(0),
-      syncEnabled(0),
-      syncInput(nullptr)
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/PitchRatioTable.h"
+#include "engine/PulseStepTable44.h"
+#include "engine/SawStepTable44.h"
+#include "engine/StepTable48.h"
+#include "engine/StepTable96.h"
+
+namespace
 {
+constexpr float kInitialFrequency = 100.0f;
+constexpr float kInitialPulseWidth = 0.1f;
+constexpr float kMinPulseWidth = 0.02f;
+constexpr float kMaxPulseWidth = 1.0f;
+constexpr float kPulseWidthSmoothing = 0.05f;
+constexpr float kFrequencySmoothing = 0.3f;
+constexpr float kTriangleLevelSmoothing = 0.3f;
+constexpr float kMinFrequency = 0.1f;
+constexpr float kMaxFrequency = 20000.0f;
+// The frequency of a reset block and of an oscillator reset while idle.
+constexpr float kResetFrequency = 0.001f;
+constexpr float kIdleFrequency = 1.0f;
+
+constexpr uint32_t kInitialSeed = 10000000u;
+constexpr uint32_t kNoiseMultiplier = 0x11A96539u;
+constexpr uint32_t kNoiseIncrement = 0x39DAB12Eu;
+constexpr float kNoiseScale = 4.656613e-10f;
+constexpr float kDefaultWanderSmoothing = 0.000002f;
+
+constexpr float kStartPhaseGain = 0.9999f;
+constexpr float kJitterGain = 0.98f;
+// Long-run mean of the jitter generator's values. The sawtooth heights also advance the phase
+// at each wrap, so they jitter around 1 and the pitch stays true on average.
+constexpr float kJitterMean = 0.5983f;
+
+// A phase below this has been pushed astray (by extreme sync heights) and restarts at the top.
+constexpr double kLostPhase = -10.0;
+// Where a synced slave's phase lands, minus the time elapsed since the master's wrap.
+constexpr double kSyncLanding = 0.55;
+
+// Integrator gain per Hz of the triangle's square at the reference rate (1/5200).
+constexpr float kTriangleIntegratorGain = 0.00019230769f;
+constexpr float kTriangleOutputGain = 0.05f;
+constexpr float kTriangleIntegratorStart = 0.4f;
+constexpr float kReferenceRate = 44100.0f;
+// Pole of the triangle's DC blocker: 10^(kDcBlockerExponent / sr), a high-pass near 58 Hz.
+constexpr float kDcBlockerExponent = -160.0f;
+
+constexpr float kTinyValue = 1e-37f;
+
+void flushTiny(float& value)
+{
+    if (std::fabs(value) < kTinyValue)
+    {
+        value = 0.0f;
+    }
 }
 
-COscillator::~COscillator() = default;
+void clearBlock(float* samples)
+{
+    std::fill(samples, samples + kBlockSize, 0.0f);
+}
+
+struct LevelRow
+{
+    float sawtooth;
+    float pulse;
+    float triangle;
+};
+
+// Levels of the Van5 oscillator by enabled waveforms (sawtooth bit 0, pulse bit 1, triangle
+// bit 2); a negative entry leaves the level of a waveform that is off as it was.
+constexpr LevelRow kLevelTable[8] = {
+    {0.28f, 0.14f, 10.0f},  // none
+    {1.0f, 1.0f, 10.0f},    // sawtooth
+    {1.0f, 1.0f, 10.0f},    // pulse
+    {1.0f, 0.31f, -1.0f},   // sawtooth + pulse
+    {1.0f, 1.0f, 10.0f},    // triangle
+    {0.28f, -1.0f, 10.0f},  // sawtooth + triangle
+    {-1.0f, 0.2f, 10.0f},   // pulse + triangle
+    {0.28f, 0.14f, 10.0f},  // all three
+};
+
+struct JitterBand
+{
+    float below;
+    float sawtooth;
+    float pulse;
+};
+
+// Step-height jitter depths by frequency band; from 1500 Hz on the heights stay exactly 1.
+constexpr JitterBand kJitterBands[] = {
+    {32.0f, 0.01f, 0.05f},
+    {65.0f, 0.005f, 0.02f},
+    {130.0f, 0.005f, 0.03f},
+    {1000.0f, 0.001f, 0.005f},
+    {1500.0f, 0.0007f, 0.001f},
+};
+} // namespace
 
 int COscillator::init(int voice, int number, SignalBufferPool* bufferPool)
 {
     pool = bufferPool;
     voiceIndex = voice;
     oscillatorNumber = number;
-    type = 11;
+    type = kTypePlain;
     runState = kStopped;
     resetPending = 1;
-    frequencyTarget = 100.0f;
-    frequencySmoothed = 100.0f;
-    frequencyFactor = 1.0f;
-    pulseWidth = 0.1f;
-    basePulseWidth = 0.1f;
+    idleReset = 0;
+    frequency = kIdleFrequency;
+    prevPulseWidth = kInitialPulseWidth;
+    frequencySmoothed = kInitialFrequency;
+    frequencyTarget = kInitialFrequency;
+    pulseWidth = kInitialPulseWidth;
+    basePulseWidth = kInitialPulseWidth;
     wanderDepth = 1.0f;
-    wanderSmoothing = 0.000002f;
-    sawtoothSign = 1.0f;
+    wanderSmoothing = kDefaultWanderSmoothing;
+    noiseSeed = kInitialSeed;
+    wander = 0.0f;
+    wanderFactor = 1.0f;
+    frequencyFactor = 1.0f;
+    sawLevel = pulseLevel = sawBase = pulseBase = triangleBase = sawSign = 1.0f;
+    triangleLevel = 0.0f;
+    levelMod = nextLevelMod = 0.0f;
     pitchInputs.reset();
     levelInputs.reset();
     widthInputs.reset();
-    syncInput = nullptr;
-    syncEnabled = 0;
     for (OutputPort& port : outputs)
     {
-        port.rateKind = OutputPort::kAudio;
+        port = OutputPort {};
     }
+    totalHolders = 0;
+    outputInUse = 0;
+    syncInput = nullptr;
+    syncEnabled = 0;
+    sawtoothEnabled = pulseEnabled = triangleEnabled = 0;
+    pulseOn = sawtoothOn = triangleOn = sineOn = 0.0f;
+    std::fill(std::begin(sawRing), std::end(sawRing), 0.0f);
+    std::fill(std::begin(pulseRing), std::end(pulseRing), 0.0f);
+    std::fill(std::begin(triangleRing), std::end(triangleRing), 0.0f);
+    std::fill(std::begin(sawJitter), std::end(sawJitter), 0.0f);
+    std::fill(std::begin(pulseJitter), std::end(pulseJitter), 0.0f);
+    clearBlock(squareBuffer);
+    clearBlock(syncCopy);
+    clearBlock(scratch);
+    clearBlock(frequencies[0]);
+    clearBlock(frequencies[1]);
+    frequencyBlockRate[0] = frequencyBlockRate[1] = 0;
+    currentFrequencies = 0;
+    blockRateFlag = 0.0f;
+    triangleDcState = 0.0f;
+    triangleIntegrator = 0.0f;
+    lastPulseHeight = 1.0f;
+    sinePhase = 0.0;
+    sineIncrement = 0.0;
+
+    startPhaseValue = static_cast<double>(static_cast<float>(number) * 0.2f);
+    startPhaseGain = static_cast<double>(kStartPhaseGain);
+    jitterGain = kJitterGain;
+    jitterValue = static_cast<float>(number) * 0.01f;
+    spread = static_cast<float>((3 * voice + number) % 32) / 32.0f;
+
+    setSampleRate();
+
+    const double start = spread * startPhaseValue * 0.5 - 0.5;
+    phase = trianglePhase = syncPhase = start;
+    pulseHigh = phase >= 0.0 ? 1 : 0;
+    triangleSquare = trianglePhase >= 0.0 ? 0.5f : -0.5f;
     return 0;
 }
 
 void COscillator::setSampleRate()
 {
+    const float rate = gSampleRate;
+    if (rate <= 44100.0f)
+    {
+        sawTable = SawStepTable44;
+        pulseTable = PulseStepTable44;
+        oversampling = kSawStepTable44Oversampling;
+        tableLength = kSawStepTable44Length;
+    }
+    else if (rate <= 48000.0f)
+    {
+        sawTable = pulseTable = StepTable48;
+        oversampling = kStepTable48Oversampling;
+        tableLength = kStepTable48Length;
+    }
+    else
+    {
+        sawTable = pulseTable = StepTable96;
+        oversampling = kStepTable96Oversampling;
+        tableLength = kStepTable96Length;
+    }
+    startOffset = tableLength / 2 - kLookAhead * oversampling;
+    oversampledRate = static_cast<float>(oversampling) * rate;
+    dcPole = std::pow(10.0f, kDcBlockerExponent / rate);
+    dcPoleComplement = 1.0f - dcPole;
+    integratorRateScale = kReferenceRate / rate;
 }
 
 void COscillator::setType(int newType)
 {
     type = newType;
-    sawtoothSign = newType == 15 ? -1.0f : 1.0f;
+    sawSign = newType == kTypeVan5 ? -1.0f : 1.0f;
     setSampleRate();
 }
 
-void COscillator::setFrequency(float frequency, int lowFrequency)
+void COscillator::setFrequency(float f, int lowFrequency)
 {
-    frequencyTarget = frequency * frequencyFactor;
+    frequencyTarget = f * frequencyFactor;
     for (int i = 0; i < kOutputCount; ++i)
     {
         if (i != kSync)
@@ -188,7 +331,12 @@ OutputPort* COscillator::acquireSyncOutput()
 
 void COscillator::releaseOutput(int output)
 {
-    outputs[output].release(*pool);
+    OutputPort& port = outputs[output];
+    if (port.holders <= 0)
+    {
+        return;
+    }
+    port.release(*pool);
     totalHolders -= 1;
     if (totalHolders <= 0)
     {
@@ -206,25 +354,791 @@ void COscillator::handleEvent(int event)
 {
     if (event == kRunning && runState == kStopped)
     {
+        prevPulseWidth = 0.0f;
+        triangleDcState = 0.0f;
+        clearBlock(syncCopy);
+        frequency = kIdleFrequency;
         resetPending = 1;
+        idleReset = 0;
+        pulseOn = sawtoothOn = 1.0f;
+        triangleOn = sineOn = 0.0f;
+        sinePhase = 0.0;
+        blockRateFlag = 0.0f;
     }
     runState = event;
+}
+
+void COscillator::setStartPhase(double value)
+{
+    phase = trianglePhase = syncPhase = value;
 }
 
 void COscillator::stop()
 {
     runState = kStopped;
     resetPending = 1;
+    const double start = 0.5 - spread * startPhaseValue * 0.5;
+    setStartPhase(start);
+    pulseHigh = start >= 0.5 - pulseWidth ? 1 : 0;
+    triangleSquare = start >= 0.0 ? 0.5f : -0.5f;
+}
+
+// The oscillator's storage lives inside it; there is nothing to give back.
+void COscillator::releaseBuffers()
+{
 }
 
 void COscillator::process()
 {
-    for (OutputPort& port : outputs)
+    bool wanted = false;
+    if (runState == kRunning)
     {
-        port.clear();
+        if (outputs[kMix].holders > 0)
+        {
+            pulseOn = static_cast<float>(pulseEnabled);
+            sawtoothOn = static_cast<float>(sawtoothEnabled);
+            triangleOn = static_cast<float>(triangleEnabled);
+            wanted = pulseEnabled != 0 || sawtoothEnabled != 0 || triangleEnabled != 0
+                     || outputs[kSync].holders > 0;
+        }
+        else
+        {
+            pulseOn = static_cast<float>(outputs[kPulse].holders);
+            sawtoothOn = static_cast<float>(outputs[kSawtooth].holders);
+            triangleOn = static_cast<float>(outputs[kTriangle].holders);
+            wanted = outputs[kPulse].holders > 0 || outputs[kSawtooth].holders > 0
+                     || outputs[kTriangle].holders > 0 || outputs[kSine].holders > 0
+                     || outputs[kSync].holders > 0;
+        }
+        sineOn = static_cast<float>(outputs[kSine].holders);
+    }
+
+    if (outputInUse != 0 && wanted)
+    {
+        renderBlock();
+        resetPending = 0;
+    }
+    else if (idleReset != 0)
+    {
+        triangleDcState = 0.0f;
+        frequency = kIdleFrequency;
+        prevPulseWidth = 0.0f;
+        sinePhase = 0.0;
+        pulseOn = sawtoothOn = triangleOn = sineOn = 0.0f;
+        blockRateFlag = 0.0f;
+        resetPending = 1;
+        idleReset = 0;
+    }
+    else if (outputs[kMix].holders > 0)
+    {
+        outputs[kMix].clear();
+        outputs[kPolyMod].clear();
     }
 }
 
-void COscillator::releaseBuffers()
+void COscillator::applyLevelTable()
 {
+    const int row = (sawtoothEnabled != 0 ? 1 : 0) | (pulseEnabled != 0 ? 2 : 0)
+                    | (triangleEnabled != 0 ? 4 : 0);
+    const LevelRow& levels = kLevelTable[row];
+    if (levels.sawtooth >= 0.0f)
+    {
+        sawBase = levels.sawtooth;
+    }
+    if (levels.pulse >= 0.0f)
+    {
+        pulseBase = levels.pulse;
+    }
+    if (levels.triangle >= 0.0f)
+    {
+        triangleBase = levels.triangle;
+    }
+}
+
+void COscillator::gatherInputs()
+{
+    if (type == kTypeVan5)
+    {
+        applyLevelTable();
+    }
+
+    // The block converted last time becomes the one rendered now.
+    currentFrequencies ^= 1;
+    float* next = frequencies[currentFrequencies ^ 1];
+    clearBlock(next);
+
+    bool blockRate = true;
+    for (int i = 0; i < pitchInputs.count; ++i)
+    {
+        const auto& entry = pitchInputs.entries[i];
+        if (entry.source == nullptr)
+        {
+            continue;
+        }
+        const float* v = entry.source->samples();
+        if (entry.source->rateKind == OutputPort::kAudio)
+        {
+            blockRate = false;
+            for (int n = 0; n < kBlockSize; ++n)
+            {
+                next[n] += entry.amount * v[n];
+            }
+        }
+        else
+        {
+            const float value = entry.amount * v[0];
+            for (int n = 0; n < kBlockSize; ++n)
+            {
+                next[n] += value;
+            }
+        }
+    }
+    blockRateFlag = blockRate ? 1.0f : 0.0f;
+
+    float widthSum = 0.0f;
+    for (int i = 0; i < widthInputs.count; ++i)
+    {
+        const auto& entry = widthInputs.entries[i];
+        widthSum += entry.amount * (entry.source != nullptr ? entry.source->valueAt(0) : 0.0f);
+    }
+
+    levelMod = nextLevelMod;
+    float product = levelInputs.count > 0 ? 1.0f : 0.0f;
+    for (int i = 0; i < levelInputs.count; ++i)
+    {
+        const auto& entry = levelInputs.entries[i];
+        product *= entry.amount * (entry.source != nullptr ? entry.source->valueAt(0) : 0.0f);
+    }
+    nextLevelMod = product;
+
+    prevPulseWidth = pulseWidth;
+    pulseWidth -= (pulseWidth - (basePulseWidth + widthSum)) * kPulseWidthSmoothing;
+    pulseWidth = std::clamp(pulseWidth, kMinPulseWidth, kMaxPulseWidth);
+}
+
+float COscillator::convertPitch(float semitones) const
+{
+    float ratio;
+    if (semitones > static_cast<float>(kPitchRatioCentre))
+    {
+        ratio = PitchRatioTable[kPitchRatioTop];
+    }
+    else if (semitones < -static_cast<float>(kPitchRatioCentre))
+    {
+        ratio = PitchRatioTable[0];
+    }
+    else
+    {
+        // Linear between whole semitones; for negative fractions r < 0 extends the segment
+        // above downward.
+        const int i = static_cast<int>(semitones) + kPitchRatioCentre;
+        const float r = (static_cast<float>(kPitchRatioCentre) + semitones) - static_cast<float>(i);
+        ratio = (1.0f - r) * PitchRatioTable[i] + r * PitchRatioTable[i + 1];
+    }
+    return std::clamp(ratio * frequencySmoothed * wanderFactor, kMinFrequency, kMaxFrequency);
+}
+
+void COscillator::updateBlockControls(bool isResetBlock)
+{
+    if (isResetBlock)
+    {
+        prevPulseWidth = pulseWidth;
+    }
+
+    // Slow pitch wander: smoothed white noise.
+    noiseSeed = noiseSeed * kNoiseMultiplier + kNoiseIncrement;
+    const float noise = 1.0f - (static_cast<float>(static_cast<int32_t>(noiseSeed)) * kNoiseScale + 1.0f);
+    wander -= (wander - noise) * wanderSmoothing;
+    flushTiny(wander);
+    wanderFactor = 1.0f + 2.0f * wanderDepth * wander;
+
+    // Start-phase generator: a logistic map kept away from its fixed points.
+    startPhaseValue = 4.0 * startPhaseGain * startPhaseValue * (1.0 - startPhaseValue);
+    if (startPhaseValue < 1e-7)
+    {
+        startPhaseValue = 1e-6;
+    }
+    else if (startPhaseValue > 0.9999999)
+    {
+        startPhaseValue = 0.999999;
+    }
+
+    frequencySmoothed -= (frequencySmoothed - frequencyTarget) * kFrequencySmoothing;
+
+    const int nextIndex = currentFrequencies ^ 1;
+    float* next = frequencies[nextIndex];
+    if (isResetBlock)
+    {
+        // The first audible block plays the unmodulated frequency.
+        clearBlock(frequencies[0]);
+        clearBlock(frequencies[1]);
+    }
+    const bool blockRate = blockRateFlag != 0.0f;
+    const int converted = blockRate ? 1 : kBlockSize;
+    for (int n = 0; n < converted; ++n)
+    {
+        next[n] = convertPitch(next[n]);
+    }
+    frequencyBlockRate[nextIndex] = blockRate ? 1 : 0;
+
+    frequency = frequencies[currentFrequencies][0];
+
+    if (!isResetBlock)
+    {
+        sawLevel = (levelMod + sawBase) * sawSign;
+        pulseLevel = -(levelMod + pulseBase);
+    }
+
+    updateJitter();
+}
+
+void COscillator::updateJitter()
+{
+    for (int i = 0; i < kLookAhead; ++i)
+    {
+        sawJitter[i] = sawJitter[kBlockSize + i];
+        pulseJitter[i] = pulseJitter[kBlockSize + i];
+    }
+    float sawDepth = 0.0f;
+    float pulseDepth = 0.0f;
+    for (const JitterBand& band : kJitterBands)
+    {
+        if (frequency < band.below)
+        {
+            sawDepth = band.sawtooth;
+            pulseDepth = band.pulse;
+            break;
+        }
+    }
+    for (int i = 0; i < kBlockSize / 2; ++i)
+    {
+        jitterValue = 4.0f * jitterGain * jitterValue * (1.0f - jitterValue);
+        if (jitterValue < 1e-6f)
+        {
+            jitterValue = 1e-5f;
+        }
+        else if (jitterValue > 0.999999f)
+        {
+            jitterValue = 0.99999f;
+        }
+        const int at = kLookAhead + 2 * i;
+        sawJitter[at] = sawJitter[at + 1] = 1.0f - (jitterValue - kJitterMean) * sawDepth;
+        pulseJitter[at] = pulseJitter[at + 1] = 1.0f - jitterValue * pulseDepth;
+    }
+}
+
+float* COscillator::destination(int output)
+{
+    SignalBuffer* buffer = outputs[output].buffer;
+    return outputs[output].holders > 0 && buffer != nullptr ? buffer->samples : scratch;
+}
+
+COscillator::Destinations COscillator::prepareDestinations()
+{
+    clearBlock(scratch);
+    Destinations d {};
+    if (outputs[kMix].holders > 0)
+    {
+        d.sawtooth = d.pulse = d.triangle = destination(kMix);
+        clearBlock(d.sawtooth);
+    }
+    else
+    {
+        d.sawtooth = destination(kSawtooth);
+        d.pulse = destination(kPulse);
+        d.triangle = destination(kTriangle);
+        if (sawtoothOn != 0.0f)
+        {
+            clearBlock(d.sawtooth);
+        }
+        if (pulseOn != 0.0f)
+        {
+            clearBlock(d.pulse);
+        }
+        if (triangleOn != 0.0f)
+        {
+            clearBlock(d.triangle);
+        }
+    }
+    d.polyMod = destination(kPolyMod);
+    clearBlock(d.polyMod);
+    return d;
+}
+
+void COscillator::resetBlock(const Destinations& d)
+{
+    std::fill(std::begin(sawRing), std::end(sawRing), 0.0f);
+    triangleIntegrator = kTriangleIntegratorStart;
+    triangleDcState = 0.0f;
+    triangleLevel = 0.0f;
+    levelMod = nextLevelMod = 0.0f;
+    idleReset = 1;
+
+    clearBlock(d.sawtooth);
+    clearBlock(d.pulse);
+    clearBlock(d.triangle);
+    clearBlock(d.polyMod);
+    outputs[kSync].clear();
+
+    float* current = frequencies[currentFrequencies];
+    std::fill(current, current + kBlockSize, kResetFrequency);
+    frequency = kResetFrequency;
+}
+
+void COscillator::renderBlock()
+{
+    if (phase < kLostPhase)
+    {
+        phase = 0.5;
+    }
+    gatherInputs();
+    const bool isResetBlock = resetPending != 0;
+    updateBlockControls(isResetBlock);
+    const Destinations d = prepareDestinations();
+    if (isResetBlock)
+    {
+        resetBlock(d);
+        return;
+    }
+
+    const bool syncActive = syncEnabled != 0 && syncInput != nullptr;
+    renderSawtoothAndPulse(d, syncActive);
+    renderSyncOutput();
+    composeSawtoothAndPulse(d, syncActive);
+    renderTriangle(d);
+    renderSine();
+
+    if (syncEnabled != 0)
+    {
+        if (syncInput != nullptr)
+        {
+            std::copy(syncInput->samples(), syncInput->samples() + kBlockSize, syncCopy);
+        }
+        else
+        {
+            clearBlock(syncCopy);
+        }
+    }
+
+    for (int output = 0; output < kOutputCount; ++output)
+    {
+        if (output != kSync && outputs[output].holders > 0 && outputs[output].buffer != nullptr)
+        {
+            for (float& sample : outputs[output].buffer->samples)
+            {
+                flushTiny(sample);
+            }
+        }
+    }
+}
+
+COscillator::StepGeometry COscillator::baseGeometry(float f) const
+{
+    StepGeometry g {};
+    g.inc = (1.0 / static_cast<double>(gSampleRate)) * static_cast<double>(f);
+    // Computed in 64 bits: at high sample rates the lowest frequencies have more oversampled
+    // steps per period than a 32-bit int holds.
+    g.steps = static_cast<int64_t>(static_cast<double>(oversampledRate) / static_cast<double>(f) + 0.5);
+    g.invSteps = 1.0 / static_cast<double>(g.steps);
+    g.wrapThreshold = g.inc * 0.5 - 0.5;
+    return g;
+}
+
+void COscillator::finishGeometry(StepGeometry& g, int64_t highSteps) const
+{
+    g.highSteps = highSteps;
+    g.fallThreshold = (0.5 - static_cast<double>(highSteps) * g.invSteps)
+                      + 2.0 * static_cast<double>(prevPulseWidth) * g.inc;
+}
+
+COscillator::StepGeometry COscillator::pulseGeometry(float f, float highWidth) const
+{
+    StepGeometry g = baseGeometry(f);
+    finishGeometry(g, static_cast<int64_t>(static_cast<double>(highWidth) * static_cast<double>(g.steps) + 0.5));
+    return g;
+}
+
+COscillator::StepGeometry COscillator::squareGeometry(float f) const
+{
+    StepGeometry g = baseGeometry(f);
+    finishGeometry(g, (g.steps + 1) / 2);
+    return g;
+}
+
+int64_t COscillator::stepOffset(double phaseValue, const StepGeometry& g, int64_t subtract)
+{
+    return static_cast<int64_t>(std::trunc((0.5 - phaseValue) * static_cast<double>(g.steps) + 0.5)) - subtract;
+}
+
+void COscillator::placeStep(float* ring, const float* table, int position, int64_t start, float height,
+                            int taps) const
+{
+    // Position p of the block lives at ring index p + 8; the step's first tap is 8 samples
+    // before the sample that follows it.
+    float* at = ring + position;
+    const int64_t last = tableLength - 1;
+    for (int j = 0; j < taps; ++j)
+    {
+        const int64_t index = std::clamp<int64_t>(start + static_cast<int64_t>(j) * oversampling, 0, last);
+        const float value = j < kLookAhead ? table[index] : table[index] - 1.0f;
+        at[j] += height * value;
+    }
+}
+
+void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
+{
+    const bool perSample = frequencyBlockRate[currentFrequencies] == 0;
+    const float* f = frequencies[currentFrequencies];
+    const bool sawtooth = sawtoothOn != 0.0f;
+    const bool pulse = pulseOn != 0.0f;
+    StepGeometry g = pulseGeometry(frequency, prevPulseWidth);
+
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        if (perSample)
+        {
+            g = pulseGeometry(f[n], prevPulseWidth);
+        }
+        phase -= g.inc;
+        const float syncValue = syncActive ? syncCopy[n] : 0.0f;
+        if (syncValue != 0.0f)
+        {
+            // Hard sync: the step starts at the master's own table offset.
+            const double before = phase + g.inc;
+            const double elapsed = (static_cast<double>(syncValue) - startOffset) / oversampling;
+            const double height = kSyncLanding - (before + elapsed * g.inc);
+            const int64_t start = static_cast<int64_t>(syncValue);
+            if (sawtooth)
+            {
+                placeStep(sawRing, sawTable, n, start, static_cast<float>(height), kTaps);
+            }
+            if (pulseHigh == 0)
+            {
+                pulseHigh = 1;
+                if (pulse)
+                {
+                    const float rise = perSample ? pulseJitter[n] : lastPulseHeight;
+                    placeStep(pulseRing, pulseTable, n, start, rise, kTaps);
+                }
+            }
+            phase += height;
+        }
+        else if (phase <= g.wrapThreshold)
+        {
+            const float height = sawJitter[n];
+            const int64_t start = startOffset + stepOffset(phase, g, g.steps);
+            if (sawtooth)
+            {
+                placeStep(sawRing, sawTable, n, start, height, kTaps);
+            }
+            if (pulse)
+            {
+                placeStep(pulseRing, pulseTable, n, start, pulseJitter[n], kTaps);
+            }
+            lastPulseHeight = pulseJitter[n];
+            pulseHigh = 1;
+            phase += height;
+        }
+        else if (phase <= g.fallThreshold && pulseHigh != 0)
+        {
+            if (pulse)
+            {
+                const int64_t start = startOffset + stepOffset(phase, g, g.highSteps);
+                placeStep(pulseRing, pulseTable, n, start, -pulseJitter[n], kTaps);
+            }
+            lastPulseHeight = pulseJitter[n];
+            pulseHigh = 0;
+        }
+
+        const float s = pulseHigh != 0 ? 0.5f : -0.5f;
+        float polyMod = 0.0f;
+        if (sawtooth)
+        {
+            d.sawtooth[n] += sawLevel * static_cast<float>(phase);
+            polyMod += sawLevel * static_cast<float>(phase - 0.5);
+        }
+        if (pulse)
+        {
+            d.pulse[n] += pulseLevel * s;
+            polyMod += pulseLevel * (s - 0.5f);
+        }
+        d.polyMod[n] += polyMod;
+    }
+}
+
+float COscillator::lookAheadFrequency(int k) const
+{
+    // A block converted as a single value holds frequencies only in its first sample.
+    const int next = currentFrequencies ^ 1;
+    const bool perSample = frequencyBlockRate[currentFrequencies] == 0 && frequencyBlockRate[next] == 0;
+    return frequencies[next][perSample ? k : 0];
+}
+
+void COscillator::shiftRing(float* ring, const float* saved)
+{
+    std::fill(ring, ring + kRingSize, 0.0f);
+    std::copy(saved, saved + kLookAhead, ring + kRingOrigin);
+}
+
+void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive)
+{
+    const bool sawtooth = sawtoothOn != 0.0f;
+    const bool pulse = pulseOn != 0.0f;
+    if (!sawtooth && !pulse)
+    {
+        return;
+    }
+
+    // The block's own spill into the next block's first samples.
+    float savedSaw[kLookAhead];
+    float savedPulse[kLookAhead];
+    std::copy(sawRing + kRingOrigin + kBlockSize, sawRing + kRingOrigin + kBlockSize + kLookAhead, savedSaw);
+    std::copy(pulseRing + kRingOrigin + kBlockSize, pulseRing + kRingOrigin + kBlockSize + kLookAhead,
+              savedPulse);
+
+    // Steps of the next block's first eight samples: only their taps before the step, which
+    // land at the end of this block.
+    const float* masterSync = syncActive ? syncInput->samples() : nullptr;
+    float phaseCopy = static_cast<float>(phase);
+    int highCopy = pulseHigh;
+    float lastHeightCopy = lastPulseHeight;
+    const bool nextPerSample = frequencyBlockRate[currentFrequencies ^ 1] == 0;
+    for (int k = 0; k < kLookAhead; ++k)
+    {
+        const int position = kBlockSize + k;
+        const StepGeometry g = pulseGeometry(lookAheadFrequency(k), pulseWidth);
+        phaseCopy = static_cast<float>(phaseCopy - g.inc);
+        const float syncValue = masterSync != nullptr ? masterSync[k] : 0.0f;
+        if (syncValue != 0.0f)
+        {
+            const double before = static_cast<double>(phaseCopy) + g.inc;
+            const double elapsed = (static_cast<double>(syncValue) - startOffset) / oversampling;
+            const double height = kSyncLanding - (before + elapsed * g.inc);
+            const int64_t start = static_cast<int64_t>(syncValue);
+            if (sawtooth)
+            {
+                placeStep(sawRing, sawTable, position, start, static_cast<float>(height), kLookAhead);
+            }
+            if (highCopy == 0)
+            {
+                highCopy = 1;
+                if (pulse)
+                {
+                    const float rise = nextPerSample ? pulseJitter[position] : lastHeightCopy;
+                    placeStep(pulseRing, pulseTable, position, start, rise, kLookAhead);
+                }
+            }
+            phaseCopy = static_cast<float>(phaseCopy + height);
+        }
+        else if (phaseCopy <= g.wrapThreshold)
+        {
+            const float height = sawJitter[position];
+            const int64_t start = startOffset + stepOffset(phaseCopy, g, g.steps);
+            if (sawtooth)
+            {
+                placeStep(sawRing, sawTable, position, start, height, kLookAhead);
+            }
+            if (pulse)
+            {
+                placeStep(pulseRing, pulseTable, position, start, pulseJitter[position], kLookAhead);
+            }
+            lastHeightCopy = pulseJitter[position];
+            highCopy = 1;
+            phaseCopy = static_cast<float>(phaseCopy + height);
+        }
+        else if (phaseCopy <= g.fallThreshold && highCopy != 0)
+        {
+            if (pulse)
+            {
+                const int64_t start = startOffset + stepOffset(phaseCopy, g, g.highSteps);
+                placeStep(pulseRing, pulseTable, position, start, -pulseJitter[position], kLookAhead);
+            }
+            lastHeightCopy = pulseJitter[position];
+            highCopy = 0;
+        }
+    }
+
+    // The residuals join the naive samples; the ring then keeps only the block's own spill,
+    // because the next block places the anticipated steps again in full.
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        if (sawtooth)
+        {
+            d.sawtooth[n] += sawLevel * sawRing[kRingOrigin + n];
+        }
+        if (pulse)
+        {
+            d.pulse[n] += pulseLevel * pulseRing[kRingOrigin + n];
+        }
+    }
+    shiftRing(sawRing, savedSaw);
+    shiftRing(pulseRing, savedPulse);
+}
+
+void COscillator::renderSyncOutput()
+{
+    OutputPort& port = outputs[kSync];
+    if (port.holders <= 0 || port.buffer == nullptr)
+    {
+        return;
+    }
+    float* out = port.buffer->samples;
+    const bool perSample = frequencyBlockRate[currentFrequencies] == 0;
+    const float* f = frequencies[currentFrequencies];
+    StepGeometry g = baseGeometry(frequency);
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        if (perSample)
+        {
+            g = baseGeometry(f[n]);
+        }
+        syncPhase -= g.inc;
+        const bool wraps = perSample ? syncPhase <= -0.5 : syncPhase <= g.wrapThreshold;
+        if (wraps)
+        {
+            const int64_t offset = stepOffset(syncPhase, g, g.steps);
+            syncPhase += perSample ? 1.0 : static_cast<double>(sawJitter[n]);
+            out[n] = static_cast<float>(startOffset + offset);
+        }
+        else
+        {
+            out[n] = 0.0f;
+        }
+    }
+}
+
+void COscillator::renderTriangle(const Destinations& d)
+{
+    if (triangleOn == 0.0f)
+    {
+        return;
+    }
+    const StepGeometry g = squareGeometry(frequency);
+
+    if (outputs[kTriangle].rateKind == OutputPort::kBlockValue)
+    {
+        // Low-frequency range: a raw parabola at unit level.
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            trianglePhase -= g.inc;
+            if (trianglePhase <= g.wrapThreshold)
+            {
+                triangleSquare = 0.5f;
+                trianglePhase += sawJitter[n];
+            }
+            else if (trianglePhase <= 0.0)
+            {
+                triangleSquare = -0.5f;
+            }
+            const float value = static_cast<float>(4.0 * trianglePhase * trianglePhase - 0.5);
+            d.triangle[n] += value;
+            d.polyMod[n] += value;
+        }
+        return;
+    }
+
+    triangleLevel += (levelMod + triangleBase - triangleLevel) * kTriangleLevelSmoothing;
+    flushTiny(triangleLevel);
+
+    // A band-limited 50 % square with its own phase.
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        trianglePhase -= g.inc;
+        if (trianglePhase <= g.wrapThreshold)
+        {
+            const int64_t start = startOffset + stepOffset(trianglePhase, g, g.steps);
+            placeStep(triangleRing, pulseTable, n, start, pulseJitter[n], kTaps);
+            triangleSquare = 0.5f;
+            trianglePhase += sawJitter[n];
+        }
+        else if (trianglePhase <= g.fallThreshold && triangleSquare > 0.0f)
+        {
+            const int64_t start = startOffset + stepOffset(trianglePhase, g, g.highSteps);
+            placeStep(triangleRing, pulseTable, n, start, -pulseJitter[n], kTaps);
+            triangleSquare = -0.5f;
+        }
+        squareBuffer[n] = triangleSquare;
+        d.polyMod[n] += static_cast<float>(4.0 * trianglePhase * trianglePhase - 0.5);
+    }
+
+    float saved[kLookAhead];
+    std::copy(triangleRing + kRingOrigin + kBlockSize, triangleRing + kRingOrigin + kBlockSize + kLookAhead,
+              saved);
+    const float nextFrequency = frequencies[currentFrequencies ^ 1][0];
+    const StepGeometry ahead = squareGeometry(nextFrequency);
+    float phaseCopy = static_cast<float>(trianglePhase);
+    float squareCopy = triangleSquare;
+    for (int k = 0; k < kLookAhead; ++k)
+    {
+        const int position = kBlockSize + k;
+        phaseCopy = static_cast<float>(phaseCopy - ahead.inc);
+        if (phaseCopy <= ahead.wrapThreshold)
+        {
+            const int64_t start = startOffset + stepOffset(phaseCopy, ahead, ahead.steps);
+            placeStep(triangleRing, pulseTable, position, start, pulseJitter[position], kLookAhead);
+            squareCopy = 0.5f;
+            phaseCopy = static_cast<float>(phaseCopy + sawJitter[position]);
+        }
+        else if (phaseCopy <= ahead.fallThreshold && squareCopy > 0.0f)
+        {
+            const int64_t start = startOffset + stepOffset(phaseCopy, ahead, ahead.highSteps);
+            placeStep(triangleRing, pulseTable, position, start, -pulseJitter[position], kLookAhead);
+            squareCopy = -0.5f;
+        }
+    }
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        squareBuffer[n] += triangleRing[kRingOrigin + n];
+    }
+    shiftRing(triangleRing, saved);
+
+    // Integrating the square gives the triangle; the DC blocker removes the integrator's drift.
+    const float gain = nextFrequency * kTriangleIntegratorGain * integratorRateScale;
+    const float outputGain = triangleLevel * kTriangleOutputGain;
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        triangleIntegrator += gain * squareBuffer[n];
+        triangleDcState = dcPoleComplement * triangleIntegrator + dcPole * triangleDcState;
+        d.triangle[n] += (triangleIntegrator - triangleDcState) * outputGain;
+    }
+    flushTiny(triangleIntegrator);
+    flushTiny(triangleDcState);
+}
+
+void COscillator::renderSine()
+{
+    if (sineOn == 0.0f)
+    {
+        return;
+    }
+    float* out = destination(kSine);
+    constexpr double kTwoPi = 2.0 * std::numbers::pi;
+    const double rate = static_cast<double>(gSampleRate);
+    if (frequencyBlockRate[currentFrequencies] == 0)
+    {
+        const float* f = frequencies[currentFrequencies];
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            out[n] = static_cast<float>(std::sin(sinePhase));
+            sinePhase += kTwoPi * static_cast<double>(f[n]) / rate;
+        }
+    }
+    else
+    {
+        // Two-multiply recursion started from the two samples before the block.
+        sineIncrement = kTwoPi * static_cast<double>(frequency) / rate;
+        double a = std::sin(sinePhase - sineIncrement);
+        double b = std::sin(sinePhase - 2.0 * sineIncrement);
+        const double c = 2.0 * std::cos(sineIncrement);
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            const double y = c * a - b;
+            b = a;
+            a = y;
+            out[n] = static_cast<float>(y);
+        }
+        sinePhase += kBlockSize * sineIncrement;
+    }
+    // The phase stays within one turn so that it keeps its precision on long notes.
+    sinePhase = std::fmod(sinePhase, kTwoPi);
 }

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/InputList.h"
 
 // Band-limited oscillator of the Van5 chain: sawtooth, pulse, triangle and sine, a mix output,
 // a sync output for a slave and a raw poly-mod copy. Renders one block per process call.
+//
+// Steps are made band-limited by residuals read from an oversampled band-limited step table:
+// each step adds 16 taps around its instant into a residual ring, eight of them before the
+// step. Steps that fall into the next block's first eight samples are anticipated by a
+// look-ahead, so no latency is added.
 class COscillator
 {
 public:
@@ -26,8 +33,21 @@ public:
         kStopped = 18
     };
 
-    COscillator();
-    ~COscillator();
+    enum Type
+    {
+        kTypePlain = 11,
+        kTypeVan5 = 15
+    };
+
+    static constexpr int kLookAhead = 8;
+    static constexpr int kTaps = 16;
+    static constexpr int kRingSize = 64;
+    // Ring index of block position 0: positions -8..-1 hold taps of samples already output.
+    static constexpr int kRingOrigin = 8;
+    static constexpr int kJitterLength = kBlockSize + kLookAhead;
+
+    COscillator() = default;
+    ~COscillator() = default;
 
     int init(int voiceIndex, int oscillatorNumber, SignalBufferPool* pool);
     void setSampleRate();
@@ -61,29 +81,150 @@ public:
     void process();
     void releaseBuffers();
 
-    SignalBufferPool* pool;
+    SignalBufferPool* pool {};
     OutputPort outputs[kOutputCount];
-    int voiceIndex;
-    int oscillatorNumber;
-    int type;
-    int runState;
-    int outputInUse;
-    int totalHolders;
-    int resetPending;
-    float frequencyTarget;
-    float frequencySmoothed;
-    float frequencyFactor;
-    float pulseWidth;
-    float basePulseWidth;
-    float wanderDepth;
-    float wanderSmoothing;
-    float sawtoothSign;
-    int sawtoothEnabled;
-    int pulseEnabled;
-    int triangleEnabled;
-    int syncEnabled;
+    int voiceIndex {};
+    int oscillatorNumber {};
+
+    // Rate class: step tables, oversampling factor K, table length L and the first tap's
+    // offset from the table centre.
+    const float* sawTable {};
+    const float* pulseTable {};
+    int oversampling {};
+    int tableLength {};
+    int startOffset {};
+    float oversampledRate {};
+
+    int type {};
+    float frequency {};
+    float prevPulseWidth {};
+    // Phases run from +0.5 down to -0.5.
+    double phase {};
+    double trianglePhase {};
+    double syncPhase {};
+    int pulseHigh {};
+    float triangleSquare {};
+    float lastPulseHeight {};
+    int resetPending {};
+    int idleReset {};
+
+    float frequencySmoothed {};
+    float frequencyTarget {};
+    float pulseWidth {};
+    float basePulseWidth {};
+    int runState {};
+    int outputInUse {};
+
+    float triangleDcState {};
+    float triangleIntegrator {};
+    float dcPole {};
+    float dcPoleComplement {};
+    // Keeps the triangle's amplitude independent of the sample rate.
+    float integratorRateScale {};
+
+    int sawtoothEnabled {};
+    int pulseEnabled {};
+    int triangleEnabled {};
+    float pulseOn {};
+    float sawtoothOn {};
+    float triangleOn {};
+    float sineOn {};
+    int totalHolders {};
+
+    float wander {};
+    float wanderSmoothing {};
+    float wanderDepth {};
+    float wanderFactor {};
+    uint32_t noiseSeed {};
+
+    double sinePhase {};
+    double sineIncrement {};
+
+    // Two frequency blocks: the one being rendered and the one converted for the next block,
+    // each remembering whether it was converted as a single value.
+    float frequencies[2][kBlockSize] {};
+    int frequencyBlockRate[2] {};
+    int currentFrequencies {};
+    float blockRateFlag {};
+
+    float levelMod {};
+    float nextLevelMod {};
+
     InputList<12> pitchInputs;
     InputList<12> levelInputs;
     InputList<10> widthInputs;
-    const OutputPort* syncInput;
+    const OutputPort* syncInput {};
+    int syncEnabled {};
+
+    float squareBuffer[kBlockSize] {};
+    float sawRing[kRingSize] {};
+    float pulseRing[kRingSize] {};
+    float triangleRing[kRingSize] {};
+    float syncCopy[kBlockSize] {};
+
+    float sawLevel {};
+    float pulseLevel {};
+    float sawBase {};
+    float pulseBase {};
+    float triangleBase {};
+    float sawSign {};
+    float triangleLevel {};
+
+    float scratch[kBlockSize] {};
+    // Step heights: 8 carried over from the previous block, then this block's 32.
+    float sawJitter[kJitterLength] {};
+    float pulseJitter[kJitterLength] {};
+
+    float spread {};
+    double startPhaseValue {};
+    double startPhaseGain {};
+    float jitterGain {};
+    float jitterValue {};
+    float frequencyFactor {};
+
+private:
+    // Per-frequency quantities of the rendering.
+    struct StepGeometry
+    {
+        double inc;
+        double invSteps;
+        int64_t steps;     // oversampled steps per period
+        int64_t highSteps; // oversampled steps of the high part
+        double wrapThreshold;
+        double fallThreshold;
+    };
+
+    struct Destinations
+    {
+        float* sawtooth;
+        float* pulse;
+        float* triangle;
+        float* polyMod;
+    };
+
+    StepGeometry pulseGeometry(float f, float highWidth) const;
+    StepGeometry squareGeometry(float f) const;
+    StepGeometry baseGeometry(float f) const;
+    void finishGeometry(StepGeometry& g, int64_t highSteps) const;
+    static int64_t stepOffset(double phaseValue, const StepGeometry& g, int64_t subtract);
+    void placeStep(float* ring, const float* table, int position, int64_t start, float height,
+                   int taps) const;
+
+    void applyLevelTable();
+    void gatherInputs();
+    void updateBlockControls(bool resetBlock);
+    float convertPitch(float semitones) const;
+    void updateJitter();
+    void resetBlock(const Destinations& d);
+    void renderBlock();
+    float* destination(int output);
+    Destinations prepareDestinations();
+    void renderSawtoothAndPulse(const Destinations& d, bool syncActive);
+    void composeSawtoothAndPulse(const Destinations& d, bool syncActive);
+    void renderSyncOutput();
+    void renderTriangle(const Destinations& d);
+    void renderSine();
+    float lookAheadFrequency(int k) const;
+    static void shiftRing(float* ring, const float* saved);
+    void setStartPhase(double value);
 };

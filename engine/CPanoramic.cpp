@@ -1,10 +1,40 @@
 #include "engine/CPanoramic.h"
 
+#include "engine/EngineGlobals.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kSmoothingTimeMs = 5.0f;
+constexpr float kSettled = 1e-8f;
+constexpr float kTiny = 1e-37f;
+
+float flushTiny(float value)
+{
+    return std::fabs(value) < kTiny ? 0.0f : value;
+}
+
+void writeScaled(OutputPort& port, const float* in, float gain)
+{
+    if (port.buffer == nullptr)
+    {
+        return;
+    }
+    float* out = port.buffer->samples;
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] = flushTiny(in[n] * gain);
+    }
+}
+} // namespace
+
 CPanoramic::CPanoramic()
     : pool(nullptr),
       basePosition(0.0f),
       targetPosition(0.0f),
       smoothedPosition(0.0f),
+      smoothingCoef(0.0f),
       audioInput(nullptr),
       inputPresent(0),
       inputGain(0.0f)
@@ -19,13 +49,20 @@ void CPanoramic::init(SignalBufferPool* bufferPool)
     basePosition = 0.5f;
     targetPosition = 0.5f;
     smoothedPosition = 0.5f;
+    output1 = OutputPort {};
+    output2 = OutputPort {};
     audioInput = nullptr;
     inputPresent = 0;
+    inputGain = 0.0f;
     positionInputs.reset();
+    setSampleRate();
 }
 
 void CPanoramic::setSampleRate()
 {
+    // One-pole coefficient of a 5 ms time constant for a 32-sample block.
+    const double samplesPerMs = gSampleRate * 0.001;
+    smoothingCoef = static_cast<float>(1.0 - std::exp(-kBlockSize / (kSmoothingTimeMs * samplesPerMs)));
 }
 
 void CPanoramic::setPosition(float position)
@@ -73,8 +110,9 @@ OutputPort& CPanoramic::port(int output)
 OutputPort* CPanoramic::acquireOutput(int output)
 {
     OutputPort& p = port(output);
+    const bool first = p.holders == 0;
     p.acquire(*pool);
-    if (p.holders == 1)
+    if (first)
     {
         p.clear();
     }
@@ -90,4 +128,26 @@ void CPanoramic::process()
 {
     output1.clear();
     output2.clear();
+    if (inputPresent == 0)
+    {
+        return;
+    }
+
+    targetPosition = basePosition;
+    for (int i = 0; i < positionInputs.count; ++i)
+    {
+        targetPosition += positionInputs.entries[i].source->valueAt(0) * positionInputs.entries[i].amount;
+    }
+    if (smoothedPosition != targetPosition)
+    {
+        smoothedPosition += (targetPosition - smoothedPosition) * smoothingCoef;
+        if (std::fabs(targetPosition - smoothedPosition) < kSettled)
+        {
+            smoothedPosition = targetPosition;
+        }
+    }
+
+    const float* in = audioInput->samples();
+    writeScaled(output1, in, smoothedPosition);
+    writeScaled(output2, in, 1.0f - smoothedPosition);
 }

@@ -232,6 +232,11 @@ void CSynthEngine::setSampleRate(float rate)
 {
     gSampleRate = rate;
     voiceEngine.setSampleRate(rate);
+    // The output smoothing keeps its 40 ms at every rate.
+    gOutputGainCoef = 1.0f - std::exp(-1.0f / (gSamplesPerMs * kGainTimeMs));
+    chorus.setSampleRate(rate);
+    delayLeft.setSampleRate(rate);
+    delayRight.setSampleRate(rate);
 }
 
 void CSynthEngine::reset()

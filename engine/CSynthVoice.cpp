@@ -298,6 +298,10 @@ void CSynthVoice::setSampleRate()
     {
         oscillator.setSampleRate();
     }
+    for (CWaveOscillator& oscillator : waveOscillators)
+    {
+        oscillator.setSampleRate();
+    }
     for (CVca& amplifier : amplifiers)
     {
         amplifier.setSampleRate();

@@ -1,15 +1,38 @@
 #include "engine/CVca.h"
 
+#include "engine/EngineGlobals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float kGainTimeMs = 5.0f;
+// The DC blocker's pole is 10^(-61.2 / rate): a first-order high-pass with its corner near 22.4 Hz.
+constexpr double kDcPoleExponent = -61.2;
+constexpr float kTiny = 1e-37f;
+
+float flushTiny(float value)
+{
+    return std::fabs(value) < kTiny ? 0.0f : value;
+}
+} // namespace
+
 CVca::CVca()
     : pool(nullptr),
       audioInput(nullptr),
       secondInput(nullptr),
+      smoothedGain(0.0f),
       active(0),
       resetPending(0),
       state(0),
       inputCount(0),
       firstGain(0.0f),
       secondGain(0.0f),
+      gainCoef(0.0f),
+      dcState(0.0f),
+      dcPole(0.0f),
+      dcInputGain(0.0f),
       submode(0)
 {
 }
@@ -17,21 +40,29 @@ CVca::CVca()
 void CVca::init(SignalBufferPool* bufferPool)
 {
     pool = bufferPool;
-    output.clear();
+    output = OutputPort {};
     audioInput = nullptr;
     secondInput = nullptr;
     gainInputs.reset();
+    smoothedGain = 0.0f;
     active = 0;
     resetPending = 0;
     state = kStopped;
     inputCount = 0;
     firstGain = 1.0f;
     secondGain = 0.0f;
+    dcState = 0.0f;
     submode = 0;
+    setSampleRate();
 }
 
 void CVca::setSampleRate()
 {
+    const double samplesPerMs = gSampleRate * 0.001;
+    // Per-sample one-pole coefficient of the 5 ms gain smoothing.
+    gainCoef = static_cast<float>(1.0 - std::exp(-1.0 / (kGainTimeMs * samplesPerMs)));
+    dcPole = static_cast<float>(std::pow(10.0, kDcPoleExponent / gSampleRate));
+    dcInputGain = 1.0f - dcPole;
 }
 
 void CVca::setSubmode(int mode)
@@ -56,6 +87,11 @@ void CVca::connectInput(const OutputPort* source)
         inputCount += 1;
     }
     audioInput = source;
+    if (output.holders > 0)
+    {
+        active = 1;
+        resetPending = 1;
+    }
 }
 
 void CVca::disconnectInput()
@@ -65,6 +101,11 @@ void CVca::disconnectInput()
         inputCount -= 1;
     }
     audioInput = nullptr;
+    if (inputCount <= 0)
+    {
+        inputCount = 0;
+        active = 0;
+    }
 }
 
 void CVca::connectSecondInput(const OutputPort* source)
@@ -99,19 +140,27 @@ void CVca::setGainInputAmount(int key, float amount)
 
 OutputPort* CVca::acquireOutput()
 {
+    const bool first = output.holders == 0;
     output.acquire(*pool);
-    if (output.holders == 1)
+    if (first)
     {
         output.clear();
     }
-    active = 1;
+    if (inputCount > 0)
+    {
+        active = 1;
+        resetPending = 1;
+    }
     return &output;
 }
 
 void CVca::releaseOutput()
 {
     output.release(*pool);
-    active = output.inUse;
+    if (output.holders == 0)
+    {
+        active = 0;
+    }
 }
 
 int CVca::isActive() const
@@ -119,7 +168,96 @@ int CVca::isActive() const
     return active != 0 || resetPending != 0 ? 1 : 0;
 }
 
-void CVca::process(float*)
+void CVca::computeGain(float* g)
 {
-    output.clear();
+    float bias = 0.0f;
+    float blockGain = 1.0f;
+    bool hasOffset = false;
+    bool hasBlock = false;
+    bool hasSample = false;
+    for (int i = 0; i < gainInputs.count; ++i)
+    {
+        const OutputPort& source = *gainInputs.entries[i].source;
+        const float amount = gainInputs.entries[i].amount;
+        if (source.offsetFlag == 1)
+        {
+            const float x = source.valueAt(0);
+            bias += (source.high - source.low) * (x - source.low) * amount;
+            hasOffset = true;
+        }
+        else if (source.rateKind == OutputPort::kBlockValue)
+        {
+            const float v = amount * source.valueAt(0);
+            blockGain = hasBlock ? blockGain * v : v;
+            hasBlock = true;
+        }
+        else
+        {
+            const float* in = source.samples();
+            for (int n = 0; n < kBlockSize; ++n)
+            {
+                const float v = amount * in[n];
+                g[n] = hasSample ? g[n] * v : v;
+            }
+            hasSample = true;
+        }
+    }
+
+    if (!hasOffset && !hasBlock)
+    {
+        // Without any gain source the amplifier passes its input at unity gain.
+        if (!hasSample)
+        {
+            std::fill(g, g + kBlockSize, 1.0f);
+        }
+        return;
+    }
+
+    const float target = hasBlock ? blockGain * (1.0f + bias) : 1.0f + bias;
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        smoothedGain -= (smoothedGain - target) * gainCoef;
+        g[n] = hasSample ? g[n] * smoothedGain : smoothedGain;
+    }
+    smoothedGain = flushTiny(smoothedGain);
+}
+
+void CVca::process(float* gainBuffer)
+{
+    if (active == 0)
+    {
+        if (resetPending != 0)
+        {
+            resetPending = 0;
+            output.clear();
+            smoothedGain = 0.0f;
+            dcState = 0.0f;
+        }
+        return;
+    }
+    if (state != kRunning)
+    {
+        return;
+    }
+
+    computeGain(gainBuffer);
+
+    if (audioInput == nullptr || firstGain == 0.0f)
+    {
+        output.clear();
+        return;
+    }
+    const float* in = audioInput->samples();
+    float block[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float u = firstGain * in[n];
+        dcState = dcInputGain * u + dcPole * dcState;
+        block[n] = flushTiny((u - dcState) * gainBuffer[n]);
+    }
+    dcState = flushTiny(dcState);
+    if (output.buffer != nullptr)
+    {
+        std::copy(block, block + kBlockSize, output.buffer->samples);
+    }
 }

@@ -2,7 +2,9 @@
 
 #include "engine/InputList.h"
 
-// Voice amplifier: audio input times the product of its gain inputs, with a DC blocker.
+// Voice amplifier: removes DC from its audio input and multiplies it by a gain made of its gain
+// inputs. Unipolar sources (offset flag 1) add a bias, block values multiply a smoothed block
+// gain, and every other source is multiplied in sample by sample.
 class CVca
 {
 public:
@@ -12,9 +14,12 @@ public:
         kStopped = 18
     };
 
+    static constexpr int kGainListSize = 12;
+
     CVca();
 
     void init(SignalBufferPool* pool);
+    // Recomputes the gain smoothing and DC-blocker coefficients from the engine rate.
     void setSampleRate();
     void setSubmode(int submode);
     void handleEvent(int event);
@@ -32,19 +37,28 @@ public:
     OutputPort* acquireOutput();
     void releaseOutput();
     int isActive() const;
-    // Renders one block; gainBuffer is the voice's shared scratch area.
+    // Renders one block; gainBuffer is the voice's shared scratch area of at least 32 floats.
     void process(float* gainBuffer);
 
     SignalBufferPool* pool;
     const OutputPort* audioInput;
     const OutputPort* secondInput;
     OutputPort output;
-    InputList<12> gainInputs;
+    InputList<kGainListSize> gainInputs;
+    float smoothedGain;
     int active;
     int resetPending;
     int state;
     int inputCount;
     float firstGain;
     float secondGain;
+    float gainCoef;
+    float dcState;
+    float dcPole;
+    float dcInputGain;
     int submode;
+
+private:
+    // Writes the block's gain into gainBuffer.
+    void computeGain(float* gainBuffer);
 };

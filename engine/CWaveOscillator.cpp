@@ -1,8 +1,63 @@
 #include "engine/CWaveOscillator.h"
 
+#include <cmath>
+
+#include "engine/PitchRatioTable.h"
+#include "engine/WaveTable.h"
+
+namespace
+{
+constexpr float kInitialFrequency = 100.0f;
+constexpr float kInitialSelection = 0.1f;
+constexpr float kInitialDriftSmoothing = 2e-6f;
+constexpr float kInitialDriftDepth = 0.1f;
+constexpr std::uint32_t kInitialNoiseSeed = 10000000u;
+constexpr std::uint32_t kNoiseMultiplier = 196314165u;
+constexpr std::uint32_t kNoiseIncrement = 907633518u;
+constexpr float kNoiseScale = 1.0f / 2147483648.0f;
+constexpr float kNoiseLevel = 0.6f;
+constexpr float kPitchRange = 120.0f;
+constexpr float kRowLength = static_cast<float>(kWaveLength);
+constexpr int kRowMask = kWaveLength - 1;
+constexpr int kLastWave = kWaveCount - 1;
+
+// The chaotic map is kept away from its fixed points 0 and 1.
+constexpr double kChaosLow = 1e-7;
+constexpr double kChaosHigh = 0.9999999;
+constexpr double kChaosLowReset = static_cast<double>(1e-6f);
+constexpr double kChaosHighReset = static_cast<double>(0.999999f);
+
+// Two-point cosine interpolation: the weight of the lower point is cos^2(f x kQuarterTurn).
+constexpr double kQuarterTurn = 1.5707963;
+constexpr double kHalfPi = 1.57079632679489661923;
+
+// sin(v) for |v| <= pi/2 by its Taylor series to v^13 (error below 1e-9), in Horner form.
+double sinHalfTurn(double v)
+{
+    const double v2 = v * v;
+    double p = 1.0 / 6227020800.0;
+    p = p * v2 - 1.0 / 39916800.0;
+    p = p * v2 + 1.0 / 362880.0;
+    p = p * v2 - 1.0 / 5040.0;
+    p = p * v2 + 1.0 / 120.0;
+    p = p * v2 - 1.0 / 6.0;
+    p = p * v2 + 1.0;
+    return v * p;
+}
+
+// cos^2(f x kQuarterTurn) = (1 + cos(2a)) / 2 and cos(2a) = sin(pi/2 - 2a), with pi/2 - 2a in
+// -pi/2..pi/2 for f in 0..1.
+double cosineWeight(float f)
+{
+    return 0.5 + 0.5 * sinHalfTurn(kHalfPi - 2.0 * (f * kQuarterTurn));
+}
+} // namespace
+
 CWaveOscillator::CWaveOscillator()
     : baseWord(0),
       pool(nullptr),
+      frequencyCoef(0.0f),
+      pitchSum(0.0f),
       index(0),
       currentFrequency(0.0f),
       baseFrequency(0.0f),
@@ -10,8 +65,14 @@ CWaveOscillator::CWaveOscillator()
       waveSelection(0.0f),
       state(0),
       outputInUse(0),
+      drift(0.0f),
       driftSmoothing(0.0f),
       driftDepth(0.0f),
+      chaos(0.0),
+      noiseSeed(0),
+      phaseIncrement(0.0f),
+      driftRate(0.0f),
+      phase(0.0f),
       frequencyFactor(0.0f)
 {
 }
@@ -20,13 +81,22 @@ int CWaveOscillator::init(int oscillatorIndex, SignalBufferPool* bufferPool)
 {
     pool = bufferPool;
     index = oscillatorIndex;
-    currentFrequency = 100.0f;
-    baseFrequency = 100.0f;
-    targetFrequency = 100.0f;
-    waveSelection = 0.1f;
+    setSampleRate();
+    pitchSum = 0.0f;
+    currentFrequency = kInitialFrequency;
+    baseFrequency = kInitialFrequency;
+    targetFrequency = kInitialFrequency;
+    waveSelection = kInitialSelection;
     state = kStopped;
-    driftSmoothing = 2e-6f;
-    driftDepth = 0.1f;
+    drift = 0.0f;
+    driftSmoothing = kInitialDriftSmoothing;
+    driftDepth = kInitialDriftDepth;
+    // Each oscillator of a voice starts its chaotic drift elsewhere, so they wander independently.
+    chaos = static_cast<double>(static_cast<float>(oscillatorIndex) * 0.1f);
+    noiseSeed = kInitialNoiseSeed;
+    phaseIncrement = 0.0f;
+    driftRate = 1.0f;
+    phase = 0.0f;
     frequencyFactor = 1.0f;
     pitchInputs.reset();
     secondInputs.reset();
@@ -34,10 +104,17 @@ int CWaveOscillator::init(int oscillatorIndex, SignalBufferPool* bufferPool)
     return 0;
 }
 
+void CWaveOscillator::setSampleRate()
+{
+    // Per-block one-pole coefficient of a 1 ms glide.
+    frequencyCoef = static_cast<float>(1.0 - std::exp(-static_cast<double>(kBlockSize) / gSamplesPerMs));
+}
+
 void CWaveOscillator::handleEvent(int event)
 {
     if (event == kRunning && state == kStopped)
     {
+        // A new note starts at its own pitch instead of gliding from the last one.
         currentFrequency = baseFrequency;
         targetFrequency = baseFrequency;
         output.clear();
@@ -78,7 +155,14 @@ void CWaveOscillator::disconnectInput(int key)
 
 void CWaveOscillator::setInputAmount(int key, float amount)
 {
-    pitchInputs.setFirstAmount(key, amount);
+    for (auto& entry : pitchInputs.entries)
+    {
+        if (entry.key == key)
+        {
+            entry.amount = amount;
+            return;
+        }
+    }
 }
 
 int CWaveOscillator::connectSecondInput(const OutputPort* source, int key)
@@ -114,7 +198,153 @@ int CWaveOscillator::isOutputInUse() const
     return outputInUse;
 }
 
+int CWaveOscillator::waveRow(float selection)
+{
+    const float scaled = selection * static_cast<float>(kLastWave);
+    if (!(scaled > 0.0f))
+    {
+        return 0;
+    }
+    return scaled < static_cast<float>(kLastWave) ? static_cast<int>(scaled) : kLastWave;
+}
+
+float CWaveOscillator::semitoneRatio(float semitones)
+{
+    if (semitones > kPitchRange)
+    {
+        return PitchRatioTable[kPitchRatioTop];
+    }
+    if (semitones < -kPitchRange)
+    {
+        return PitchRatioTable[0];
+    }
+    // Truncation toward zero: below the centre f is negative and the line through entries i and
+    // i + 1 is extended downward.
+    const int i = kPitchRatioCentre + static_cast<int>(semitones);
+    const float f = (static_cast<float>(kPitchRatioCentre) + semitones) - static_cast<float>(i);
+    if (f == 0.0f)
+    {
+        return PitchRatioTable[i];
+    }
+    return (1.0f - f) * PitchRatioTable[i] + f * PitchRatioTable[i + 1];
+}
+
+float CWaveOscillator::advancePhase()
+{
+    phase -= phaseIncrement;
+    if (phase < 0.0f || phase >= kRowLength)
+    {
+        phase -= kRowLength * std::floor(phase / kRowLength);
+        // A phase just below 0 rounds up to exactly one row length.
+        if (phase >= kRowLength)
+        {
+            phase = 0.0f;
+        }
+    }
+    return phase;
+}
+
+void CWaveOscillator::renderNoise(float* out)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        noiseSeed = noiseSeed * kNoiseMultiplier + kNoiseIncrement;
+        out[n] = static_cast<float>(static_cast<std::int32_t>(noiseSeed)) * kNoiseScale * kNoiseLevel;
+    }
+}
+
+void CWaveOscillator::renderCosine(const float* row, float frequency, float* out)
+{
+    // Below kEdgeSharpenBelow a steep step between two table points keeps its edge: fractions
+    // inside 0.1..0.9 snap to the nearer of the two.
+    const bool sharpen = frequency < kEdgeSharpenBelow;
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float p = advancePhase();
+        const int i = static_cast<int>(p);
+        const int j = (i + 1) & kRowMask;
+        const float a = row[i];
+        const float b = row[j];
+        float f = p - static_cast<float>(i);
+        if (sharpen && std::fabs(a - b) > 0.8f && f > 0.1f && f < 0.9f)
+        {
+            f = f > 0.5f ? 0.9f : 0.1f;
+        }
+        // a cos^2 + b sin^2 = b + (a - b) cos^2.
+        out[n] = static_cast<float>(b + (static_cast<double>(a) - b) * cosineWeight(f));
+    }
+}
+
+void CWaveOscillator::renderSpline(const float* row, int step, float* out)
+{
+    const float scale = 1.0f / static_cast<float>(step);
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float x = advancePhase() * scale;
+        const int i = static_cast<int>(x);
+        const double f = x - static_cast<float>(i);
+        const int a = i * step;
+        const int b = (a + step) & kRowMask;
+        const int c = (b + step) & kRowMask;
+        const double g = 1.0 - f;
+        out[n] = static_cast<float>(0.5 * g * g * row[a] + (0.5 + f - f * f) * row[b] + 0.5 * f * f * row[c]);
+    }
+}
+
 void CWaveOscillator::process()
 {
-    output.clear();
+    if (state != kRunning || output.buffer == nullptr)
+    {
+        return;
+    }
+
+    // Pitch modulation is sampled once per block.
+    float sum = 0.0f;
+    for (int k = 0; k < pitchInputs.count; ++k)
+    {
+        const auto& entry = pitchInputs.entries[k];
+        sum += entry.source->valueAt(0) * entry.amount;
+    }
+    pitchSum = sum;
+    targetFrequency = sum != 0.0f ? baseFrequency * semitoneRatio(sum) : baseFrequency;
+    currentFrequency -= (currentFrequency - targetFrequency) * frequencyCoef;
+
+    chaos = (4.0 * driftRate) * chaos * (1.0 - chaos);
+    if (chaos < kChaosLow)
+    {
+        chaos = kChaosLowReset;
+    }
+    if (chaos > kChaosHigh)
+    {
+        chaos = kChaosHighReset;
+    }
+    drift = static_cast<float>(drift - (drift - (1.0 - 2.0 * chaos)) * driftSmoothing);
+
+    const float frequency = (drift * driftDepth + 1.0f) * currentFrequency;
+    float* out = output.buffer->samples;
+    const int wave = waveRow(waveSelection);
+    if (wave == kNoiseWave)
+    {
+        renderNoise(out);
+        return;
+    }
+
+    const float* row = WaveTable[wave];
+    phaseIncrement = gSamplePeriod * kRowLength * frequency;
+    if (frequency < kSplineFrom)
+    {
+        renderCosine(row, frequency, out);
+    }
+    else if (frequency < kSplineStep2From)
+    {
+        renderSpline(row, 1, out);
+    }
+    else if (frequency < kSplineStep4From)
+    {
+        renderSpline(row, 2, out);
+    }
+    else
+    {
+        renderSpline(row, 4, out);
+    }
 }

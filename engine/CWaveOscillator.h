@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/InputList.h"
 
-// Single-cycle wave-table oscillator of the VS chain.
+// Single-cycle wave-table oscillator of the VS chain. Plays one row of the wave table (or white
+// noise for the last row) at a frequency that glides toward its target and wanders with a chaotic
+// drift; the way the row is read depends on the pitch.
 class CWaveOscillator
 {
 public:
@@ -12,9 +16,18 @@ public:
         kStopped = 18
     };
 
+    // Effective frequencies (Hz) at which the reading method changes. They are fixed pitches,
+    // not tied to the sample rate.
+    static constexpr float kEdgeSharpenBelow = 128.0f;
+    static constexpr float kSplineFrom = 258.0f;
+    static constexpr float kSplineStep2From = 344.0f;
+    static constexpr float kSplineStep4From = 688.0f;
+
     CWaveOscillator();
 
     int init(int index, SignalBufferPool* pool);
+    // Recomputes the glide coefficient from the engine rate.
+    void setSampleRate();
     void handleEvent(int event);
     void setFrequency(float frequency);
     void setFrequencyFactor(float factor);
@@ -34,8 +47,15 @@ public:
     int isOutputInUse() const;
     void process();
 
+    // The row a selection plays: trunc(selection x 95), kept within the table.
+    static int waveRow(float selection);
+    // Frequency ratio of a pitch offset in semitones, saturating at +-120 semitones.
+    static float semitoneRatio(float semitones);
+
     int baseWord;
     SignalBufferPool* pool;
+    float frequencyCoef;
+    float pitchSum;
     int index;
     float currentFrequency;
     float baseFrequency;
@@ -43,10 +63,23 @@ public:
     float waveSelection;
     int state;
     int outputInUse;
+    float drift;
     float driftSmoothing;
     float driftDepth;
-    float frequencyFactor;
+    double chaos;
+    std::uint32_t noiseSeed;
+    float phaseIncrement;
+    float driftRate;
     InputList<12> pitchInputs;
     InputList<10> secondInputs;
     OutputPort output;
+    float phase;
+    float frequencyFactor;
+
+private:
+    void renderNoise(float* out);
+    void renderCosine(const float* row, float frequency, float* out);
+    void renderSpline(const float* row, int step, float* out);
+    // Moves the phase one sample down the row and wraps it into 0 <= phase < 128.
+    float advancePhase();
 };

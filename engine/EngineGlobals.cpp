@@ -3,13 +3,13 @@
 #include <cmath>
 #include <numbers>
 
-float gSampleRate = kDefaultSampleRate;
-float gSamplesPerMs = kDefaultSampleRate * 0.001f;
-float gSamplePeriod = 1.0f / kDefaultSampleRate;
-float gRateOver32k = kDefaultSampleRate * 3.125e-5f;
-float g32kOverRate = 1.0f / (kDefaultSampleRate * 3.125e-5f);
+std::atomic<float> gSampleRate = kDefaultSampleRate;
+std::atomic<float> gSamplesPerMs = kDefaultSampleRate * 0.001f;
+std::atomic<float> gSamplePeriod = 1.0f / kDefaultSampleRate;
+std::atomic<float> gRateOver32k = kDefaultSampleRate * 3.125e-5f;
+std::atomic<float> g32kOverRate = 1.0f / (kDefaultSampleRate * 3.125e-5f);
 
-float gOutputGainCoef = 0.0f;
+std::atomic<float> gOutputGainCoef = 0.0f;
 
 namespace
 {
@@ -41,5 +41,5 @@ void setEngineRate(float sampleRate)
     gSamplesPerMs = sampleRate * 0.001f;
     gSamplePeriod = 1.0f / sampleRate;
     gRateOver32k = sampleRate * 3.125e-5f;
-    g32kOverRate = 1.0f / gRateOver32k;
+    g32kOverRate = 1.0f / (sampleRate * 3.125e-5f);
 }

@@ -1,22 +1,24 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 
 // Process-wide rate values and tables read by every engine module. All engines in one process
-// share them: the last sample rate set by any instance is the one every instance uses.
+// share them: the last sample rate set by any instance is the one every instance uses. The rate
+// values are atomics because instances on other threads set them while one renders.
 
 inline constexpr int kBlockSize = 32;
 inline constexpr int kVoiceCount = 32;
 inline constexpr float kDefaultSampleRate = 44100.0f;
 
-extern float gSampleRate;
-extern float gSamplesPerMs;
-extern float gSamplePeriod;
-extern float gRateOver32k;
-extern float g32kOverRate;
+extern std::atomic<float> gSampleRate;
+extern std::atomic<float> gSamplesPerMs;
+extern std::atomic<float> gSamplePeriod;
+extern std::atomic<float> gRateOver32k;
+extern std::atomic<float> g32kOverRate;
 
 // Per-sample coefficient of the output gain smoothing (40 ms), computed by CSynthEngine::init.
-extern float gOutputGainCoef;
+extern std::atomic<float> gOutputGainCoef;
 
 // One sine period of 8192 entries plus a guard entry so that interpolation at 8191 may read 8192.
 inline constexpr int kSineTableLength = 8192;

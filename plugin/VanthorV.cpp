@@ -108,7 +108,7 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
     addParameterRange(156, 204, 2);
 
     programCount = kNumPrograms;
-    programs = new ProgramRecord[kNumPrograms];
+    programs = new ProgramRecord[kNumPrograms]();
     for (int i = 0; i < kNumPrograms; ++i)
         resetProgramRecord(programs[i]);
     outputCount = kNumOutputs;
@@ -132,6 +132,7 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
 
 VanthorV::~VanthorV()
 {
+    presetLoader.stop();
     ProcessWideObjects& objects = shared();
     if (objects.database != nullptr)
         objects.database->removeListener(this);

@@ -8,6 +8,7 @@
 #include "plugin/MidiNRPNListener.h"
 #include "plugin/MidiNoteQueue.h"
 #include "plugin/PendingParameters.h"
+#include "plugin/PresetLoader.h"
 #include "plugin/VstInstInterface.h"
 #include "presets/PresetTreeListener.h"
 #include "presets/ProgramRecord.h"
@@ -16,7 +17,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+class CCPFileIO;
 class CPatchRouter;
 class PresetDatabase;
 class ProductSettings;
@@ -122,9 +126,9 @@ public:
     int loadCurrentPreset();
 
     // Preset library.
-    void banksChanged() override {}
-    void subBanksChanged() override {}
-    void presetsChanged() override {}
+    void banksChanged() override;
+    void subBanksChanged() override;
+    void presetsChanged() override;
     bool isBankPresent(const char* bankName) override;
     bool importAutoloadBank(CCPFileIO* openBankFile) override;
     std::string getAutoloadFolder() override;
@@ -136,6 +140,65 @@ public:
     int getNumBanks();
     int getNumSubBanks(int bankIndex);
     int getNumPresets(int bankIndex, int subBankIndex);
+    int getCachedNumBanks() const { return bankCount; }
+    int getCachedNumSubBanks() const { return subBankCount; }
+    int getCachedNumPresets() const { return presetCount; }
+    int getCurrentBankIndex() const { return bankIndex; }
+    int getCurrentSubBankIndex() const { return subBankIndex; }
+    int getCurrentPresetIndex() const { return presetIndex; }
+    std::string getBankNameAt(int bank);
+    std::string getSubBankNameAt(int bank, int subBank);
+    std::string getPresetNameAt(int bank, int subBank, int preset);
+    void copyBankName(char* buffer, int bank);
+    void copySubBankName(char* buffer, int subBank, int bank);
+    void copyPresetName(char* buffer, int preset, int bank, int subBank);
+    void setCurrentNames(const char* bank, const char* subBank, const char* preset);
+    void getCurrentNames(char* bank, char* subBank, char* preset);
+    bool isBankWritable(int bank);
+    void addPresetTreeListener(PresetTreeListener* listener);
+    void removePresetTreeListener(PresetTreeListener* listener);
+    void selectPresetAt(int bank, int subBank, int preset, bool load);
+    void selectBank(int bank);
+    void selectSubBank(int subBank);
+    void selectPreset(int preset);
+    int saveCurrentPreset();
+    int saveToPreset(int bank, int subBank, int preset);
+    void saveAsNewPreset(int bank, int subBank);
+    void saveAsNewSubBank(int bank);
+    void saveAsNewBank();
+    void deletePreset(int bank, int subBank, int preset);
+    void deleteSubBank(int bank, int subBank);
+    void deleteBank(int bank);
+    int exportBank(CCPFileIO* file);
+    int exportSubBank(CCPFileIO* file);
+    int exportPreset(CCPFileIO* file);
+    int importBankFile(CCPFileIO* file);
+    void findCurrentBankByName(const char* name);
+    void findCurrentSubBankByName(const char* name);
+    void findCurrentPresetByName(const char* name);
+    std::string getUserDataFolder();
+    // A load asked for by MIDI program change or bank select; the audio thread only asks.
+    void requestPresetLoad() { presetLoader.request(); }
+    bool isPresetLoadPending() const { return presetLoader.isBusy(); }
+
+    // Sound map support.
+    ProgramRecord* initPresetData(ProgramRecord* record) override;
+    ProgramRecord* getCurrentPresetData(ProgramRecord* record) override;
+    void setCurrentPresetData(const ProgramRecord* record) override;
+    void releasePresetData(ProgramRecord* /*record*/) override {}
+    void getMatrixFeatures(std::vector<float>& /*features*/, const ProgramRecord* /*record*/) override {}
+    void notifyPresetChanged() override;
+    void closeBrowserWindow() override;
+    float getParameterValue(int index, const ProgramRecord* record) override;
+    void setParameterValue(int index, ProgramRecord* record, float value) override;
+    int nextPresetId(int id) override;
+    void loadPreset(int id) override;
+    std::string getPresetName(int id) override;
+    std::string getBankName(int id) override;
+    std::int16_t getPresetCategory(int id) override;
+    ProductSettings* getFileContext() override { return getProductSettings(); }
+    std::string getPresetCachePath() override;
+    std::string getMapBackgroundPath(bool absolute) override;
 
     // Editor services.
     VanthorEditor* getVanthorEditor() const;
@@ -154,11 +217,20 @@ private:
     void shutdownJuceGui();
     void applyParameter(int index);
     void applyEngineParameter(int index, float value);
+    void applyDelayTime(int line, float value);
+    int oscBFrequencyMode() const;
     void applySelection(int index);
     void echoToEditor(int index, float value);
     void renderBlockWalk(float** outputs, int32_t sampleFrames, bool accumulate);
     void readHostTempo();
     void selectFirstPreset(int bankIndex);
+    int loadPresetFile();
+    void applyLoadedRecord();
+    int exportPart(CCPFileIO* file, int type);
+    void findCurrentEntries();
+    void copyLoadedToCurrent();
+    void copyCurrentToLoaded();
+    void loadRequestedPreset();
     float storedValue(int index) const;
 
     CSynthEngine engine;
@@ -182,12 +254,17 @@ private:
     float firstFootSwitch = -1.0f;
     PendingParameters pending;
 
-    int bankCount = 0;
-    int subBankCount = 0;
-    int presetCount = 0;
-    int bankIndex = 0;
-    int subBankIndex = 0;
-    int presetIndex = 0;
+    // Written by the audio thread on MIDI bank select and program change, read everywhere.
+    std::atomic<int> bankCount {0};
+    std::atomic<int> subBankCount {0};
+    std::atomic<int> presetCount {0};
+    std::atomic<int> bankIndex {0};
+    std::atomic<int> subBankIndex {0};
+    std::atomic<int> presetIndex {0};
+    // Save-as-new requests, consumed by the save that follows them.
+    bool newPresetRequest = false;
+    bool newSubBankRequest = false;
+    bool newBankRequest = false;
     char bankName[kNameSize] {};
     char subBankName[kNameSize] {};
     char presetName[kNameSize] {};
@@ -198,6 +275,10 @@ private:
     int viewX = 0;
     int viewY = 0;
     double semitoneRatio = 0.0;
+
+    // Last member: its thread is stopped first thing in the destructor, before anything it uses
+    // goes away.
+    PresetLoader presetLoader {[this] { loadRequestedPreset(); }};
 };
 
 vst::AudioEffect* createEffectInstance(vst::HostCallback audioMaster);

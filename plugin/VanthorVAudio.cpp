@@ -246,6 +246,9 @@ void VanthorV::renderBlockWalk(float** outputs, int32_t sampleFrames, bool accum
     for (;;)
     {
         int served = std::max(0, sampleFrames - position);
+        // Stored parameter changes reach the engine before this pass's notes, so that a change
+        // that releases all notes (voice count, play mode) never cuts the notes played after it.
+        applyPendingParameters();
         while (noteQueue.readIndex < noteQueue.count && noteQueue.frameOffset[noteQueue.readIndex] <= position)
         {
             playNote(noteQueue.note[noteQueue.readIndex], noteQueue.velocity[noteQueue.readIndex], 0);

@@ -21,6 +21,8 @@ constexpr int32_t kExchangeSelector = vst::fourCC('V', 'e', 'l', 'X');
 // Answer to the exchange handshake by which a peer recognises this plug-in.
 constexpr intptr_t kExchangeHandshake = vst::fourCC('V', 'n', 'V', '2');
 constexpr int kLongNameSize = 32;
+constexpr float kSelectorLimit = 1.0e6f;
+constexpr int kNoSelector = 1000000;
 
 const char* const kCanDoYes[] = {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames"};
 
@@ -132,8 +134,8 @@ bool VanthorV::getHostVendorString(char* text)
 
 bool VanthorV::beginEdit(int index)
 {
-    if (index >= 206 && index <= 208)
-        return true;
+    // Gestures on the internal indices (the preset selectors, the editor's own controls) are
+    // the editor's business; the host only knows the parameters it was told about.
     if (index < 0 || index >= kNumParams)
         return true;
     return AudioEffectX::beginEdit(index);
@@ -141,8 +143,6 @@ bool VanthorV::beginEdit(int index)
 
 bool VanthorV::endEdit(int index)
 {
-    if (index >= 206 && index <= 208)
-        return true;
     if (index < 0 || index >= kNumParams)
         return true;
     return AudioEffectX::endEdit(index);
@@ -159,7 +159,8 @@ intptr_t VanthorV::vendorSpecific(int32_t index, intptr_t value, void* ptr, floa
     if (index != kExchangeSelector)
         return 0;
 
-    const int selector = (int)opt;
+    // The selector is opt truncated; a value no int can hold (or a NaN) selects nothing.
+    const int selector = opt > -kSelectorLimit && opt < kSelectorLimit ? (int)opt : kNoSelector;
     switch (selector)
     {
     case 0:

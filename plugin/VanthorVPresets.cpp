@@ -1,7 +1,22 @@
 #include "plugin/VanthorV.h"
 
+#include "gui/editor/VanthorEditor.h"
+#include "platform/os/CriticalSection.h"
 #include "platform/os/SystemFolders.h"
+#include "presets/CBank.h"
+#include "presets/CCPFileIO.h"
+#include "presets/CPreset.h"
+#include "presets/CSubBank.h"
+#include "presets/EntryName.h"
 #include "presets/PresetDatabase.h"
+#include "presets/PresetParameterFile.h"
+#include "presets/ProductSettings.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -12,17 +27,41 @@ float selectorValue(int index, int count)
     return count > 0 ? (float)index / (float)count : 0.0f;
 }
 
-// An index at or above its count becomes 0, a negative one count - 1.
+// An index at or above its count becomes 0, a negative one count - 1; an empty level gives 0.
 int wrapIndex(int index, int count)
 {
-    if (count <= 0)
-        return 0;
-    if (index >= count)
+    if (count <= 0 || index >= count)
         return 0;
     if (index < 0)
         return count - 1;
     return index;
 }
+
+// An index at or above its count becomes 0; negative indices stay.
+int resetIndex(int index, int count)
+{
+    return index >= count ? 0 : index;
+}
+
+void copyName(char* destination, const std::string& name)
+{
+    const std::size_t length = std::min(name.size(), (std::size_t)VanthorV::kNameSize - 1);
+    std::memcpy(destination, name.data(), length);
+    destination[length] = 0;
+}
+
+// Holds the process lock of an instance for a scope, also when the scope leaves by an exception.
+class ProcessLockScope
+{
+public:
+    explicit ProcessLockScope(ISoundMapSupport& owner) : owner(owner) { owner.raiseProcessLock(); }
+    ~ProcessLockScope() { owner.lowerProcessLock(); }
+    ProcessLockScope(const ProcessLockScope&) = delete;
+    ProcessLockScope& operator=(const ProcessLockScope&) = delete;
+
+private:
+    ISoundMapSupport& owner;
+};
 
 } // namespace
 
@@ -34,6 +73,7 @@ void VanthorV::resetCurrentProgram()
 
 void VanthorV::selectFirstPreset(int bank)
 {
+    const os::ScopedLock lock(PresetDatabase::getLock());
     bankCount = getNumBanks();
     bankIndex = bank < 0 ? 0 : bank;
     subBankCount = getNumSubBanks(bankIndex);
@@ -48,12 +88,14 @@ void VanthorV::selectFirstPreset(int bank)
     loadCurrentPreset();
 }
 
+// The whole load runs with the process lock raised: the audio thread renders silence meanwhile
+// and never meets a half-reset engine or a half-read record.
 int VanthorV::loadCurrentPreset()
 {
+    const ProcessLockScope processLock(*this);
+    const os::ScopedLock lock(PresetDatabase::getLock());
     router->queueNoteEvent(4, -1, 0);
-    raiseProcessLock();
     engine.reset();
-    lowerProcessLock();
     resetCurrentProgram();
 
     bankCount = getNumBanks();
@@ -62,30 +104,606 @@ int VanthorV::loadCurrentPreset()
     subBankIndex = wrapIndex(subBankIndex, subBankCount);
     presetCount = getNumPresets(bankIndex, subBankIndex);
     presetIndex = wrapIndex(presetIndex, presetCount);
+    return loadPresetFile();
+}
 
-    // No preset to read: the defaults stay in place, and the engine plays them.
+int VanthorV::loadPresetFile()
+{
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+    {
+        applyLoadedRecord();
+        return 1;
+    }
+    int fileBank = bankIndex;
+    int fileSubBank = subBankIndex;
+    int filePreset = presetIndex;
+    CBank* bankNode = database->getBank(bankIndex);
+    CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(subBankIndex) : nullptr;
+    CPreset* presetNode = subBankNode != nullptr ? subBankNode->getPreset(presetIndex) : nullptr;
+    if (bankIndex == database->getNumBanks() && presetNode != nullptr)
+    {
+        fileBank = presetNode->getRealBank();
+        fileSubBank = presetNode->getRealSubBank();
+        filePreset = presetNode->getRealPreset();
+    }
+    std::unique_ptr<CCPFileIO> file(database->openParametersForRead(fileBank, fileSubBank, filePreset));
+    if (file == nullptr)
+    {
+        // The engine was reset: the defaults now in the record are applied, so that what plays
+        // is what the record says.
+        applyLoadedRecord();
+        return 1;
+    }
+
+    copyName(bankName, getBankNameAt(bankIndex));
+    copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
+    copyName(presetName, getPresetNameAt(bankIndex, subBankIndex, presetIndex));
+    copyCurrentToLoaded();
+    storePresetPath();
+    setMidiChannel(0);
+    if (presetNode != nullptr)
+        presetNode->clearAttributes();
+    PresetParameterFile::read(*file, getCurrentRecord(), presetNode);
+    file->close();
+    applyLoadedRecord();
+    updateDisplay();
+    return 0;
+}
+
+void VanthorV::applyLoadedRecord()
+{
     ++loading;
     setProgram(curProgram);
     --loading;
-    return 1;
+}
+
+// A load that the audio thread asked for: the selection it made is loaded here.
+void VanthorV::loadRequestedPreset()
+{
+    loadCurrentPreset();
+    if (VanthorEditor* vanthorEditor = getVanthorEditor())
+        vanthorEditor->refreshPresetDisplay();
+}
+
+void VanthorV::selectPresetAt(int bank, int subBank, int preset, bool load)
+{
+    const ProcessLockScope processLock(*this);
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    ProgramRecord& record = getCurrentRecord();
+    bankIndex = wrapIndex(bank, bankCount);
+    record.storeParameter(206, selectorValue(bankIndex, bankCount));
+    subBankCount = getNumSubBanks(bankIndex);
+    subBankIndex = wrapIndex(subBank, subBankCount);
+    record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
+    presetCount = getNumPresets(bankIndex, subBankIndex);
+    presetIndex = wrapIndex(preset, presetCount);
+    record.storeParameter(208, selectorValue(presetIndex, presetCount));
+    if (load)
+        loadCurrentPreset();
+}
+
+void VanthorV::selectPreset(int preset)
+{
+    {
+        const os::ScopedLock lock(PresetDatabase::getLock());
+        presetIndex = wrapIndex(preset, presetCount);
+        getCurrentRecord().storeParameter(208, selectorValue(presetIndex, presetCount));
+        loadCurrentPreset();
+    }
+    adaptProgram();
+}
+
+void VanthorV::selectSubBank(int subBank)
+{
+    {
+        const os::ScopedLock lock(PresetDatabase::getLock());
+        subBankIndex = wrapIndex(subBank, subBankCount);
+        presetCount = getNumPresets(bankIndex, subBankIndex);
+        presetIndex = resetIndex(presetIndex, presetCount);
+        getCurrentRecord().storeParameter(207, selectorValue(subBankIndex, subBankCount));
+        loadCurrentPreset();
+    }
+    adaptProgram();
+}
+
+void VanthorV::selectBank(int bank)
+{
+    {
+        const os::ScopedLock lock(PresetDatabase::getLock());
+        bankIndex = wrapIndex(bank, bankCount);
+        subBankCount = getNumSubBanks(bankIndex);
+        subBankIndex = resetIndex(subBankIndex, subBankCount);
+        presetCount = getNumPresets(bankIndex, subBankIndex);
+        presetIndex = resetIndex(presetIndex, presetCount);
+        getCurrentRecord().storeParameter(206, selectorValue(bankIndex, bankCount));
+        loadCurrentPreset();
+    }
+    adaptProgram();
+}
+
+void VanthorV::copyCurrentToLoaded()
+{
+    std::memcpy(loadedBankName, bankName, kNameSize);
+    std::memcpy(loadedSubBankName, subBankName, kNameSize);
+    std::memcpy(loadedPresetName, presetName, kNameSize);
+}
+
+void VanthorV::copyLoadedToCurrent()
+{
+    std::memcpy(bankName, loadedBankName, kNameSize);
+    std::memcpy(subBankName, loadedSubBankName, kNameSize);
+    std::memcpy(presetName, loadedPresetName, kNameSize);
+}
+
+int VanthorV::saveCurrentPreset()
+{
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return 1;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+
+    // Names may come from the editor or a host chunk: only valid entry names reach the library.
+    char* const names[] = {bankName, subBankName, presetName, loadedBankName, loadedSubBankName,
+                           loadedPresetName};
+    for (char* name : names)
+        copyName(name, makeEntryName(name));
+
+    // Entries reached through "All" are created, renamed and written in their real place.
+    bool inAll = false;
+    int targetBank = bankIndex;
+    int targetSubBank = subBankIndex;
+    int targetPreset = presetIndex;
+    const auto locateTarget = [&]
+    {
+        targetBank = bankIndex;
+        targetSubBank = subBankIndex;
+        targetPreset = presetIndex;
+        inAll = false;
+        if (bankIndex != database->getNumBanks())
+            return;
+        CBank* all = database->getBank(bankIndex);
+        CSubBank* sub = all != nullptr ? all->getSubBank(subBankIndex) : nullptr;
+        CPreset* node = sub != nullptr ? sub->getPreset(presetIndex) : nullptr;
+        if (node == nullptr)
+            return;
+        inAll = true;
+        targetBank = node->getRealBank();
+        targetSubBank = node->getRealSubBank();
+        targetPreset = node->getRealPreset();
+    };
+    locateTarget();
+
+    if (!newBankRequest)
+    {
+        if (!inAll)
+        {
+            bankIndex = -1;
+            findCurrentBankByName(loadedBankName);
+            if (bankIndex == -1)
+            {
+                std::string b = loadedBankName, s = loadedSubBankName, p = loadedPresetName;
+                database->createBank(b, s, p);
+                copyName(loadedBankName, b);
+                copyName(loadedSubBankName, s);
+                copyName(loadedPresetName, p);
+                findCurrentBankByName(loadedBankName);
+                copyLoadedToCurrent();
+            }
+            locateTarget();
+        }
+        if (!newSubBankRequest)
+        {
+            subBankIndex = -1;
+            findCurrentSubBankByName(loadedSubBankName);
+            if (subBankIndex == -1)
+            {
+                std::string s = loadedSubBankName, p = loadedPresetName;
+                database->createSubBank(s, p, targetBank);
+                copyName(loadedSubBankName, s);
+                copyName(loadedPresetName, p);
+                findCurrentSubBankByName(loadedSubBankName);
+                copyLoadedToCurrent();
+            }
+            locateTarget();
+            if (!newPresetRequest)
+            {
+                presetIndex = -1;
+                findCurrentPresetByName(loadedPresetName);
+                if (presetIndex == -1)
+                {
+                    std::string p = loadedPresetName;
+                    database->createPreset(p, targetBank, targetSubBank);
+                    copyName(loadedPresetName, p);
+                    findCurrentPresetByName(loadedPresetName);
+                }
+                copyCurrentToLoaded();
+                locateTarget();
+            }
+        }
+    }
+    if (newBankRequest)
+    {
+        newBankRequest = false;
+        std::string b, s, p;
+        database->createBank(b, s, p);
+        copyName(bankName, b);
+        copyName(subBankName, s);
+        copyName(presetName, p);
+        copyCurrentToLoaded();
+        findCurrentBankByName(bankName);
+        findCurrentSubBankByName(subBankName);
+        findCurrentPresetByName(presetName);
+        locateTarget();
+    }
+    else if (newSubBankRequest)
+    {
+        newSubBankRequest = false;
+        std::string s, p;
+        database->createSubBank(s, p, targetBank);
+        copyName(subBankName, s);
+        copyName(presetName, p);
+        copyName(loadedSubBankName, s);
+        copyName(loadedPresetName, p);
+        findCurrentSubBankByName(subBankName);
+        findCurrentPresetByName(presetName);
+        locateTarget();
+    }
+    else if (newPresetRequest)
+    {
+        newPresetRequest = false;
+        std::string p;
+        database->createPreset(p, targetBank, targetSubBank);
+        copyName(presetName, p);
+        copyName(loadedPresetName, p);
+        findCurrentPresetByName(presetName);
+        locateTarget();
+    }
+
+    if (!inAll)
+    {
+        database->renameBank(loadedBankName, bankIndex);
+        std::memcpy(bankName, loadedBankName, kNameSize);
+        findCurrentBankByName(bankName);
+        locateTarget();
+    }
+    database->renameSubBank(loadedSubBankName, targetBank, targetSubBank);
+    std::memcpy(subBankName, loadedSubBankName, kNameSize);
+    findCurrentSubBankByName(subBankName);
+    locateTarget();
+    database->renamePreset(loadedPresetName, targetBank, targetSubBank, targetPreset);
+    std::memcpy(presetName, loadedPresetName, kNameSize);
+    findCurrentPresetByName(presetName);
+    locateTarget();
+
+    std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(targetBank, targetSubBank, targetPreset));
+    if (file == nullptr)
+        return 1;
+    const std::string headerBank = inAll ? database->getBankName(targetBank) : std::string(bankName);
+    CBank* bankNode = database->getBank(bankIndex);
+    CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(subBankIndex) : nullptr;
+    const CPreset* presetNode = subBankNode != nullptr ? subBankNode->getPreset(presetIndex) : nullptr;
+    PresetParameterFile::write(*file, headerBank, subBankName, presetName, presetNode, getCurrentRecord());
+    if (file->getState() == CCPFileIO::kStateOpen && file->close() != 0)
+        return 1;
+
+    ProgramRecord& record = getCurrentRecord();
+    record.storeParameter(206, selectorValue(bankIndex, bankCount));
+    record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
+    record.storeParameter(208, selectorValue(presetIndex, presetCount));
+    storePresetPath();
+    database->rebuildAllBank();
+    return 0;
+}
+
+int VanthorV::saveToPreset(int bank, int subBank, int preset)
+{
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    selectPresetAt(bank, subBank, preset, false);
+    copyName(bankName, getBankNameAt(bankIndex));
+    copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
+    copyName(presetName, getPresetNameAt(bankIndex, subBankIndex, presetIndex));
+    copyCurrentToLoaded();
+    storePresetPath();
+    return saveCurrentPreset();
+}
+
+void VanthorV::saveAsNewPreset(int bank, int subBank)
+{
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    newPresetRequest = true;
+    bankCount = getNumBanks();
+    bankIndex = bank;
+    subBankCount = getNumSubBanks(bankIndex);
+    subBankIndex = subBank;
+    copyName(bankName, getBankNameAt(bankIndex));
+    copyName(loadedBankName, bankName);
+    copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
+    copyName(loadedSubBankName, subBankName);
+    saveCurrentPreset();
+    ProgramRecord& record = getCurrentRecord();
+    record.storeParameter(208, selectorValue(presetIndex, presetCount));
+    record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
+    record.storeParameter(206, selectorValue(bankIndex, bankCount));
+}
+
+void VanthorV::saveAsNewSubBank(int bank)
+{
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    newSubBankRequest = true;
+    bankCount = getNumBanks();
+    bankIndex = bank;
+    copyName(bankName, getBankNameAt(bankIndex));
+    copyName(loadedBankName, bankName);
+    saveCurrentPreset();
+    getCurrentRecord().storeParameter(207, selectorValue(subBankIndex, subBankCount));
+}
+
+void VanthorV::saveAsNewBank()
+{
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    newBankRequest = true;
+    saveCurrentPreset();
+    getCurrentRecord().storeParameter(206, selectorValue(bankIndex, bankCount));
+}
+
+void VanthorV::deletePreset(int bank, int subBank, int preset)
+{
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    const bool current = bank == bankIndex && subBank == subBankIndex && preset == presetIndex;
+    database->deletePreset(bank, subBank, preset);
+    if (current)
+    {
+        presetIndex = 0;
+        selectPreset(0);
+    }
+    else
+        findCurrentPresetByName(loadedPresetName);
+}
+
+void VanthorV::deleteSubBank(int bank, int subBank)
+{
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    const bool current = bank == bankIndex && subBank == subBankIndex;
+    database->deleteSubBank(bank, subBank);
+    if (current)
+    {
+        subBankIndex = 0;
+        presetIndex = 0;
+        selectSubBank(0);
+        selectPreset(presetIndex);
+    }
+    else
+        findCurrentSubBankByName(loadedSubBankName);
+}
+
+void VanthorV::deleteBank(int bank)
+{
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    const bool current = bank == bankIndex;
+    database->deleteBank(bank);
+    if (current)
+    {
+        bankIndex = 0;
+        subBankIndex = 0;
+        presetIndex = 0;
+        bankCount = getNumBanks();
+        selectPresetAt(0, 0, 0, true);
+    }
+    else
+        findCurrentBankByName(loadedBankName);
+}
+
+int VanthorV::exportPart(CCPFileIO* file, int type)
+{
+    if (file == nullptr)
+        return 1;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    ProductSettings* settings = getProductSettings();
+    CBank bank(settings);
+    const int result = bank.exportFromFolderTree(file, type, settings->getPresetFolder(), bankIndex,
+                                                 type == CBank::kExportBank ? -1 : (int)subBankIndex,
+                                                 type == CBank::kExportPreset ? (int)presetIndex : -1);
+    return result != 0 ? 1 : 0;
+}
+
+int VanthorV::exportBank(CCPFileIO* file)
+{
+    return exportPart(file, CBank::kExportBank);
+}
+
+int VanthorV::exportSubBank(CCPFileIO* file)
+{
+    return exportPart(file, CBank::kExportSubBank);
+}
+
+int VanthorV::exportPreset(CCPFileIO* file)
+{
+    return exportPart(file, CBank::kExportPreset);
+}
+
+int VanthorV::importBankFile(CCPFileIO* file)
+{
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return -1;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    ProductSettings* settings = getProductSettings();
+    auto bank = std::make_unique<CBank>(settings);
+    // The new folder is the one the database numbers the bank with when it is appended.
+    const int result = bank->importFile(settings->getPresetFolder(), file, database->getNumBanks());
+    if (result != 0)
+        return -1;
+
+    const std::string fileName = bank->getName();
+    std::string name = fileName;
+    for (int k = 0; database->findBank(name) != -1; ++k)
+        name = makeEntryName(fileName + std::to_string(k));
+    bank->setName(name);
+    database->addBank(bank.release(), false);
+    const int last = database->getNumBanks() - 1;
+    database->writeBankNameFile(name, last);
+    database->sortBanks();
+    database->notifyBanksChanged();
+    database->flagOtherInstances();
+    findCurrentEntries();
+    return 0;
+}
+
+void VanthorV::findCurrentBankByName(const char* name)
+{
+    bankCount = getNumBanks();
+    for (int i = 0; i < bankCount; ++i)
+        if (getBankNameAt(i) == name)
+        {
+            bankIndex = i;
+            return;
+        }
+}
+
+void VanthorV::findCurrentSubBankByName(const char* name)
+{
+    subBankCount = getNumSubBanks(bankIndex);
+    for (int i = 0; i < subBankCount; ++i)
+        if (getSubBankNameAt(bankIndex, i) == name)
+        {
+            subBankIndex = i;
+            return;
+        }
+}
+
+void VanthorV::findCurrentPresetByName(const char* name)
+{
+    presetCount = getNumPresets(bankIndex, subBankIndex);
+    for (int i = 0; i < presetCount; ++i)
+        if (getPresetNameAt(bankIndex, subBankIndex, i) == name)
+        {
+            presetIndex = i;
+            return;
+        }
+}
+
+void VanthorV::findCurrentEntries()
+{
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    findCurrentBankByName(loadedBankName);
+    findCurrentSubBankByName(loadedSubBankName);
+    findCurrentPresetByName(loadedPresetName);
+}
+
+void VanthorV::banksChanged()
+{
+    findCurrentEntries();
+}
+
+void VanthorV::subBanksChanged()
+{
+    findCurrentEntries();
+}
+
+void VanthorV::presetsChanged()
+{
+    findCurrentEntries();
 }
 
 int VanthorV::getNumBanks()
 {
     PresetDatabase* database = getPresetDatabase();
-    return database != nullptr ? database->getBankCount() + 1 : 0;
+    return database != nullptr ? database->getNumBanksWithAll() : 0;
 }
 
 int VanthorV::getNumSubBanks(int bank)
 {
     PresetDatabase* database = getPresetDatabase();
-    return database != nullptr ? database->getSubBankCount(bank) : 0;
+    return database != nullptr ? database->getNumSubBanks(bank) : 0;
 }
 
 int VanthorV::getNumPresets(int bank, int subBank)
 {
     PresetDatabase* database = getPresetDatabase();
-    return database != nullptr ? database->getPresetCount(bank, subBank) : -1;
+    return database != nullptr ? database->getNumPresets(bank, subBank) : -1;
+}
+
+std::string VanthorV::getBankNameAt(int bank)
+{
+    PresetDatabase* database = getPresetDatabase();
+    return database != nullptr ? database->getBankName(bank) : PresetDatabase::kErrorName;
+}
+
+std::string VanthorV::getSubBankNameAt(int bank, int subBank)
+{
+    PresetDatabase* database = getPresetDatabase();
+    return database != nullptr ? database->getSubBankName(bank, subBank) : PresetDatabase::kErrorName;
+}
+
+std::string VanthorV::getPresetNameAt(int bank, int subBank, int preset)
+{
+    PresetDatabase* database = getPresetDatabase();
+    return database != nullptr ? database->getPresetName(bank, subBank, preset) : PresetDatabase::kErrorName;
+}
+
+void VanthorV::copyBankName(char* buffer, int bank)
+{
+    copyName(buffer, getBankNameAt(bank));
+}
+
+void VanthorV::copySubBankName(char* buffer, int subBank, int bank)
+{
+    copyName(buffer, getSubBankNameAt(bank < 0 ? (int)bankIndex : bank, subBank));
+}
+
+void VanthorV::copyPresetName(char* buffer, int preset, int bank, int subBank)
+{
+    copyName(buffer, getPresetNameAt(bank < 0 ? (int)bankIndex : bank, subBank < 0 ? (int)subBankIndex : subBank,
+                                     preset));
+}
+
+void VanthorV::setCurrentNames(const char* bank, const char* subBank, const char* preset)
+{
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    copyName(bankName, makeEntryName(bank));
+    copyName(subBankName, makeEntryName(subBank));
+    copyName(presetName, makeEntryName(preset));
+}
+
+void VanthorV::getCurrentNames(char* bank, char* subBank, char* preset)
+{
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    const char* names[] = {bankName, subBankName, presetName};
+    char* buffers[] = {bank, subBank, preset};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::size_t length = strnlen(names[i], 31);
+        std::memcpy(buffers[i], names[i], length);
+        buffers[i][length] = 0;
+    }
+}
+
+bool VanthorV::isBankWritable(int bank)
+{
+    PresetDatabase* database = getPresetDatabase();
+    return database != nullptr && database->isBankWritable(bank);
+}
+
+void VanthorV::addPresetTreeListener(PresetTreeListener* listener)
+{
+    if (PresetDatabase* database = getPresetDatabase())
+        database->addListener(listener);
+}
+
+void VanthorV::removePresetTreeListener(PresetTreeListener* listener)
+{
+    if (PresetDatabase* database = getPresetDatabase())
+        database->removeListener(listener);
 }
 
 bool VanthorV::isBankPresent(const char* name)
@@ -99,26 +717,165 @@ bool VanthorV::hasBank(const char* name)
     return isBankPresent(name);
 }
 
-bool VanthorV::bankHasSubBank(const char* /*subBankName*/, int /*bank*/)
+bool VanthorV::bankHasSubBank(const char* subBankName, int bank)
 {
-    return false;
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return false;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    const CBank* node = database->getBank(bank);
+    return node != nullptr && node->findSubBank(subBankName) != -1;
 }
 
-bool VanthorV::bankHasSubBankPreset(const char* /*presetName*/, int /*bank*/, int /*subBank*/)
+bool VanthorV::bankHasSubBankPreset(const char* presetName, int bank, int subBank)
 {
-    return false;
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return false;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    const CBank* node = database->getBank(bank);
+    const CSubBank* subBankNode = node != nullptr ? node->getSubBank(subBank) : nullptr;
+    return subBankNode != nullptr && subBankNode->findPreset(presetName) != -1;
 }
 
-bool VanthorV::importAutoloadBank(CCPFileIO* /*openBankFile*/)
+bool VanthorV::importAutoloadBank(CCPFileIO* openBankFile)
 {
-    return false;
+    return importBankFile(openBankFile) >= 0;
+}
+
+std::string VanthorV::getUserDataFolder()
+{
+    return os::SystemFolders::getUserDataFolder();
 }
 
 std::string VanthorV::getAutoloadFolder()
 {
-    return os::SystemFolders::getUserDataFolder() + "/autoload";
+    return getUserDataFolder() + "/autoload";
 }
 
 void VanthorV::autoload()
 {
+    const juce::File folder(juce::String::fromUTF8(getAutoloadFolder().c_str()));
+    if (!folder.isDirectory())
+        return;
+    std::string extension = getProductSettings()->getBankFileExtension();
+    if (extension.empty() || extension[0] != '.')
+        extension = "." + extension;
+    const juce::Array<juce::File> files =
+        folder.findChildFiles(juce::File::findFiles, false, juce::String::fromUTF8(("*" + extension).c_str()));
+    for (const juce::File& bankFile : files)
+    {
+        if (isBankPresent(bankFile.getFileNameWithoutExtension().toStdString().c_str()))
+            continue;
+        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(getProductSettings()));
+        if (file->openAbsolute(bankFile.getFullPathName().toStdString().c_str(), "rb") != 0)
+            continue;
+        importAutoloadBank(file.get());
+        file->close();
+    }
+}
+
+ProgramRecord* VanthorV::initPresetData(ProgramRecord* record)
+{
+    resetProgramRecord(*record);
+    record->setIntAt(ProgramRecord::kControlMapIdOffset, 0);
+    return record;
+}
+
+ProgramRecord* VanthorV::getCurrentPresetData(ProgramRecord* record)
+{
+    record->copyFrom(getCurrentRecord());
+    return record;
+}
+
+void VanthorV::setCurrentPresetData(const ProgramRecord* record)
+{
+    getCurrentRecord().copyFrom(*record);
+    applyLoadedRecord();
+}
+
+void VanthorV::notifyPresetChanged()
+{
+    if (VanthorEditor* vanthorEditor = getVanthorEditor())
+        vanthorEditor->refreshPresetDisplay();
+}
+
+// The editor keeps no sound map window of its own, so there is nothing to close.
+void VanthorV::closeBrowserWindow()
+{
+}
+
+float VanthorV::getParameterValue(int index, const ProgramRecord* record)
+{
+    return getParameterInternal(index, record);
+}
+
+void VanthorV::setParameterValue(int index, ProgramRecord* record, float value)
+{
+    setParameterInternal(index, value, record);
+}
+
+int VanthorV::nextPresetId(int id)
+{
+    if (id < 0)
+        return encodePresetId(0, 0, 0);
+    int bank = 0;
+    int subBank = 0;
+    int preset = 0;
+    decodePresetId(id, bank, subBank, preset);
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    if (preset + 1 < getNumPresets(bank, subBank))
+        return encodePresetId(bank, subBank, preset + 1);
+    if (subBank + 1 < getNumSubBanks(bank))
+        return encodePresetId(bank, subBank + 1, 0);
+    if (bank + 1 >= getNumBanks() - 1)
+        return -1;
+    return encodePresetId(bank + 1, 0, 0);
+}
+
+void VanthorV::loadPreset(int id)
+{
+    int bank = 0;
+    int subBank = 0;
+    int preset = 0;
+    decodePresetId(id, bank, subBank, preset);
+    selectPresetAt(bank, subBank, preset, true);
+}
+
+std::string VanthorV::getPresetName(int id)
+{
+    int bank = 0;
+    int subBank = 0;
+    int preset = 0;
+    decodePresetId(id, bank, subBank, preset);
+    return getPresetNameAt(bank, subBank, preset);
+}
+
+std::string VanthorV::getBankName(int id)
+{
+    int bank = 0;
+    int subBank = 0;
+    int preset = 0;
+    decodePresetId(id, bank, subBank, preset);
+    return getBankNameAt(bank);
+}
+
+std::int16_t VanthorV::getPresetCategory(int id)
+{
+    int bank = 0;
+    int subBank = 0;
+    int preset = 0;
+    decodePresetId(id, bank, subBank, preset);
+    return (std::int16_t)categoryOf(getSubBankNameAt(bank, subBank), getPresetName(id));
+}
+
+std::string VanthorV::getPresetCachePath()
+{
+    return getProductSettings()->getPresetFolder() + "/presetCache.dat";
+}
+
+std::string VanthorV::getMapBackgroundPath(bool absolute)
+{
+    const std::string relative = getProductSettings()->getPresetFolder() + "/mapBackground.png";
+    return absolute ? getUserDataFolder() + "/" + relative : relative;
 }

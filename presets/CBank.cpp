@@ -1,11 +1,16 @@
 #include "presets/CBank.h"
 
+#include "presets/BankChunk.h"
 #include "presets/CCPFileIO.h"
+#include "presets/CPreset.h"
 #include "presets/CSubBank.h"
+#include "presets/EntryName.h"
+#include "presets/FileDialogs.h"
 #include "presets/FolderTree.h"
 #include "presets/ProductSettings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -22,6 +27,96 @@ int countNumberedFolders(ProductSettings* settings, const std::string& parent, c
                                                         nameFile)))
         ++count;
     return count;
+}
+
+constexpr const char* kBankFileTag = "VANT";
+constexpr int kTokenSize = 256;
+
+// The first token of a name file, made a valid entry name.
+int readNameToken(ProductSettings* settings, const std::string& relativePath, std::string& name)
+{
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings));
+    if (file->open(relativePath.c_str(), "rb") != 0)
+        return -1;
+    char token[kTokenSize] = {};
+    const int read = file->readToken(token, kTokenSize);
+    file->close();
+    if (read != 0)
+        return -1;
+    name = makeEntryName(token);
+    return 0;
+}
+
+// Key and value pairs of a "Parametres" file; header and comment lines carry nothing.
+int readParamEntries(ProductSettings* settings, const std::string& relativePath, CPreset& preset)
+{
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings));
+    if (file->open(relativePath.c_str(), "rb") != 0)
+        return -1;
+    char key[kTokenSize] = {};
+    char value[kTokenSize] = {};
+    char line[kTokenSize] = {};
+    while (file->readToken(key, kTokenSize) == 0 && key[0] != 0)
+    {
+        if (std::string(key) == "Nom" || key[0] == '#')
+        {
+            file->skipLine(kTokenSize, line);
+            continue;
+        }
+        if (file->readToken(value, kTokenSize) != 0 || value[0] == 0)
+            break;
+        preset.addParam(new PresetParam(key, value));
+    }
+    file->close();
+    return 0;
+}
+
+int putChunk(BankChunk& chunk, const char* tag, const std::string& payload)
+{
+    const int tagged = chunk.setTag(tag);
+    if (tagged != 0)
+        return tagged;
+    const int set = chunk.setPayload(payload.data(), static_cast<int>(payload.size()));
+    if (set != 0)
+        return set;
+    return chunk.write();
+}
+
+std::string countText(int count)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2d", count);
+    return text;
+}
+
+std::string payloadText(const BankChunk& chunk)
+{
+    char text[BankChunk::kMaxPayload + 1] = {};
+    chunk.getPayloadText(text);
+    return text;
+}
+
+// Reads the next chunk as a count; kBadCount when it is below the minimum.
+int readCount(BankChunk& chunk, int minimum, int& count)
+{
+    if (chunk.read("") != 0)
+        return BankChunk::kShortRead;
+    if (chunk.getPayloadInt(&count) != 0 || count < minimum)
+        return BankChunk::kBadCount;
+    return 0;
+}
+
+int readName(BankChunk& chunk, std::string& name)
+{
+    if (chunk.read("") != 0)
+        return BankChunk::kShortRead;
+    name = makeEntryName(payloadText(chunk));
+    return 0;
+}
+
+int writeTextFile(ProductSettings* settings, const std::string& relativePath, const std::string& text)
+{
+    return FolderTree::writeNameFile(settings, relativePath, text);
 }
 
 } // namespace
@@ -142,4 +237,252 @@ int countPresetFolders(ProductSettings* settings, const std::string& bankPath, i
 {
     return countNumberedFolders(settings, FolderTree::join(settings, bankPath, FolderTree::numbered('B', subBank)),
                                 'I', FolderTree::kPresetNameFile);
+}
+
+int CBank::exportFromFolderTree(CCPFileIO* io, int type, const std::string& rootFolder, int bankFolder,
+                                int subBankFolder, int presetFolder)
+{
+    if (io == nullptr)
+        return BankChunk::kMissing;
+    if (io->getState() != CCPFileIO::kStateOpen)
+        return BankChunk::kStreamNotOpen;
+    const std::string bankPath = FolderTree::join(settings_, rootFolder, FolderTree::numbered('P', bankFolder));
+    int loaded = 0;
+    if (type == kExportBank)
+        loaded = loadFromFolderTree(bankPath, -1, -1, -1, -1);
+    else if (type == kExportSubBank)
+        loaded = loadFromFolderTree(bankPath, 1, subBankFolder, -1, -1);
+    else
+        loaded = loadFromFolderTree(bankPath, 1, subBankFolder, 1, presetFolder);
+    if (loaded != 0)
+        return loaded;
+    return writeChunks(io);
+}
+
+int CBank::loadFromFolderTree(const std::string& bankPath, int subBankMode, int subBankFolder, int presetMode,
+                              int presetFolder)
+{
+    std::string bankName;
+    if (readNameToken(settings_, FolderTree::join(settings_, bankPath, FolderTree::kBankNameFile), bankName) != 0)
+        return -1;
+    name_ = bankName;
+
+    std::vector<int> subBankFolders;
+    if (subBankMode == -1)
+        for (int i = 0; i < countSubBankFolders(settings_, bankPath); ++i)
+            subBankFolders.push_back(i);
+    else
+        subBankFolders.push_back(subBankFolder);
+
+    for (int folder : subBankFolders)
+    {
+        const std::string subBankPath = FolderTree::join(settings_, bankPath, FolderTree::numbered('B', folder));
+        auto subBank = std::make_unique<CSubBank>(settings_);
+        std::string subBankName;
+        if (readNameToken(settings_, FolderTree::join(settings_, subBankPath, FolderTree::kSubBankNameFile),
+                          subBankName) != 0)
+            return -1;
+        subBank->setName(subBankName);
+
+        std::vector<int> presetFolders;
+        if (presetMode == -1)
+            for (int j = 0; j < countPresetFolders(settings_, bankPath, folder); ++j)
+                presetFolders.push_back(j);
+        else
+            presetFolders.push_back(presetFolder);
+
+        for (int presetNumber : presetFolders)
+        {
+            const std::string presetPath =
+                FolderTree::join(settings_, subBankPath, FolderTree::numbered('I', presetNumber));
+            auto preset = std::make_unique<CPreset>();
+            std::string presetName;
+            if (readNameToken(settings_, FolderTree::join(settings_, presetPath, FolderTree::kPresetNameFile),
+                              presetName) != 0)
+                return -1;
+            preset->setName(presetName);
+            if (readParamEntries(settings_, FolderTree::join(settings_, presetPath, FolderTree::kParameterFile),
+                                 *preset) != 0)
+                return -1;
+            subBank->addPreset(preset.release(), bankPath, folder, false);
+        }
+        addSubBank(subBank.release(), bankPath, false);
+    }
+    return 0;
+}
+
+int CBank::writeChunks(CCPFileIO* io)
+{
+    BankChunk chunk;
+    const int attached = chunk.attach(io);
+    if (attached != 0)
+        return attached;
+    int result = putChunk(chunk, kBankFileTag, version_.substr(0, 4));
+    if (result == 0)
+        result = putChunk(chunk, "BANK", name_);
+    if (result == 0)
+        result = putChunk(chunk, "NBSB", countText(getNumSubBanks()));
+    for (const CSubBank* subBank : subBanks_)
+        if (result == 0)
+            result = writeSubBankChunks(chunk, *subBank);
+    chunk.flush();
+    return result;
+}
+
+int CBank::writeSubBankChunks(BankChunk& chunk, const CSubBank& subBank)
+{
+    int result = putChunk(chunk, "SBNK", subBank.getName());
+    if (result == 0)
+        result = putChunk(chunk, "NBPR", countText(subBank.getNumPresets()));
+    for (int i = 0; i < subBank.getNumPresets() && result == 0; ++i)
+        result = writePresetChunks(chunk, *subBank.getPreset(i));
+    return result;
+}
+
+int CBank::writePresetChunks(BankChunk& chunk, const CPreset& preset)
+{
+    int result = putChunk(chunk, "PRST", preset.getName());
+    if (result == 0)
+        result = putChunk(chunk, "NBPA", countText(preset.getNumParams()));
+    if (result == 0)
+        result = writeParamChunks(chunk, preset);
+    chunk.flush();
+    return result;
+}
+
+int CBank::writeParamChunks(BankChunk& chunk, const CPreset& preset)
+{
+    for (int i = 0; i < preset.getNumParams(); ++i)
+    {
+        const PresetParam* param = preset.getParam(i);
+        int result = putChunk(chunk, "PARA", param->getKey());
+        if (result == 0)
+            result = putChunk(chunk, "PARV", param->getValue());
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+int CBank::importFile(const std::string& rootFolder, CCPFileIO* io, int bankFolder)
+{
+    BankChunk chunk;
+    const int attached = chunk.attach(io);
+    if (attached != 0)
+        return attached;
+    if (chunk.read(kBankFileTag) != 0)
+        return BankChunk::kShortRead;
+    version_ = payloadText(chunk).substr(0, 4);
+    if (chunk.read("BANK") != 0)
+        return BankChunk::kShortRead;
+    if (!chunk.tagMatched())
+    {
+        FileDialogs::get().showWarning("Import failed", "Your file seems to be corrupted !");
+        return -1;
+    }
+    name_ = makeEntryName(payloadText(chunk));
+    const int read = readSubBankChunks(chunk);
+    if (read != 0)
+        return read;
+    return writeToFolderTree(rootFolder, bankFolder);
+}
+
+int CBank::readSubBankChunks(BankChunk& chunk)
+{
+    int count = 0;
+    int result = readCount(chunk, 1, count);
+    for (int i = 0; i < count && result == 0; ++i)
+    {
+        auto subBank = std::make_unique<CSubBank>(settings_);
+        std::string subBankName;
+        result = readName(chunk, subBankName);
+        if (result != 0)
+            break;
+        subBank->setName(subBankName);
+        result = readPresetChunks(chunk, *subBank);
+        if (result == 0)
+            addSubBank(subBank.release(), std::string(), false);
+    }
+    return result;
+}
+
+int CBank::readPresetChunks(BankChunk& chunk, CSubBank& subBank)
+{
+    int count = 0;
+    int result = readCount(chunk, 1, count);
+    for (int i = 0; i < count && result == 0; ++i)
+    {
+        auto preset = std::make_unique<CPreset>();
+        std::string presetName;
+        result = readName(chunk, presetName);
+        if (result != 0)
+            break;
+        preset->setName(presetName);
+        result = readParamChunks(chunk, *preset);
+        if (result == 0)
+            subBank.addPreset(preset.release(), std::string(), subBank.getFolderNumber(), false);
+    }
+    return result;
+}
+
+int CBank::readParamChunks(BankChunk& chunk, CPreset& preset)
+{
+    int count = 0;
+    int result = readCount(chunk, 0, count);
+    for (int i = 0; i < count && result == 0; ++i)
+    {
+        if (chunk.read("") != 0)
+            return BankChunk::kShortRead;
+        const std::string key = payloadText(chunk);
+        if (chunk.read("") != 0)
+            return BankChunk::kShortRead;
+        preset.addParam(new PresetParam(key.c_str(), payloadText(chunk).c_str()));
+    }
+    return result;
+}
+
+int CBank::writeToFolderTree(const std::string& rootFolder, int bankFolder)
+{
+    const std::string folderName = FolderTree::numbered('P', bankFolder);
+    const std::string bankPath = FolderTree::join(settings_, rootFolder, folderName);
+    // A folder that already holds a bank belongs to someone else: it is neither merged nor removed.
+    if (FolderTree::opens(settings_, FolderTree::join(settings_, bankPath, FolderTree::kBankNameFile)))
+        return -1;
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings_));
+    int result = file->createFolder(rootFolder.c_str(), folderName.c_str());
+    if (result == 0)
+        result = writeTextFile(settings_, FolderTree::join(settings_, bankPath, FolderTree::kBankNameFile), name_);
+    for (int i = 0; i < getNumSubBanks() && result == 0; ++i)
+        result = writeSubBankFolder(bankPath, *subBanks_[static_cast<std::size_t>(i)], i);
+    if (result != 0)
+    {
+        file->deleteFolder(bankPath.c_str());
+        return result;
+    }
+    folderIndex_ = bankFolder;
+    return 0;
+}
+
+int CBank::writeSubBankFolder(const std::string& bankPath, const CSubBank& subBank, int number)
+{
+    int result = createSubBankFolder(subBank.getName(), bankPath, number);
+    const std::string subBankPath = FolderTree::join(settings_, bankPath, FolderTree::numbered('B', number));
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings_));
+    for (int j = 0; j < subBank.getNumPresets() && result == 0; ++j)
+    {
+        const CPreset& preset = *subBank.getPreset(j);
+        const std::string presetFolderName = FolderTree::numbered('I', j);
+        const std::string presetPath = FolderTree::join(settings_, subBankPath, presetFolderName);
+        result = file->createFolder(subBankPath.c_str(), presetFolderName.c_str());
+        if (result == 0)
+            result = writeTextFile(settings_, FolderTree::join(settings_, presetPath, FolderTree::kPresetNameFile),
+                                   preset.getName());
+        std::string lines;
+        for (int k = 0; k < preset.getNumParams(); ++k)
+            lines += preset.getParam(k)->getKey() + " " + preset.getParam(k)->getValue() + "\n";
+        if (result == 0)
+            result = writeTextFile(settings_, FolderTree::join(settings_, presetPath, FolderTree::kParameterFile),
+                                   lines);
+    }
+    return result;
 }

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+class BankChunk;
+class CCPFileIO;
+class CPreset;
 class CSubBank;
 class ProductSettings;
 
@@ -49,7 +52,36 @@ public:
     // Empties the list without destroying the sub-banks, which belong to other banks.
     void releaseSubBanks();
 
+    // Bank files. Export types: the whole bank, one sub-bank, one preset.
+    static constexpr int kExportBank = 0;
+    static constexpr int kExportSubBank = 1;
+    static constexpr int kExportPreset = 2;
+
+    // Loads the requested part of folder P<bankFolder> under rootFolder into this fresh node and
+    // writes it as chunks into io, opened for writing. 0, -1 (a folder, a name file or a
+    // "Parametres" file missing, no io), -8 (io not open) or the code of a failed write.
+    int exportFromFolderTree(CCPFileIO* io, int type, const std::string& rootFolder, int bankFolder,
+                             int subBankFolder, int presetFolder);
+    int loadFromFolderTree(const std::string& bankPath, int subBankMode, int subBankFolder, int presetMode,
+                           int presetFolder);
+    int writeChunks(CCPFileIO* io);
+
+    // Reads a bank file from io, opened for reading, into this fresh node and writes the bank as
+    // the folder P<bankFolder> under rootFolder. 0, -1 (the second chunk is not "BANK": the user
+    // is told "Import failed"), -2 (a chunk cannot be read), -5 (a count out of range), -8 (io not
+    // open) or the code of a failed write; on any failure no part of the new folder is left.
+    int importFile(const std::string& rootFolder, CCPFileIO* io, int bankFolder);
+    int writeToFolderTree(const std::string& rootFolder, int bankFolder);
+
 private:
+    int readSubBankChunks(BankChunk& chunk);
+    int readPresetChunks(BankChunk& chunk, CSubBank& subBank);
+    int readParamChunks(BankChunk& chunk, CPreset& preset);
+    int writeSubBankChunks(BankChunk& chunk, const CSubBank& subBank);
+    int writePresetChunks(BankChunk& chunk, const CPreset& preset);
+    int writeParamChunks(BankChunk& chunk, const CPreset& preset);
+    int writeSubBankFolder(const std::string& bankPath, const CSubBank& subBank, int number);
+
     std::vector<CSubBank*> subBanks_;
     std::string version_ = "0000";
     int folderIndex_ = -1;

@@ -16,6 +16,9 @@ public:
     // True when the user chose "Replace".
     virtual bool confirmReplace(const std::string& title, const std::string& message) = 0;
 
+    // A warning with one button; an answerer that shows nothing ignores it.
+    virtual void showWarning(const std::string& /*title*/, const std::string& /*message*/) {}
+
     // The installed answerer, else the JUCE dialogs.
     static FileDialogs& get();
 

@@ -1,14 +1,57 @@
 #pragma once
 
-// What the sound map browser needs of a plug-in instance: the morphable parameter ranges and
-// the process lock around its writes into the current program.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ProductSettings;
+class ProgramRecord;
+
+// What the sound map browser needs of a plug-in instance: the parameters that take part in the
+// map and in morphing, whole program records, the presets by numeric id with their names and
+// instrument categories, the paths of the map files, and the process lock that silences the
+// instance while its sound is exchanged.
 class ISoundMapSupport
 {
 public:
     virtual ~ISoundMapSupport() = default;
 
-    virtual int getParameterRangeCount() const = 0;
-    virtual bool getParameterRange(int range, int& firstIndex, int& lastIndex, int& flags) const = 0;
+    // Next mapped parameter after index (-1 starts); -1 at the end.
+    virtual int nextParameter(int index) = 0;
+    virtual float getParameterWeight(int index) = 0;
+    virtual bool isLiveParameter(int index) = 0;
+    // 0 weighted mean, 1 value of the heaviest source, 2 rounded weighted mean.
+    virtual int getParameterMorphMode(int index) = 0;
+
+    virtual ProgramRecord* initPresetData(ProgramRecord* record) = 0;
+    virtual ProgramRecord* getCurrentPresetData(ProgramRecord* record) = 0;
+    virtual void setCurrentPresetData(const ProgramRecord* record) = 0;
+    virtual void releasePresetData(ProgramRecord* record) = 0;
+    virtual void getParameterFeatures(std::vector<float>& features, const ProgramRecord* record) = 0;
+    virtual void getMatrixFeatures(std::vector<float>& features, const ProgramRecord* record) = 0;
+    virtual void notifyPresetChanged() = 0;
+    virtual void closeBrowserWindow() = 0;
+    virtual float getParameterValue(int index, const ProgramRecord* record) = 0;
+    virtual void setParameterValue(int index, ProgramRecord* record, float value) = 0;
+
+    // Presets by id: (bank + 1) x 1000000 + (sub-bank + 1) x 1000 + (preset + 1); -1 is none.
+    virtual int nextPresetId(int id) = 0;
+    virtual void loadPreset(int id) = 0;
+    virtual std::string getPresetName(int id) = 0;
+    virtual std::string getBankName(int id) = 0;
+    virtual std::int16_t getPresetCategory(int id) = 0;
+    virtual bool reservedQueryA() = 0;
+    virtual bool reservedQueryB() = 0;
+
+    virtual ProductSettings* getFileContext() = 0;
+    virtual std::string getPresetCachePath() = 0;
+    virtual std::string getMapBackgroundPath(bool absolute) = 0;
+    // The lock counter; non-zero silences the instance's audio callbacks.
+    virtual std::atomic<int>* getProcessLock() = 0;
+
+    // Taking and giving back the process lock; the take returns once no audio callback is inside
+    // its render any more.
     virtual void raiseProcessLock() = 0;
     virtual void lowerProcessLock() = 0;
 };

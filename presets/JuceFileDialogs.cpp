@@ -37,3 +37,9 @@ bool JuceFileDialogs::confirmReplace(const std::string& title, const std::string
                                               juce::String::fromUTF8(message.c_str()),
                                               "Replace", "Cancel", nullptr, nullptr);
 }
+
+void JuceFileDialogs::showWarning(const std::string& title, const std::string& message)
+{
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, juce::String::fromUTF8(title.c_str()),
+                                      juce::String::fromUTF8(message.c_str()), "OK", nullptr);
+}

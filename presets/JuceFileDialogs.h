@@ -10,4 +10,5 @@ public:
     std::string chooseFileToOpen(const std::string& title, const std::string& patterns) override;
     std::string chooseFileToSave(const std::string& title, const std::string& patterns) override;
     bool confirmReplace(const std::string& title, const std::string& message) override;
+    void showWarning(const std::string& title, const std::string& message) override;
 };

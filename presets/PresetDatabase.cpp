@@ -1,57 +1,867 @@
 #include "presets/PresetDatabase.h"
 
+#include "presets/BankChunk.h"
+#include "presets/CBank.h"
+#include "presets/CCPFileIO.h"
+#include "presets/CPreset.h"
+#include "presets/CSubBank.h"
+#include "presets/FolderTree.h"
+#include "presets/ProductSettings.h"
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace
+{
+
+using FileAccess = std::unique_ptr<CCPFileIO>;
+
+FileAccess newFileAccess(ProductSettings* settings)
+{
+    return FileAccess(CCPFileIO::create(settings));
+}
+
+// The first token of a name file is the name (empty when there is none); the second one, when
+// asked for, carries the factory mark of a bank.
+int readNameFile(ProductSettings* settings, const std::string& relativePath, std::string& name,
+                 std::string* mark = nullptr)
+{
+    FileAccess file = newFileAccess(settings);
+    const int opened = file->open(relativePath.c_str(), "rb");
+    if (opened != 0)
+        return opened;
+    char token[CCPFileIO::kNameSize];
+    name = file->readToken(token, CCPFileIO::kNameSize) == 0 ? token : "";
+    if (mark != nullptr)
+        *mark = file->readToken(token, CCPFileIO::kNameSize) == 0 ? token : "";
+    file->close();
+    return 0;
+}
+
+// A count as the tree cache carries it: decimal, at least two digits.
+std::string countText(int count)
+{
+    std::string digits = std::to_string(std::abs(count));
+    if (digits.size() < 2)
+        digits.insert(0, 2 - digits.size(), '0');
+    return count < 0 ? "-" + digits : digits;
+}
+
+// The requested name while no sibling has it, else the name followed by 0, 1, 2, ...; an empty
+// name becomes Default0, Default1, ...
+std::string uniqueName(const std::string& requested, const std::function<bool(const std::string&)>& taken)
+{
+    const std::string stem = requested.empty() ? std::string(PresetDatabase::kDefaultName) : requested;
+    std::string candidate = requested;
+    for (int counter = 0; candidate.empty() || taken(candidate); ++counter)
+        candidate = stem + std::to_string(counter);
+    return candidate;
+}
+
+// Factory banks first, then by name in unsigned byte order.
+bool compareBanks(const CBank* a, const CBank* b)
+{
+    if (a->isWritable() != b->isWritable())
+        return !a->isWritable();
+    return a->getName() < b->getName();
+}
+
+// Writes one chunk of the tree cache; a payload that does not fit is left out, so a damaged
+// cache fails to read back rather than carrying a wrong name.
+void putChunk(BankChunk& chunk, const char* tag, const std::string& payload)
+{
+    chunk.setTag(tag);
+    if (chunk.setPayload(payload.data(), static_cast<int>(payload.size())) == 0)
+        chunk.write();
+}
+
+int getChunkText(BankChunk& chunk, const char* tag, std::string& text)
+{
+    const int result = chunk.read(tag);
+    if (result != 0)
+        return result;
+    char payload[BankChunk::kMaxPayload + 1];
+    chunk.getPayloadText(payload);
+    text.assign(payload, static_cast<std::size_t>(chunk.getLength()));
+    return 0;
+}
+
+// A count of the tree cache; a count that is not a positive number is refused.
+int getChunkCount(BankChunk& chunk, const char* tag, int& count)
+{
+    const int result = chunk.read(tag);
+    if (result != 0)
+        return result;
+    if (chunk.getPayloadInt(&count) != 0 || count <= 0)
+        return BankChunk::kBadCount;
+    return 0;
+}
+
+} // namespace
 
 PresetDatabase::PresetDatabase(ProductSettings* settings) : settings(settings)
 {
+    const os::ScopedLock guard(getLock());
+    resetAllBank();
+    instanceNumber = countRunningInstances() + 1;
+    checkSessionMarker();
+    if (loadCache() != 0)
+    {
+        destroyBanks();
+        rebuildPending = true;
+        loadCache();
+    }
+    rebuildAllBank();
 }
 
-PresetDatabase::~PresetDatabase() = default;
-
-void PresetDatabase::addListener(PresetTreeListener* listener)
+PresetDatabase::~PresetDatabase()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back(listener);
+    const os::ScopedLock guard(getLock());
+    saveCache(false);
+    writeSessionMarker();
+    destroyBanks();
 }
 
-void PresetDatabase::removeListener(PresetTreeListener* listener)
+os::CriticalSection& PresetDatabase::getLock()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    static os::CriticalSection lock;
+    return lock;
 }
 
 void PresetDatabase::clearLists()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    const os::ScopedLock guard(getLock());
     listeners.clear();
+    destroyBanks();
+}
+
+void PresetDatabase::destroyBanks()
+{
+    // "All" lets go of its references before the presets they point at go
+    resetAllBank();
+    for (CBank* bank : banks)
+        delete bank;
+    banks.clear();
+}
+
+void PresetDatabase::resetAllBank()
+{
+    // the sub-banks of "All" go with it; the presets they list belong to the real sub-banks
+    allBank = std::make_unique<CBank>(settings);
+    allBank->setName(kAllBankName);
+    allBank->setWritable(false);
+}
+
+CBank* PresetDatabase::findRealBank(int bank) const
+{
+    if (bank < 0 || bank >= static_cast<int>(banks.size()))
+        return nullptr;
+    return banks[static_cast<std::size_t>(bank)];
+}
+
+int PresetDatabase::getNumBanks() const
+{
+    const os::ScopedLock guard(getLock());
+    return static_cast<int>(banks.size());
+}
+
+int PresetDatabase::getNumBanksWithAll() const
+{
+    const os::ScopedLock guard(getLock());
+    return static_cast<int>(banks.size()) + 1;
+}
+
+CBank* PresetDatabase::getBank(int bank) const
+{
+    const os::ScopedLock guard(getLock());
+    if (bank == static_cast<int>(banks.size()))
+        return allBank.get();
+    return findRealBank(bank);
+}
+
+int PresetDatabase::findBank(const std::string& name) const
+{
+    const os::ScopedLock guard(getLock());
+    for (std::size_t i = 0; i < banks.size(); ++i)
+        if (banks[i]->getName() == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+std::string PresetDatabase::getBankName(int bank) const
+{
+    const os::ScopedLock guard(getLock());
+    const CBank* node = getBank(bank);
+    return node != nullptr ? node->getName() : std::string(kErrorName);
+}
+
+std::string PresetDatabase::getSubBankName(int bank, int subBank) const
+{
+    const os::ScopedLock guard(getLock());
+    const CBank* node = getBank(bank);
+    const CSubBank* sub = node != nullptr ? node->getSubBank(subBank) : nullptr;
+    return sub != nullptr ? sub->getName() : std::string(kErrorName);
+}
+
+std::string PresetDatabase::getPresetName(int bank, int subBank, int preset) const
+{
+    const os::ScopedLock guard(getLock());
+    const CBank* node = getBank(bank);
+    const CSubBank* sub = node != nullptr ? node->getSubBank(subBank) : nullptr;
+    const CPreset* entry = sub != nullptr ? sub->getPreset(preset) : nullptr;
+    return entry != nullptr ? entry->getName() : std::string(kErrorName);
+}
+
+int PresetDatabase::getNumSubBanks(int bank) const
+{
+    const os::ScopedLock guard(getLock());
+    const CBank* node = getBank(bank);
+    return node != nullptr ? node->getNumSubBanks() : 0;
+}
+
+int PresetDatabase::getNumPresets(int bank, int subBank) const
+{
+    const os::ScopedLock guard(getLock());
+    const CBank* node = getBank(bank);
+    if (node == nullptr)
+        return -1;
+    const CSubBank* sub = node->getSubBank(subBank);
+    if (sub == nullptr)
+        return node == allBank.get() ? 0 : -1;
+    return sub->getNumPresets();
+}
+
+bool PresetDatabase::isBankWritable(int bank) const
+{
+    const os::ScopedLock guard(getLock());
+    const CBank* node = findRealBank(bank);
+    return node != nullptr && node->isWritable();
+}
+
+CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, const char* mode)
+{
+    const os::ScopedLock guard(getLock());
+    const CBank* bankNode = findRealBank(bank);
+    const CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
+    const CPreset* entry = sub != nullptr ? sub->getPreset(preset) : nullptr;
+    if (entry == nullptr)
+        return nullptr;
+
+    std::string path = FolderTree::join(settings, bankFolderPath(bankNode->getFolderIndex()),
+                                        FolderTree::numbered('B', sub->getFolderNumber()));
+    path = FolderTree::join(settings, path, FolderTree::numbered('I', entry->getFolderNumber()));
+    path = FolderTree::join(settings, path, FolderTree::kParameterFile);
+    FileAccess file = newFileAccess(settings);
+    if (file->open(path.c_str(), mode) != 0)
+        return nullptr;
+    return file.release();
+}
+
+CCPFileIO* PresetDatabase::openParametersForWrite(int bank, int subBank, int preset)
+{
+    return openParameters(bank, subBank, preset, "wb");
+}
+
+CCPFileIO* PresetDatabase::openParametersForRead(int bank, int subBank, int preset)
+{
+    return openParameters(bank, subBank, preset, "rt");
+}
+
+void PresetDatabase::addListener(PresetTreeListener* listener)
+{
+    const os::ScopedLock guard(getLock());
+    listeners.push_back(listener);
+}
+
+void PresetDatabase::removeListener(PresetTreeListener* listener)
+{
+    const os::ScopedLock guard(getLock());
+    const auto found = std::find(listeners.begin(), listeners.end(), listener);
+    if (found != listeners.end())
+        listeners.erase(found);
+}
+
+// The live list is walked by position, so a listener that removes itself is never called again.
+void PresetDatabase::notifyBanksChanged()
+{
+    const os::ScopedLock guard(getLock());
+    for (std::size_t i = 0; i < listeners.size(); ++i)
+        listeners[i]->banksChanged();
+}
+
+void PresetDatabase::notifySubBanksChanged()
+{
+    const os::ScopedLock guard(getLock());
+    for (std::size_t i = 0; i < listeners.size(); ++i)
+        listeners[i]->subBanksChanged();
+}
+
+void PresetDatabase::notifyPresetsChanged()
+{
+    const os::ScopedLock guard(getLock());
+    for (std::size_t i = 0; i < listeners.size(); ++i)
+        listeners[i]->presetsChanged();
+}
+
+void PresetDatabase::finishChange(void (PresetDatabase::*notify)())
+{
+    rebuildAllBank();
+    (this->*notify)();
+    flagOtherInstances();
+}
+
+int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, std::string& presetName)
+{
+    const os::ScopedLock guard(getLock());
+    bankName = uniqueName(bankName, [this](const std::string& name) { return findBank(name) >= 0; });
+    auto* bank = new CBank(settings);
+    bank->setName(bankName);
+    const int number = static_cast<int>(banks.size());
+    bank->setFolderIndex(number);
+    banks.push_back(bank);
+    createBankFolder(bankName, number);
+    sortBanks();
+
+    const auto position = std::find(banks.begin(), banks.end(), bank) - banks.begin();
+    createSubBank(subBankName, presetName, static_cast<int>(position));
+    finishChange(&PresetDatabase::notifyBanksChanged);
+    return 0;
+}
+
+int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetName, int bank)
+{
+    const os::ScopedLock guard(getLock());
+    CBank* bankNode = findRealBank(bank);
+    if (bankNode == nullptr)
+        return -1;
+    subBankName = uniqueName(subBankName,
+                             [bankNode](const std::string& name) { return bankNode->findSubBank(name) >= 0; });
+    auto* sub = new CSubBank(settings);
+    sub->setName(subBankName);
+    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
+    bankNode->addSubBank(sub, bankPath, true);
+    bankNode->renumberSubBankFolders(bankPath);
+
+    int position = 0;
+    while (bankNode->getSubBank(position) != sub)
+        ++position;
+    createPreset(presetName, bank, position);
+    finishChange(&PresetDatabase::notifySubBanksChanged);
+    return 0;
+}
+
+int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank)
+{
+    const os::ScopedLock guard(getLock());
+    CBank* bankNode = findRealBank(bank);
+    CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
+    if (sub == nullptr)
+        return -1;
+    presetName = uniqueName(presetName, [sub](const std::string& name) { return sub->findPreset(name) >= 0; });
+    auto* preset = new CPreset();
+    preset->setName(presetName);
+    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
+    sub->addPreset(preset, bankPath, sub->getFolderNumber(), true);
+    sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
+    finishChange(&PresetDatabase::notifyPresetsChanged);
+    return 0;
+}
+
+int PresetDatabase::renameBank(const std::string& name, int bank)
+{
+    const os::ScopedLock guard(getLock());
+    CBank* bankNode = findRealBank(bank);
+    if (bankNode == nullptr)
+        return -1;
+    bankNode->setName(name);
+    writeBankNameFile(name, bankNode->getFolderIndex());
+    sortBanks();
+    finishChange(&PresetDatabase::notifyBanksChanged);
+    return 0;
+}
+
+int PresetDatabase::renameSubBank(const std::string& name, int bank, int subBank)
+{
+    const os::ScopedLock guard(getLock());
+    CBank* bankNode = findRealBank(bank);
+    CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
+    if (sub == nullptr)
+        return -1;
+    sub->setName(name);
+    writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber());
+    bankNode->renumberSubBankFolders(bankFolderPath(bankNode->getFolderIndex()));
+    finishChange(&PresetDatabase::notifySubBanksChanged);
+    return 0;
+}
+
+int PresetDatabase::renamePreset(const std::string& name, int bank, int subBank, int preset)
+{
+    const os::ScopedLock guard(getLock());
+    CBank* bankNode = findRealBank(bank);
+    CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
+    CPreset* entry = sub != nullptr ? sub->getPreset(preset) : nullptr;
+    if (entry == nullptr)
+        return -1;
+    entry->setName(name);
+    writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(), entry->getFolderNumber());
+    sub->renumberPresetFolders(bankFolderPath(bankNode->getFolderIndex()), sub->getFolderNumber());
+    finishChange(&PresetDatabase::notifyPresetsChanged);
+    return 0;
+}
+
+// A removed node is freed only once "All" has been rebuilt without it and the listeners have
+// re-read the tree.
+int PresetDatabase::deleteBank(int bank)
+{
+    const os::ScopedLock guard(getLock());
+    CBank* bankNode = findRealBank(bank);
+    if (bankNode == nullptr)
+        return -1;
+    deleteBankFolder(bankNode->getFolderIndex());
+    banks.erase(banks.begin() + bank);
+    sortBanks();
+    finishChange(&PresetDatabase::notifyBanksChanged);
+    delete bankNode;
+    return 0;
+}
+
+int PresetDatabase::deleteSubBank(int bank, int subBank)
+{
+    const os::ScopedLock guard(getLock());
+    CBank* bankNode = findRealBank(bank);
+    CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
+    if (sub == nullptr)
+        return -1;
+    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
+    bankNode->removeSubBank(bankPath, subBank);
+    bankNode->renumberSubBankFolders(bankPath);
+    finishChange(&PresetDatabase::notifySubBanksChanged);
+    delete sub;
+    return 0;
+}
+
+int PresetDatabase::deletePreset(int bank, int subBank, int preset)
+{
+    const os::ScopedLock guard(getLock());
+    CBank* bankNode = findRealBank(bank);
+    CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
+    CPreset* entry = sub != nullptr ? sub->getPreset(preset) : nullptr;
+    if (entry == nullptr)
+        return -1;
+    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
+    sub->removePreset(bankPath, sub->getFolderNumber(), preset);
+    sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
+    finishChange(&PresetDatabase::notifyPresetsChanged);
+    delete entry;
+    return 0;
+}
+
+int PresetDatabase::addBank(CBank* bank, bool createFolder)
+{
+    const os::ScopedLock guard(getLock());
+    if (bank == nullptr)
+        return -1;
+    const int number = static_cast<int>(banks.size());
+    bank->setFolderIndex(number);
+    banks.push_back(bank);
+    if (createFolder)
+        createBankFolder(bank->getName(), number);
+    return 0;
+}
+
+void PresetDatabase::sortBanks()
+{
+    const os::ScopedLock guard(getLock());
+    std::stable_sort(banks.begin(), banks.end(), compareBanks);
+    renumberBankFolders();
+    rebuildAllBank();
+}
+
+void PresetDatabase::rebuildAllBank()
+{
+    const os::ScopedLock guard(getLock());
+    resetAllBank();
+    for (int bank = 0; bank < static_cast<int>(banks.size()); ++bank)
+        mergeBankIntoAll(bank);
+}
+
+void PresetDatabase::mergeBankIntoAll(int bank)
+{
+    const CBank* bankNode = findRealBank(bank);
+    if (bankNode == nullptr)
+        return;
+    for (int subBank = 0; subBank < bankNode->getNumSubBanks(); ++subBank)
+    {
+        CSubBank* sub = bankNode->getSubBank(subBank);
+        CSubBank* merged = allBank->getSubBank(allBank->findSubBank(sub->getName()));
+        if (merged == nullptr)
+        {
+            merged = new CSubBank(settings);
+            merged->setName(sub->getName());
+            allBank->addSubBank(merged, std::string(), false);
+        }
+        for (int preset = 0; preset < sub->getNumPresets(); ++preset)
+        {
+            CPreset* entry = sub->getPreset(preset);
+            entry->setRealLocation(bank, subBank, preset);
+            merged->addPresetReference(entry);
+        }
+    }
+}
+
+std::string PresetDatabase::bankFolderPath(int bank) const
+{
+    return FolderTree::join(settings, settings->getPresetFolder(), FolderTree::numbered('P', bank));
+}
+
+int PresetDatabase::createBankFolder(const std::string& name, int bank)
+{
+    const os::ScopedLock guard(getLock());
+    const std::string folderName = FolderTree::numbered('P', bank);
+    FileAccess file = newFileAccess(settings);
+    const int created = file->createFolder(settings->getPresetFolder().c_str(), folderName.c_str());
+    if (created != 0)
+        return created;
+    return FolderTree::writeNameFile(settings, FolderTree::join(settings, bankFolderPath(bank), FolderTree::kBankNameFile),
+                                     name);
+}
+
+int PresetDatabase::writeNameBytes(const std::string& relativePath, const std::string& bytes)
+{
+    FileAccess file = newFileAccess(settings);
+    const int opened = file->open(relativePath.c_str(), "wb");
+    if (opened != 0)
+        return opened;
+    const int written = file->write(bytes.data(), 1, static_cast<int>(bytes.size()));
+    const int closed = file->close();
+    return written != 0 ? written : closed;
+}
+
+int PresetDatabase::writeBankNameFile(const std::string& name, int bank)
+{
+    const os::ScopedLock guard(getLock());
+    const CBank* bankNode = findRealBank(bank);
+    std::string bytes = name;
+    if (bankNode != nullptr && !bankNode->isWritable())
+        bytes += std::string(" ") + kFactoryMark;
+    bytes.push_back('\0');
+    return writeNameBytes(FolderTree::join(settings, bankFolderPath(bank), FolderTree::kBankNameFile), bytes);
+}
+
+int PresetDatabase::writeSubBankNameFile(const std::string& name, int bank, int subBank)
+{
+    const std::string folder = FolderTree::join(settings, bankFolderPath(bank), FolderTree::numbered('B', subBank));
+    return writeNameBytes(FolderTree::join(settings, folder, FolderTree::kSubBankNameFile), name + '\0');
+}
+
+int PresetDatabase::writePresetNameFile(const std::string& name, int bank, int subBank, int preset)
+{
+    std::string folder = FolderTree::join(settings, bankFolderPath(bank), FolderTree::numbered('B', subBank));
+    folder = FolderTree::join(settings, folder, FolderTree::numbered('I', preset));
+    return writeNameBytes(FolderTree::join(settings, folder, FolderTree::kPresetNameFile), name + '\0');
+}
+
+int PresetDatabase::deleteBankFolder(int bank)
+{
+    const os::ScopedLock guard(getLock());
+    CBank* bankNode = findRealBank(bank);
+    if (bankNode == nullptr)
+        return CCPFileIO::kFailed;
+    const std::string bankPath = bankFolderPath(bank);
+    for (int subBank = 0; subBank < bankNode->getNumSubBanks(); ++subBank)
+    {
+        const int deleted = bankNode->deleteSubBankFolder(bankPath, subBank);
+        if (deleted != 0)
+            return deleted;
+    }
+    FileAccess file = newFileAccess(settings);
+    file->deleteFile(FolderTree::join(settings, bankPath, FolderTree::kBankNameFile).c_str());
+    return file->deleteFolder(bankPath.c_str());
+}
+
+void PresetDatabase::renumberBankFolders()
+{
+    const os::ScopedLock guard(getLock());
+    std::vector<int> numbers;
+    for (const CBank* bank : banks)
+        numbers.push_back(bank->getFolderIndex());
+    const std::vector<int> moved = FolderTree::moveToPositions(settings, settings->getPresetFolder(), 'P', numbers);
+    for (std::size_t i = 0; i < banks.size(); ++i)
+        banks[i]->setFolderIndex(moved[i]);
 }
 
 int PresetDatabase::countRunningInstances() const
 {
-    return 0;
+    const os::ScopedLock guard(getLock());
+    FileAccess file = newFileAccess(settings);
+    auto names = std::make_unique<CCPFileIO::NameBuffer[]>(kMaxListedNames);
+    const int total = file->listFiles(settings->getProductName().c_str(), kMaxListedNames, names.get());
+    if (total <= 0)
+        return 0;
+    const std::string prefix = settings->getRunningMarkerPrefix();
+    int count = 0;
+    for (int i = 0; i < std::min(total, kMaxListedNames); ++i)
+        if (std::strncmp(names[i], prefix.c_str(), prefix.size()) == 0)
+            ++count;
+    return count;
+}
+
+std::string PresetDatabase::modifiedFlagPath(int instance) const
+{
+    return settings->getModifiedFlagPrefix() + std::to_string(instance);
+}
+
+int PresetDatabase::setModifiedFlag(int instance)
+{
+    return FolderTree::writeEmptyFile(settings, modifiedFlagPath(instance));
+}
+
+int PresetDatabase::clearModifiedFlag(int instance)
+{
+    return newFileAccess(settings)->deleteFile(modifiedFlagPath(instance).c_str());
+}
+
+bool PresetDatabase::isModifiedFlagSet(int instance) const
+{
+    return FolderTree::opens(settings, modifiedFlagPath(instance));
+}
+
+void PresetDatabase::flagOtherInstances()
+{
+    const os::ScopedLock guard(getLock());
+    const int count = countRunningInstances();
+    if (count == 1)
+        return;
+    for (int instance = 1; instance <= count; ++instance)
+        if (instance != instanceNumber)
+            setModifiedFlag(instance);
+}
+
+void PresetDatabase::checkSessionMarker()
+{
+    const os::ScopedLock guard(getLock());
+    const std::string marker = settings->getSessionMarkerName();
+    FileAccess file = newFileAccess(settings);
+    if (file->open(marker.c_str(), "r") == 0)
+    {
+        // a clean end of the previous session: its cache is trusted
+        file->close();
+        file->deleteFile(marker.c_str());
+        return;
+    }
+    const std::string cachePath = settings->getCacheFilePath();
+    if (!cachePath.empty() && (rebuildPending || FolderTree::opens(settings, cachePath)))
+        file->deleteFile(cachePath.c_str());
+}
+
+void PresetDatabase::writeSessionMarker()
+{
+    const os::ScopedLock guard(getLock());
+    if (countRunningInstances() == 1)
+        writeNameBytes(settings->getSessionMarkerName(), std::string());
+}
+
+void PresetDatabase::syncWithOtherInstances()
+{
+    const os::ScopedLock guard(getLock());
+    if (countRunningInstances() <= 1 || !isModifiedFlagSet(instanceNumber) || reloadRunning)
+        return;
+    reloadRunning = true;
+
+    const std::string cachePath = settings->getCacheFilePath();
+    if (cachePath.empty() || !FolderTree::opens(settings, cachePath))
+    {
+        reloadRunning = false;
+        return;
+    }
+    newFileAccess(settings)->deleteFile(cachePath.c_str());
+    saveCache(false);
+
+    std::vector<CBank*> previous;
+    previous.swap(banks);
+    FileAccess file = newFileAccess(settings);
+    if (file->open(cachePath.c_str(), "rb") == 0)
+    {
+        const int result = readCache(file.get());
+        file->close();
+        if (result != 0)
+        {
+            // a cache that does not read back (an empty sub-bank) is replaced by the folders
+            for (CBank* bank : banks)
+                delete bank;
+            banks.clear();
+            saveCache(true);
+        }
+    }
+
+    clearModifiedFlag(instanceNumber);
+    rebuildAllBank();
+    notifyBanksChanged();
+    notifySubBanksChanged();
+    notifyPresetsChanged();
+    for (CBank* bank : previous)
+        delete bank;
+    reloadRunning = false;
 }
 
 void PresetDatabase::scanRoot()
 {
 }
 
-int PresetDatabase::getBankCount() const
+int PresetDatabase::saveCache(bool rebuild)
 {
+    const os::ScopedLock guard(getLock());
+    const std::string cachePath = settings->getCacheFilePath();
+    if (cachePath.empty())
+    {
+        // without a temporary folder the tree still comes from the folders, with no cache written
+        return rebuild ? writeCache(nullptr, true) : -1;
+    }
+    FileAccess file = newFileAccess(settings);
+    file->open(cachePath.c_str(), "wb");
+    const int result = writeCache(file.get(), rebuild);
+    if (file->getState() == CCPFileIO::kStateOpen)
+        file->close();
+    return result;
+}
+
+int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
+{
+    const os::ScopedLock guard(getLock());
+    // Chunk writes that fail (no stream, a stream that did not open) are not errors: the walk
+    // over the folders goes on, and the in-memory tree is still built.
+    BankChunk chunk;
+    chunk.attach(stream);
+    putChunk(chunk, settings->getFileTag().substr(0, BankChunk::kTagSize).c_str(), version);
+
+    const int bankCount = countBankFolders(settings);
+    putChunk(chunk, "NBBK", countText(bankCount));
+    for (int bank = 0; bank < bankCount; ++bank)
+    {
+        const std::string bankPath = bankFolderPath(bank);
+        std::string name;
+        std::string mark;
+        int result = readNameFile(settings, FolderTree::join(settings, bankPath, FolderTree::kBankNameFile), name, &mark);
+        if (result != 0)
+            return result;
+        const bool factory = mark == kFactoryMark;
+        putChunk(chunk, "BANK", name);
+        putChunk(chunk, "TYPE", factory ? kFactoryMark : kUserMark);
+
+        std::unique_ptr<CBank> bankNode;
+        if (rebuild)
+        {
+            bankNode = std::make_unique<CBank>(settings);
+            bankNode->setName(name);
+            bankNode->setWritable(!factory);
+            bankNode->setFolderIndex(bank);
+        }
+
+        const int subBankCount = countSubBankFolders(settings, bankPath);
+        putChunk(chunk, "NBSB", countText(subBankCount));
+        for (int subBank = 0; subBank < subBankCount; ++subBank)
+        {
+            const std::string subBankPath = FolderTree::join(settings, bankPath, FolderTree::numbered('B', subBank));
+            result = readNameFile(settings, FolderTree::join(settings, subBankPath, FolderTree::kSubBankNameFile), name);
+            if (result != 0)
+                return result;
+            putChunk(chunk, "SBNK", name);
+            CSubBank* sub = nullptr;
+            if (bankNode != nullptr)
+            {
+                sub = new CSubBank(settings);
+                sub->setName(name);
+                bankNode->addSubBank(sub, bankPath, false);
+            }
+
+            const int presetCount = countPresetFolders(settings, bankPath, subBank);
+            putChunk(chunk, "NBPR", countText(presetCount));
+            for (int preset = 0; preset < presetCount; ++preset)
+            {
+                const std::string presetPath = FolderTree::join(settings, subBankPath, FolderTree::numbered('I', preset));
+                result = readNameFile(settings, FolderTree::join(settings, presetPath, FolderTree::kPresetNameFile),
+                                      name);
+                if (result != 0)
+                    return result;
+                putChunk(chunk, "PRST", name);
+                if (sub != nullptr)
+                {
+                    auto* entry = new CPreset();
+                    entry->setName(name);
+                    sub->addPreset(entry, bankPath, subBank, false);
+                }
+            }
+        }
+        if (bankNode != nullptr)
+            banks.push_back(bankNode.release());
+    }
     return 0;
 }
 
-int PresetDatabase::getSubBankCount(int /*bankIndex*/) const
+int PresetDatabase::readCache(CCPFileIO* stream)
 {
+    const os::ScopedLock guard(getLock());
+    BankChunk chunk;
+    int result = chunk.attach(stream);
+    if (result != 0)
+        return result;
+    result = getChunkText(chunk, settings->getFileTag().substr(0, BankChunk::kTagSize).c_str(), version);
+    if (result != 0)
+        return result;
+
+    int bankCount = 0;
+    if ((result = getChunkCount(chunk, "NBBK", bankCount)) != 0)
+        return result;
+    for (int bank = 0; bank < bankCount; ++bank)
+    {
+        auto bankNode = std::make_unique<CBank>(settings);
+        std::string text;
+        if ((result = getChunkText(chunk, "BANK", text)) != 0)
+            return result;
+        bankNode->setName(text);
+        if (getChunkText(chunk, "TYPE", text) == 0)
+            bankNode->setWritable(text != kFactoryMark);
+        bankNode->setFolderIndex(bank);
+        const std::string bankPath = bankFolderPath(bank);
+
+        int subBankCount = 0;
+        if ((result = getChunkCount(chunk, "NBSB", subBankCount)) != 0)
+            return result;
+        for (int subBank = 0; subBank < subBankCount; ++subBank)
+        {
+            if ((result = getChunkText(chunk, "SBNK", text)) != 0)
+                return result;
+            auto* sub = new CSubBank(settings);
+            sub->setName(text);
+            bankNode->addSubBank(sub, bankPath, false);
+
+            int presetCount = 0;
+            if ((result = getChunkCount(chunk, "NBPR", presetCount)) != 0)
+                return result;
+            for (int preset = 0; preset < presetCount; ++preset)
+            {
+                if ((result = getChunkText(chunk, "PRST", text)) != 0)
+                    return result;
+                auto* entry = new CPreset();
+                entry->setName(text);
+                sub->addPreset(entry, bankPath, subBank, false);
+            }
+        }
+        banks.push_back(bankNode.release());
+    }
     return 0;
 }
 
-int PresetDatabase::getPresetCount(int /*bankIndex*/, int /*subBankIndex*/) const
+int PresetDatabase::loadCache()
 {
-    return -1;
-}
-
-int PresetDatabase::findBank(const char* /*name*/) const
-{
-    return -1;
+    const os::ScopedLock guard(getLock());
+    const std::string cachePath = settings->getCacheFilePath();
+    FileAccess file = newFileAccess(settings);
+    if (cachePath.empty() || rebuildPending || file->open(cachePath.c_str(), "rb") != 0)
+        return saveCache(true);
+    const int result = readCache(file.get());
+    file->close();
+    return result;
 }

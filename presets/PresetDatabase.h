@@ -1,35 +1,143 @@
 #pragma once
 
+#include "platform/os/CriticalSection.h"
 #include "presets/PresetTreeListener.h"
 
-#include <mutex>
+#include <memory>
+#include <string>
 #include <vector>
 
+class CBank;
+class CCPFileIO;
 class ProductSettings;
 
-// The process-wide preset library shared by every plug-in instance: banks of sub-banks of
-// presets, plus the "All" pseudo-bank that comes after the real banks.
+// The process-wide preset library shared by every plug-in instance: the banks of sub-banks of
+// presets found in the folder tree under "save", plus the "All" pseudo-bank that lists every
+// preset grouped by sub-bank name and comes after the real banks (its index equals the number of
+// real banks). Every change is carried into the folder tree at once, and the folders are
+// renumbered so that folder numbers equal list positions.
+//
+// Every operation holds the process-wide lock of the library (getLock). A caller that keeps a node
+// pointer from getBank across several calls holds the lock itself for that time, so no other
+// thread can delete the node meanwhile. Listeners are told with the lock held.
 class PresetDatabase
 {
 public:
+    static constexpr const char* kAllBankName = "All";
+    static constexpr const char* kErrorName = "Error";
+    static constexpr const char* kFactoryMark = "FACTORY";
+    static constexpr const char* kUserMark = "USER";
+    static constexpr const char* kDefaultName = "Default";
+    static constexpr int kMaxListedNames = 1024;
+
     explicit PresetDatabase(ProductSettings* settings);
+    // Writes the tree cache from the folder tree and, when due, the session marker.
     ~PresetDatabase();
+
+    PresetDatabase(const PresetDatabase&) = delete;
+    PresetDatabase& operator=(const PresetDatabase&) = delete;
+
+    static os::CriticalSection& getLock();
+
+    // Forgets every listener and destroys every bank (the plug-in's last instance, just before it
+    // deletes the database).
+    void clearLists();
+
+    // Queries; bank index getNumBanks() is the "All" pseudo-bank.
+    int getNumBanks() const;
+    int getNumBanksWithAll() const;
+    CBank* getBank(int bank) const;
+    int findBank(const std::string& name) const;
+    std::string getBankName(int bank) const;
+    std::string getSubBankName(int bank, int subBank) const;
+    std::string getPresetName(int bank, int subBank, int preset) const;
+    int getNumSubBanks(int bank) const;
+    // -1 when a real bank or its sub-bank does not exist; 0 for a sub-bank index out of range in
+    // the "All" bank.
+    int getNumPresets(int bank, int subBank) const;
+    bool isBankWritable(int bank) const;
+
+    // The preset's "Parametres" file opened for writing ("wb") or reading ("rt"); null when it does
+    // not open. The caller closes and deletes the object.
+    CCPFileIO* openParametersForWrite(int bank, int subBank, int preset);
+    CCPFileIO* openParametersForRead(int bank, int subBank, int preset);
 
     void addListener(PresetTreeListener* listener);
     void removeListener(PresetTreeListener* listener);
-    void clearLists();
+    void notifyBanksChanged();
+    void notifySubBanksChanged();
+    void notifyPresetsChanged();
 
+    // Changes: 0, or -1 when an index addresses nothing. The names are made unique among their
+    // siblings ("Name", "Name0", "Name1", ...; an empty name becomes "Default0", "Default1", ...)
+    // and the names finally used are written back.
+    int createBank(std::string& bankName, std::string& subBankName, std::string& presetName);
+    int createSubBank(std::string& subBankName, std::string& presetName, int bank);
+    int createPreset(std::string& presetName, int bank, int subBank);
+    int renameBank(const std::string& name, int bank);
+    int renameSubBank(const std::string& name, int bank, int subBank);
+    int renamePreset(const std::string& name, int bank, int subBank, int preset);
+    int deleteBank(int bank);
+    int deleteSubBank(int bank, int subBank);
+    int deletePreset(int bank, int subBank, int preset);
+
+    // Appends a bank built elsewhere (imports) and takes it over; the importer sorts, notifies and
+    // flags the other instances itself.
+    int addBank(CBank* bank, bool createFolder);
+
+    // Factory banks first, then by name; renumbers the bank folders and rebuilds "All".
+    void sortBanks();
+    void rebuildAllBank();
+
+    // Folder operations; results are 0 or the code of the failing step.
+    std::string bankFolderPath(int bank) const;
+    int createBankFolder(const std::string& name, int bank);
+    int writeBankNameFile(const std::string& name, int bank);
+    int writeSubBankNameFile(const std::string& name, int bank, int subBank);
+    int writePresetNameFile(const std::string& name, int bank, int subBank, int preset);
+    int deleteBankFolder(int bank);
+    void renumberBankFolders();
+
+    // Marker files through which library instances of different processes tell each other of
+    // changes.
     int countRunningInstances() const;
+    int setModifiedFlag(int instance);
+    int clearModifiedFlag(int instance);
+    bool isModifiedFlagSet(int instance) const;
+    void flagOtherInstances();
+    void checkSessionMarker();
+    void writeSessionMarker();
+    void syncWithOtherInstances();
+
+    // A repair of the folder tree the plug-in may ask for when exactly one instance marker exists;
+    // there is nothing it repairs.
     void scanRoot();
 
-    // Real banks; the "All" pseudo-bank has the index equal to this count.
-    int getBankCount() const;
-    int getSubBankCount(int bankIndex) const;
-    int getPresetCount(int bankIndex, int subBankIndex) const;
-    int findBank(const char* name) const;
+    // The tree cache "ambt.dat" in the temporary folder.
+    int saveCache(bool rebuild);
+    int writeCache(CCPFileIO* stream, bool rebuild);
+    int readCache(CCPFileIO* stream);
+    int loadCache();
+
+    int getInstanceNumber() const { return instanceNumber; }
+    const std::string& getVersion() const { return version; }
 
 private:
+    CBank* findRealBank(int bank) const;
+    void resetAllBank();
+    void mergeBankIntoAll(int bank);
+    void destroyBanks();
+    void finishChange(void (PresetDatabase::*notify)());
+    std::string modifiedFlagPath(int instance) const;
+    int writeNameBytes(const std::string& relativePath, const std::string& bytes);
+    CCPFileIO* openParameters(int bank, int subBank, int preset, const char* mode);
+
     ProductSettings* settings;
-    mutable std::recursive_mutex lock;
+    std::vector<CBank*> banks;
     std::vector<PresetTreeListener*> listeners;
+    std::unique_ptr<CBank> allBank;
+    std::string version = "0000";
+    int instanceNumber = 1;
+    bool rebuildPending = false;
+    bool reloadRunning = false;
 };

@@ -13,6 +13,7 @@ public:
     void raiseProcessLock();
     void lowerProcessLock();
     bool isProcessLocked() const { return processLock.load() != 0; }
+    std::atomic<int>* getProcessLockCounter() { return &processLock; }
 
     // The audio callback brackets its work with these two calls; enterCallback answers false
     // (and leaves nothing to exit) when the lock is raised.

@@ -2,6 +2,7 @@
 
 #include "presets/ProgramRecordLayout.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -46,28 +47,44 @@ bool isMatrixAmount(int index)
 
 } // namespace
 
+// Fields are written by one thread (the host's or the editor's) while the audio thread reads
+// them, so every word goes through a relaxed atomic access of its own.
+std::uint32_t ProgramRecord::loadWord(std::size_t offset) const
+{
+    return std::atomic_ref<const std::uint32_t>(*reinterpret_cast<const std::uint32_t*>(bytes + offset))
+        .load(std::memory_order_relaxed);
+}
+
+void ProgramRecord::storeWord(std::size_t offset, std::uint32_t word)
+{
+    std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(bytes + offset))
+        .store(word, std::memory_order_relaxed);
+}
+
 float ProgramRecord::getFloatAt(std::size_t offset) const
 {
-    float value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
+    return std::bit_cast<float>(loadWord(offset));
 }
 
 void ProgramRecord::setFloatAt(std::size_t offset, float value)
 {
-    std::memcpy(bytes + offset, &value, sizeof value);
+    storeWord(offset, std::bit_cast<std::uint32_t>(value));
 }
 
 std::int32_t ProgramRecord::getIntAt(std::size_t offset) const
 {
-    std::int32_t value;
-    std::memcpy(&value, bytes + offset, sizeof value);
-    return value;
+    return std::bit_cast<std::int32_t>(loadWord(offset));
 }
 
 void ProgramRecord::setIntAt(std::size_t offset, std::int32_t value)
 {
-    std::memcpy(bytes + offset, &value, sizeof value);
+    storeWord(offset, std::bit_cast<std::uint32_t>(value));
+}
+
+void ProgramRecord::copyFrom(const ProgramRecord& other)
+{
+    for (std::size_t offset = 0; offset < kSize; offset += 4)
+        storeWord(offset, other.loadWord(offset));
 }
 
 bool ProgramRecord::hasField(int index)

@@ -39,6 +39,9 @@ public:
     std::int32_t getIntAt(std::size_t offset) const;
     void setIntAt(std::size_t offset, std::int32_t value);
 
+    // A copy of another record taken word by word, safe while other threads write either one.
+    void copyFrom(const ProgramRecord& other);
+
     // True when the parameter index has a field in the record.
     static bool hasField(int index);
 
@@ -58,7 +61,10 @@ public:
     void setMatrixLine(int line, std::int32_t value);
 
 private:
-    unsigned char bytes[kSize];
+    std::uint32_t loadWord(std::size_t offset) const;
+    void storeWord(std::size_t offset, std::uint32_t word);
+
+    alignas(4) unsigned char bytes[kSize];
 };
 
 static_assert(sizeof(ProgramRecord) == ProgramRecord::kSize);

@@ -27,7 +27,7 @@ sanitized() {
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Test suites named *Concurrency* or *Stress* are the ones written for ThreadSanitizer; suites
+# Tests named *Concurren* or *Stress* are the ones written for ThreadSanitizer; suites
 # named *Slow* are too long for AddressSanitizer's pace and run in the normal build only.
-sanitized tsan thread "engine_tests plugin_tests presets_tests" -R "Concurrency|Stress"
+sanitized tsan thread "engine_tests plugin_tests presets_tests" -R "Concurren|Stress"
 sanitized asan address "platform_tests presets_tests plugin_tests engine_tests" -E "Slow"

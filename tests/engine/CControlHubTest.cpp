@@ -30,8 +30,10 @@ TEST_F(ControlHubTest, BendMovesFastWhenFarThenSlowThenSettles)
         EXPECT_EQ(bend->samples()[i], 1.0f);
     }
 
-    // The last holder gives the buffer back; the port then reads silence.
-    voiceEngine().voices[0].releaseSource(107);
+    // The last holder gives the buffer back; the port then reads silence. The voice's own patch
+    // holds the bend too, so every holder lets go.
+    while (bend->holders > 0)
+        voiceEngine().voices[0].releaseSource(107);
     block();
     EXPECT_EQ(bend->buffer, nullptr);
     EXPECT_EQ(bend->samples()[0], 0.0f);

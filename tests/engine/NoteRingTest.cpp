@@ -67,7 +67,7 @@ TEST(NoteRing, AFullRingRefusesInsteadOfOverwriting)
 
 // Two writers and one reader: every event arrives exactly once and each writer's events keep
 // their order.
-TEST(NoteRing, TwoWritersAndOneReaderLoseNothing)
+TEST(NoteRingConcurrency, TwoWritersAndOneReaderLoseNothing)
 {
     constexpr int kPerWriter = 20000;
     auto ring = std::make_unique<NoteRing>();

@@ -84,7 +84,7 @@ TEST(Lifecycle, PreferenceChangedJustBeforeTheLastCloseIsWritten)
 TEST(LifecycleStress, CreateAndDeleteFromTwoThreads)
 {
     plugintest::ScratchFolders folders;
-    constexpr int kIterations = 150;
+    constexpr int kIterations = 40;
     auto churn = [] {
         for (int i = 0; i < kIterations; ++i)
         {

@@ -120,3 +120,26 @@ TEST(PluginMidi, ProcessLockSilencesAndQueuedNotesWait)
     EXPECT_TRUE(instance.plugin().getVanthorEditor()->isKeyLit(64));
     EXPECT_GT(std::fabs(instance.host.getOutput(0)[300]), 0.0f);
 }
+
+TEST(PluginMidi, NotesEnterTheEngineAtTheFirstPassThatReachesThem)
+{
+    ScratchFolders folders;
+    // The walk passes start at 0, 32, 64, ...: a note at frame 97..128 goes to the engine just
+    // before the pass at 128, one at 65..96 before the pass at 96.
+    auto onsetFor = [](int deltaFrames) {
+        HostedInstance instance;
+        instance.host.processBlock(512);
+        instance.host.queueMidi(0x90, 60, 127, deltaFrames);
+        instance.host.processBlock(512);
+        const float* left = instance.host.getOutput(0);
+        for (int i = 0; i < 512; ++i)
+            if (left[i] != 0.0f)
+                return i;
+        return -1;
+    };
+    const int onset100 = onsetFor(100);
+    ASSERT_GE(onset100, 128);
+    EXPECT_EQ(onsetFor(97), onset100);
+    EXPECT_EQ(onsetFor(128), onset100);
+    EXPECT_EQ(onsetFor(96), onset100 - 32);
+}

@@ -1,0 +1,247 @@
+// Measures what rendering costs: the real-time factor (CPU time over audio time, median of
+// several runs) and the 99th percentile of one host block's render time as a share of the
+// block's deadline, per synthesis mode, voice count, sample rate and host block pattern.
+//
+//   vanthor-bench                       the engine table, through the plug-in object in-process
+//   vanthor-bench --quick               fewer cases and shorter runs
+//   vanthor-bench --peer PEER.so PLUGIN.so
+//                                       both libraries loaded through their VST entry, the same
+//                                       32-voice phrase at 44.1 kHz in 256-frame blocks, and the
+//                                       CPU ratio of the first over the second
+
+#include "plugin/VanthorV.h"
+#include "tools/host/HostedPlugin.h"
+#include "tools/host/PluginLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile99(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, (size_t)((double)values.size() * 0.99))];
+}
+
+vst::AEffect* inProcessEntry(vst::HostCallback audioMaster)
+{
+    vst::AudioEffect* effect = createEffectInstance(audioMaster);
+    return effect != nullptr ? effect->getAeffect() : nullptr;
+}
+
+struct BlockPattern
+{
+    const char* name;
+    std::vector<int> sizes;
+};
+
+struct Result
+{
+    double realTimeFactor = 0.0;
+    double p99Share = 0.0;
+    double rms = 0.0;
+    int sounding = 0;
+    bool finite = true;
+};
+
+// Holds the given notes and renders `seconds` of audio; the CPU time of each host block is
+// measured on this thread.
+// `countSounding`, when given, tells how many voices sound once the attacks have settled.
+Result renderRun(vsthost::HostedPlugin& host, double rate, const BlockPattern& pattern, int notes, double seconds,
+                 const std::function<int()>& countSounding = {})
+{
+    for (int n = 0; n < notes; ++n)
+        host.queueMidi(0x90, (uint8_t)(30 + n * 2), 100, 0);
+    // Let attacks settle before timing.
+    for (int i = 0; i < 40; ++i)
+        host.processBlock(pattern.sizes[(size_t)i % pattern.sizes.size()]);
+
+    Result result;
+    if (countSounding)
+        result.sounding = countSounding();
+    std::vector<double> shares;
+    const long totalFrames = (long)(rate * seconds);
+    long rendered = 0;
+    double cpu = 0.0;
+    double energy = 0.0;
+    for (size_t i = 0; rendered < totalFrames; ++i)
+    {
+        const int frames = pattern.sizes[i % pattern.sizes.size()];
+        const double start = threadCpuSeconds();
+        host.processBlock(frames);
+        const double spent = threadCpuSeconds() - start;
+        cpu += spent;
+        shares.push_back(spent / ((double)frames / rate));
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < frames; ++f)
+            {
+                const float sample = host.getOutput(c)[f];
+                result.finite = result.finite && std::isfinite(sample);
+                energy += (double)sample * sample;
+            }
+        rendered += frames;
+    }
+    result.realTimeFactor = cpu / ((double)rendered / rate);
+    result.p99Share = percentile99(shares);
+    result.rms = std::sqrt(energy / (2.0 * (double)rendered));
+    for (int n = 0; n < notes; ++n)
+        host.queueMidi(0x80, (uint8_t)(30 + n * 2), 0, 0);
+    host.processBlock(pattern.sizes[0]);
+    return result;
+}
+
+int soundingVoices(VanthorV& plugin)
+{
+    int count = 0;
+    for (const CSynthVoice& voice : plugin.getEngine().voiceEngine.voices)
+        count += voice.active != 0 ? 1 : 0;
+    return count;
+}
+
+int runEngineTable(bool quick)
+{
+    const char* modes[] = {"Van5", "VS", "Hybrid"};
+    const int voiceCounts[] = {0, 1, 8, 16, 32};
+    const double rates[] = {44100.0, 96000.0};
+    const std::vector<BlockPattern> patterns = {
+        {"64", {64}}, {"256", {256}}, {"irregular", {37, 256, 1, 128, 511, 64, 3, 200}}};
+    const int runs = quick ? 3 : 5;
+    const double seconds = quick ? 1.0 : 3.0;
+
+    std::printf("%-7s %6s %7s %-10s %10s %10s %8s\n", "mode", "voices", "rate", "blocks", "RT factor",
+                "p99 share", "rms");
+    int failures = 0;
+    for (int mode = 0; mode < 3; ++mode)
+        for (double rate : rates)
+            for (const BlockPattern& pattern : patterns)
+                for (int voices : voiceCounts)
+                {
+                    if (quick && (rate != 44100.0 || (voices != 0 && voices != 32)))
+                        continue;
+                    std::vector<double> factors;
+                    std::vector<double> shares;
+                    Result last;
+                    for (int run = 0; run < runs; ++run)
+                    {
+                        vsthost::HostedPlugin host;
+                        if (!host.instantiate(inProcessEntry))
+                            return 1;
+                        host.setSampleRate(rate);
+                        host.setBlockSize(512);
+                        host.resume();
+                        auto& plugin = *static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(host.getEffect()));
+                        plugin.setParameter(156, (float)mode);
+                        plugin.setParameter(192, 9.0f);
+                        last = renderRun(host, rate, pattern, voices, seconds, [&] { return soundingVoices(plugin); });
+                        factors.push_back(last.realTimeFactor);
+                        shares.push_back(last.p99Share);
+                        host.close();
+                    }
+                    const char* refusal = nullptr;
+                    if (!last.finite)
+                        refusal = "non-finite output";
+                    else if (voices > 0 && last.rms < 1e-4)
+                        refusal = "silent render";
+                    else if (voices > 0 && last.sounding < voices)
+                        refusal = "fewer voices sounding than asked";
+                    if (refusal != nullptr)
+                    {
+                        std::printf("%-7s %6d %7.0f %-10s refused: %s (sounding %d, rms %.5f)\n", modes[mode],
+                                    voices, rate, pattern.name, refusal, last.sounding, last.rms);
+                        ++failures;
+                        continue;
+                    }
+                    std::printf("%-7s %6d %7.0f %-10s %10.4f %9.1f%% %8.4f\n", modes[mode], voices, rate, pattern.name,
+                                median(factors), 100.0 * median(shares), last.rms);
+                    std::fflush(stdout);
+                }
+    return failures == 0 ? 0 : 2;
+}
+
+// Renders the 32-voice phrase through a library's VST entry; returns the real-time factor.
+// `ownPlugin` raises our plug-in's voice count to 32 (it starts with one voice).
+double libraryRealTimeFactor(const std::string& path, const std::string& label, bool ownPlugin)
+{
+    vsthost::PluginLibrary library;
+    if (!library.load(path))
+    {
+        std::fprintf(stderr, "%s: %s\n", label.c_str(), library.getError().c_str());
+        return -1.0;
+    }
+    std::vector<double> factors;
+    for (int run = 0; run < 5; ++run)
+    {
+        vsthost::HostedPlugin host;
+        if (!host.instantiate(library.getEntry()))
+        {
+            std::fprintf(stderr, "%s: no instance\n", label.c_str());
+            return -1.0;
+        }
+        host.setSampleRate(44100.0);
+        host.setBlockSize(256);
+        host.resume();
+        if (ownPlugin)
+            host.getEffect()->setParameter(host.getEffect(), 192, 9.0f);
+        const Result result = renderRun(host, 44100.0, {"256", {256}}, 32, 3.0);
+        host.close();
+        if (!result.finite || result.rms < 1e-4)
+        {
+            std::fprintf(stderr, "%s: refused (%s)\n", label.c_str(), result.finite ? "silent" : "non-finite");
+            return -1.0;
+        }
+        factors.push_back(result.realTimeFactor);
+    }
+    return median(factors);
+}
+
+int runPeerComparison(const std::string& peer, const std::string& plugin)
+{
+    const double peerFactor = libraryRealTimeFactor(peer, "peer", false);
+    const double ownFactor = libraryRealTimeFactor(plugin, "plug-in", true);
+    if (peerFactor <= 0.0 || ownFactor <= 0.0)
+        return 1;
+    std::printf("32 voices, 44.1 kHz, 256-frame blocks\n");
+    std::printf("  %-40s RT factor %.4f\n", plugin.c_str(), ownFactor);
+    std::printf("  %-40s RT factor %.4f\n", peer.c_str(), peerFactor);
+    std::printf("  ratio (plug-in / peer): %.3f\n", ownFactor / peerFactor);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The benchmark must not touch the user's own library and preferences.
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "vanthor-bench";
+    std::filesystem::create_directories(scratch);
+    setenv("VANTHOR_USER_DATA", (scratch / "userdata").c_str(), 1);
+    setenv("TEMP", (scratch / "temp").c_str(), 1);
+
+    if (argc >= 4 && std::strcmp(argv[1], "--peer") == 0)
+        return runPeerComparison(argv[2], argv[3]);
+    const bool quick = argc >= 2 && std::strcmp(argv[1], "--quick") == 0;
+    return runEngineTable(quick);
+}

@@ -1,0 +1,108 @@
+#include "presets/SysexImporter.h"
+
+#include "platform/os/CriticalSection.h"
+#include "presets/CVanthorBank.h"
+#include "presets/PresetDatabase.h"
+#include "presets/ProductSettings.h"
+#include "presets/SysexDumpReader.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+constexpr int kVan5ProgramsPerSubBank = 8;
+constexpr int kVsProgramsPerSubBank = 10;
+
+bool isAllowedInBankName(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '(' || c == ')'
+           || c == '+' || c == '-' || c == '.' || c == '_' || c == '&';
+}
+
+} // namespace
+
+std::string SysexImporter::bankNameFromFileName(const char* fileName)
+{
+    std::string name;
+    if (fileName == nullptr)
+        return name;
+    for (std::size_t i = 0; i < kMaxBankNameLength && fileName[i] != '\0'; ++i)
+    {
+        const auto c = static_cast<unsigned char>(fileName[i]);
+        name.push_back(isAllowedInBankName(c) ? static_cast<char>(c) : '_');
+    }
+    return name;
+}
+
+int SysexImporter::decodeSysexProgram(CVanthorBank& bank, const std::uint8_t* data, int count)
+{
+    if (data == nullptr)
+        return -1;
+    if (count != SysexDumpReader::kVan5DataSize)
+    {
+        // the message counts its end byte in
+        std::printf("Bad data size for import (%d should be %d) \n", count, SysexDumpReader::kVan5DataSize + 1);
+        std::fflush(stdout);
+        return -1;
+    }
+    const int program = data[0];
+    bank.addImportedVan5Patch(program / kVan5ProgramsPerSubBank + 1, program % kVan5ProgramsPerSubBank + 1,
+                              SysexDumpReader::decodeVan5Record(data + 1));
+    return 0;
+}
+
+int SysexImporter::importVan5Sysex(CCPFileIO* io, const char* fileName)
+{
+    if (io == nullptr)
+        return -1;
+    std::vector<SysexDumpReader::Van5Message> messages;
+    if (SysexDumpReader(*io).readVan5Messages(messages) != 0 || messages.empty())
+        return -1;
+
+    CVanthorBank bank(settings_);
+    int filed = 0;
+    for (const SysexDumpReader::Van5Message& message : messages)
+        if (decodeSysexProgram(bank, message.data(), static_cast<int>(message.size())) == 0)
+            ++filed;
+    // a file without one program of the right size is no dump: it adds no empty bank
+    if (filed == 0)
+        return -1;
+    return addToLibrary(bank, bankNameFromFileName(fileName));
+}
+
+int SysexImporter::importVsSysex(CCPFileIO* io, const char* fileName)
+{
+    if (io == nullptr)
+        return -1;
+    std::vector<SysexDumpReader::VsProgram> programs;
+    if (SysexDumpReader(*io).readVsPrograms(programs) != 0)
+        return -1;
+
+    CVanthorBank bank(settings_);
+    for (const SysexDumpReader::VsProgram& program : programs)
+        bank.addImportedVsPatch(program.number / kVsProgramsPerSubBank, program.number % kVsProgramsPerSubBank,
+                                program.record);
+    return addToLibrary(bank, bankNameFromFileName(fileName));
+}
+
+int SysexImporter::addToLibrary(CVanthorBank& bank, const std::string& name)
+{
+    const os::ScopedLock guard(PresetDatabase::getLock());
+    std::string candidate = name;
+    for (int counter = 1; database_.findBank(candidate) != -1; ++counter)
+        candidate = name + "." + std::to_string(counter);
+    bank.setName(candidate);
+
+    // the new folder follows the last bank folder of the library
+    if (bank.writeToFolderTree(settings_->getPresetFolder(), countBankFolders(settings_)) != 0)
+        return -1;
+    CBank* libraryBank = bank.releaseToLibraryBank();
+    database_.addBank(libraryBank, false);
+    database_.writeBankNameFile(candidate, libraryBank->getFolderIndex());
+    database_.sortBanks();
+    database_.notifyBanksChanged();
+    database_.flagOtherInstances();
+    return 0;
+}

@@ -1,0 +1,409 @@
+#include "engine/COscillator.h"
+#include "engine/StepTable96.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "tests/support/AudioAnalysis.h"
+
+namespace
+{
+
+struct Waveforms
+{
+    int sawtooth;
+    int pulse;
+    int triangle;
+};
+
+constexpr Waveforms kSawtoothOnly {1, 0, 0};
+constexpr Waveforms kPulseOnly {0, 1, 0};
+constexpr Waveforms kTriangleOnly {0, 0, 1};
+
+// Drives oscillators as a voice does: a buffer pool, the Van5 type, a held mix output, the start
+// event, then one process call per block. Oscillators render in the order they are passed.
+class OscillatorTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { setEngineRate(kDefaultSampleRate); }
+
+    void setRate(float rate)
+    {
+        setEngineRate(rate);
+        sampleRate = rate;
+    }
+
+    COscillator& prepare(int number, Waveforms w, float frequency, bool wander = false)
+    {
+        auto oscillator = std::make_unique<COscillator>();
+        COscillator& o = *oscillator;
+        o.init(0, number, pool.get());
+        o.setSampleRate();
+        o.setType(COscillator::kTypeVan5);
+        o.setWaveforms(w.sawtooth, w.pulse, w.triangle);
+        if (!wander)
+        {
+            o.setDrift(0.0f, 0.0f);
+        }
+        o.setFrequency(frequency, 0);
+        o.acquireOutput(COscillator::kMix);
+        o.handleEvent(COscillator::kRunning);
+        oscillators.push_back(std::move(oscillator));
+        return o;
+    }
+
+    void processAll()
+    {
+        for (auto& o : oscillators)
+        {
+            o->process();
+        }
+    }
+
+    // Renders blocks and keeps the given output of one oscillator after a settling time in
+    // which the smoothed frequency reaches its target.
+    std::vector<float> render(COscillator& o, int samples, int output = COscillator::kMix,
+                              int settleBlocks = kSettleBlocks)
+    {
+        for (int b = 0; b < settleBlocks; ++b)
+        {
+            processAll();
+        }
+        std::vector<float> out;
+        out.reserve(samples);
+        while (static_cast<int>(out.size()) < samples)
+        {
+            processAll();
+            const float* s = o.outputs[output].samples();
+            out.insert(out.end(), s, s + kBlockSize);
+        }
+        out.resize(samples);
+        return out;
+    }
+
+    static constexpr int kSettleBlocks = 100;
+
+    std::unique_ptr<SignalBufferPool> pool = std::make_unique<SignalBufferPool>();
+    std::vector<std::unique_ptr<COscillator>> oscillators;
+    float sampleRate = kDefaultSampleRate;
+};
+
+// Amplitude of a spectral line: the energy of its Hann main lobe, so that the line's position
+// between bins does not matter.
+double lineAmplitude(const std::vector<double>& magnitude, double binHz, double hz)
+{
+    const long centre = std::lround(hz / binHz);
+    double energy = 0.0;
+    for (long k = std::max(1L, centre - 6); k <= centre + 6 && k < static_cast<long>(magnitude.size()); ++k)
+    {
+        energy += magnitude[k] * magnitude[k];
+    }
+    return std::sqrt(energy);
+}
+
+// Strongest bin up to maxHz that lies away from every multiple of the fundamental.
+double largestNonHarmonic(const std::vector<double>& magnitude, double binHz, double fundamental, double maxHz)
+{
+    const double guardHz = 12.0 * binHz;
+    double largest = 0.0;
+    for (size_t k = 1; k * binHz <= maxHz; ++k)
+    {
+        const double hz = static_cast<double>(k) * binHz;
+        const double nearest = std::round(hz / fundamental) * fundamental;
+        if (std::fabs(hz - nearest) > guardHz)
+        {
+            largest = std::max(largest, magnitude[k]);
+        }
+    }
+    return largest;
+}
+
+double decibels(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
+
+TEST_F(OscillatorTest, SawtoothPlaysItsFrequencyAtEverySampleRate)
+{
+    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+    {
+        for (float frequency : {110.0f, 220.0f, 440.0f, 880.0f})
+        {
+            SCOPED_TRACE(::testing::Message() << rate << " Hz rate, " << frequency << " Hz");
+            setRate(rate);
+            oscillators.clear();
+            COscillator& o = prepare(1, kSawtoothOnly, frequency, true);
+            const std::vector<float> out = render(o, rate > 50000.0f ? 131072 : 65536);
+            const double measured = audiotest::peakFrequency(out, rate, 50.0, 2000.0);
+            EXPECT_NEAR(measured, frequency, frequency * 0.001);
+            EXPECT_TRUE(audiotest::scanSamples(out).clean());
+        }
+    }
+}
+
+TEST_F(OscillatorTest, SawtoothIsBandLimited)
+{
+    constexpr float kFrequency = 3000.0f;
+    constexpr int kLength = 65536;
+    COscillator& o = prepare(1, kSawtoothOnly, kFrequency);
+    const std::vector<float> out = render(o, kLength);
+
+    std::vector<float> naive(kLength);
+    for (int n = 0; n < kLength; ++n)
+    {
+        const double t = static_cast<double>(n) * kFrequency / sampleRate;
+        naive[n] = static_cast<float>(t - std::floor(t) - 0.5);
+    }
+
+    const std::vector<double> spectrum = audiotest::magnitudeSpectrum(out);
+    const std::vector<double> naiveSpectrum = audiotest::magnitudeSpectrum(naive);
+    const double binHz = sampleRate / (2.0 * static_cast<double>(spectrum.size() - 1));
+
+    const double fundamental = lineAmplitude(spectrum, binHz, kFrequency);
+    for (int k = 2; k * kFrequency < 15000.0f; ++k)
+    {
+        SCOPED_TRACE(k);
+        const double level = decibels(lineAmplitude(spectrum, binHz, k * kFrequency) / fundamental);
+        EXPECT_NEAR(level, decibels(1.0 / k), 0.5);
+    }
+
+    const double alias = decibels(largestNonHarmonic(spectrum, binHz, kFrequency, 20000.0) / fundamental);
+    const double naiveAlias = decibels(largestNonHarmonic(naiveSpectrum, binHz, kFrequency, 20000.0)
+                                       / lineAmplitude(naiveSpectrum, binHz, kFrequency));
+    EXPECT_LT(alias, naiveAlias - 25.0) << "band-limited " << alias << " dB, naive " << naiveAlias << " dB";
+}
+
+TEST_F(OscillatorTest, PulseHoldsItsWidth)
+{
+    // 2205 Hz: a period of exactly 20 samples, above the band where the step heights jitter.
+    constexpr float kFrequency = 2205.0f;
+    for (float width : {0.5f, 0.1f})
+    {
+        SCOPED_TRACE(width);
+        oscillators.clear();
+        COscillator& o = prepare(1, kPulseOnly, kFrequency);
+        o.setPulseWidth(1.0f - width);
+        const std::vector<float> out = render(o, 20000);
+        // The Van5 pulse is inverted: its mean is 0.5 - width.
+        double mean = 0.0;
+        for (float s : out)
+        {
+            mean += s;
+        }
+        mean /= static_cast<double>(out.size());
+        EXPECT_NEAR(0.5 - mean, width, width * 0.005);
+        EXPECT_NEAR(audiotest::peakFrequency(out, sampleRate, 100.0, 3000.0), kFrequency, kFrequency * 0.001);
+    }
+}
+
+TEST_F(OscillatorTest, HardSyncRestartsTheSlaveAtEveryMasterWrap)
+{
+    // Master at 2205 Hz (a 20-sample period), slave an octave below.
+    constexpr int kMasterPeriod = 20;
+    for (int sync : {1, 0})
+    {
+        SCOPED_TRACE(sync);
+        oscillators.clear();
+        COscillator& slave = prepare(1, kSawtoothOnly, 1102.5f);
+        COscillator& master = prepare(2, kSawtoothOnly, 2205.0f);
+        const OutputPort* masterSync = master.acquireSyncOutput();
+        slave.setSyncInput(masterSync);
+        slave.setSyncEnabled(sync);
+
+        std::vector<float> out;
+        std::vector<float> wraps;
+        for (int b = 0; b < 200; ++b)
+        {
+            processAll();
+            const float* s = slave.outputs[COscillator::kMix].samples();
+            out.insert(out.end(), s, s + kBlockSize);
+            wraps.insert(wraps.end(), masterSync->samples(), masterSync->samples() + kBlockSize);
+        }
+
+        double mismatch = 0.0;
+        for (size_t n = 40 * kBlockSize; n < out.size(); ++n)
+        {
+            mismatch = std::max(mismatch, static_cast<double>(std::fabs(out[n] - out[n - kMasterPeriod])));
+        }
+        if (sync == 0)
+        {
+            EXPECT_GT(mismatch, 0.5) << "free-running, the slave repeats only every 40 samples";
+            continue;
+        }
+        EXPECT_LT(mismatch, 1e-3);
+
+        // Each restart is a drop of the slave's (inverted) ramp, 64 samples after the master wraps.
+        int restarts = 0;
+        for (size_t i = 40 * kBlockSize; i + 80 < wraps.size(); ++i)
+        {
+            if (wraps[i] == 0.0f)
+            {
+                continue;
+            }
+            size_t steepest = i + 56;
+            for (size_t n = i + 56; n <= i + 72; ++n)
+            {
+                if (out[n] - out[n - 1] < out[steepest] - out[steepest - 1])
+                {
+                    steepest = n;
+                }
+            }
+            EXPECT_NEAR(static_cast<double>(steepest - i), 64.0, 1.0) << "master wrap at " << i;
+            EXPECT_LT(out[steepest] - out[steepest - 1], -0.2f);
+            ++restarts;
+        }
+        EXPECT_GT(restarts, 200);
+    }
+}
+
+TEST_F(OscillatorTest, SineAndPolyModCopyBesideTheMix)
+{
+    // Oscillator B as the router holds it: the mix, the poly-mod copy, here also the sine.
+    constexpr float kFrequency = 440.0f;
+    COscillator& o = prepare(2, {1, 1, 0}, kFrequency);
+    o.acquireOutput(COscillator::kSine);
+    o.acquireOutput(COscillator::kPolyMod);
+
+    const std::vector<float> sine = render(o, 32768, COscillator::kSine);
+    EXPECT_NEAR(audiotest::rms(sine), std::sqrt(0.5), 1e-3);
+    EXPECT_NEAR(audiotest::peakAbs(sine), 1.0, 1e-3);
+    EXPECT_NEAR(audiotest::peakFrequency(sine, sampleRate, 100.0, 2000.0), kFrequency, kFrequency * 0.001);
+
+    // Raw shapes shifted to start at 0: the sawtooth at level 1 and the pulse at 0.31.
+    const std::vector<float> polyMod = render(o, 32768, COscillator::kPolyMod, 0);
+    const auto [low, high] = std::minmax_element(polyMod.begin(), polyMod.end());
+    EXPECT_GE(*low, -0.01f);
+    EXPECT_NEAR(*high, 1.31f, 0.02f);
+    EXPECT_NEAR(audiotest::peakFrequency(polyMod, sampleRate, 100.0, 2000.0), kFrequency, kFrequency * 0.001);
+    EXPECT_TRUE(audiotest::scanSamples(polyMod).clean());
+}
+
+TEST_F(OscillatorTest, PitchInputsFollowOneBlockLate)
+{
+    struct Case
+    {
+        const char* name;
+        int rateKind;
+    };
+    const Case cases[] = {
+        {"block value", OutputPort::kBlockValue},
+        {"audio rate", OutputPort::kAudio},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        oscillators.clear();
+        OutputPort key;
+        key.acquire(*pool);
+        key.rateKind = c.rateKind;
+        key.fill(0.25f); // 12 semitones at the key amount of 48
+
+        auto owned = std::make_unique<COscillator>();
+        COscillator& o = *owned;
+        o.init(0, 1, pool.get());
+        o.setType(COscillator::kTypeVan5);
+        o.setWaveforms(1, 0, 0);
+        o.setDrift(0.0f, 0.0f);
+        o.connectPitchInput(&key, 100);
+        o.setPitchInputAmount(100, 48.0f);
+        o.acquireOutput(COscillator::kMix);
+        o.handleEvent(COscillator::kRunning);
+        oscillators.push_back(std::move(owned));
+
+        // Block 1 is silent, block 2 plays without the pitch inputs, block 3 with them.
+        o.process();
+        EXPECT_EQ(audiotest::rms(o.outputs[COscillator::kMix].samples(), kBlockSize), 0.0);
+        o.process();
+        EXPECT_NEAR(o.frequency, 100.0f, 0.01f);
+        o.process();
+        EXPECT_NEAR(o.frequency, 200.0f, 0.02f);
+
+        o.setFrequency(220.0f, 0);
+        const std::vector<float> out = render(o, 65536);
+        EXPECT_NEAR(audiotest::peakFrequency(out, sampleRate, 100.0, 2000.0), 440.0, 0.44);
+        key.release(*pool);
+    }
+}
+
+TEST_F(OscillatorTest, TriangleKeepsItsLevelAcrossSampleRates)
+{
+    // The integrated square keeps its amplitude, and the DC blocker its corner near 58 Hz (which
+    // lowers a 60 Hz triangle), at every rate.
+    const auto peakToPeak = [this](float rate, float frequency) {
+        oscillators.clear();
+        COscillator& o = prepare(1, kTriangleOnly, frequency);
+        const std::vector<float> out = render(o, static_cast<int>(rate), COscillator::kMix, 400);
+        EXPECT_NEAR(audiotest::peakFrequency(out, rate, 40.0, 2000.0), frequency, frequency * 0.001);
+        const auto [low, high] = std::minmax_element(out.begin(), out.end());
+        return static_cast<double>(*high - *low);
+    };
+    double reference = 0.0;
+    double referenceLowRatio = 0.0;
+    for (float rate : {44100.0f, 48000.0f, 96000.0f, 192000.0f})
+    {
+        SCOPED_TRACE(rate);
+        setRate(rate);
+        const double level = peakToPeak(rate, 440.0f);
+        const double lowRatio = peakToPeak(rate, 60.0f) / level;
+        if (reference == 0.0)
+        {
+            reference = level;
+            referenceLowRatio = lowRatio;
+            EXPECT_NEAR(level, 1.06, 0.1);
+            EXPECT_LT(lowRatio, 0.9);
+        }
+        EXPECT_NEAR(level, reference, reference * 0.05);
+        EXPECT_NEAR(lowRatio, referenceLowRatio, referenceLowRatio * 0.05);
+    }
+}
+
+TEST_F(OscillatorTest, LowestFrequencyAt192kHzStaysInsideTheTables)
+{
+    setRate(192000.0f);
+    constexpr float kStartOffset96 = kStepTable96Length / 2 - 8 * kStepTable96Oversampling;
+    OutputPort pitch;
+    pitch.acquire(*pool);
+    pitch.rateKind = OutputPort::kBlockValue;
+    pitch.fill(-1.0f);
+
+    COscillator& o = prepare(1, {1, 1, 1}, 0.1f);
+    o.connectPitchInput(&pitch, 107);
+    o.setPitchInputAmount(107, 130.0f);
+    const OutputPort* sync = o.acquireSyncOutput();
+    o.acquireOutput(COscillator::kSine);
+
+    int wraps = 0;
+    std::vector<float> mix;
+    std::vector<float> sine;
+    for (int b = 0; b < 12000; ++b)
+    {
+        o.process();
+        const float* m = o.outputs[COscillator::kMix].samples();
+        const float* s = o.outputs[COscillator::kSine].samples();
+        mix.insert(mix.end(), m, m + kBlockSize);
+        sine.insert(sine.end(), s, s + kBlockSize);
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            // A wrap reports where its step starts in the table: within half a sample of the
+            // start offset (table centre less eight samples).
+            const float start = sync->samples()[n];
+            if (start != 0.0f)
+            {
+                ++wraps;
+                EXPECT_NEAR(start, kStartOffset96, kStepTable96Oversampling / 2 + 1);
+            }
+        }
+    }
+    EXPECT_NEAR(o.frequency, 0.1f, 1e-6f);
+    EXPECT_GE(wraps, 1) << "the render must include a step";
+    EXPECT_TRUE(audiotest::scanSamples(mix).clean());
+    EXPECT_TRUE(audiotest::scanSamples(sine).clean());
+    EXPECT_LT(audiotest::peakAbs(mix), 4.0);
+    pitch.release(*pool);
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+#include "engine/CWaveOscillator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/PitchRatioTable.h"
+#include "engine/WaveTable.h"
+#include "tests/support/AudioAnalysis.h"
+
+namespace
+{
+
+constexpr int kSineRow = 0;
+constexpr int kSquareRow = 2;
+constexpr float kTop = 2047.0f / 2048.0f;
+// The voice's middle C and the pitch-input amount of its key-pitch connection.
+constexpr float kMiddleC = 261.62f;
+constexpr float kKeyPitchAmount = 48.0f;
+
+float selectionOf(int row)
+{
+    return (static_cast<float>(row) + 0.5f) / 95.0f;
+}
+
+// One wave oscillator fed as the voice feeds it: a pool buffer for its output and a key-pitch
+// source in block-value form (0.25 per octave from middle C).
+class WaveOscillatorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setEngineRate(kDefaultSampleRate);
+        pool = std::make_unique<SignalBufferPool>();
+        oscillator = CWaveOscillator {};
+        keyPitch = OutputPort {};
+        oscillator.init(1, pool.get());
+        oscillator.acquireOutput();
+        keyPitch.acquire(*pool);
+        keyPitch.rateKind = OutputPort::kBlockValue;
+    }
+
+    void TearDown() override { setEngineRate(kDefaultSampleRate); }
+
+    void playNote(int note)
+    {
+        keyPitch.fill(static_cast<float>(note - 60) * 0.25f / 12.0f);
+        oscillator.connectInput(&keyPitch, 100);
+        oscillator.setInputAmount(100, kKeyPitchAmount);
+        oscillator.setFrequency(kMiddleC);
+        oscillator.handleEvent(CWaveOscillator::kRunning);
+    }
+
+    // Starts at a fixed frequency with the drift switched off, so every block plays it exactly.
+    void playSteady(float frequency, int row)
+    {
+        oscillator.setDrift(0.0f, 0.0f);
+        oscillator.setWave(selectionOf(row));
+        oscillator.setFrequency(frequency);
+        oscillator.handleEvent(CWaveOscillator::kRunning);
+    }
+
+    std::vector<float> render(int blocks)
+    {
+        std::vector<float> out;
+        for (int b = 0; b < blocks; ++b)
+        {
+            oscillator.process();
+            const float* s = oscillator.output.samples();
+            out.insert(out.end(), s, s + kBlockSize);
+        }
+        return out;
+    }
+
+    std::unique_ptr<SignalBufferPool> pool;
+    CWaveOscillator oscillator;
+    OutputPort keyPitch;
+};
+
+// The first block of a steady tone computed straight from the reading rules: the phase runs down
+// the row from 0; below 258 Hz two points are blended with cos^2/sin^2 weights (steep steps kept
+// sharp below 128 Hz), above it a quadratic B-spline reads every first, second or fourth point.
+std::vector<float> referenceBlock(const float* row, float frequency)
+{
+    std::vector<float> out;
+    const float increment = gSamplePeriod * 128.0f * frequency;
+    float phase = 0.0f;
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        phase -= increment;
+        if (phase < 0.0f)
+        {
+            phase += 128.0f * (1.0f + std::trunc(-phase / 128.0f));
+        }
+        if (frequency < 258.0f)
+        {
+            const int i = static_cast<int>(phase);
+            const int j = (i + 1) % 128;
+            float f = phase - static_cast<float>(i);
+            if (frequency < 128.0f && std::fabs(row[i] - row[j]) > 0.8f && f > 0.1f && f < 0.9f)
+            {
+                f = f > 0.5f ? 0.9f : 0.1f;
+            }
+            const double a = f * 1.5707963;
+            out.push_back(static_cast<float>(row[i] * std::cos(a) * std::cos(a) + row[j] * std::sin(a) * std::sin(a)));
+        }
+        else
+        {
+            const int t = frequency < 344.0f ? 1 : (frequency < 688.0f ? 2 : 4);
+            const float x = phase / static_cast<float>(t);
+            const int i = static_cast<int>(x);
+            const double f = x - static_cast<float>(i);
+            const int a = i * t;
+            const int b = (a + t) % 128;
+            const int c = (b + t) % 128;
+            out.push_back(static_cast<float>(0.5 * (1 - f) * (1 - f) * row[a] + (0.5 + f - f * f) * row[b]
+                                             + 0.5 * f * f * row[c]));
+        }
+    }
+    return out;
+}
+
+TEST_F(WaveOscillatorTest, SineRowPlaysTheKeyPitchOnEveryReadingPath)
+{
+    struct Case
+    {
+        int note;
+        double hz;
+    };
+    // 110 Hz sharpened cosine path, 220 Hz cosine, 293.7 Hz spline step 1, 440 Hz step 2, 880 Hz step 4.
+    const Case cases[] = { { 45, 110.0 }, { 57, 220.0 }, { 62, 293.665 }, { 69, 440.0 }, { 81, 880.0 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.note);
+        SetUp();
+        oscillator.setWave(selectionOf(kSineRow));
+        playNote(c.note);
+        const std::vector<float> out = render(1024);
+        EXPECT_NEAR(audiotest::peakFrequency(out, kDefaultSampleRate), c.hz, c.hz * 0.001);
+        EXPECT_NEAR(audiotest::peakAbs(out), kTop, 0.01);
+        EXPECT_TRUE(audiotest::scanSamples(out).clean());
+    }
+}
+
+TEST_F(WaveOscillatorTest, ReadingMethodSwitchesAtFixedPitches)
+{
+    struct Case
+    {
+        float hz;
+        int row;
+    };
+    // Each switch point from both sides, the square's edges below and above the sharpening limit,
+    // and a row with a rich shape.
+    const Case cases[] = {
+        { 100.0f, kSquareRow }, { 200.0f, kSquareRow }, { 257.9f, 40 }, { 258.0f, 40 }, { 343.9f, 40 },
+        { 344.0f, 40 },         { 687.9f, 40 },         { 688.0f, 40 }, { 2500.0f, 40 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hz);
+        SetUp();
+        playSteady(c.hz, c.row);
+        const std::vector<float> expected = referenceBlock(WaveTable[c.row], c.hz);
+        const std::vector<float> out = render(1);
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            ASSERT_NEAR(out[n], expected[n], 2.5e-7f) << "sample " << n;
+        }
+    }
+}
+
+TEST_F(WaveOscillatorTest, SquareEdgeStaysSharpOnlyAtLowPitch)
+{
+    // The first sample lies between the square's last low point (127) and its first high point (0).
+    struct Case
+    {
+        float hz;
+        float fraction;
+    };
+    const Case cases[] = { { 100.0f, 0.9f }, { 200.0f, 1.0f - 200.0f * 128.0f / 44100.0f } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hz);
+        SetUp();
+        playSteady(c.hz, kSquareRow);
+        const double a = c.fraction * 1.5707963;
+        const double expected = -kTop * std::cos(a) * std::cos(a) + kTop * std::sin(a) * std::sin(a);
+        EXPECT_NEAR(render(1)[0], expected, 1e-5);
+    }
+}
+
+TEST_F(WaveOscillatorTest, WaveSelectionIsKeptWithinTheTable)
+{
+    struct Case
+    {
+        float selection;
+        int row;
+    };
+    const Case cases[] = {
+        { -0.5f, 0 },         { 0.0f, 0 },      { 0.1f, 9 },  { 94.0f / 95.0f, 94 },
+        { 0.99999f, 94 },     { 1.0f, 95 },     { 1.5f, 95 }, { 1e30f, 95 },
+        { std::numeric_limits<float>::quiet_NaN(), 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.selection);
+        EXPECT_EQ(CWaveOscillator::waveRow(c.selection), c.row);
+    }
+
+    // Beyond the top the oscillator plays noise; below the bottom it plays the first row.
+    playSteady(440.0f, kSineRow);
+    oscillator.setWave(3.0f);
+    const std::vector<float> noise = render(64);
+    EXPECT_LE(audiotest::peakAbs(noise), 0.6);
+    EXPECT_GT(audiotest::rms(noise), 0.2);
+
+    SetUp();
+    playSteady(440.0f, kSineRow);
+    oscillator.setWave(-2.0f);
+    const std::vector<float> low = render(1);
+    const std::vector<float> expected = referenceBlock(WaveTable[kSineRow], 440.0f);
+    EXPECT_NEAR(low[5], expected[5], 1e-6);
+}
+
+TEST_F(WaveOscillatorTest, PhaseStaysInsideTheRowWhenItWrapsFromJustBelowZero)
+{
+    // A step of 1e-6 below 0 rounds to exactly 128 when wrapped; reading there would take the
+    // next row's first point (the square's top) instead of the sawtooth's 0.
+    constexpr int kSawRow = 1;
+    playSteady(1e-6f * 44100.0f / 128.0f, kSawRow);
+    const std::vector<float> out = render(1);
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        ASSERT_NEAR(out[n], WaveTable[kSawRow][0], 1e-4) << "sample " << n;
+    }
+    EXPECT_GE(oscillator.phase, 0.0f);
+    EXPECT_LT(oscillator.phase, 128.0f);
+}
+
+TEST_F(WaveOscillatorTest, PitchInputsSetTheTargetAndTheFrequencyGlides)
+{
+    struct Case
+    {
+        float semitones;
+        float ratio;
+    };
+    const Case cases[] = {
+        { 0.0f, 1.0f }, { 12.0f, 2.0f }, { -12.0f, 0.5f }, { 7.0f, PitchRatioTable[127] },
+        { 120.0f, PitchRatioTable[240] }, { 200.0f, PitchRatioTable[240] }, { -200.0f, PitchRatioTable[0] },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.semitones);
+        EXPECT_FLOAT_EQ(CWaveOscillator::semitoneRatio(c.semitones), c.ratio);
+    }
+    EXPECT_NEAR(CWaveOscillator::semitoneRatio(6.5f), std::pow(2.0, 6.5 / 12.0), 2e-3);
+
+    // A pitch change glides with a 1 ms time constant.
+    playNote(69);
+    render(20);
+    const float start = oscillator.currentFrequency;
+    EXPECT_NEAR(start, kMiddleC * std::pow(2.0f, 9.0f / 12.0f), 0.01);
+    keyPitch.fill(static_cast<float>(81 - 60) * 0.25f / 12.0f);
+    render(1);
+    const double coef = 1.0 - std::exp(-32.0 / 44.1);
+    EXPECT_NEAR(oscillator.currentFrequency, start + (2.0f * start - start) * coef, 0.01);
+    render(20);
+    EXPECT_NEAR(oscillator.currentFrequency, 2.0f * start, 0.01);
+
+    // Stopping and starting again jumps to the pitch instead of gliding.
+    oscillator.handleEvent(CWaveOscillator::kStopped);
+    oscillator.setFrequency(100.0f);
+    keyPitch.fill(0.0f);
+    oscillator.handleEvent(CWaveOscillator::kRunning);
+    EXPECT_EQ(oscillator.currentFrequency, 100.0f);
+}
+
+TEST_F(WaveOscillatorTest, GlideCoefficientFollowsTheRateUpdate)
+{
+    EXPECT_FLOAT_EQ(oscillator.frequencyCoef, static_cast<float>(1.0 - std::exp(-32.0 / 44.1)));
+    setEngineRate(96000.0f);
+    oscillator.setSampleRate();
+    EXPECT_FLOAT_EQ(oscillator.frequencyCoef, static_cast<float>(1.0 - std::exp(-32.0 / 96.0)));
+}
+
+TEST_F(WaveOscillatorTest, StoppedOscillatorWritesNothing)
+{
+    playSteady(440.0f, kSineRow);
+    const std::vector<float> first = render(1);
+    oscillator.handleEvent(CWaveOscillator::kStopped);
+    EXPECT_EQ(render(1), first);
+}
+
+} // namespace

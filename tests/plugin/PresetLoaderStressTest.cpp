@@ -1,0 +1,69 @@
+#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/PresetLibraryFiles.h"
+
+#include "presets/PresetDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <thread>
+
+namespace
+{
+
+using plugintest::HostedInstance;
+using plugintest::PresetLibraryFiles;
+using plugintest::ScratchFolders;
+
+// One instance receives program changes on its audio thread while another instance of the same
+// process creates and deletes presets in the shared library.
+TEST(PresetLoaderStress, ProgramChangesWhileAnotherInstanceEditsTheLibrary)
+{
+    ScratchFolders scratch;
+    PresetLibraryFiles files(scratch.getUserData());
+    files.writeBank(0, "Fix");
+    files.writeSubBank(0, 0, "A");
+    for (int p = 0; p < 4; ++p)
+        files.writePreset(0, 0, p, "a" + std::to_string(p), "VOLUME 5.0e-01\n");
+
+    HostedInstance player;
+    HostedInstance editor;
+    player.plugin().selectPresetAt(0, 0, 0, true);
+    editor.plugin().selectPresetAt(0, 0, 0, true);
+
+    std::atomic<bool> stop {false};
+    std::thread audio([&] {
+        int program = 0;
+        while (!stop.load())
+        {
+            player.host.queueMidi(0xC0, (uint8_t)(program++ % 5), 0, 0);
+            player.host.queueMidi(0x90, 60, 90, 8);
+            player.host.processBlock(128);
+            for (int i = 0; i < 128; ++i)
+                ASSERT_TRUE(std::isfinite(player.host.getOutput(0)[i]));
+        }
+    });
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    int rounds = 0;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        editor.plugin().saveAsNewPreset(0, 0);
+        const int created = editor.plugin().getCurrentPresetIndex();
+        editor.plugin().deletePreset(0, 0, created);
+        ++rounds;
+    }
+    stop.store(true);
+    audio.join();
+    while (player.plugin().isPresetLoadPending())
+        std::this_thread::yield();
+
+    EXPECT_GT(rounds, 0);
+    EXPECT_EQ(4, player.plugin().getNumPresets(0, 0));
+    EXPECT_LT(player.plugin().getCurrentPresetIndex(), 4);
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "ScratchFolderTest.h"
+
+#include "presets/CBank.h"
+#include "presets/CPreset.h"
+#include "presets/CSubBank.h"
+#include "presets/PresetDatabase.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+class PresetDatabaseConcurrencyTest : public ScratchFolderTest
+{
+};
+
+// One thread creates and deletes presets while another walks the tree the way a preset load
+// does, through "All" to the real preset: no reader may meet a node that is being freed.
+TEST_F(PresetDatabaseConcurrencyTest, ReadersNeverMeetFreedNodes)
+{
+    writeFile("save/P0/NomPreset", "Bank");
+    writeFile("save/P0/B0/NomBanque", "Pads");
+    writeFile("save/P0/B0/I0/NomInstrument", "Keep");
+    PresetDatabase database(settings());
+
+    std::atomic<bool> done {false};
+    std::thread writer([&] {
+        for (int i = 0; i < 25; ++i)
+        {
+            std::string name = "Temp";
+            database.createPreset(name, 0, 0);
+            database.deletePreset(0, 0, database.getBank(0)->getSubBank(0)->findPreset(name));
+        }
+        done = true;
+    });
+
+    int walks = 0;
+    while (!done || walks == 0)
+    {
+        const os::ScopedLock guard(PresetDatabase::getLock());
+        const int all = database.getNumBanks();
+        const CSubBank* pads = database.getBank(all)->getSubBank(0);
+        ASSERT_NE(nullptr, pads);
+        for (int p = 0; p < pads->getNumPresets(); ++p)
+        {
+            const CPreset* entry = pads->getPreset(p);
+            EXPECT_EQ(entry->getName(),
+                      database.getPresetName(entry->getRealBank(), entry->getRealSubBank(), entry->getRealPreset()));
+        }
+        ++walks;
+    }
+    writer.join();
+    EXPECT_EQ(1, database.getNumPresets(0, 0));
+    EXPECT_EQ("Keep", database.getPresetName(database.getNumBanks(), 0, 0));
+}
+
+} // namespace

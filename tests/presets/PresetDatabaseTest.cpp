@@ -1,0 +1,507 @@
+#include "ScratchFolderTest.h"
+
+#include "presets/CBank.h"
+#include "presets/CCPFileIO.h"
+#include "presets/CPreset.h"
+#include "presets/CSubBank.h"
+#include "presets/PresetDatabase.h"
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+// Plants a library in the folder tree: each bank is its name file text and its sub-banks, each
+// sub-bank its name and its presets' names.
+struct PlantedSubBank
+{
+    std::string name;
+    std::vector<std::string> presets;
+};
+
+struct PlantedBank
+{
+    std::string nameFile;
+    std::vector<PlantedSubBank> subBanks;
+};
+
+class PresetDatabaseTest : public ScratchFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        database.reset();
+        ScratchFolderTest::TearDown();
+    }
+
+    void plant(int number, const PlantedBank& bank) const
+    {
+        const std::string bankPath = "save/P" + std::to_string(number);
+        writeFile(bankPath + "/NomPreset", bank.nameFile);
+        for (std::size_t s = 0; s < bank.subBanks.size(); ++s)
+        {
+            const std::string subPath = bankPath + "/B" + std::to_string(s);
+            writeFile(subPath + "/NomBanque", bank.subBanks[s].name);
+            for (std::size_t p = 0; p < bank.subBanks[s].presets.size(); ++p)
+            {
+                const std::string presetPath = subPath + "/I" + std::to_string(p);
+                writeFile(presetPath + "/NomInstrument", bank.subBanks[s].presets[p]);
+                writeFile(presetPath + "/Parametres", "parameters of " + bank.subBanks[s].presets[p]);
+            }
+        }
+    }
+
+    void open() { database = std::make_unique<PresetDatabase>(settings()); }
+
+    std::vector<std::string> bankNames() const
+    {
+        std::vector<std::string> names;
+        for (int b = 0; b < database->getNumBanks(); ++b)
+            names.push_back(database->getBankName(b));
+        return names;
+    }
+
+    std::vector<std::string> presetNames(int bank, int subBank) const
+    {
+        std::vector<std::string> names;
+        for (int p = 0; p < database->getNumPresets(bank, subBank); ++p)
+            names.push_back(database->getPresetName(bank, subBank, p));
+        return names;
+    }
+
+    std::unique_ptr<PresetDatabase> database;
+};
+
+std::string chunk(const std::string& tag, const std::string& payload)
+{
+    return tag + static_cast<char>(payload.size() >> 8) + static_cast<char>(payload.size() & 0xFF) + payload;
+}
+
+std::string readAbsolute(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class TreeCacheTest : public PresetDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        PresetDatabaseTest::SetUp();
+        plant(0, {"Classics FACTORY", {{"Pads", {"A", "B"}}}});
+    }
+
+    std::filesystem::path cacheFile() const { return temp() / "ambt.dat"; }
+};
+
+TEST_F(TreeCacheTest, DestroyingTheDatabaseWritesTheTreeAsChunks)
+{
+    open();
+    database.reset();
+
+    const std::string expected = chunk("VANT", "0000") + chunk("NBBK", "01") + chunk("BANK", "Classics")
+                                 + chunk("TYPE", "FACTORY") + chunk("NBSB", "01") + chunk("SBNK", "Pads")
+                                 + chunk("NBPR", "02") + chunk("PRST", "A") + chunk("PRST", "B");
+    EXPECT_EQ(expected, readAbsolute(cacheFile()));
+}
+
+TEST_F(TreeCacheTest, TheCacheIsTrustedOnlyAfterACleanEndOfTheLastSession)
+{
+    const std::string otherTree = chunk("VANT", "0000") + chunk("NBBK", "01") + chunk("BANK", "Cached")
+                                  + chunk("TYPE", "USER") + chunk("NBSB", "01") + chunk("SBNK", "Strings")
+                                  + chunk("NBPR", "01") + chunk("PRST", "Cello");
+    struct Case
+    {
+        const char* label;
+        bool sessionMarker;
+        const char* bank;
+        const char* preset;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"session marker present: the cache is read", true, "Cached", "Cello", true},
+        {"no session marker: the folders are read", false, "Classics", "A", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::create_directories(temp());
+        std::ofstream(cacheFile(), std::ios::binary) << otherTree;
+        if (c.sessionMarker)
+            writeFile("session.dat", "");
+
+        open();
+        ASSERT_EQ(1, database->getNumBanks());
+        EXPECT_EQ(c.bank, database->getBankName(0));
+        EXPECT_EQ(c.preset, database->getPresetName(0, 0, 0));
+        EXPECT_EQ(c.writable, database->isBankWritable(0));
+        EXPECT_FALSE(exists("session.dat"));
+        database.reset();
+    }
+}
+
+TEST_F(TreeCacheTest, AnUnusableTemporaryFolderStillGivesTheLibraryFromTheFolders)
+{
+    // the temporary "folder" is a plain file, so no cache can be read or written below it
+    writeFile("not-a-folder", "x");
+    setenv("TEMP", (userData() / "not-a-folder").c_str(), 1);
+    ProductSettings settingsWithoutCache("Vanthor-V2", "VANTHORV");
+
+    PresetDatabase library(&settingsWithoutCache);
+    ASSERT_EQ(1, library.getNumBanks());
+    EXPECT_EQ("Classics", library.getBankName(0));
+    EXPECT_EQ(2, library.getNumPresets(0, 0));
+}
+
+TEST_F(TreeCacheTest, ACacheWithAnEmptySubBankIsRebuiltFromTheFolders)
+{
+    writeFile("session.dat", "");
+    std::filesystem::create_directories(temp());
+    std::ofstream(cacheFile(), std::ios::binary)
+        << chunk("VANT", "0000") + chunk("NBBK", "01") + chunk("BANK", "Cached") + chunk("TYPE", "USER")
+               + chunk("NBSB", "01") + chunk("SBNK", "Empty") + chunk("NBPR", "00");
+
+    open();
+    ASSERT_EQ(1, database->getNumBanks());
+    EXPECT_EQ("Classics", database->getBankName(0));
+}
+
+TEST_F(PresetDatabaseTest, SortingPutsFactoryBanksFirstAndSurvivesAReload)
+{
+    plant(0, {"Zeta FACTORY", {{"Pads", {"Z"}}}});
+    plant(1, {"Alpha", {{"Pads", {"A"}}}});
+    plant(2, {"Beta FACTORY", {{"Bass", {"B"}}}});
+    plant(3, {"Gamma", {{"Keys", {"G"}}}});
+    open();
+    EXPECT_EQ((std::vector<std::string> {"Zeta", "Alpha", "Beta", "Gamma"}), bankNames());
+
+    database->sortBanks();
+
+    const std::vector<std::string> expectedFiles = {"Beta FACTORY", "Zeta FACTORY", "Alpha", "Gamma"};
+    const std::vector<std::string> expectedPresets = {"B", "Z", "A", "G"};
+    for (int b = 0; b < 4; ++b)
+    {
+        SCOPED_TRACE(expectedFiles[b]);
+        EXPECT_EQ(expectedFiles[b], readFile("save/P" + std::to_string(b) + "/NomPreset"));
+        EXPECT_EQ("parameters of " + expectedPresets[b], readFile("save/P" + std::to_string(b) + "/B0/I0/Parametres"));
+    }
+    EXPECT_FALSE(exists("save/0"));
+    EXPECT_FALSE(exists("save/P4"));
+
+    database.reset();
+    open();
+    EXPECT_EQ((std::vector<std::string> {"Beta", "Zeta", "Alpha", "Gamma"}), bankNames());
+    const std::vector<bool> writable = {false, false, true, true};
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(writable[b], database->isBankWritable(b)) << b;
+}
+
+TEST_F(PresetDatabaseTest, RenamingABankRewritesItsNameFileAndKeepsTheFactoryMark)
+{
+    struct Case
+    {
+        const char* label;
+        const char* nameFile;
+        std::string expectedFile;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"user bank", "Zed", std::string("Strings") + '\0', true},
+        {"factory bank", "Zed FACTORY", std::string("Strings FACTORY") + '\0', false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(userData() / "save");
+        plant(0, {c.nameFile, {{"Pads", {"A"}}}});
+        open();
+
+        ASSERT_EQ(0, database->renameBank("Strings", 0));
+        EXPECT_EQ(c.expectedFile, readFile("save/P0/NomPreset"));
+
+        database.reset();
+        open();
+        EXPECT_EQ("Strings", database->getBankName(0));
+        EXPECT_EQ(c.writable, database->isBankWritable(0));
+        database.reset();
+    }
+}
+
+TEST_F(PresetDatabaseTest, NewPresetsTakeTheFirstFreeName)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<std::string> existing;
+        std::string requested;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"free name kept", {"Lead"}, "Brass", "Brass"},
+        {"counter appended", {"Brass", "Brass0"}, "Brass", "Brass1"},
+        {"empty name", {}, "", "Default0"},
+        {"empty name with Default0 taken", {"Default0"}, "", "Default1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(userData() / "save");
+        plant(0, {"Bank", {{"Horns", c.existing}}});
+        open();
+
+        std::string name = c.requested;
+        ASSERT_EQ(0, database->createPreset(name, 0, 0));
+        EXPECT_EQ(c.expected, name);
+        const int position = database->getBank(0)->getSubBank(0)->findPreset(c.expected);
+        ASSERT_GE(position, 0);
+        EXPECT_EQ(c.expected, readFile("save/P0/B0/I" + std::to_string(position) + "/NomInstrument"));
+        database.reset();
+    }
+}
+
+TEST_F(PresetDatabaseTest, CreatingABankBuildsItsFoldersAndSortsItIn)
+{
+    plant(0, {"Mid", {{"Pads", {"A"}}}});
+    open();
+
+    std::string bankName = "Mid";
+    std::string subBankName;
+    std::string presetName = "Init";
+    ASSERT_EQ(0, database->createBank(bankName, subBankName, presetName));
+
+    EXPECT_EQ("Mid0", bankName);
+    EXPECT_EQ("Default0", subBankName);
+    EXPECT_EQ((std::vector<std::string> {"Mid", "Mid0"}), bankNames());
+    EXPECT_EQ("Mid0", readFile("save/P1/NomPreset"));
+    EXPECT_EQ("Default0", readFile("save/P1/B0/NomBanque"));
+    EXPECT_EQ("Init", readFile("save/P1/B0/I0/NomInstrument"));
+    EXPECT_TRUE(exists("save/P1/B0/I0/Parametres"));
+    EXPECT_TRUE(database->isBankWritable(1));
+}
+
+TEST_F(PresetDatabaseTest, DeletingAPresetClosesTheGapOnDiskAndInAll)
+{
+    plant(0, {"Bank", {{"Pads", {"A", "B", "C"}}}});
+    open();
+
+    ASSERT_EQ(0, database->deletePreset(0, 0, 0));
+
+    EXPECT_EQ((std::vector<std::string> {"B", "C"}), presetNames(0, 0));
+    EXPECT_EQ("B", readFile("save/P0/B0/I0/NomInstrument"));
+    EXPECT_EQ("parameters of B", readFile("save/P0/B0/I0/Parametres"));
+    EXPECT_EQ("C", readFile("save/P0/B0/I1/NomInstrument"));
+    EXPECT_FALSE(exists("save/P0/B0/I2"));
+
+    const int all = database->getNumBanks();
+    EXPECT_EQ((std::vector<std::string> {"B", "C"}), presetNames(all, 0));
+    for (int p = 0; p < 2; ++p)
+        EXPECT_EQ(p, database->getBank(all)->getSubBank(0)->getPreset(p)->getRealPreset());
+}
+
+TEST_F(PresetDatabaseTest, DeletingTheLastPresetAndSubBankLeavesEmptyLevels)
+{
+    plant(0, {"Bank", {{"Pads", {"A"}}}});
+    open();
+
+    ASSERT_EQ(0, database->deletePreset(0, 0, 0));
+    EXPECT_EQ(0, database->getNumPresets(0, 0));
+    EXPECT_EQ("Error", database->getPresetName(0, 0, 0));
+    ASSERT_EQ(0, database->deleteSubBank(0, 0));
+    EXPECT_EQ(0, database->getNumSubBanks(0));
+    EXPECT_EQ(0, database->getNumSubBanks(1));
+    EXPECT_FALSE(exists("save/P0/B0"));
+    ASSERT_EQ(0, database->deleteBank(0));
+    EXPECT_EQ(0, database->getNumBanks());
+    EXPECT_EQ("All", database->getBankName(0));
+    EXPECT_FALSE(exists("save/P0"));
+    EXPECT_EQ(-1, database->deletePreset(0, 0, 0));
+
+    database.reset();
+    open();
+    EXPECT_EQ(0, database->getNumBanks());
+}
+
+TEST_F(PresetDatabaseTest, AllGroupsPresetsBySubBankNameAndIndexingIsBounded)
+{
+    plant(0, {"One", {{"Pads", {"P1"}}, {"Bass", {"B1"}}}});
+    plant(1, {"Two", {{"Keys", {"K2"}}}});
+    plant(2, {"Three", {{"Pads", {"P3a", "P3b"}}}});
+    open();
+    const int all = database->getNumBanks();
+    ASSERT_EQ(3, all);
+    EXPECT_EQ(4, database->getNumBanksWithAll());
+
+    EXPECT_EQ("All", database->getBankName(all));
+    EXPECT_EQ("Error", database->getBankName(all + 1));
+    EXPECT_EQ("Error", database->getBankName(-1));
+    EXPECT_FALSE(database->isBankWritable(all));
+    ASSERT_EQ(3, database->getNumSubBanks(all));
+    EXPECT_EQ("Pads", database->getSubBankName(all, 0));
+    EXPECT_EQ((std::vector<std::string> {"P1", "P3a", "P3b"}), presetNames(all, 0));
+    const CSubBank* pads = database->getBank(all)->getSubBank(0);
+    EXPECT_EQ(0, pads->getPreset(0)->getRealBank());
+    EXPECT_EQ(2, pads->getPreset(1)->getRealBank());
+    EXPECT_EQ(1, pads->getPreset(2)->getRealPreset());
+
+    EXPECT_EQ(0, database->getNumPresets(all, 3));
+    EXPECT_EQ(-1, database->getNumPresets(0, 2));
+    EXPECT_EQ(-1, database->getNumPresets(all + 1, 0));
+    EXPECT_EQ(0, database->getNumSubBanks(all + 1));
+    EXPECT_EQ(nullptr, database->getBank(-1));
+    EXPECT_EQ(-1, database->findBank("two"));
+    EXPECT_EQ(1, database->findBank("Two"));
+}
+
+TEST_F(PresetDatabaseTest, ParameterFilesOpenOnlyForPresetsOfTheTree)
+{
+    plant(0, {"Bank", {{"Pads", {"A"}}}});
+    open();
+
+    std::unique_ptr<CCPFileIO> file(database->openParametersForRead(0, 0, 0));
+    ASSERT_NE(nullptr, file);
+    char token[64];
+    ASSERT_EQ(0, file->readToken(token, sizeof token));
+    EXPECT_STREQ("parameters", token);
+
+    EXPECT_EQ(nullptr, database->openParametersForWrite(0, 0, 1));
+    EXPECT_EQ(nullptr, database->openParametersForRead(1, 0, 0));
+    EXPECT_FALSE(exists("save/P0/B0/I1"));
+}
+
+TEST_F(PresetDatabaseTest, GapsBlanksAndAMissingProductFolder)
+{
+    plant(0, {"Lead Sound", {{"Pads Warm", {"Soft Pad"}}}});
+    plant(1, {"Second", {{"Keys", {"E"}}}});
+    plant(3, {"Hidden", {{"Keys", {"H"}}}});
+    open();
+
+    EXPECT_EQ((std::vector<std::string> {"Lead", "Second"}), bankNames());
+    EXPECT_EQ("Pads", database->getSubBankName(0, 0));
+    EXPECT_EQ("Soft", database->getPresetName(0, 0, 0));
+
+    // no product folder: no running instances, so no change flags and no session marker
+    EXPECT_FALSE(exists("Vanthor-V2"));
+    EXPECT_EQ(0, database->countRunningInstances());
+    EXPECT_EQ(1, database->getInstanceNumber());
+    ASSERT_EQ(0, database->renameBank("Lead", 0));
+    EXPECT_FALSE(exists("modified1"));
+    EXPECT_FALSE(exists("modified2"));
+
+    database.reset();
+    EXPECT_FALSE(exists("session.dat"));
+    EXPECT_EQ("Hidden", readFile("save/P3/NomPreset"));
+    EXPECT_EQ("H", readFile("save/P3/B0/I0/NomInstrument"));
+}
+
+TEST_F(PresetDatabaseTest, RunningMarkersFlagTheOtherInstances)
+{
+    plant(0, {"Bank", {{"Pads", {"A"}}}});
+    writeFile("Vanthor-V2/running1", "");
+    writeFile("Vanthor-V2/running2", "");
+    writeFile("Vanthor-V2/other", "");
+    open();
+    EXPECT_EQ(2, database->countRunningInstances());
+    EXPECT_EQ(3, database->getInstanceNumber());
+
+    std::string name = "B";
+    ASSERT_EQ(0, database->createPreset(name, 0, 0));
+    EXPECT_TRUE(exists("modified1"));
+    EXPECT_TRUE(exists("modified2"));
+    EXPECT_FALSE(exists("modified3"));
+}
+
+class RecordingListener : public PresetTreeListener
+{
+public:
+    RecordingListener(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+
+    void banksChanged() override { log.push_back(name + ":banks"); }
+    void subBanksChanged() override { log.push_back(name + ":subBanks"); }
+    void presetsChanged() override { log.push_back(name + ":presets"); }
+
+private:
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+TEST_F(PresetDatabaseTest, ListenersHearEachChangeOnceInRegistrationOrder)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<int(PresetDatabase&)> change;
+        std::vector<std::string> kinds;
+    };
+    const std::vector<Case> cases = {
+        {"create preset", [](PresetDatabase& d) { std::string n = "X"; return d.createPreset(n, 0, 0); }, {"presets"}},
+        {"rename preset", [](PresetDatabase& d) { return d.renamePreset("Y", 0, 0, 0); }, {"presets"}},
+        {"delete preset", [](PresetDatabase& d) { return d.deletePreset(0, 0, 0); }, {"presets"}},
+        {"rename sub-bank", [](PresetDatabase& d) { return d.renameSubBank("Q", 0, 0); }, {"subBanks"}},
+        {"delete sub-bank", [](PresetDatabase& d) { return d.deleteSubBank(0, 0); }, {"subBanks"}},
+        {"rename bank", [](PresetDatabase& d) { return d.renameBank("R", 0); }, {"banks"}},
+        {"delete bank", [](PresetDatabase& d) { return d.deleteBank(0); }, {"banks"}},
+        {"create sub-bank",
+         [](PresetDatabase& d) {
+             std::string s = "S";
+             std::string p = "P";
+             return d.createSubBank(s, p, 0);
+         },
+         {"presets", "subBanks"}},
+        {"create bank",
+         [](PresetDatabase& d) {
+             std::string b = "B";
+             std::string s = "S";
+             std::string p = "P";
+             return d.createBank(b, s, p);
+         },
+         {"presets", "subBanks", "banks"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(userData() / "save");
+        plant(0, {"Bank", {{"Pads", {"A", "B"}}, {"Bass", {"C"}}}});
+        open();
+        std::vector<std::string> log;
+        RecordingListener first(log, "first");
+        RecordingListener second(log, "second");
+        database->addListener(&first);
+        database->addListener(&second);
+
+        ASSERT_EQ(0, c.change(*database));
+
+        std::vector<std::string> expected;
+        for (const std::string& kind : c.kinds)
+        {
+            expected.push_back("first:" + kind);
+            expected.push_back("second:" + kind);
+        }
+        EXPECT_EQ(expected, log);
+        database->removeListener(&first);
+        database->removeListener(&second);
+        database.reset();
+    }
+}
+
+TEST_F(PresetDatabaseTest, ClearingTheListsSilencesListenersAndEmptiesTheTree)
+{
+    plant(0, {"Bank", {{"Pads", {"A"}}}});
+    open();
+    std::vector<std::string> log;
+    RecordingListener listener(log, "l");
+    database->addListener(&listener);
+
+    database->clearLists();
+    database->notifyBanksChanged();
+
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(0, database->getNumBanks());
+    EXPECT_EQ(0, database->getNumSubBanks(0));
+    database.reset();
+    EXPECT_TRUE(exists("save/P0/B0/I0/NomInstrument"));
+}
+
+} // namespace
