@@ -80,7 +80,7 @@ bool VanthorV::copyProgram(int32_t destination)
 {
     if (destination < 0 || destination >= programCount)
         return false;
-    programs[destination] = getCurrentRecord();
+    programs[destination].copyFrom(getCurrentRecord());
     return true;
 }
 
@@ -168,7 +168,7 @@ intptr_t VanthorV::vendorSpecific(int32_t index, intptr_t value, void* ptr, floa
     case 1:
         if (ptr == nullptr)
             return 0;
-        chunkCopy = getCurrentRecord();
+        chunkCopy.copyFrom(getCurrentRecord());
         *static_cast<void**>(ptr) = &chunkCopy;
         return (intptr_t)sizeof(ProgramRecord);
     case 2:
@@ -202,7 +202,7 @@ int32_t VanthorV::getChunk(void** data, bool /*isPreset*/)
     if (mapId >= 0)
         getCurrentRecord().setIntAt(ProgramRecord::kControlMapIdOffset, mapId);
     // The host gets a copy taken now, not the live record other threads keep writing.
-    chunkCopy = getCurrentRecord();
+    chunkCopy.copyFrom(getCurrentRecord());
     *data = &chunkCopy;
     return (int32_t)sizeof(ProgramRecord);
 }

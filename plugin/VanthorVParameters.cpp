@@ -623,7 +623,10 @@ void VanthorV::setProgram(int32_t program)
     // The instance has one program record; other program numbers have nothing to re-apply.
     if (program < 0 || program >= programCount)
         return;
-    curProgram = program;
+    // Re-applying the current program (a preset load on the loader thread) leaves the number
+    // alone: the audio thread reads it meanwhile.
+    if (program != curProgram)
+        curProgram = program;
     pending.holdBack();
     reapply = 1;
     for (int i = 0; i < kFirstMatrixLine; ++i)

@@ -551,7 +551,12 @@ int VanthorV::importBankFile(CCPFileIO* file)
     bank->setName(name);
     database->addBank(bank.release(), false);
     const int last = database->getNumBanks() - 1;
-    database->writeBankNameFile(name, last);
+    if (database->writeBankNameFile(name, last) != 0)
+    {
+        // A bank whose name file does not hold its name would come back under another name.
+        database->deleteBank(last);
+        return -1;
+    }
     database->sortBanks();
     database->notifyBanksChanged();
     database->flagOtherInstances();

@@ -300,20 +300,26 @@ int CJuceFileIO::nextByte()
     return byte;
 }
 
+// A line ends with LF, CR or CR LF; the LF after a CR is consumed with it.
+bool CJuceFileIO::endsLine(int byte)
+{
+    if (byte == '\r')
+    {
+        if (input_->peekByte() == '\n')
+            nextByte();
+        return true;
+    }
+    return byte == '\n';
+}
+
 int CJuceFileIO::skipLine(int, char* buffer)
 {
     if (input_ == nullptr || buffer == nullptr)
         return kNoInput;
     for (int byte = nextByte(); byte >= 0; byte = nextByte())
     {
-        if (byte == '\n')
+        if (endsLine(byte))
             break;
-        if (byte == '\r')
-        {
-            if (input_->peekByte() == '\n')
-                nextByte();
-            break;
-        }
     }
     return 0;
 }
@@ -333,14 +339,8 @@ int CJuceFileIO::readLineNumber(int* out)
 
     for (int byte = nextByte(); byte >= 0; byte = nextByte())
     {
-        if (byte == '\n')
+        if (endsLine(byte))
             break;
-        if (byte == '\r')
-        {
-            if (input_->peekByte() == '\n')
-                nextByte();
-            break;
-        }
         empty = false;
         if (phase == Phase::blanks)
         {

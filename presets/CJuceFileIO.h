@@ -64,6 +64,7 @@ public:
 
 private:
     int nextByte();
+    bool endsLine(int byte);
     int readLineNumber(int* out);
     int readTokenInto(char* buffer, int capacity, bool& endOfInput);
     int countChildren(const char* relativeFolder, int whatToLookFor);
