@@ -220,6 +220,7 @@ private:
     void applyDelayTime(int line, float value);
     int oscBFrequencyMode() const;
     void applySelection(int index);
+    void moveSelection(int index);
     void echoToEditor(int index, float value);
     void renderBlockWalk(float** outputs, int32_t sampleFrames, bool accumulate);
     void readHostTempo();
@@ -247,6 +248,8 @@ private:
     std::atomic<int> midiActivity {0};
     std::atomic<int> editorNotification {0};
     std::atomic<int> programChange {0};
+    // Lowest selection index (206..208) a MIDI program change or bank select left for the loader.
+    std::atomic<int> selectionToApply {-1};
     std::atomic<int> reapply {0};
     int loading = 0;
     MidiNoteQueue noteQueue;

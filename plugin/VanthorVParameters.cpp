@@ -585,6 +585,22 @@ int VanthorV::oscBFrequencyMode() const
 
 void VanthorV::applySelection(int index)
 {
+    if (programChange.exchange(0) != 0)
+    {
+        // A MIDI program change or bank select: the audio thread never waits on the library, so
+        // the loader thread moves the selection (from the highest level changed) and loads.
+        int waiting = selectionToApply.load();
+        while ((waiting < 0 || index < waiting) && !selectionToApply.compare_exchange_weak(waiting, index))
+        {
+        }
+        requestPresetLoad();
+        return;
+    }
+    moveSelection(index);
+}
+
+void VanthorV::moveSelection(int index)
+{
     if (index == 206)
     {
         bankIndex = selectedIndex(bankCount, storedValue(206));
@@ -596,8 +612,6 @@ void VanthorV::applySelection(int index)
         presetCount = getNumPresets(bankIndex, subBankIndex);
     }
     presetIndex = selectedIndex(presetCount, storedValue(208));
-    if (programChange.exchange(0) != 0)
-        requestPresetLoad();
 }
 
 void VanthorV::setIntParameter(int index, int value)

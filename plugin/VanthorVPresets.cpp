@@ -161,6 +161,9 @@ void VanthorV::applyLoadedRecord()
 // A load that the audio thread asked for: the selection it made is loaded here.
 void VanthorV::loadRequestedPreset()
 {
+    const int selection = selectionToApply.exchange(-1);
+    if (selection >= 0)
+        moveSelection(selection);
     loadCurrentPreset();
     if (VanthorEditor* vanthorEditor = getVanthorEditor())
         vanthorEditor->refreshPresetDisplay();

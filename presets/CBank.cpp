@@ -449,9 +449,10 @@ int CBank::writeToFolderTree(const std::string& rootFolder, int bankFolder)
     if (FolderTree::opens(settings_, FolderTree::join(settings_, bankPath, FolderTree::kBankNameFile)))
         return -1;
     std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings_));
-    int result = file->createFolder(rootFolder.c_str(), folderName.c_str());
-    if (result == 0)
-        result = writeTextFile(settings_, FolderTree::join(settings_, bankPath, FolderTree::kBankNameFile), name_);
+    const int created = file->createFolder(rootFolder.c_str(), folderName.c_str());
+    if (created != 0)
+        return created;
+    int result = writeTextFile(settings_, FolderTree::join(settings_, bankPath, FolderTree::kBankNameFile), name_);
     for (int i = 0; i < getNumSubBanks() && result == 0; ++i)
         result = writeSubBankFolder(bankPath, *subBanks_[static_cast<std::size_t>(i)], i);
     if (result != 0)

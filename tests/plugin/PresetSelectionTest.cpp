@@ -86,8 +86,12 @@ TEST_F(PresetSelectionTest, LoadThroughAllAppliesTheFileBitForBitAndKeepsDefault
     // Synth mode (156) and MIDI channel (193) have stores of their own; the load sets omni.
     const ProgramRecord expected = defaults();
     for (int index = 0; index < 193; ++index)
+    {
         if (index != kCutoff && index != 156)
+        {
             EXPECT_EQ(expected.getParameter(index), plugin().getParameter(index)) << "parameter " << index;
+        }
+    }
 }
 
 TEST_F(PresetSelectionTest, SteppingWrapsAtBothEnds)

@@ -37,7 +37,9 @@ TEST(SoundMapPresetId, EncodesAndDecodesIndexTriples)
         EXPECT_EQ(c.subBank, subBank);
         EXPECT_EQ(c.preset, preset);
         if (c.id >= 0)
+        {
             EXPECT_EQ(c.id, SoundMapSupportImpl::encodePresetId(c.bank, c.subBank, c.preset));
+        }
     }
 }
 
