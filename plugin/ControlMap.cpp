@@ -57,12 +57,7 @@ ControlMap::ControlMap(int id_, const juce::String& name_)
 ControlMap::ControlMap(const ControlMap& other)
     : ControlMapInterface(), SaveableInterface()
 {
-    std::lock_guard<std::recursive_mutex> hold(gMapLock);
-    entries = other.entries;
-    paramIndex = other.paramIndex;
-    id = other.id;
-    name = other.name;
-    requests = other.requests;
+    *this = other;
 }
 
 ControlMap& ControlMap::operator=(const ControlMap& other)

@@ -28,6 +28,8 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Tests named *Concurren* or *Stress* are the ones written for ThreadSanitizer; suites
-# named *Slow* are too long for AddressSanitizer's pace and run in the normal build only.
+# named *Slow* are too long for AddressSanitizer's pace and run in the normal build only, as do
+# the tests of the shared library itself (not built in the sanitizer trees).
 sanitized tsan thread "engine_tests plugin_tests presets_tests" -R "Concurren|Stress"
-sanitized asan address "platform_tests presets_tests plugin_tests engine_tests" -E "Slow"
+sanitized asan address "platform_tests presets_tests plugin_tests engine_tests guiframework_tests" \
+  -E "Slow|NOT_BUILT|PluginLibrary|LoadedLibrary"
