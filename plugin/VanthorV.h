@@ -138,6 +138,9 @@ public:
     bool bankHasSubBank(const char* subBankName, int bankIndex);
     bool bankHasSubBankPreset(const char* presetName, int bankIndex, int subBankIndex);
     int getNumBanks();
+    // Hardware program dumps read from an open file become a new user bank; 0 on success, -1 else.
+    int importVan5Sysex(CCPFileIO* file, const char* fileName);
+    int importVsSysex(CCPFileIO* file, const char* fileName);
     int getNumSubBanks(int bankIndex);
     int getNumPresets(int bankIndex, int subBankIndex);
     int getCachedNumBanks() const { return bankCount; }

@@ -9,6 +9,7 @@
 #include "presets/CSubBank.h"
 #include "presets/EntryName.h"
 #include "presets/PresetDatabase.h"
+#include "presets/SysexImporter.h"
 #include "presets/PresetParameterFile.h"
 #include "presets/ProductSettings.h"
 
@@ -886,4 +887,16 @@ std::string VanthorV::getMapBackgroundPath(bool absolute)
 {
     const std::string relative = getProductSettings()->getPresetFolder() + "/mapBackground.png";
     return absolute ? getUserDataFolder() + "/" + relative : relative;
+}
+
+int VanthorV::importVan5Sysex(CCPFileIO* file, const char* fileName)
+{
+    PresetDatabase* database = getPresetDatabase();
+    return database != nullptr ? SysexImporter(*database, getProductSettings()).importVan5Sysex(file, fileName) : -1;
+}
+
+int VanthorV::importVsSysex(CCPFileIO* file, const char* fileName)
+{
+    PresetDatabase* database = getPresetDatabase();
+    return database != nullptr ? SysexImporter(*database, getProductSettings()).importVsSysex(file, fileName) : -1;
 }
