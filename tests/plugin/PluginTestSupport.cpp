@@ -1,6 +1,7 @@
 #include "tests/plugin/PluginTestSupport.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace plugintest
 {
@@ -13,7 +14,7 @@ vst::AEffect* entry(vst::HostCallback audioMaster)
 
 ScratchFolders::ScratchFolders()
     : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-               .getNonexistentChildFile("vanthor-test", "", false))
+               .getNonexistentChildFile("vanthor-test-" + juce::String(getpid()) + "-", "", false))
 {
     root.createDirectory();
     setenv("VANTHOR_USER_DATA", getUserData().getFullPathName().toRawUTF8(), 1);

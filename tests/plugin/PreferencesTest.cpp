@@ -3,6 +3,8 @@
 #include "platform/os/SystemFolders.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -45,7 +47,7 @@ protected:
     void SetUp() override
     {
         root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("vanthor-prefs-test", "", false);
+                   .getNonexistentChildFile("vanthor-prefs-test-" + juce::String(getpid()) + "-", "", false);
         setenv("VANTHOR_USER_DATA", root.getChildFile("user data").getFullPathName().toRawUTF8(), 1);
         prefsFile = juce::File(juce::String(os::SystemFolders::getUserDataFolder()) + "/VanthorV.prefs");
     }

@@ -2,13 +2,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include <unistd.h>
+
 // A fresh, empty folder for one test, deleted with everything in it afterwards.
 class ScratchFolder
 {
 public:
     ScratchFolder()
         : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("vanthor-test-", "", false))
+                   .getNonexistentChildFile("vanthor-test-" + juce::String(getpid()) + "-", "", false))
     {
         root.createDirectory();
         folder = root.getChildFile("control");
