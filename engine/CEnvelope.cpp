@@ -1,7 +1,9 @@
 #include "engine/CEnvelope.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/EngineGlobals.h"
 
@@ -457,12 +459,22 @@ void CEnvelope::renderDecay(float* out, int renderState)
 void CEnvelope::renderSustain(float* out)
 {
     const double target = sustainLevel;
+    const float coef = c2;
+    double v = value;
+    // Once the level reaches a value it maps onto itself, the rest of the block holds it.
+    bool settled = false;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        value += (target - value) * c2;
-        flushState(value);
-        out[n] = toOutput(value);
+        if (!settled)
+        {
+            double next = v + (target - v) * coef;
+            flushState(next);
+            settled = std::bit_cast<std::uint64_t>(next) == std::bit_cast<std::uint64_t>(v);
+            v = next;
+        }
+        out[n] = toOutput(v);
     }
+    value = v;
 }
 
 void CEnvelope::renderRelease(float* out, float releaseCoef)

@@ -1,6 +1,8 @@
 #include "engine/CFilter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -11,20 +13,11 @@ namespace
 {
 constexpr double kPi = std::numbers::pi;
 
-// Taps of the half-band filter that decimates the ladder and smooths audio-rate cutoff
-// modulation; the odd taps off the centre are zero and skipped.
-constexpr double kHalfBand0 = 0.111;
-constexpr double kHalfBand2 = -0.1032;
-constexpr double kHalfBand4 = 0.3172;
-constexpr double kHalfBandCentre = 0.5;
-
 // The ladder stages work on values scaled by this, so their tanh shape is all but linear for
 // audio levels and the soft clip of the feedback sets the self-oscillation level.
 constexpr double kLadderScale = 40000.0;
-constexpr double kLadderInputScale = 2.0 / kLadderScale;
 // The kick is a small offset added to the ladder input at high resonance, so that a filter with
 // no input starts to self-oscillate.
-constexpr double kKickMultiplier = 2.5;
 constexpr double kKickFactor = static_cast<double>(0.00005f);
 constexpr double kKickResonance = 3.0;
 constexpr double kMinimumResonance = 0.4;
@@ -44,44 +37,12 @@ constexpr float kGainJump = 0.001f;
 
 constexpr int kScratchModulation = kBlockSize;
 
-// Fifth-order polynomial for e^z, used for every exponential of the ladder.
-inline double exp5(double z)
-{
-    return 1.0
-        + z * (1.0 + z * (0.5000000261 + z * (0.1666666754 + z * (0.04166666884 + z * 0.008333333768))));
-}
-
-// tanh(z / 40000) by the polynomial exponential.
-inline double saturate(double z)
-{
-    return 1.0 - 2.0 / (exp5(kLadderInputScale * z) + 1.0);
-}
-
-inline double softClip(double x, double knee, double scale, double span)
-{
-    const double magnitude = std::fabs(x);
-    if (magnitude <= knee)
-    {
-        return x;
-    }
-    const double z = (magnitude - knee) * scale;
-    const double shaped = z < 1.0 ? z * (1.5 - 0.5 * z * z) : 1.0;
-    const double clipped = knee + span * shaped;
-    return x < 0.0 ? -clipped : clipped;
-}
-
 // Writes x as the newest history entry and returns the half-band sum over the history.
 inline double pushHalfBand(double* history, int& newest, double x)
 {
     newest = newest + 1 == CFilter::kHistoryLength ? 0 : newest + 1;
     history[newest] = x;
-    auto at = [&](int age)
-    {
-        const int index = newest - age;
-        return history[index < 0 ? index + CFilter::kHistoryLength : index];
-    };
-    return kHalfBand0 * (at(0) + at(10)) + kHalfBand2 * (at(2) + at(8)) + kHalfBand4 * (at(4) + at(6))
-        + kHalfBandCentre * at(5);
+    return halfBandSum(history, newest);
 }
 
 inline float flushed(double x)
@@ -130,6 +91,14 @@ CFilter::CFilter()
       effectiveResonance(0.0),
       fbHistory {},
       fbIndex(0),
+      ladderInput {},
+      ladderGain {},
+      ladderCompensation {},
+      clipKnee(0.0),
+      clipScale(0.0),
+      clipSpan(0.0),
+      ladderOutput(nullptr),
+      ladderOutputGain(0.0f),
       modHistory {},
       modIndex(0),
       band(0.0),
@@ -332,15 +301,25 @@ double CFilter::pitchRatio(float m)
 
 void CFilter::process(float* scratch)
 {
+    if (prepare(scratch))
+    {
+        LadderBatch batch;
+        batch.add(*this);
+        batch.run();
+    }
+}
+
+bool CFilter::prepare(float* scratch)
+{
     if (active == 0 || runState != kRunning || output.buffer == nullptr)
     {
-        return;
+        return false;
     }
     float* out = output.buffer->samples;
     if (audioInputs.count == 0 && resonance <= kSilentResonance)
     {
         output.clear();
-        return;
+        return false;
     }
 
     smoothedCutoff += (static_cast<double>(frequencyFactor) * cutoff - smoothedCutoff) * kBlock;
@@ -374,7 +353,10 @@ void CFilter::process(float* scratch)
     switch (type)
     {
     case kLowPass:
-        renderLadder(scratch, out);
+        if (prepareLadder(scratch, out))
+        {
+            return true;
+        }
         break;
     case kHighPass:
     case kBandPass:
@@ -384,7 +366,12 @@ void CFilter::process(float* scratch)
     default:
         break;
     }
+    finish();
+    return false;
+}
 
+void CFilter::finish()
+{
     if (resetNonFiniteState())
     {
         output.clear();
@@ -437,15 +424,21 @@ void CFilter::mixCutoffModulation(float* mod)
         }
     }
 
+    // Once the glide reaches a value it maps onto itself, the rest of the block holds it.
+    float sum = blockSum;
+    const float coef = k22;
+    bool settled = false;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        blockSum = blockSum - (blockSum - blockTarget) * k22;
-        mod[n] = written ? mod[n] + blockSum : blockSum;
+        if (!settled)
+        {
+            const float next = sum - (sum - blockTarget) * coef;
+            settled = std::bit_cast<std::uint32_t>(next) == std::bit_cast<std::uint32_t>(sum);
+            sum = next;
+        }
+        mod[n] = written ? mod[n] + sum : sum;
     }
-    if (std::fabs(blockSum) < kFlushLevel)
-    {
-        blockSum = 0.0f;
-    }
+    blockSum = std::fabs(sum) < kFlushLevel ? 0.0f : sum;
 }
 
 void CFilter::mixAudio(float* audio)
@@ -492,7 +485,7 @@ void CFilter::setLadderCutoff(double fc)
     const double w = fc / sampleRate;
     const double tune = ((1.873 * w + 0.4955) * w - 0.649) * w + 0.9988;
     const double v = -2.0 * kPi * tune * fc * halfPeriod;
-    stageGain = static_cast<float>((1.0 - exp5(v)) * kLadderScale);
+    stageGain = static_cast<float>((1.0 - ladderExp(v)) * kLadderScale);
 
     // Resonance compensation, fitted per model, with its own fit at 96 kHz.
     const double f2 = fc * fc;
@@ -511,39 +504,11 @@ void CFilter::setLadderCutoff(double fc)
     }
 }
 
-double CFilter::ladderSample(double input, double knee, double scale, double span)
-{
-    const double x = input + kick * kKickMultiplier;
-    const double g = stageGain;
-    double t1 = saturate(y1);
-    double t2 = saturate(y2);
-    double t3 = saturate(y3);
-    double t4 = saturate(y4);
-    double decimated = 0.0;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        const double u = x - effectiveResonance * fb * compensation;
-        y1 += g * (saturate(u) - t1);
-        t1 = saturate(y1);
-        y2 += g * (t1 - t2);
-        t2 = saturate(y2);
-        y3 += g * (t2 - t3);
-        t3 = saturate(y3);
-        y4 += g * (t3 - t4);
-        t4 = saturate(y4);
-        // The feedback averages two passes: half a sample of delay at the doubled rate.
-        fb = softClip((y4 + previousY4) * 0.5, knee, scale, span);
-        previousY4 = y4;
-        decimated = pushHalfBand(fbHistory, fbIndex, fb);
-    }
-    return decimated;
-}
-
-void CFilter::renderLadder(const float* scratch, float* out)
+bool CFilter::prepareLadder(const float* scratch, float* out)
 {
     if (model != kVan5Model && model != kVsModel)
     {
-        return;
+        return false;
     }
     effectiveResonance = resonance + 4.0 * resonanceSum;
     if (effectiveResonance <= kMinimumResonance)
@@ -553,9 +518,10 @@ void CFilter::renderLadder(const float* scratch, float* out)
     const double k = effectiveResonance;
     kick = k >= kKickResonance ? kKickFactor * k * k * k * k : 0.0;
     const bool at96 = sampleRate == kRateWithOwnTuning;
-    const float* audio = scratch;
     const float* mod = scratch + kScratchModulation;
     const double blockCap = static_cast<double>(kBlockCapFactor * static_cast<float>(sampleRate));
+    std::copy(scratch, scratch + kBlockSize, ladderInput);
+    ladderOutput = out;
 
     auto blockCutoff = [&](double cap)
     {
@@ -563,38 +529,44 @@ void CFilter::renderLadder(const float* scratch, float* out)
         fc = std::min(fc, cap);
         return std::max(fc, kMinimumCutoff);
     };
+    auto holdCoefficients = [&]
+    {
+        std::fill(ladderGain, ladderGain + kBlockSize, stageGain);
+        std::fill(ladderCompensation, ladderCompensation + kBlockSize, compensation);
+    };
 
     if (model == kVsModel)
     {
+        clipKnee = 0.6;
+        clipScale = 1.6666666;
+        clipSpan = 0.4;
+        ladderOutputGain = kVsOutputGain;
         setLadderCutoff(blockCutoff(at96 ? kVsCap96 : blockCap));
-        for (int n = 0; n < kBlockSize; ++n)
-        {
-            out[n] = kVsOutputGain * flushed(ladderSample(audio[n], 0.6, 1.6666666, 0.4));
-        }
-        return;
+        holdCoefficients();
+        return true;
     }
 
-    constexpr double knee = 0.00001;
-    constexpr double scale = 0.6666733;
-    constexpr double span = 0.99999;
+    clipKnee = 0.00001;
+    clipScale = 0.6666733;
+    clipSpan = 0.99999;
+    ladderOutputGain = 1.0f;
     // A control-rate modulation followed by a block value is smooth enough for one set of
     // coefficients per block; every other mix recomputes them per sample.
     if (controlSeen != 0 && blockValueLast != 0)
     {
         setLadderCutoff(blockCutoff(at96 ? kVan5Cap96 : blockCap));
-        for (int n = 0; n < kBlockSize; ++n)
-        {
-            out[n] = flushed(ladderSample(audio[n], knee, scale, span));
-        }
-        return;
+        holdCoefficients();
+        return true;
     }
     const double sampleCap = at96 ? kVan5Cap96 : kVan5SampleCap;
     for (int n = 0; n < kBlockSize; ++n)
     {
         const double fc = static_cast<float>(pitchRatio(mod[n]) * driftedCutoff);
         setLadderCutoff(std::clamp(fc, kMinimumCutoff, sampleCap));
-        out[n] = flushed(ladderSample(audio[n], knee, scale, span));
+        ladderGain[n] = stageGain;
+        ladderCompensation[n] = compensation;
     }
+    return true;
 }
 
 void CFilter::renderStateVariable(const float* scratch, float* out)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/InputList.h"
+#include "engine/LadderBatch.h"
 
 // Voice filter: a four-stage ladder low-pass run at twice the sample rate, and a two-times
 // oversampled state-variable high-pass, band-pass and band-reject, with an audio input mix,
@@ -35,7 +36,7 @@ public:
         kBandReject = 3
     };
 
-    static constexpr int kHistoryLength = 11;
+    static constexpr int kHistoryLength = kHalfBandLength;
 
     CFilter();
 
@@ -59,6 +60,11 @@ public:
     // Renders one block; scratch is the voice's shared scratch area, of which the filter uses
     // the first 64 floats (audio input sum, then cutoff modulation in semitones).
     void process(float* scratch);
+    // The same in two halves around the ladder, so that a LadderBatch can run the ladders of
+    // many filters together: prepare renders everything but the ladder and answers whether the
+    // ladder is to run; the batch calls finish after the ladder.
+    bool prepare(float* scratch);
+    void finish();
 
     // Frequency ratio of m semitones, interpolated in the pitch-ratio table over -120..+192.
     static double pitchRatio(float m);
@@ -107,6 +113,16 @@ public:
     double effectiveResonance;
     double fbHistory[kHistoryLength];
     int fbIndex;
+    // The ladder's block as prepared for LadderBatch: input, per-sample coefficients, the
+    // feedback clip's shape and where the result goes, scaled by the output gain.
+    float ladderInput[kBlockSize];
+    float ladderGain[kBlockSize];
+    double ladderCompensation[kBlockSize];
+    double clipKnee;
+    double clipScale;
+    double clipSpan;
+    float* ladderOutput;
+    float ladderOutputGain;
     double modHistory[kHistoryLength];
     int modIndex;
 
@@ -125,8 +141,7 @@ private:
     void mixCutoffModulation(float* mod);
     void mixAudio(float* audio);
     void setLadderCutoff(double fc);
-    double ladderSample(double input, double knee, double scale, double span);
-    void renderLadder(const float* scratch, float* out);
+    bool prepareLadder(const float* scratch, float* out);
     void renderStateVariable(const float* scratch, float* out);
     bool resetNonFiniteState();
 };

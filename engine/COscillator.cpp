@@ -792,12 +792,22 @@ void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
     const bool sawtooth = sawtoothOn != 0.0f;
     const bool pulse = pulseOn != 0.0f;
     StepGeometry g = pulseGeometry(frequency, prevPulseWidth);
+    // The running state is kept in locals: the output stores could otherwise alias it and
+    // force a reload on every sample.
+    double phase = this->phase;
+    int pulseHigh = this->pulseHigh;
+    float lastPulseHeight = this->lastPulseHeight;
+    const float sawLevel = this->sawLevel;
+    const float pulseLevel = this->pulseLevel;
 
+    float geometryFrequency = frequency;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        if (perSample)
+        // A held pitch repeats its frequency sample after sample; its geometry is kept.
+        if (perSample && f[n] != geometryFrequency)
         {
-            g = pulseGeometry(f[n], prevPulseWidth);
+            geometryFrequency = f[n];
+            g = pulseGeometry(geometryFrequency, prevPulseWidth);
         }
         phase -= g.inc;
         const float syncValue = syncActive ? syncCopy[n] : 0.0f;
@@ -864,6 +874,9 @@ void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
         }
         d.polyMod[n] += polyMod;
     }
+    this->phase = phase;
+    this->pulseHigh = pulseHigh;
+    this->lastPulseHeight = lastPulseHeight;
 }
 
 float COscillator::lookAheadFrequency(int k) const
@@ -903,10 +916,16 @@ void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive
     int highCopy = pulseHigh;
     float lastHeightCopy = lastPulseHeight;
     const bool nextPerSample = frequencyBlockRate[currentFrequencies ^ 1] == 0;
+    float geometryFrequency = lookAheadFrequency(0);
+    StepGeometry g = pulseGeometry(geometryFrequency, pulseWidth);
     for (int k = 0; k < kLookAhead; ++k)
     {
         const int position = kBlockSize + k;
-        const StepGeometry g = pulseGeometry(lookAheadFrequency(k), pulseWidth);
+        if (lookAheadFrequency(k) != geometryFrequency)
+        {
+            geometryFrequency = lookAheadFrequency(k);
+            g = pulseGeometry(geometryFrequency, pulseWidth);
+        }
         phaseCopy = static_cast<float>(phaseCopy - g.inc);
         const float syncValue = masterSync != nullptr ? masterSync[k] : 0.0f;
         if (syncValue != 0.0f)

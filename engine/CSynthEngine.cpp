@@ -166,10 +166,7 @@ int CSynthEngine::serve(float* left, float* right, int& count, int& more, bool a
 void CSynthEngine::renderBlock()
 {
     voiceEngine.dispatchNotes();
-    for (int i = 0; i < kVoiceCount; ++i)
-    {
-        voiceEngine.renderVoice(i);
-    }
+    voiceEngine.renderVoices();
 
     float* left = fifoLeft.get() + fifoFill;
     float* right = fifoRight.get() + fifoFill;

@@ -179,7 +179,7 @@ void CSynthVoice::sendEvent(int event, bool onlyInUse)
     }
 }
 
-void CSynthVoice::renderBlock()
+void CSynthVoice::renderSources()
 {
     const int amplifierState = envelopes[0].process();
     envelopes[1].process();
@@ -246,9 +246,18 @@ void CSynthVoice::renderBlock()
     {
         mixers[i].process();
     }
-    for (int i = 0; i < filterCount; ++i)
+}
+
+bool CSynthVoice::prepareFilter(int i)
+{
+    return active != 0 && i < filterCount && filters[i].prepare(scratch);
+}
+
+void CSynthVoice::renderOutputs()
+{
+    if (active == 0)
     {
-        filters[i].process(scratch);
+        return;
     }
     for (int i = 0; i < amplifierCount; ++i)
     {

@@ -43,7 +43,13 @@ public:
     CSynthVoice();
 
     void init(float sampleRate, int index, float drift, CVoiceEngine* engine);
-    void renderBlock();
+    // A block renders in three steps, so that the engine can run the filters of all voices
+    // together: the sources (envelopes, LFOs, oscillators, noise, mixer), then each filter
+    // (prepareFilter answers whether its ladder is to run in the engine's LadderBatch), then
+    // the amplifiers and the pan.
+    void renderSources();
+    bool prepareFilter(int i);
+    void renderOutputs();
     void stop();
     void releaseAll();
     void setSampleRate();

@@ -105,9 +105,29 @@ void CVoiceEngine::queueAllNotesOff()
     }
 }
 
-void CVoiceEngine::renderVoice(int i)
+void CVoiceEngine::renderVoices()
 {
-    voices[i].renderBlock();
+    for (CSynthVoice& voice : voices)
+    {
+        voice.renderSources();
+    }
+    // Filter by filter, so a later filter of a voice may take an earlier one's output.
+    for (int i = 0; i < CSynthVoice::kFilters; ++i)
+    {
+        ladders.clear();
+        for (CSynthVoice& voice : voices)
+        {
+            if (voice.prepareFilter(i))
+            {
+                ladders.add(voice.filters[i]);
+            }
+        }
+        ladders.run();
+    }
+    for (CSynthVoice& voice : voices)
+    {
+        voice.renderOutputs();
+    }
 }
 
 void CVoiceEngine::freeBuffers()

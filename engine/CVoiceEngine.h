@@ -4,6 +4,7 @@
 #include "engine/CLfo.h"
 #include "engine/CNoise.h"
 #include "engine/CSynthVoice.h"
+#include "engine/LadderBatch.h"
 #include "engine/NoteRing.h"
 #include "engine/SignalBufferPool.h"
 
@@ -21,7 +22,8 @@ public:
     // Per block, before the voices render: notes from the ring, then controls, LFOs and noise.
     void dispatchNotes();
     void queueAllNotesOff();
-    void renderVoice(int i);
+    // Renders one block of every voice.
+    void renderVoices();
     void freeBuffers();
 
     // Engine-level destinations 119..123 with per-voice input lists.
@@ -37,4 +39,7 @@ public:
     CNoise globalNoise;
     int globalNoiseOn;
     NoteRing noteRing;
+
+private:
+    LadderBatch ladders;
 };

@@ -229,9 +229,9 @@ float CWaveOscillator::semitoneRatio(float semitones)
     return (1.0f - f) * PitchRatioTable[i] + f * PitchRatioTable[i + 1];
 }
 
-float CWaveOscillator::advancePhase()
+float CWaveOscillator::advancePhase(float phase, float increment)
 {
-    phase -= phaseIncrement;
+    phase -= increment;
     if (phase < 0.0f || phase >= kRowLength)
     {
         phase -= kRowLength * std::floor(phase / kRowLength);
@@ -258,9 +258,14 @@ void CWaveOscillator::renderCosine(const float* row, float frequency, float* out
     // Below kEdgeSharpenBelow a steep step between two table points keeps its edge: fractions
     // inside 0.1..0.9 snap to the nearer of the two.
     const bool sharpen = frequency < kEdgeSharpenBelow;
+    const float increment = phaseIncrement;
+    float p = phase;
+    float lower[kBlockSize];
+    float upper[kBlockSize];
+    float fraction[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
     {
-        const float p = advancePhase();
+        p = advancePhase(p, increment);
         const int i = static_cast<int>(p);
         const int j = (i + 1) & kRowMask;
         const float a = row[i];
@@ -270,17 +275,35 @@ void CWaveOscillator::renderCosine(const float* row, float frequency, float* out
         {
             f = f > 0.5f ? 0.9f : 0.1f;
         }
-        // a cos^2 + b sin^2 = b + (a - b) cos^2.
-        out[n] = static_cast<float>(b + (static_cast<double>(a) - b) * cosineWeight(f));
+        lower[n] = a;
+        upper[n] = b;
+        fraction[n] = f;
+    }
+    phase = p;
+    // a cos^2 + b sin^2 = b + (a - b) cos^2, in a loop of its own that has no carried state.
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float b = upper[n];
+        out[n] = static_cast<float>(b + (static_cast<double>(lower[n]) - b) * cosineWeight(fraction[n]));
     }
 }
 
 void CWaveOscillator::renderSpline(const float* row, int step, float* out)
 {
     const float scale = 1.0f / static_cast<float>(step);
+    const float increment = phaseIncrement;
+    float p = phase;
+    float position[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
     {
-        const float x = advancePhase() * scale;
+        p = advancePhase(p, increment);
+        position[n] = p * scale;
+    }
+    phase = p;
+    // The quadratic B-spline over three points `step` apart, in a loop that has no carried state.
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float x = position[n];
         const int i = static_cast<int>(x);
         const double f = x - static_cast<float>(i);
         const int a = i * step;

@@ -81,5 +81,5 @@ private:
     void renderCosine(const float* row, float frequency, float* out);
     void renderSpline(const float* row, int step, float* out);
     // Moves the phase one sample down the row and wraps it into 0 <= phase < 128.
-    float advancePhase();
+    static float advancePhase(float phase, float increment);
 };

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 namespace
 {
 
@@ -238,6 +240,9 @@ void VanthorV::process(float** /*inputs*/, float** outputs, int32_t sampleFrames
 
 void VanthorV::renderBlockWalk(float** outputs, int32_t sampleFrames, bool accumulate)
 {
+    // Subnormal numbers flush to zero while this instance renders; the host's own setting comes
+    // back when the callback returns.
+    const juce::ScopedNoDenormals noDenormals;
     readHostTempo();
     float* left = outputs[0];
     float* right = outputs[1];

@@ -214,10 +214,7 @@ TEST_F(VoiceTest, AnEmptyPoolGivesPortsThatReadZeros)
     for (int block = 0; block < 4; ++block)
     {
         voiceEngine->dispatchNotes();
-        for (int i = 0; i < kVoiceCount; ++i)
-        {
-            voiceEngine->renderVoice(i);
-        }
+        voiceEngine->renderVoices();
     }
     EXPECT_EQ(voiceEngine->hub.gatePorts[0].valueAt(0), 0.0f);
     EXPECT_EQ(voiceEngine->hub.keyPitchPorts[0].samples()[0], 0.0f);

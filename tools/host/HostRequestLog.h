@@ -14,6 +14,8 @@ struct HostRequest
     int32_t index = 0;
     intptr_t value = 0;
     float opt = 0.0f;
+    // Whether the asking thread flushed subnormal numbers to zero at the time.
+    bool denormalsDisabled = false;
 };
 
 // What a plug-in asked of the host, in order. The plug-in may call from any thread.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 namespace vsthost
 {
 
@@ -198,7 +200,7 @@ intptr_t HostedPlugin::answer(int32_t opcode, int32_t index, intptr_t value, voi
         return opcode == vst::audioMasterAutomate ? 0 : 1;
 
     case vst::audioMasterGetTime:
-        requestLog.record({opcode, index, value, opt});
+        requestLog.record({opcode, index, value, opt, juce::FloatVectorOperations::areDenormalsDisabled()});
         return hasTimeInfo ? reinterpret_cast<intptr_t>(&timeInfo) : 0;
 
     case vst::audioMasterGetSampleRate:

@@ -1,0 +1,121 @@
+#include "engine/LadderBatch.h"
+
+#include "engine/CFilter.h"
+#include "engine/EngineGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+struct LadderCase
+{
+    const char* label;
+    int model;
+    float cutoff;
+    float resonance;
+    float cutoffModulation; // semitones of audio-rate cutoff modulation; 0 for none
+    int warmUpBlocks;       // blocks rendered alone first, so the filters' history rings differ
+};
+
+// One filter with its own noise input and, when asked, an audio-rate cutoff modulation.
+struct Rig
+{
+    Rig(const LadderCase& c, SignalBufferPool& pool, unsigned seed)
+        : random(seed)
+    {
+        filter.init(kDefaultSampleRate, &pool);
+        filter.setModel(c.model);
+        filter.setType(CFilter::kLowPass);
+        filter.setCutoff(c.cutoff);
+        filter.setResonance(c.resonance);
+        filter.acquireOutput();
+        audio.acquire(pool);
+        filter.connectInput(CFilter::kAudioList, &audio, 1);
+        filter.setInputAmount(1, 1.0f, CFilter::kAudioList);
+        if (c.cutoffModulation != 0.0f)
+        {
+            modulation.acquire(pool);
+            filter.connectInput(CFilter::kCutoffList, &modulation, 2);
+            filter.setInputAmount(2, c.cutoffModulation, CFilter::kCutoffList);
+        }
+        filter.handleEvent(CFilter::kRunning);
+    }
+
+    void feed()
+    {
+        std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            audio.write(n, noise(random));
+            modulation.write(n, noise(random));
+        }
+    }
+
+    CFilter filter;
+    OutputPort audio;
+    OutputPort modulation;
+    float scratch[256] = {};
+    std::mt19937 random;
+};
+
+} // namespace
+
+// Filters rendered side by side in one batch give, bit for bit, what each gives rendered alone,
+// whatever their models, settings, modulation and history.
+TEST(LadderBatch, BatchedFiltersRenderExactlyAsAlone)
+{
+    const LadderCase cases[] = {
+        {"Van5 open", CFilter::kVan5Model, 8000.0f, 1.0f, 0.0f, 0},
+        {"Van5 resonant", CFilter::kVan5Model, 700.0f, 3.2f, 0.0f, 1},
+        {"Van5 self-oscillating", CFilter::kVan5Model, 1200.0f, 4.4f, 0.0f, 2},
+        {"Van5 audio-rate cutoff", CFilter::kVan5Model, 2000.0f, 2.0f, 12.0f, 3},
+        {"VS", CFilter::kVsModel, 3000.0f, 1.5f, 0.0f, 4},
+        {"VS resonant", CFilter::kVsModel, 400.0f, 3.9f, 0.0f, 5},
+        {"VS audio-rate cutoff", CFilter::kVsModel, 5000.0f, 0.5f, 24.0f, 7},
+    };
+    auto alonePool = std::make_unique<SignalBufferPool>();
+    auto batchPool = std::make_unique<SignalBufferPool>();
+    std::vector<std::unique_ptr<Rig>> alone;
+    std::vector<std::unique_ptr<Rig>> batched;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        alone.push_back(std::make_unique<Rig>(cases[i], *alonePool, 100 + (unsigned)i));
+        batched.push_back(std::make_unique<Rig>(cases[i], *batchPool, 100 + (unsigned)i));
+        for (int b = 0; b < cases[i].warmUpBlocks; ++b)
+            for (Rig* rig : {alone.back().get(), batched.back().get()})
+            {
+                rig->feed();
+                rig->filter.process(rig->scratch);
+            }
+    }
+
+    LadderBatch batch;
+    for (int block = 0; block < 200; ++block)
+    {
+        batch.clear();
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            alone[i]->feed();
+            alone[i]->filter.process(alone[i]->scratch);
+            batched[i]->feed();
+            ASSERT_TRUE(batched[i]->filter.prepare(batched[i]->scratch)) << cases[i].label;
+            batch.add(batched[i]->filter);
+        }
+        batch.run();
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const float* expected = alone[i]->filter.output.samples();
+            const float* actual = batched[i]->filter.output.samples();
+            for (int n = 0; n < kBlockSize; ++n)
+                ASSERT_EQ(std::bit_cast<uint32_t>(actual[n]), std::bit_cast<uint32_t>(expected[n]))
+                    << cases[i].label << " block " << block << " sample " << n;
+        }
+    }
+}
