@@ -181,48 +181,55 @@ int runEngineTable(bool quick)
     return failures == 0 ? 0 : 2;
 }
 
-// Renders the 32-voice phrase through a library's VST entry; returns the real-time factor.
+// Renders the 32-voice phrase once through a library's VST entry; returns the real-time factor,
+// or a negative value for a refused run.
 // `ownPlugin` raises our plug-in's voice count to 32 (it starts with one voice).
-double libraryRealTimeFactor(const std::string& path, const std::string& label, bool ownPlugin)
+double libraryRunFactor(const vsthost::PluginLibrary& library, const std::string& label, bool ownPlugin)
 {
-    vsthost::PluginLibrary library;
-    if (!library.load(path))
+    vsthost::HostedPlugin host;
+    if (!host.instantiate(library.getEntry()))
     {
-        std::fprintf(stderr, "%s: %s\n", label.c_str(), library.getError().c_str());
+        std::fprintf(stderr, "%s: no instance\n", label.c_str());
         return -1.0;
     }
-    std::vector<double> factors;
-    for (int run = 0; run < 5; ++run)
+    host.setSampleRate(44100.0);
+    host.setBlockSize(256);
+    host.resume();
+    if (ownPlugin)
+        host.getEffect()->setParameter(host.getEffect(), 192, 9.0f);
+    const Result result = renderRun(host, 44100.0, {"256", {256}}, 32, 3.0);
+    host.close();
+    if (!result.finite || result.rms < 1e-4)
     {
-        vsthost::HostedPlugin host;
-        if (!host.instantiate(library.getEntry()))
-        {
-            std::fprintf(stderr, "%s: no instance\n", label.c_str());
-            return -1.0;
-        }
-        host.setSampleRate(44100.0);
-        host.setBlockSize(256);
-        host.resume();
-        if (ownPlugin)
-            host.getEffect()->setParameter(host.getEffect(), 192, 9.0f);
-        const Result result = renderRun(host, 44100.0, {"256", {256}}, 32, 3.0);
-        host.close();
-        if (!result.finite || result.rms < 1e-4)
-        {
-            std::fprintf(stderr, "%s: refused (%s)\n", label.c_str(), result.finite ? "silent" : "non-finite");
-            return -1.0;
-        }
-        factors.push_back(result.realTimeFactor);
+        std::fprintf(stderr, "%s: refused (%s)\n", label.c_str(), result.finite ? "silent" : "non-finite");
+        return -1.0;
     }
-    return median(factors);
+    return result.realTimeFactor;
 }
 
+// The runs of the two libraries alternate, so that a machine whose speed drifts during the
+// comparison slows both alike.
 int runPeerComparison(const std::string& peer, const std::string& plugin)
 {
-    const double peerFactor = libraryRealTimeFactor(peer, "peer", false);
-    const double ownFactor = libraryRealTimeFactor(plugin, "plug-in", true);
-    if (peerFactor <= 0.0 || ownFactor <= 0.0)
-        return 1;
+    vsthost::PluginLibrary peerLibrary;
+    vsthost::PluginLibrary ownLibrary;
+    for (auto [library, path] : {std::pair {&peerLibrary, &peer}, std::pair {&ownLibrary, &plugin}})
+        if (!library->load(*path))
+        {
+            std::fprintf(stderr, "%s: %s\n", path->c_str(), library->getError().c_str());
+            return 1;
+        }
+    std::vector<double> peerFactors;
+    std::vector<double> ownFactors;
+    for (int run = 0; run < 7; ++run)
+    {
+        peerFactors.push_back(libraryRunFactor(peerLibrary, "peer", false));
+        ownFactors.push_back(libraryRunFactor(ownLibrary, "plug-in", true));
+        if (peerFactors.back() <= 0.0 || ownFactors.back() <= 0.0)
+            return 1;
+    }
+    const double peerFactor = median(peerFactors);
+    const double ownFactor = median(ownFactors);
     std::printf("32 voices, 44.1 kHz, 256-frame blocks\n");
     std::printf("  %-40s RT factor %.4f\n", plugin.c_str(), ownFactor);
     std::printf("  %-40s RT factor %.4f\n", peer.c_str(), peerFactor);

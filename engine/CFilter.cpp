@@ -561,8 +561,12 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
     const double sampleCap = at96 ? kVan5Cap96 : kVan5SampleCap;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        const double fc = static_cast<float>(pitchRatio(mod[n]) * driftedCutoff);
-        setLadderCutoff(std::clamp(fc, kMinimumCutoff, sampleCap));
+        // An unchanged modulation value gives the coefficients it gave the sample before.
+        if (n == 0 || std::bit_cast<std::uint32_t>(mod[n]) != std::bit_cast<std::uint32_t>(mod[n - 1]))
+        {
+            const double fc = static_cast<float>(pitchRatio(mod[n]) * driftedCutoff);
+            setLadderCutoff(std::clamp(fc, kMinimumCutoff, sampleCap));
+        }
         ladderGain[n] = stageGain;
         ladderCompensation[n] = compensation;
     }

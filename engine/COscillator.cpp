@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/PitchRatioTable.h"
@@ -889,7 +890,7 @@ float COscillator::lookAheadFrequency(int k) const
 
 void COscillator::shiftRing(float* ring, const float* saved)
 {
-    std::fill(ring, ring + kRingSize, 0.0f);
+    std::memset(ring, 0, sizeof(float) * kRingSize);
     std::copy(saved, saved + kLookAhead, ring + kRingOrigin);
 }
 
