@@ -1,9 +1,7 @@
 #include "engine/CEnvelope.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "engine/EngineGlobals.h"
 
@@ -469,7 +467,7 @@ void CEnvelope::renderSustain(float* out)
         {
             double next = v + (target - v) * coef;
             flushState(next);
-            settled = std::bit_cast<std::uint64_t>(next) == std::bit_cast<std::uint64_t>(v);
+            settled = sameBits(next, v);
             v = next;
         }
         out[n] = toOutput(v);

@@ -1,8 +1,6 @@
 #include "engine/CFilter.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -433,7 +431,7 @@ void CFilter::mixCutoffModulation(float* mod)
         if (!settled)
         {
             const float next = sum - (sum - blockTarget) * coef;
-            settled = std::bit_cast<std::uint32_t>(next) == std::bit_cast<std::uint32_t>(sum);
+            settled = sameBits(next, sum);
             sum = next;
         }
         mod[n] = written ? mod[n] + sum : sum;
@@ -562,7 +560,7 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
     for (int n = 0; n < kBlockSize; ++n)
     {
         // An unchanged modulation value gives the coefficients it gave the sample before.
-        if (n == 0 || std::bit_cast<std::uint32_t>(mod[n]) != std::bit_cast<std::uint32_t>(mod[n - 1]))
+        if (n == 0 || !sameBits(mod[n], mod[n - 1]))
         {
             const double fc = static_cast<float>(pitchRatio(mod[n]) * driftedCutoff);
             setLadderCutoff(std::clamp(fc, kMinimumCutoff, sampleCap));

@@ -786,6 +786,61 @@ void COscillator::placeStep(float* ring, const float* table, int position, int64
     }
 }
 
+template <typename Phase>
+void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int position, float syncValue,
+                               bool risesPerSample, int taps, bool sawtooth, bool pulse)
+{
+    run.phase = static_cast<Phase>(run.phase - g.inc);
+    if (syncValue != 0.0f)
+    {
+        // Hard sync: the step starts at the master's own table offset.
+        const double before = static_cast<double>(run.phase) + g.inc;
+        const double elapsed = (static_cast<double>(syncValue) - startOffset) / oversampling;
+        const double height = kSyncLanding - (before + elapsed * g.inc);
+        const int64_t start = static_cast<int64_t>(syncValue);
+        if (sawtooth)
+        {
+            placeStep(sawRing, sawTable, position, start, static_cast<float>(height), taps);
+        }
+        if (run.high == 0)
+        {
+            run.high = 1;
+            if (pulse)
+            {
+                const float rise = risesPerSample ? pulseJitter[position] : run.lastHeight;
+                placeStep(pulseRing, pulseTable, position, start, rise, taps);
+            }
+        }
+        run.phase = static_cast<Phase>(run.phase + height);
+    }
+    else if (run.phase <= g.wrapThreshold)
+    {
+        const float height = sawJitter[position];
+        const int64_t start = startOffset + stepOffset(run.phase, g, g.steps);
+        if (sawtooth)
+        {
+            placeStep(sawRing, sawTable, position, start, height, taps);
+        }
+        if (pulse)
+        {
+            placeStep(pulseRing, pulseTable, position, start, pulseJitter[position], taps);
+        }
+        run.lastHeight = pulseJitter[position];
+        run.high = 1;
+        run.phase = static_cast<Phase>(run.phase + height);
+    }
+    else if (run.phase <= g.fallThreshold && run.high != 0)
+    {
+        if (pulse)
+        {
+            const int64_t start = startOffset + stepOffset(run.phase, g, g.highSteps);
+            placeStep(pulseRing, pulseTable, position, start, -pulseJitter[position], taps);
+        }
+        run.lastHeight = pulseJitter[position];
+        run.high = 0;
+    }
+}
+
 void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
 {
     const bool perSample = frequencyBlockRate[currentFrequencies] == 0;
@@ -795,9 +850,7 @@ void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
     StepGeometry g = pulseGeometry(frequency, prevPulseWidth);
     // The running state is kept in locals: the output stores could otherwise alias it and
     // force a reload on every sample.
-    double phase = this->phase;
-    int pulseHigh = this->pulseHigh;
-    float lastPulseHeight = this->lastPulseHeight;
+    StepRun<double> run {phase, pulseHigh, lastPulseHeight};
     const float sawLevel = this->sawLevel;
     const float pulseLevel = this->pulseLevel;
 
@@ -810,63 +863,14 @@ void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
             geometryFrequency = f[n];
             g = pulseGeometry(geometryFrequency, prevPulseWidth);
         }
-        phase -= g.inc;
-        const float syncValue = syncActive ? syncCopy[n] : 0.0f;
-        if (syncValue != 0.0f)
-        {
-            // Hard sync: the step starts at the master's own table offset.
-            const double before = phase + g.inc;
-            const double elapsed = (static_cast<double>(syncValue) - startOffset) / oversampling;
-            const double height = kSyncLanding - (before + elapsed * g.inc);
-            const int64_t start = static_cast<int64_t>(syncValue);
-            if (sawtooth)
-            {
-                placeStep(sawRing, sawTable, n, start, static_cast<float>(height), kTaps);
-            }
-            if (pulseHigh == 0)
-            {
-                pulseHigh = 1;
-                if (pulse)
-                {
-                    const float rise = perSample ? pulseJitter[n] : lastPulseHeight;
-                    placeStep(pulseRing, pulseTable, n, start, rise, kTaps);
-                }
-            }
-            phase += height;
-        }
-        else if (phase <= g.wrapThreshold)
-        {
-            const float height = sawJitter[n];
-            const int64_t start = startOffset + stepOffset(phase, g, g.steps);
-            if (sawtooth)
-            {
-                placeStep(sawRing, sawTable, n, start, height, kTaps);
-            }
-            if (pulse)
-            {
-                placeStep(pulseRing, pulseTable, n, start, pulseJitter[n], kTaps);
-            }
-            lastPulseHeight = pulseJitter[n];
-            pulseHigh = 1;
-            phase += height;
-        }
-        else if (phase <= g.fallThreshold && pulseHigh != 0)
-        {
-            if (pulse)
-            {
-                const int64_t start = startOffset + stepOffset(phase, g, g.highSteps);
-                placeStep(pulseRing, pulseTable, n, start, -pulseJitter[n], kTaps);
-            }
-            lastPulseHeight = pulseJitter[n];
-            pulseHigh = 0;
-        }
+        advanceSteps(run, g, n, syncActive ? syncCopy[n] : 0.0f, perSample, kTaps, sawtooth, pulse);
 
-        const float s = pulseHigh != 0 ? 0.5f : -0.5f;
+        const float s = run.high != 0 ? 0.5f : -0.5f;
         float polyMod = 0.0f;
         if (sawtooth)
         {
-            d.sawtooth[n] += sawLevel * static_cast<float>(phase);
-            polyMod += sawLevel * static_cast<float>(phase - 0.5);
+            d.sawtooth[n] += sawLevel * static_cast<float>(run.phase);
+            polyMod += sawLevel * static_cast<float>(run.phase - 0.5);
         }
         if (pulse)
         {
@@ -875,9 +879,9 @@ void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
         }
         d.polyMod[n] += polyMod;
     }
-    this->phase = phase;
-    this->pulseHigh = pulseHigh;
-    this->lastPulseHeight = lastPulseHeight;
+    phase = run.phase;
+    pulseHigh = run.high;
+    lastPulseHeight = run.lastHeight;
 }
 
 float COscillator::lookAheadFrequency(int k) const
@@ -913,69 +917,19 @@ void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive
     // Steps of the next block's first eight samples: only their taps before the step, which
     // land at the end of this block.
     const float* masterSync = syncActive ? syncInput->samples() : nullptr;
-    float phaseCopy = static_cast<float>(phase);
-    int highCopy = pulseHigh;
-    float lastHeightCopy = lastPulseHeight;
+    StepRun<float> run {static_cast<float>(phase), pulseHigh, lastPulseHeight};
     const bool nextPerSample = frequencyBlockRate[currentFrequencies ^ 1] == 0;
     float geometryFrequency = lookAheadFrequency(0);
     StepGeometry g = pulseGeometry(geometryFrequency, pulseWidth);
     for (int k = 0; k < kLookAhead; ++k)
     {
-        const int position = kBlockSize + k;
         if (lookAheadFrequency(k) != geometryFrequency)
         {
             geometryFrequency = lookAheadFrequency(k);
             g = pulseGeometry(geometryFrequency, pulseWidth);
         }
-        phaseCopy = static_cast<float>(phaseCopy - g.inc);
-        const float syncValue = masterSync != nullptr ? masterSync[k] : 0.0f;
-        if (syncValue != 0.0f)
-        {
-            const double before = static_cast<double>(phaseCopy) + g.inc;
-            const double elapsed = (static_cast<double>(syncValue) - startOffset) / oversampling;
-            const double height = kSyncLanding - (before + elapsed * g.inc);
-            const int64_t start = static_cast<int64_t>(syncValue);
-            if (sawtooth)
-            {
-                placeStep(sawRing, sawTable, position, start, static_cast<float>(height), kLookAhead);
-            }
-            if (highCopy == 0)
-            {
-                highCopy = 1;
-                if (pulse)
-                {
-                    const float rise = nextPerSample ? pulseJitter[position] : lastHeightCopy;
-                    placeStep(pulseRing, pulseTable, position, start, rise, kLookAhead);
-                }
-            }
-            phaseCopy = static_cast<float>(phaseCopy + height);
-        }
-        else if (phaseCopy <= g.wrapThreshold)
-        {
-            const float height = sawJitter[position];
-            const int64_t start = startOffset + stepOffset(phaseCopy, g, g.steps);
-            if (sawtooth)
-            {
-                placeStep(sawRing, sawTable, position, start, height, kLookAhead);
-            }
-            if (pulse)
-            {
-                placeStep(pulseRing, pulseTable, position, start, pulseJitter[position], kLookAhead);
-            }
-            lastHeightCopy = pulseJitter[position];
-            highCopy = 1;
-            phaseCopy = static_cast<float>(phaseCopy + height);
-        }
-        else if (phaseCopy <= g.fallThreshold && highCopy != 0)
-        {
-            if (pulse)
-            {
-                const int64_t start = startOffset + stepOffset(phaseCopy, g, g.highSteps);
-                placeStep(pulseRing, pulseTable, position, start, -pulseJitter[position], kLookAhead);
-            }
-            lastHeightCopy = pulseJitter[position];
-            highCopy = 0;
-        }
+        advanceSteps(run, g, kBlockSize + k, masterSync != nullptr ? masterSync[k] : 0.0f, nextPerSample,
+                     kLookAhead, sawtooth, pulse);
     }
 
     // The residuals join the naive samples; the ring then keeps only the block's own spill,

@@ -194,6 +194,16 @@ private:
         double fallThreshold;
     };
 
+    // Where a run of the sawtooth and pulse steps stands: the block's own state (double phase)
+    // or the look-ahead's copy of it (float phase).
+    template <typename Phase>
+    struct StepRun
+    {
+        Phase phase;
+        int high;
+        float lastHeight;
+    };
+
     struct Destinations
     {
         float* sawtooth;
@@ -209,6 +219,11 @@ private:
     static int64_t stepOffset(double phaseValue, const StepGeometry& g, int64_t subtract);
     void placeStep(float* ring, const float* table, int position, int64_t start, float height,
                    int taps) const;
+    // Advances the run by one sample at a block position and places the steps it crosses: a
+    // hard-sync reset, the wrap (sawtooth fall and pulse rise) or the pulse fall.
+    template <typename Phase>
+    void advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int position, float syncValue,
+                      bool risesPerSample, int taps, bool sawtooth, bool pulse);
 
     void applyLevelTable();
     void gatherInputs();

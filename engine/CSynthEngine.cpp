@@ -217,12 +217,22 @@ void CSynthEngine::renderBlock()
     }
 
     const float target = gainTarget.load(std::memory_order_relaxed);
+    const float coef = gOutputGainCoef;
+    float gain = gainCurrent;
+    // Once the gain reaches a value it maps onto itself, the rest of the block holds it.
+    bool settled = false;
     for (int i = 0; i < kBlockSize; ++i)
     {
-        gainCurrent = flushTiny(gainCurrent - (gainCurrent - target) * gOutputGainCoef);
-        left[i] = flushTiny(left[i] * gainCurrent);
-        right[i] = flushTiny(right[i] * gainCurrent);
+        if (!settled)
+        {
+            const float next = flushTiny(gain - (gain - target) * coef);
+            settled = sameBits(next, gain);
+            gain = next;
+        }
+        left[i] = flushTiny(left[i] * gain);
+        right[i] = flushTiny(right[i] * gain);
     }
+    gainCurrent = gain;
 }
 
 void CSynthEngine::setSampleRate(float rate)

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 
 // Process-wide rate values and tables read by every engine module. All engines in one process
 // share them: the last sample rate set by any instance is the one every instance uses. The rate
@@ -30,3 +32,15 @@ extern const float gVoiceDrift[kVoiceCount];
 
 // Sets the five rate values from a sample rate in Hz.
 void setEngineRate(float sampleRate);
+
+// True when two values are the same bit for bit. A one-pole glide whose step leaves its value
+// unchanged this way holds that value from then on, so the rest of its block need not run it.
+inline bool sameBits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+inline bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
