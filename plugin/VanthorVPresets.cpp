@@ -387,8 +387,7 @@ int VanthorV::saveCurrentPreset()
     CBank* bankNode = database->getBank(bankIndex);
     CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(subBankIndex) : nullptr;
     const CPreset* presetNode = subBankNode != nullptr ? subBankNode->getPreset(presetIndex) : nullptr;
-    PresetParameterFile::write(*file, headerBank, subBankName, presetName, presetNode, getCurrentRecord());
-    if (file->getState() == CCPFileIO::kStateOpen && file->close() != 0)
+    if (PresetParameterFile::write(*file, headerBank, subBankName, presetName, presetNode, getCurrentRecord()) != 0)
         return 1;
 
     ProgramRecord& record = getCurrentRecord();

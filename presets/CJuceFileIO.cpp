@@ -192,8 +192,13 @@ int CJuceFileIO::close()
 {
     if (output_ != nullptr)
     {
+        // Buffered bytes reach the file here; a failure now means the file is incomplete.
         output_->flush();
+        const bool failed = output_->getStatus().failed();
         output_.reset();
+        state_ = kStateClosed;
+        if (failed)
+            return kWriteRefused;
     }
     else if (input_ != nullptr)
     {

@@ -16,9 +16,11 @@ constexpr int kLastWrittenParameter = 204;
 constexpr const char* kAttributeTag = "@ATTR";
 constexpr const char* kHeaderTag = "Nom";
 
-void writeLine(CCPFileIO& file, const std::string& line)
+// Writes a line unless an earlier write failed; result keeps the first failure.
+void writeLine(CCPFileIO& file, const std::string& line, int& result)
 {
-    file.write(line.data(), 1, static_cast<int>(line.size()));
+    if (result == 0)
+        result = file.write(line.data(), 1, static_cast<int>(line.size()));
 }
 
 // The next token; on any failure the buffer is left empty.
@@ -111,12 +113,13 @@ bool readValue(CCPFileIO& file, ProgramRecord& record, const std::string& key, i
 
 } // namespace
 
-void PresetParameterFile::write(CCPFileIO& file, const std::string& bankName, const std::string& subBankName,
-                                const std::string& presetName, const CPreset* preset, const ProgramRecord& record)
+int PresetParameterFile::write(CCPFileIO& file, const std::string& bankName, const std::string& subBankName,
+                               const std::string& presetName, const CPreset* preset, const ProgramRecord& record)
 {
-    writeLine(file, "Nom du fichier      : " + bankName + "\n");
-    writeLine(file, "Nom de la banque    : " + subBankName + "\n");
-    writeLine(file, "Nom de l'instrument : " + presetName + "\n");
+    int result = 0;
+    writeLine(file, "Nom du fichier      : " + bankName + "\n", result);
+    writeLine(file, "Nom de la banque    : " + subBankName + "\n", result);
+    writeLine(file, "Nom de l'instrument : " + presetName + "\n", result);
 
     if (preset != nullptr)
     {
@@ -125,7 +128,7 @@ void PresetParameterFile::write(CCPFileIO& file, const std::string& bankName, co
             const PresetAttribute* attribute = preset->getAttribute(i);
             if (attribute != nullptr)
                 writeLine(file, std::string(kAttributeTag) + " " + attribute->getKey() + "=" + attribute->getValue()
-                                    + "\n");
+                                    + "\n", result);
         }
     }
 
@@ -140,20 +143,21 @@ void PresetParameterFile::write(CCPFileIO& file, const std::string& bankName, co
         switch (PresetKeyTable::formOfParameter(index))
         {
         case PresetKeyTable::kFloatForm:
-            writeLine(file, key + " " + NumberText::formatExponent(floatValue) + "\n");
+            writeLine(file, key + " " + NumberText::formatExponent(floatValue) + "\n", result);
             break;
         case PresetKeyTable::kIntForm:
-            writeLine(file, key + " " + std::to_string(intValue) + "\n");
+            writeLine(file, key + " " + std::to_string(intValue) + "\n", result);
             break;
         case PresetKeyTable::kEncodedForm:
             for (const std::int32_t part : PresetValueEncoder::instance().encode(floatValue))
-                writeLine(file, key + " " + std::to_string(part) + "\n");
+                writeLine(file, key + " " + std::to_string(part) + "\n", result);
             break;
         default:
             break;
         }
     }
-    file.close();
+    const int closed = file.close();
+    return result != 0 ? result : closed;
 }
 
 void PresetParameterFile::read(CCPFileIO& file, ProgramRecord& record, CPreset* preset)

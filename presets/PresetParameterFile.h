@@ -16,9 +16,10 @@ public:
     static constexpr int kTokenSize = 256;
 
     // Writes the whole file from the record into a file opened for writing, then closes it.
-    // The preset, when given, supplies the attributes.
-    static void write(CCPFileIO& file, const std::string& bankName, const std::string& subBankName,
-                      const std::string& presetName, const CPreset* preset, const ProgramRecord& record);
+    // The preset, when given, supplies the attributes. Returns 0, or the first failure of a
+    // write or of the close (a file that could not be written in full is never reported saved).
+    static int write(CCPFileIO& file, const std::string& bankName, const std::string& subBankName,
+                     const std::string& presetName, const CPreset* preset, const ProgramRecord& record);
 
     // Reads a file opened for reading into the record, then closes it. Keys absent from the file
     // keep the record's values; reading stops quietly at the end of the file or at the first value

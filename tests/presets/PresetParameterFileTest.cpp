@@ -1,6 +1,7 @@
 #include "ScratchFolderTest.h"
 
 #include "presets/CCPFileIO.h"
+#include "presets/CJuceFileIO.h"
 #include "presets/CPreset.h"
 #include "presets/PresetKeyTable.h"
 #include "presets/PresetParameterFile.h"
@@ -27,7 +28,7 @@ protected:
     {
         std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
         ASSERT_EQ(0, file->open(kFileName, "wb"));
-        PresetParameterFile::write(*file, "Classics", "Pads", "Warm", preset, record);
+        ASSERT_EQ(0, PresetParameterFile::write(*file, "Classics", "Pads", "Warm", preset, record));
     }
 
     void readRecord(ProgramRecord& record, CPreset* preset = nullptr)
@@ -129,6 +130,37 @@ TEST_F(PresetParameterFileTest, DefaultRecordWritesHeaderAttributesAndEveryParam
     const std::string text = readFile(kFileName);
     for (const char* line : {"\nPITCH_BEND_RANGE 5.909091e-01\n", "\nMATRIX_LINE_5 64\n", "\nTEMPS_POINT2_ENV1 3.000000e-01\n"})
         EXPECT_NE(std::string::npos, text.find(line)) << line;
+}
+
+// File access whose writes fail from a given write on, as on a full disk.
+class FailingWriteFileIO : public CJuceFileIO
+{
+public:
+    FailingWriteFileIO(ProductSettings* settings, int failingWrite) : CJuceFileIO(settings), failingWrite(failingWrite) {}
+
+    int write(const void* data, int size, int count) override
+    {
+        return ++writes >= failingWrite ? kWriteRefused : CJuceFileIO::write(data, size, count);
+    }
+
+    int writes = 0;
+
+private:
+    const int failingWrite;
+};
+
+TEST_F(PresetParameterFileTest, AFailedWriteIsReportedAndEndsTheFile)
+{
+    for (int failingWrite : {1, 4, 200})
+    {
+        SCOPED_TRACE(failingWrite);
+        FailingWriteFileIO file(settings(), failingWrite);
+        ASSERT_EQ(0, file.open(kFileName, "wb"));
+        EXPECT_EQ(CCPFileIO::kWriteRefused,
+                  PresetParameterFile::write(file, "Classics", "Pads", "Warm", nullptr, defaultRecord()));
+        EXPECT_EQ(failingWrite, file.writes) << "nothing is written after the failure";
+        EXPECT_EQ(CCPFileIO::kNothingOpen, file.close()) << "the file is closed all the same";
+    }
 }
 
 // Random values of every form: encoded fields take any bit pattern, NaN payloads, negative
