@@ -20,13 +20,13 @@ constexpr double kKickMultiplier = 2.5;
 constexpr double kFlushLevel = 1e-37;
 
 // tanh(z / 40000) by the polynomial exponential.
-inline Lanes saturate(Lanes z)
+[[gnu::always_inline]] inline Lanes saturate(Lanes z)
 {
     return 1.0 - 2.0 / (ladderExp(kLadderInputScale * z) + 1.0);
 }
 
 // Linear up to the knee, then a cubic shoulder over the span.
-inline Lanes softClip(Lanes x, Lanes knee, Lanes scale, Lanes span)
+[[gnu::always_inline]] inline Lanes softClip(Lanes x, Lanes knee, Lanes scale, Lanes span)
 {
     const Lanes zero {};
     const Lanes one = zero + 1.0;
@@ -38,31 +38,14 @@ inline Lanes softClip(Lanes x, Lanes knee, Lanes scale, Lanes span)
     return magnitude <= knee ? x : signedClip;
 }
 
-inline float flushed(double x)
+[[gnu::always_inline]] inline float flushed(double x)
 {
     return std::fabs(x) < kFlushLevel ? 0.0f : static_cast<float>(x);
 }
-}
 
-void LadderBatch::clear()
+// The whole block of every filter; compiled once for each instruction set the batch can use.
+[[gnu::always_inline]] inline void renderLadders(CFilter* const* filters, int count)
 {
-    count = 0;
-}
-
-void LadderBatch::add(CFilter& filter)
-{
-    if (count < kMaxFilters)
-    {
-        filters[count++] = &filter;
-    }
-}
-
-__attribute__((target_clones("avx2", "default"))) void LadderBatch::run()
-{
-    if (count == 0)
-    {
-        return;
-    }
     const int groups = (count + kWidth - 1) / kWidth;
 
     // Lanes past the last filter stay zero and compute zeros.
@@ -188,5 +171,47 @@ __attribute__((target_clones("avx2", "default"))) void LadderBatch::run()
         }
         f.fbIndex = newest;
         f.finish();
+    }
+}
+
+__attribute__((target("avx2"))) void renderLaddersAvx2(CFilter* const* filters, int count)
+{
+    renderLadders(filters, count);
+}
+
+void renderLaddersSse2(CFilter* const* filters, int count)
+{
+    renderLadders(filters, count);
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+} // namespace
+
+void LadderBatch::clear()
+{
+    count = 0;
+}
+
+void LadderBatch::add(CFilter& filter)
+{
+    if (count < kMaxFilters)
+    {
+        filters[count++] = &filter;
+    }
+}
+
+void LadderBatch::run()
+{
+    if (count == 0)
+    {
+        return;
+    }
+    if (hasAvx2)
+    {
+        renderLaddersAvx2(filters, count);
+    }
+    else
+    {
+        renderLaddersSse2(filters, count);
     }
 }

@@ -6,7 +6,7 @@ class CFilter;
 
 // Fifth-order polynomial for e^z, used for every exponential of the ladder.
 template <typename T>
-inline T ladderExp(T z)
+[[gnu::always_inline]] inline T ladderExp(T z)
 {
     return 1.0
         + z * (1.0 + z * (0.5000000261 + z * (0.1666666754 + z * (0.04166666884 + z * 0.008333333768))));
@@ -18,7 +18,7 @@ inline constexpr int kHalfBandLength = 11;
 
 // The half-band sum over a ring of kHalfBandLength entries whose newest entry is at `newest`.
 template <typename T>
-inline T halfBandSum(const T* history, int newest)
+[[gnu::always_inline]] inline T halfBandSum(const T* history, int newest)
 {
     auto at = [&](int age)
     {
