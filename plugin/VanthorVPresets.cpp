@@ -9,6 +9,7 @@
 #include "presets/CSubBank.h"
 #include "presets/EntryName.h"
 #include "presets/PresetDatabase.h"
+#include "presets/ProcessLockScope.h"
 #include "presets/SysexImporter.h"
 #include "presets/PresetParameterFile.h"
 #include "presets/ProductSettings.h"
@@ -50,19 +51,6 @@ void copyName(char* destination, const std::string& name)
     std::memcpy(destination, name.data(), length);
     destination[length] = 0;
 }
-
-// Holds the process lock of an instance for a scope, also when the scope leaves by an exception.
-class ProcessLockScope
-{
-public:
-    explicit ProcessLockScope(ISoundMapSupport& owner) : owner(owner) { owner.raiseProcessLock(); }
-    ~ProcessLockScope() { owner.lowerProcessLock(); }
-    ProcessLockScope(const ProcessLockScope&) = delete;
-    ProcessLockScope& operator=(const ProcessLockScope&) = delete;
-
-private:
-    ISoundMapSupport& owner;
-};
 
 } // namespace
 

@@ -43,3 +43,16 @@ void JuceFileDialogs::showWarning(const std::string& title, const std::string& m
     juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, juce::String::fromUTF8(title.c_str()),
                                       juce::String::fromUTF8(message.c_str()), "OK", nullptr);
 }
+
+bool JuceFileDialogs::confirmOkCancel(const std::string& title, const std::string& message)
+{
+    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::NoIcon, juce::String::fromUTF8(title.c_str()),
+                                              juce::String::fromUTF8(message.c_str()), "OK", "Cancel", nullptr,
+                                              nullptr);
+}
+
+void JuceFileDialogs::showMessage(const std::string& title, const std::string& message)
+{
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::NoIcon, juce::String::fromUTF8(title.c_str()),
+                                      juce::String::fromUTF8(message.c_str()), "OK", nullptr);
+}

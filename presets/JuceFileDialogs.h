@@ -11,4 +11,6 @@ public:
     std::string chooseFileToSave(const std::string& title, const std::string& patterns) override;
     bool confirmReplace(const std::string& title, const std::string& message) override;
     void showWarning(const std::string& title, const std::string& message) override;
+    bool confirmOkCancel(const std::string& title, const std::string& message) override;
+    void showMessage(const std::string& title, const std::string& message) override;
 };

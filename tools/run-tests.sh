@@ -31,5 +31,5 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # named *Slow* are too long for AddressSanitizer's pace and run in the normal build only, as do
 # the tests of the shared library itself (not built in the sanitizer trees).
 sanitized tsan thread "engine_tests plugin_tests presets_tests" -R "Concurren|Stress"
-sanitized asan address "platform_tests presets_tests plugin_tests engine_tests guiframework_tests" \
+sanitized asan address "platform_tests presets_tests plugin_tests engine_tests guiframework_tests soundmap_tests" \
   -E "Slow|NOT_BUILT|PluginLibrary|LoadedLibrary"

@@ -1,4 +1,5 @@
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/DesktopAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,10 @@ using plugintest::ScratchFolders;
 // it (under a display).
 TEST(PluginEditor, OpensAtItsSizeIdlesAndCloses)
 {
+    const DesktopAtoms atoms;
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (!atoms.isAvailable() || display == nullptr)
         GTEST_SKIP() << "no display";
-    // The bare test server runs no window manager, so the protocol atoms that a desktop always
-    // has are made here, before the GUI layer reads them.
-    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                             "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
-                             "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_WINDOW_TYPE_NORMAL"})
-        XInternAtom(display, name, False);
     const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1010, 687, 0, 0, 0);
     XMapWindow(display, parent);
     XFlush(display);

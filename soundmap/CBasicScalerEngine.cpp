@@ -1,0 +1,86 @@
+#include "soundmap/CBasicScalerEngine.h"
+
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <cmath>
+
+void CBasicScalerEngine::distanceMatrix(Eigen::MatrixXf& distances, const Features& features)
+{
+    const auto n = static_cast<Eigen::Index>(features.size());
+    distances = Eigen::MatrixXf::Zero(n, n);
+    if (n == 0)
+        return;
+    // the length of the first vector rules; a shorter vector counts as 0 where it has no value
+    const std::size_t length = features[0].size();
+    const auto at = [](const std::vector<float>& f, std::size_t k) { return k < f.size() ? f[k] : 0.0f; };
+    for (Eigen::Index i = 0; i < n; ++i)
+        for (Eigen::Index j = 0; j < i; ++j)
+        {
+            const auto& a = features[static_cast<std::size_t>(i)];
+            const auto& b = features[static_cast<std::size_t>(j)];
+            float sum = 0.0f;
+            for (std::size_t k = 0; k < length; ++k)
+            {
+                const float d = at(a, k) - at(b, k);
+                sum += d * d;
+            }
+            distances(i, j) = distances(j, i) = std::sqrt(sum);
+        }
+}
+
+void CBasicScalerEngine::prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixXf& distances)
+{
+    prepared = distances;
+}
+
+void CBasicScalerEngine::eigenDecompose(Eigen::MatrixXf& vectors, Eigen::VectorXf& values,
+                                        const Eigen::MatrixXf& prepared)
+{
+    if (prepared.rows() == 0)
+    {
+        vectors.resize(0, 0);
+        values.resize(0);
+        return;
+    }
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXf> solver(prepared, Eigen::ComputeEigenvectors);
+    vectors = solver.eigenvectors();
+    values = solver.eigenvalues();
+}
+
+void CBasicScalerEngine::coordinates(Points&, const Eigen::MatrixXf&, const Eigen::VectorXf&) {}
+
+void CBasicScalerEngine::normalise(Points& points)
+{
+    float largestX = -100000.0f, largestY = -100000.0f;
+    float smallestX = 100000.0f, smallestY = 100000.0f;
+    for (const auto& [x, y] : points)
+    {
+        largestX = std::max(largestX, x);
+        largestY = std::max(largestY, y);
+        smallestX = std::min(smallestX, x);
+        smallestY = std::min(smallestY, y);
+    }
+    const float extentX = largestX - smallestX;
+    const float extentY = largestY - smallestY;
+    for (auto& [x, y] : points)
+    {
+        x = extentX > 0.0f ? kMapExtent / extentX * (x - smallestX) : 0.0f;
+        y = extentY > 0.0f ? kMapExtent / extentY * (y - smallestY) : 0.0f;
+    }
+}
+
+void CBasicScalerEngine::computeLayout(Points& points, const Features& features)
+{
+    Eigen::MatrixXf distances;
+    distanceMatrix(distances, features);
+    Eigen::MatrixXf prepared;
+    prepare(prepared, distances);
+    distances.resize(0, 0);
+    Eigen::MatrixXf vectors;
+    Eigen::VectorXf values;
+    eigenDecompose(vectors, values, prepared);
+    prepared.resize(0, 0);
+    coordinates(points, vectors, values);
+    normalise(points);
+}

@@ -1,0 +1,277 @@
+#include "soundmap/PresetMapData.h"
+
+#include "presets/CCPFileIO.h"
+#include "presets/ISoundMapSupport.h"
+#include "presets/NumberText.h"
+#include "presets/ProcessLockScope.h"
+#include "presets/ProgramRecord.h"
+#include "soundmap/MapFeatureWeights.h"
+#include "soundmap/VeltaneFileOutputStream.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+namespace
+{
+
+// Room for one cache line: six numbers, a name and a bank.
+constexpr int kTokenCapacity = 4096;
+
+// Every pixel of the picture starts from this dark green before the clouds are added.
+constexpr float kBaseRed = 0.1f;
+constexpr float kBaseGreen = 0.2f;
+constexpr float kBaseBlue = 0.1f;
+
+// A preset weighs 40 at its own position, falling with the distance to the power 0.66.
+constexpr float kCloudPeak = 40.0f;
+constexpr float kCloudExponent = 0.33f;
+
+// The picture's channel values run from 40 (least lit) to 255 (brightest).
+constexpr float kDarkestByte = 40.0f;
+constexpr float kByteSpan = 215.0f;
+
+// The preset walk gives the instrument block seven times the instrument weight.
+constexpr float kInstrumentScale = 7.0f;
+
+std::string intText(int value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return std::string(buffer, result.ptr);
+}
+
+// The optional '+' that the C library's number reading takes; a second sign is no number.
+bool skipPlus(std::string_view& text)
+{
+    if (text.empty() || text[0] != '+')
+        return true;
+    text.remove_prefix(1);
+    return text.empty() || (text[0] != '+' && text[0] != '-');
+}
+
+bool takeInt(std::string_view& text, int& out)
+{
+    if (!skipPlus(text))
+        return false;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (result.ec != std::errc())
+        return false;
+    text.remove_prefix(static_cast<std::size_t>(result.ptr - text.data()));
+    return true;
+}
+
+bool takeFloat(std::string_view& text, float& out)
+{
+    if (!skipPlus(text))
+        return false;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec != std::errc())
+        return false;
+    text.remove_prefix(static_cast<std::size_t>(result.ptr - text.data()));
+    out = std::isfinite(value) ? static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)))
+                               : static_cast<float>(value);
+    return true;
+}
+
+bool takeComma(std::string_view& text)
+{
+    if (text.empty() || text[0] != ',')
+        return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// One line of the cache: id, type, x, y, flag A, flag B, then name and bank split at the first
+// comma of the rest (no comma: the whole rest is the name).
+bool parseLine(std::string_view text, PresetMapRecord& record)
+{
+    int id = 0, type = 0, flagA = 0, flagB = 0;
+    float x = 0.0f, y = 0.0f;
+    if (!(takeInt(text, id) && takeComma(text) && takeInt(text, type) && takeComma(text) && takeFloat(text, x)
+          && takeComma(text) && takeFloat(text, y) && takeComma(text) && takeInt(text, flagA) && takeComma(text)
+          && takeInt(text, flagB) && takeComma(text) && !text.empty()))
+        return false;
+
+    record = PresetMapRecord();
+    record.id = id;
+    record.type = type;
+    record.x = x;
+    record.y = y;
+    record.flagA = flagA != 0 ? 1 : 0;
+    record.flagB = flagB != 0 ? 1 : 0;
+    const std::size_t comma = text.find(',');
+    record.setName(text.substr(0, comma));
+    record.setBank(comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1));
+    return true;
+}
+
+} // namespace
+
+const PresetMapRecord* PresetMapData::findById(int id) const
+{
+    const auto found = std::find_if(records.begin(), records.end(), [id](const auto& r) { return r.id == id; });
+    return found != records.end() ? &*found : nullptr;
+}
+
+void PresetMapData::writeCache(const std::string& path, ProductSettings* context) const
+{
+    const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(context));
+    if (io->open(path.c_str(), "w") != 0)
+        return;
+    for (const PresetMapRecord& r : records)
+    {
+        const std::string line = intText(r.id) + ',' + intText(r.type) + ',' + NumberText::formatExponent(r.x) + ','
+                                 + NumberText::formatExponent(r.y) + ',' + intText(r.flagA) + ',' + intText(r.flagB)
+                                 + ',' + r.name + ',' + r.bank + '\n';
+        io->write(line.data(), static_cast<int>(line.size()), 1);
+    }
+    io->close();
+}
+
+void PresetMapData::readCache(const std::string& path, ProductSettings* context)
+{
+    const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(context));
+    if (io->open(path.c_str(), "r") != 0)
+        return;
+    records.clear();
+    std::vector<char> token(kTokenCapacity);
+    while (io->readToken(token.data(), kTokenCapacity) == 0)
+    {
+        PresetMapRecord record;
+        if (token[0] != '\0' && parseLine(token.data(), record))
+            records.push_back(record);
+        if (io->isEndOfFile())
+            break;
+    }
+    io->close();
+}
+
+void PresetMapData::setCoordinates(ISoundMapSupport& support, const Points& points)
+{
+    std::size_t n = 0;
+    for (int id = support.nextPresetId(-1); id >= 0 && n < records.size() && n < points.size();
+         id = support.nextPresetId(id), ++n)
+    {
+        records[n].x = points[n].first;
+        records[n].y = points[n].second;
+    }
+    writeCache(support.getPresetCachePath(), support.getFileContext());
+}
+
+juce::Image PresetMapData::renderBackground() const
+{
+    std::vector<float> light(static_cast<std::size_t>(kMapSize) * kMapSize * 3);
+    for (std::size_t i = 0; i < light.size(); i += 3)
+    {
+        light[i] = kBaseRed;
+        light[i + 1] = kBaseGreen;
+        light[i + 2] = kBaseBlue;
+    }
+
+    for (const PresetMapRecord& r : records)
+    {
+        const juce::Colour colour = PresetMapRecord::getTypeColour(r.type);
+        const float red = colour.getFloatRed(), green = colour.getFloatGreen(), blue = colour.getFloatBlue();
+        float* triple = light.data();
+        for (int row = 0; row < kMapSize; ++row)
+        {
+            const float dy = r.y - static_cast<float>(row);
+            for (int column = 0; column < kMapSize; ++column, triple += 3)
+            {
+                const float dx = r.x - static_cast<float>(column);
+                float weight = kCloudPeak - std::pow(dx * dx + dy * dy, kCloudExponent);
+                if (!(weight >= 0.0f))
+                    weight = 0.0f;
+                triple[0] += red * weight;
+                triple[1] += green * weight;
+                triple[2] += blue * weight;
+            }
+        }
+    }
+
+    float largest = 0.0f;
+    float smallest = 1.0e7f;
+    for (const float v : light)
+    {
+        largest = std::max(largest, v);
+        smallest = std::min(smallest, v);
+    }
+
+    juce::Image image(juce::Image::RGB, kMapSize, kMapSize, false);
+    if (!image.isValid())
+        return {};
+
+    const float scale = largest > smallest ? kByteSpan / (largest - smallest) : 0.0f;
+    const auto toByte = [&](float v) {
+        return static_cast<juce::uint8>(std::clamp(static_cast<int>((v - smallest) * scale + kDarkestByte), 0, 255));
+    };
+    juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
+    const float* triple = light.data();
+    for (int row = 0; row < kMapSize; ++row)
+        for (int column = 0; column < kMapSize; ++column, triple += 3)
+            pixels.setPixelColour(column, row, juce::Colour(toByte(triple[0]), toByte(triple[1]), toByte(triple[2])));
+    return image;
+}
+
+void PresetMapData::saveBackgroundPng(ISoundMapSupport& support) const
+{
+    const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getFileContext()));
+    const std::string path = support.getMapBackgroundPath(false);
+    io->deleteFile(path.c_str());
+    if (io->open(path.c_str(), "wb") != 0)
+        return;
+    const juce::Image image = renderBackground();
+    if (image.isValid())
+    {
+        VeltaneFileOutputStream stream(*io);
+        juce::PNGImageFormat().writeImageToStream(image, stream);
+    }
+    io->close();
+}
+
+void PresetMapData::collectFeatures(ISoundMapSupport& support, FeatureTable& features,
+                                    const std::function<bool()>& stopRequested)
+{
+    const ProcessLockScope lock(support);
+    records.clear();
+    features.clear();
+
+    const float instrumentWeight = kInstrumentScale * MapFeatureWeights::get("Inst");
+    const float matrixWeight = MapFeatureWeights::get("Matx");
+    const float parameterWeight = MapFeatureWeights::get("Par");
+    ProgramRecord program;
+    std::vector<float> block;
+    for (int id = support.nextPresetId(-1); id >= 0; id = support.nextPresetId(id))
+    {
+        if (stopRequested && stopRequested())
+            return;
+        support.loadPreset(id);
+        const int type = support.getPresetCategory(id);
+
+        std::vector<float> vector(PresetMapRecord::kTypeCount, 0.0f);
+        if (type >= 0 && type < PresetMapRecord::kTypeCount)
+            vector[static_cast<std::size_t>(type)] = instrumentWeight;
+        support.getCurrentPresetData(&program);
+        block.clear();
+        support.getMatrixFeatures(block, &program);
+        for (const float value : block)
+            vector.push_back(value * matrixWeight);
+        block.clear();
+        support.getParameterFeatures(block, &program);
+        for (const float value : block)
+            vector.push_back(value * parameterWeight);
+        features.push_back(std::move(vector));
+
+        PresetMapRecord record;
+        record.id = id;
+        record.type = type;
+        record.setName(support.getPresetName(id));
+        record.setBank(support.getBankName(id));
+        records.push_back(record);
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "soundmap/PresetMapRecord.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ISoundMapSupport;
+class ProductSettings;
+
+// The presets of the sound map in order, with the files behind the map: the cache
+// "presetCache.dat" (one text line per record) and the background picture "mapBackground.png",
+// in which every instrument type forms a coloured cloud around its presets.
+class PresetMapData
+{
+public:
+    static constexpr int kMapSize = 1024;
+
+    using FeatureTable = std::vector<std::vector<float>>;
+    using Points = std::vector<std::pair<float, float>>;
+
+    const std::vector<PresetMapRecord>& getRecords() const { return records; }
+    void add(const PresetMapRecord& record) { records.push_back(record); }
+    void clear() { records.clear(); }
+
+    // The first record with that id, or null.
+    const PresetMapRecord* findById(int id) const;
+
+    // Writes every record as one line; a file that cannot be opened is not written.
+    void writeCache(const std::string& path, ProductSettings* context) const;
+    // Replaces the records with those of the file; lines that do not parse are skipped. A file
+    // that cannot be opened leaves the records as they are.
+    void readCache(const std::string& path, ProductSettings* context);
+
+    // Gives pair n to record n, in the order of the preset walk, and rewrites the cache.
+    void setCoordinates(ISoundMapSupport& support, const Points& points);
+
+    // The clouds as a 1024 x 1024 RGB picture; a null image when it cannot be made.
+    juce::Image renderBackground() const;
+    // Renders the picture and writes it in place of the old one.
+    void saveBackgroundPng(ISoundMapSupport& support) const;
+
+    // Loads every preset of the library in turn, under the process lock, and makes one record
+    // and one feature vector of each, in the order of the preset walk. The sweep is left early,
+    // between two presets, once stopRequested answers true.
+    void collectFeatures(ISoundMapSupport& support, FeatureTable& features,
+                         const std::function<bool()>& stopRequested = {});
+
+private:
+    std::vector<PresetMapRecord> records;
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "presets/ProductSettings.h"
+#include "presets/ProgramRecord.h"
+#include "presets/SoundMapSupportImpl.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// A plug-in's sound-map side over a small made-up library: the generic parameter walk, weights
+// and lock of the product, presets held in memory, the map files below the user data folder.
+// It records how the process lock was held while presets were loaded.
+class FakeMapSupport : public SoundMapSupportImpl
+{
+public:
+    struct Preset
+    {
+        std::string name;
+        std::string bank;
+        int category = 0;
+        std::map<int, float> parameters; // the rest keep the defaults of a new program
+    };
+
+    FakeMapSupport(ProductSettings* settings, std::vector<Preset> presets)
+        : settings(settings), presets(std::move(presets))
+    {
+        addParameterRange(0, 107, kRangeLive);
+        addParameterRange(108, 155, 0);
+        addParameterRange(156, 204, 0);
+        resetProgramRecord(current);
+    }
+
+    ProgramRecord* initPresetData(ProgramRecord* record) override
+    {
+        resetProgramRecord(*record);
+        return record;
+    }
+    ProgramRecord* getCurrentPresetData(ProgramRecord* record) override
+    {
+        record->copyFrom(current);
+        return record;
+    }
+    void setCurrentPresetData(const ProgramRecord* record) override { current.copyFrom(*record); }
+    void releasePresetData(ProgramRecord*) override {}
+    void getMatrixFeatures(std::vector<float>&, const ProgramRecord*) override {}
+    void notifyPresetChanged() override {}
+    void closeBrowserWindow() override {}
+    float getParameterValue(int index, const ProgramRecord* record) override { return record->getParameter(index); }
+    void setParameterValue(int index, ProgramRecord* record, float value) override
+    {
+        (record != nullptr ? *record : current).storeParameter(index, value);
+    }
+
+    // Ids 1001001, 1001002, ... : every preset in one sub-bank of bank 0.
+    int nextPresetId(int id) override
+    {
+        const int next = id < 0 ? 0 : id - kFirstId + 1;
+        return next < (int)presets.size() ? kFirstId + next : -1;
+    }
+    void loadPreset(int id) override
+    {
+        lockWhileLoading.push_back(getProcessLock()->load());
+        if (onLoad)
+            onLoad(id);
+        resetProgramRecord(current);
+        for (const auto& [index, value] : at(id).parameters)
+            current.storeParameter(index, value);
+        loadedId = id;
+    }
+    std::string getPresetName(int id) override { return at(id).name; }
+    std::string getBankName(int id) override { return at(id).bank; }
+    std::int16_t getPresetCategory(int id) override { return (std::int16_t)at(id).category; }
+    ProductSettings* getFileContext() override { return settings; }
+    std::string getPresetCachePath() override { return "save/presetCache.dat"; }
+    std::string getMapBackgroundPath(bool absolute) override
+    {
+        return absolute ? std::string(std::getenv("VANTHOR_USER_DATA")) + "/save/mapBackground.png"
+                        : "save/mapBackground.png";
+    }
+
+    static constexpr int kFirstId = 1001001;
+
+    std::vector<int> lockWhileLoading;
+    int loadedId = -1;
+    std::function<void(int)> onLoad;
+
+private:
+    const Preset& at(int id) const { return presets.at((std::size_t)(id - kFirstId)); }
+
+    ProductSettings* settings;
+    std::vector<Preset> presets;
+    ProgramRecord current;
+};

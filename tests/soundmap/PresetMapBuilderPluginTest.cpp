@@ -1,0 +1,65 @@
+#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/support/DesktopAtoms.h"
+
+#include "soundmap/PresetMapBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace
+{
+
+using plugintest::HostedInstance;
+using plugintest::PresetLibraryFiles;
+using plugintest::ScratchFolders;
+
+// A real plug-in instance over a scratch library of two identical pads and a lead.
+TEST(PresetMapBuilderPluginTest, ARunOverThePluginsLibraryPlacesEveryPresetAndReleasesTheInstance)
+{
+    // the builder's progress window is made (though not shown) with the instance's GUI layer
+    const DesktopAtoms atoms;
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    ScratchFolders scratch;
+    PresetLibraryFiles files(scratch.getUserData());
+    files.writeBank(0, "Fix");
+    files.writeSubBank(0, 0, "Leads");
+    files.writePreset(0, 0, 0, "Lead1", "");
+    files.writeSubBank(0, 1, "Pads");
+    files.writePreset(0, 1, 0, "PadA", "");
+    files.writePreset(0, 1, 1, "PadB", "");
+
+    std::optional<HostedInstance> instance;
+    instance.emplace();
+    VanthorV& plugin = instance->plugin();
+    {
+        PresetMapBuilder builder(plugin);
+        builder.run();
+    }
+    EXPECT_EQ(0, plugin.getProcessLock()->load());
+
+    PresetMapData cache;
+    cache.readCache(plugin.getPresetCachePath(), plugin.getFileContext());
+    const auto& records = cache.getRecords();
+    ASSERT_EQ(3u, records.size());
+    EXPECT_EQ(1001001, records[0].id);
+    EXPECT_EQ(3, records[0].type);
+    EXPECT_STREQ("Lead1", records[0].name);
+    EXPECT_STREQ("Fix", records[0].bank);
+    EXPECT_EQ(1002002, records[2].id);
+    EXPECT_EQ(1, records[2].type);
+
+    // the two pads share everything and so their place; the lead lies across the map from them
+    EXPECT_EQ(records[1].x, records[2].x);
+    EXPECT_EQ(records[1].y, records[2].y);
+    EXPECT_NEAR(1023.0f, std::abs(records[0].x - records[1].x), 1e-3f);
+
+    const juce::Image picture = juce::ImageFileFormat::loadFrom(juce::File(plugin.getMapBackgroundPath(true)));
+    EXPECT_EQ(1024, picture.getWidth());
+    instance.reset();
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+#include "tests/presets/ScratchFolderTest.h"
+#include "tests/support/DesktopAtoms.h"
+#include "tests/soundmap/FakeMapSupport.h"
+#include "tests/soundmap/ScriptedDialogs.h"
+
+#include "soundmap/CMDSScalerEngine.h"
+#include "soundmap/MapFeatureWeights.h"
+#include "soundmap/PresetMapBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+const std::string kConfirmation =
+    "Rebuild Preset Map|This will recalculate the preset locations on the map, and is the only way to see recently "
+    "added preset.This operation may take a long time (10-30 min.), are you sure you want to proceed now ?";
+const std::string kCompletion =
+    "Rebuild complete|The Preset Map window will close now, and the updated map will be available next time you "
+    "open the Preset Map.";
+
+std::vector<FakeMapSupport::Preset> smallLibrary()
+{
+    return {
+        {"Alpha", "Factory", 2, {{17, 0.25f}}},
+        {"Beta", "Factory", 5, {{0, 0.9f}, {40, 0.1f}}},
+        {"Gamma", "A_bank_name_of_thirty_chars", 15, {{24, 0.7f}}},
+    };
+}
+
+// Sets weights for one test and puts the process-wide values back afterwards.
+class WeightsScope
+{
+public:
+    WeightsScope()
+    {
+        for (const auto key : MapFeatureWeights::kKeys)
+            saved.push_back(MapFeatureWeights::get(key));
+    }
+    ~WeightsScope()
+    {
+        for (std::size_t i = 0; i < saved.size(); ++i)
+            MapFeatureWeights::set(MapFeatureWeights::kKeys[i], saved[i]);
+    }
+
+private:
+    std::vector<float> saved;
+};
+
+class PresetMapBuilderTest : public ScratchFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ScratchFolderTest::SetUp();
+        std::filesystem::create_directories(userData() / "save");
+    }
+
+    PresetMapData readCache()
+    {
+        PresetMapData data;
+        data.readCache("save/presetCache.dat", settings());
+        return data;
+    }
+
+    DesktopAtoms atoms;
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+TEST_F(PresetMapBuilderTest, FeaturesAreTheInstrumentBlockThenTheWeightedParameters)
+{
+    FakeMapSupport support(settings(), smallLibrary());
+    PresetMapData data;
+    PresetMapData::FeatureTable features;
+    data.collectFeatures(support, features);
+
+    ASSERT_EQ(3u, data.getRecords().size());
+    ASSERT_EQ(3u, features.size());
+    const PresetMapRecord& gamma = data.getRecords()[2];
+    EXPECT_EQ(1001003, gamma.id);
+    EXPECT_EQ(15, gamma.type);
+    EXPECT_STREQ("Gamma", gamma.name);
+    EXPECT_STREQ("A_bank_name_of_thirty_c", gamma.bank);
+
+    for (const auto& vector : features)
+        ASSERT_EQ(12u + 205u, vector.size());
+    // seven times the instrument weight on the preset's type; a type outside 0..11 has none
+    for (int t = 0; t < 12; ++t)
+    {
+        EXPECT_EQ(t == 2 ? 7.0f : 0.0f, features[0][t]) << t;
+        EXPECT_EQ(0.0f, features[2][t]) << t;
+    }
+    // parameter weight 7 times the parameter's similarity weight times its value
+    EXPECT_FLOAT_EQ(7.0f * 18.0f * 0.25f, features[0][12 + 17]);
+    EXPECT_FLOAT_EQ(7.0f * 6.0f * 0.9f, features[1][12 + 0]);
+
+    // every preset was loaded under the process lock, which is down again; the last stays loaded
+    EXPECT_EQ((std::vector<int> {1, 1, 1}), support.lockWhileLoading);
+    EXPECT_EQ(0, support.getProcessLock()->load());
+    EXPECT_EQ(1001003, support.loadedId);
+}
+
+TEST_F(PresetMapBuilderTest, WeightsScaleTheirBlocksAndTheAttributesWeightNothing)
+{
+    const std::vector<FakeMapSupport::Preset> twins = {{"Pad", "B", 1, {{17, 0.5f}}}, {"Lead", "B", 3, {{17, 0.5f}}}};
+    struct Case
+    {
+        const char* key;
+        float value;
+        float typeDistance;
+        float parameter;
+    };
+    const Case cases[] = {
+        {"Att", 0.0f, 7.0f * std::sqrt(2.0f), 7.0f * 18.0f * 0.5f},
+        {"Matx", 9.0f, 7.0f * std::sqrt(2.0f), 7.0f * 18.0f * 0.5f},
+        {"Inst", 2.0f, 14.0f * std::sqrt(2.0f), 7.0f * 18.0f * 0.5f},
+        {"Par", 0.0f, 7.0f * std::sqrt(2.0f), 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        const WeightsScope scope;
+        MapFeatureWeights::set(c.key, c.value);
+        FakeMapSupport support(settings(), twins);
+        PresetMapData data;
+        PresetMapData::FeatureTable features;
+        data.collectFeatures(support, features);
+        EXPECT_FLOAT_EQ(c.parameter, features[0][12 + 17]);
+
+        // the two presets differ only in their type
+        Eigen::MatrixXf distances;
+        CMDSScalerEngine().distanceMatrix(distances, features);
+        EXPECT_NEAR(c.typeDistance, distances(0, 1), 1e-4f);
+    }
+}
+
+TEST_F(PresetMapBuilderTest, ARunWritesTheCacheInWalkOrderAndThePicture)
+{
+    // The builder makes its progress window, which needs a display.
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    FakeMapSupport support(settings(), smallLibrary());
+    PresetMapBuilder builder(support);
+    builder.run();
+
+    const PresetMapData cache = readCache();
+    ASSERT_EQ(3u, cache.getRecords().size());
+    float minX = 2000, maxX = -1, minY = 2000, maxY = -1;
+    int expectedId = FakeMapSupport::kFirstId;
+    for (const PresetMapRecord& r : cache.getRecords())
+    {
+        EXPECT_EQ(expectedId++, r.id);
+        minX = std::min(minX, r.x), maxX = std::max(maxX, r.x);
+        minY = std::min(minY, r.y), maxY = std::max(maxY, r.y);
+    }
+    EXPECT_STREQ("Beta", cache.getRecords()[1].name);
+    EXPECT_EQ(5, cache.getRecords()[1].type);
+    EXPECT_EQ(0.0f, minX);
+    EXPECT_NEAR(1023.0f, maxX, 1e-3f);
+    EXPECT_EQ(0.0f, minY);
+    EXPECT_NEAR(1023.0f, maxY, 1e-3f);
+
+    const juce::Image picture = juce::ImageFileFormat::loadFrom(juce::File(support.getMapBackgroundPath(true)));
+    ASSERT_TRUE(picture.isValid());
+    EXPECT_EQ(1024, picture.getWidth());
+    EXPECT_EQ(0, support.getProcessLock()->load());
+}
+
+TEST_F(PresetMapBuilderTest, AStopRequestLeavesTheSweepBetweenPresetsWritesNothingAndLowersTheLock)
+{
+    // The builder makes its progress window, which needs a display.
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    struct Case
+    {
+        const char* label;
+        int stopAtLoad; // -1: before the run starts
+        std::size_t loads;
+    };
+    const Case cases[] = {
+        {"before the run", -1, 0},
+        {"while loading the first preset", 1001001, 1},
+        {"while loading the second preset", 1001002, 2},
+        {"while loading the last preset", 1001003, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        writeFile("save/presetCache.dat", "old cache");
+        writeFile("save/mapBackground.png", "old picture");
+        FakeMapSupport support(settings(), smallLibrary());
+        PresetMapBuilder builder(support);
+        if (c.stopAtLoad < 0)
+            builder.signalThreadShouldExit();
+        support.onLoad = [&](int id) {
+            if (id == c.stopAtLoad)
+                builder.signalThreadShouldExit();
+        };
+        builder.run();
+
+        EXPECT_EQ(c.loads, support.lockWhileLoading.size());
+        EXPECT_EQ(0, support.getProcessLock()->load());
+        EXPECT_EQ("old cache", readFile("save/presetCache.dat"));
+        EXPECT_EQ("old picture", readFile("save/mapBackground.png"));
+    }
+}
+
+TEST_F(PresetMapBuilderTest, DecliningTheQuestionRunsNothing)
+{
+    writeFile("save/presetCache.dat", "old cache");
+    const ScriptedDialogs dialogs(false);
+    FakeMapSupport support(settings(), smallLibrary());
+    EXPECT_EQ(PresetMapBuilder::RebuildResult::declined, PresetMapBuilder::runRebuildFlow(support));
+    EXPECT_EQ(std::vector<std::string> {kConfirmation}, dialogs.questions);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(support.lockWhileLoading.empty());
+    EXPECT_EQ("old cache", readFile("save/presetCache.dat"));
+    EXPECT_FALSE(exists("save/mapBackground.png"));
+}
+
+// Shows the progress window: run under a display (CI runs the tests under Xvfb).
+TEST_F(PresetMapBuilderTest, AcceptedRebuildRunsBehindTheProgressWindowAndSaysSo)
+{
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    const ScriptedDialogs dialogs(true);
+    FakeMapSupport support(settings(), {{"One", "B", 1, {}}, {"Two", "B", 2, {}}});
+    EXPECT_EQ(PresetMapBuilder::RebuildResult::finished, PresetMapBuilder::runRebuildFlow(support));
+    EXPECT_EQ(std::vector<std::string> {kCompletion}, dialogs.messages);
+    EXPECT_EQ(2u, readCache().getRecords().size());
+    EXPECT_TRUE(exists("save/mapBackground.png"));
+    EXPECT_EQ(0, support.getProcessLock()->load());
+}
+
+} // namespace
