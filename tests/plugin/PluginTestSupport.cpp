@@ -13,8 +13,9 @@ vst::AEffect* entry(vst::HostCallback audioMaster)
 }
 
 ScratchFolders::ScratchFolders()
-    : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
-               .getNonexistentChildFile("vanthor-test-" + juce::String(getpid()) + "-", "", false))
+    : base(juce::File::getSpecialLocation(juce::File::tempDirectory)
+               .getNonexistentChildFile("vanthor-test-" + juce::String(getpid()) + "-", "", false)),
+      root(base.getChildFile("scratch"))
 {
     root.createDirectory();
     setenv("VANTHOR_USER_DATA", getUserData().getFullPathName().toRawUTF8(), 1);
@@ -23,7 +24,7 @@ ScratchFolders::ScratchFolders()
 
 ScratchFolders::~ScratchFolders()
 {
-    root.deleteRecursively();
+    base.deleteRecursively();
     unsetenv("VANTHOR_USER_DATA");
     unsetenv("TEMP");
 }

@@ -26,6 +26,9 @@ public:
     juce::File getUserData() const { return root.getChildFile("userdata"); }
 
 private:
+    // The scratch folder lies one level inside a folder of its own, so that a test can check
+    // that nothing escaped even one level above the scratch folder.
+    juce::File base;
     juce::File root;
 };
 
