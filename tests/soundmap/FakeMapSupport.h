@@ -44,7 +44,11 @@ public:
         record->copyFrom(current);
         return record;
     }
-    void setCurrentPresetData(const ProgramRecord* record) override { current.copyFrom(*record); }
+    void setCurrentPresetData(const ProgramRecord* record) override
+    {
+        lockWhileApplying.push_back(getProcessLock()->load());
+        current.copyFrom(*record);
+    }
     void releasePresetData(ProgramRecord*) override {}
     void getMatrixFeatures(std::vector<float>&, const ProgramRecord*) override {}
     void notifyPresetChanged() override {}
@@ -52,7 +56,14 @@ public:
     float getParameterValue(int index, const ProgramRecord* record) override { return record->getParameter(index); }
     void setParameterValue(int index, ProgramRecord* record, float value) override
     {
+        if (record == nullptr)
+            pushedLive.push_back(index);
         (record != nullptr ? *record : current).storeParameter(index, value);
+    }
+    int getParameterMorphMode(int index) override
+    {
+        const auto mode = morphModes.find(index);
+        return mode != morphModes.end() ? mode->second : SoundMapSupportImpl::getParameterMorphMode(index);
     }
 
     // Ids 1001001, 1001002, ... : every preset in one sub-bank of bank 0.
@@ -64,6 +75,7 @@ public:
     void loadPreset(int id) override
     {
         lockWhileLoading.push_back(getProcessLock()->load());
+        loadedIds.push_back(id);
         if (onLoad)
             onLoad(id);
         resetProgramRecord(current);
@@ -87,6 +99,15 @@ public:
     std::vector<int> lockWhileLoading;
     int loadedId = -1;
     std::function<void(int)> onLoad;
+    std::vector<int> loadedIds;
+    // The lock counter at every whole-program write, and the parameters written straight into
+    // the current program.
+    std::vector<int> lockWhileApplying;
+    std::vector<int> pushedLive;
+    // Morph modes that replace the product's for single parameters.
+    std::map<int, int> morphModes;
+
+    const ProgramRecord& currentRecord() const { return current; }
 
 private:
     const Preset& at(int id) const { return presets.at((std::size_t)(id - kFirstId)); }

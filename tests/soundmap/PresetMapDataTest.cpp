@@ -1,5 +1,6 @@
 #include "tests/presets/ScratchFolderTest.h"
 #include "tests/soundmap/FakeMapSupport.h"
+#include "tests/soundmap/MapRecords.h"
 
 #include "presets/CCPFileIO.h"
 #include "soundmap/PresetMapData.h"
@@ -16,18 +17,6 @@ namespace
 {
 
 const std::string kCache = "save/presetCache.dat";
-
-PresetMapRecord makeRecord(int id, int type, float x, float y, const std::string& name, const std::string& bank)
-{
-    PresetMapRecord record;
-    record.id = id;
-    record.type = type;
-    record.x = x;
-    record.y = y;
-    record.setName(name);
-    record.setBank(bank);
-    return record;
-}
 
 class PresetMapCacheTest : public ScratchFolderTest
 {
@@ -50,8 +39,8 @@ protected:
 TEST_F(PresetMapCacheTest, WritesOneLineARecordInListOrder)
 {
     PresetMapData data;
-    data.add(makeRecord(1001001, 9, 100.5f, 700.25f, "SoftPad", "Factory"));
-    PresetMapRecord flagged = makeRecord(2003004, 0, 0.0f, 1023.0f, "Zap", "User");
+    data.add(mapRecord(1001001, 9, 100.5f, 700.25f, "SoftPad", "Factory"));
+    PresetMapRecord flagged = mapRecord(2003004, 0, 0.0f, 1023.0f, "Zap", "User");
     flagged.flagA = 1;
     data.add(flagged);
     data.writeCache(kCache, settings());
@@ -69,9 +58,9 @@ TEST_F(PresetMapCacheTest, WritesOneLineARecordInListOrder)
 TEST_F(PresetMapCacheTest, WhatIsWrittenReadsBackTheSame)
 {
     PresetMapData data;
-    data.add(makeRecord(1001001, 9, 100.5f, 700.25f, "SoftPad", "Factory"));
-    data.add(makeRecord(1002003, 11, 1.0f / 3.0f, 1023.0f, "ABCDEFGHIJKLMNOPQRSTUVW", "Bank_2"));
-    data.add(makeRecord(3001001, 2, -0.0f, 5.0e-3f, "x", "y"));
+    data.add(mapRecord(1001001, 9, 100.5f, 700.25f, "SoftPad", "Factory"));
+    data.add(mapRecord(1002003, 11, 1.0f / 3.0f, 1023.0f, "ABCDEFGHIJKLMNOPQRSTUVW", "Bank_2"));
+    data.add(mapRecord(3001001, 2, -0.0f, 5.0e-3f, "x", "y"));
     data.writeCache(kCache, settings());
 
     PresetMapData back;
@@ -144,7 +133,7 @@ TEST_F(PresetMapCacheTest, ReadingParsesEachLineOrSkipsIt)
 TEST_F(PresetMapCacheTest, AFileThatCannotBeOpenedChangesNothing)
 {
     PresetMapData data;
-    data.add(makeRecord(1001001, 1, 1.0f, 2.0f, "Kept", "Bank"));
+    data.add(mapRecord(1001001, 1, 1.0f, 2.0f, "Kept", "Bank"));
     data.readCache("save/missing.dat", settings());
     ASSERT_EQ(1u, data.getRecords().size());
     EXPECT_STREQ("Kept", data.getRecords()[0].name);
@@ -165,9 +154,9 @@ TEST(PresetMapRecordTest, NamesAreCutToTwentyThreeCharactersAndFindByIdTakesTheF
     EXPECT_STREQ("Short", record.bank);
 
     PresetMapData data;
-    data.add(makeRecord(5, 1, 0, 0, "first", ""));
-    data.add(makeRecord(6, 1, 0, 0, "other", ""));
-    data.add(makeRecord(5, 1, 0, 0, "second", ""));
+    data.add(mapRecord(5, 1, 0, 0, "first", ""));
+    data.add(mapRecord(6, 1, 0, 0, "other", ""));
+    data.add(mapRecord(5, 1, 0, 0, "second", ""));
     ASSERT_NE(nullptr, data.findById(5));
     EXPECT_STREQ("first", data.findById(5)->name);
     EXPECT_EQ(nullptr, data.findById(7));
@@ -194,8 +183,8 @@ TEST_F(PresetMapCacheTest, CoordinatesGoToTheRecordsInWalkOrderAndRewriteTheCach
 {
     FakeMapSupport support(settings(), {{"A", "B", 1, {}}, {"C", "B", 2, {}}, {"D", "B", 3, {}}});
     PresetMapData data;
-    data.add(makeRecord(1001001, 1, 0, 0, "A", "B"));
-    data.add(makeRecord(1001002, 2, 0, 0, "C", "B"));
+    data.add(mapRecord(1001001, 1, 0, 0, "A", "B"));
+    data.add(mapRecord(1001002, 2, 0, 0, "C", "B"));
 
     // more pairs than records: the walk stops with the records
     data.setCoordinates(support, {{1.0f, 2.0f}, {3.0f, 4.0f}, {5.0f, 6.0f}});

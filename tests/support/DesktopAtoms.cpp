@@ -4,22 +4,27 @@
 
 #include <initializer_list>
 
-DesktopAtoms::DesktopAtoms()
+namespace
+{
+
+Display* openWithAtoms()
 {
     Display* connection = XOpenDisplay(nullptr);
     if (connection == nullptr)
-        return;
+        return nullptr;
     for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
                              "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
                              "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_WINDOW_TYPE_NORMAL"})
         XInternAtom(connection, name, False);
     XFlush(connection);
-    display = connection;
+    return connection;
 }
 
-DesktopAtoms::~DesktopAtoms()
+} // namespace
+
+DesktopAtoms::DesktopAtoms()
 {
-    if (display != nullptr)
-        XCloseDisplay(static_cast<Display*>(display));
+    static Display* const connection = openWithAtoms();
+    display = connection;
 }

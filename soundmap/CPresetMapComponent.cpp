@@ -1,0 +1,176 @@
+#include "soundmap/CPresetMapComponent.h"
+
+#include "presets/ISoundMapSupport.h"
+#include "soundmap/IPresetSelector.h"
+#include "soundmap/PresetMapBuilder.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr float kFarDistance = 100000.0f;
+constexpr int kMaskBits = 32;
+const juce::Colour kPlaneColour(218, 218, 225);
+
+int wrap(int value, int count)
+{
+    return ((value % count) + count) % count;
+}
+
+} // namespace
+
+CPresetMapComponent::CPresetMapComponent(ISoundMapSupport& support)
+    : showMenu([](juce::PopupMenu& menu) { return menu.show(); }), mapSupport(support)
+{
+    records.readCache(support.getPresetCachePath(), support.getFileContext());
+    for (const PresetMapRecord& record : records.getRecords())
+    {
+        auto button = std::make_unique<PresetMapButton>(&record, 0);
+        button->setTopLeftPosition((int)record.x, (int)record.y);
+        button->addListener(this);
+        addAndMakeVisible(*button);
+        buttons.push_back(std::move(button));
+    }
+    attach(this, &support);
+    setSize(PresetMapData::kMapSize, PresetMapData::kMapSize);
+    background = juce::ImageFileFormat::loadFrom(juce::File(support.getMapBackgroundPath(true)));
+}
+
+void CPresetMapComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(kPlaneColour);
+    if (background.getWidth() > 0)
+        g.drawImage(background, getLocalBounds().toFloat());
+    paintOverlay(g);
+}
+
+void CPresetMapComponent::mouseDown(const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown())
+        runRebuildMenu();
+    else
+        morphPress(event);
+}
+
+void CPresetMapComponent::mouseDrag(const juce::MouseEvent& event)
+{
+    CMorpherUtil::mouseDrag(event);
+}
+
+void CPresetMapComponent::mouseUp(const juce::MouseEvent& event)
+{
+    CMorpherUtil::mouseUp(event);
+}
+
+void CPresetMapComponent::buttonClicked(juce::Button* button)
+{
+    if (selector == nullptr)
+        return;
+    if (auto* mapButton = dynamic_cast<PresetMapButton*>(button))
+        selector->selectPreset(mapButton->getRecord());
+}
+
+void CPresetMapComponent::setZoom(float newZoom)
+{
+    const int side = std::clamp((int)(PresetMapButton::kSize * newZoom), 0, kMaxButtonSize);
+    for (const auto& button : buttons)
+    {
+        const PresetMapRecord* record = button->getRecord();
+        button->setBounds((int)(newZoom * record->x), (int)(newZoom * record->y), side, side);
+    }
+    const int size = std::max(0, (int)(PresetMapData::kMapSize * newZoom));
+    setSize(size, size);
+    repaint();
+    zoom = newZoom;
+}
+
+void CPresetMapComponent::applyInstrumentMask(std::uint32_t mask)
+{
+    for (const auto& button : buttons)
+        button->setVisible(((mask >> wrap(button->getEffectiveType(), kMaskBits)) & 1u) != 0);
+}
+
+void CPresetMapComponent::highlightRecords(std::span<const PresetMapRecord* const> highlighted, bool show)
+{
+    for (const auto& button : buttons)
+    {
+        const bool on = std::find(highlighted.begin(), highlighted.end(), button->getRecord()) != highlighted.end();
+        button->setToggleState(on, juce::dontSendNotification);
+        if (on && show)
+            button->setVisible(true);
+    }
+}
+
+CPresetMapComponent::NearestFour CPresetMapComponent::findNearestFour(float x, float y) const
+{
+    NearestFour result;
+    std::array<float, kSourceCount> distances;
+    distances.fill(kFarDistance);
+    const float px = x / zoom;
+    const float py = y / zoom;
+
+    // every button has the size of the first visible one
+    int half = 0;
+    float hm = 0.0f;
+    for (const auto& button : buttons)
+    {
+        if (!button->isVisible())
+            continue;
+        if (half == 0)
+        {
+            half = std::max(button->getWidth() / 2, 1);
+            hm = (float)half / zoom;
+        }
+        const PresetMapRecord* record = button->getRecord();
+        const float dx = record->x - px + hm;
+        const float dy = record->y - py + hm;
+        const float d = dx * dx + dy * dy;
+        const juce::Point<float> centre((float)(button->getX() + half), (float)(button->getY() + half));
+
+        int slot = -1;
+        if (result.count < kSourceCount)
+            slot = result.count++;
+        else
+            for (int k = 0; k < kSourceCount; ++k)
+                if (distances[(std::size_t)k] > d && (slot < 0 || distances[(std::size_t)k] > distances[(std::size_t)slot]))
+                    slot = k;
+        if (slot < 0)
+            continue;
+        result.records[(std::size_t)slot] = record;
+        result.points[(std::size_t)slot] = centre;
+        distances[(std::size_t)slot] = d;
+    }
+    return result;
+}
+
+void CPresetMapComponent::runRebuildMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem(kRebuildItemId, "Rebuild map...");
+    if (showMenu(menu) != kRebuildItemId)
+        return;
+    if (PresetMapBuilder::runRebuildFlow(mapSupport) == PresetMapBuilder::RebuildResult::declined)
+        return;
+    // closing the browser deletes this view: nothing of it is touched afterwards
+    if (selector != nullptr)
+        selector->closeBrowser();
+}
+
+void CPresetMapComponent::morphPress(const juce::MouseEvent& event)
+{
+    const NearestFour nearest = findNearestFour(event.position.x, event.position.y);
+    sources = nearest.records;
+    points = nearest.points;
+    if (nearest.count < 2)
+        return;
+
+    for (int k = 0; k < kSourceCount; ++k)
+        if (const PresetMapRecord* source = sources[(std::size_t)k])
+        {
+            mapSupport.loadPreset(source->id);
+            mapSupport.getCurrentPresetData(&blocks[(std::size_t)k]);
+        }
+    highlightRecords(sources, true);
+    CMorpherUtil::mouseDown(event);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "soundmap/CMorpherUtil.h"
+#include "soundmap/PresetMapButton.h"
+#include "soundmap/PresetMapData.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+class IPresetSelector;
+class ISoundMapSupport;
+
+// The sound map: a square plane of 1024 x 1024 pixels at zoom 1 over the background picture, on
+// which every preset of the cache is a small clickable shape at its computed position. A click on
+// a shape selects that preset through the browser; a press on the empty plane morphs between the
+// four nearest visible presets and follows the pointer while the button is held; a right-button
+// press offers to rebuild the map.
+class CPresetMapComponent : public juce::Component, public juce::Button::Listener, public CMorpherUtil
+{
+public:
+    static constexpr int kRebuildItemId = 1;
+    static constexpr int kMaxButtonSize = 32;
+
+    // The sources of a morph press: up to four records with their points in map-view pixels.
+    struct NearestFour
+    {
+        std::array<const PresetMapRecord*, kSourceCount> records {};
+        std::array<juce::Point<float>, kSourceCount> points {};
+        int count = 0;
+    };
+
+    explicit CPresetMapComponent(ISoundMapSupport& support);
+
+    void paint(juce::Graphics& g) override;
+    void resized() override {}
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void buttonClicked(juce::Button* button) override;
+
+    void setSelector(IPresetSelector* newSelector) { selector = newSelector; }
+    float getZoom() const { return zoom; }
+    void setZoom(float newZoom);
+
+    // Shows exactly the buttons whose type (modulo 32) has its bit set in the mask.
+    void applyInstrumentMask(std::uint32_t mask);
+    // Highlights exactly the buttons of the given records; with show, those are made visible.
+    void highlightRecords(std::span<const PresetMapRecord* const> highlighted, bool show);
+    // The four visible presets nearest to a point of the map view, in the order they were found.
+    NearestFour findNearestFour(float x, float y) const;
+
+    const PresetMapData& getRecords() const { return records; }
+    const juce::Image& getBackground() const { return background; }
+    const std::vector<std::unique_ptr<PresetMapButton>>& getButtons() const { return buttons; }
+
+    // Shows the right-button menu and answers the chosen item id (0 for none). The JUCE popup by
+    // default; tests put a scripted answer in its place.
+    std::function<int(juce::PopupMenu&)> showMenu;
+
+private:
+    void runRebuildMenu();
+    void morphPress(const juce::MouseEvent& event);
+
+    ISoundMapSupport& mapSupport;
+    PresetMapData records;
+    juce::Image background;
+    IPresetSelector* selector = nullptr;
+    float zoom = 1.0f;
+    std::vector<std::unique_ptr<PresetMapButton>> buttons;
+};
