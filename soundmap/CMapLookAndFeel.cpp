@@ -1,17 +1,133 @@
 #include "soundmap/CMapLookAndFeel.h"
 
+#include <algorithm>
+
 const juce::Colour CMapLookAndFeel::kBackground(41, 43, 42);
 const juce::Colour CMapLookAndFeel::kForeground(220, 224, 223);
 
+namespace
+{
+
+constexpr float kShade = 0.4f;
+constexpr int kMaxTickBox = 15;
+constexpr int kTickBoxMargin = 12;
+constexpr int kTickInset = 3;
+constexpr int kToggleLines = 10;
+constexpr float kMinTextScale = 0.7f;
+const juce::Colour kTooltipBackground(119, 119, 121);
+const juce::Colour kSliderTrack(128, 128, 128);
+const juce::Colour kHeaderLines = juce::Colours::white.withAlpha((juce::uint8)0x33);
+const juce::Colour kSortArrow = juce::Colours::black.withAlpha((juce::uint8)0x99);
+
+} // namespace
+
 CMapLookAndFeel::CMapLookAndFeel()
 {
+    const juce::Colour shade = kBackground.withAlpha(kShade);
     setColour(juce::ResizableWindow::backgroundColourId, kBackground);
     setColour(juce::DocumentWindow::textColourId, kForeground);
     setColour(juce::Label::textColourId, kForeground);
-    setColour(juce::TextButton::buttonColourId, kBackground);
+    setColour(juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    setColour(juce::TextButton::buttonOnColourId, shade);
+    setColour(juce::TextButton::textColourOnId, kForeground.withAlpha(kShade));
     setColour(juce::TextButton::textColourOffId, kForeground);
-    setColour(juce::PopupMenu::backgroundColourId, kBackground);
-    setColour(juce::PopupMenu::textColourId, kForeground);
-    setColour(juce::TooltipWindow::backgroundColourId, kBackground);
+    setColour(juce::TextEditor::highlightColourId, shade);
+    setColour(juce::TooltipWindow::backgroundColourId, kTooltipBackground);
     setColour(juce::TooltipWindow::textColourId, kForeground);
+    setColour(juce::ScrollBar::thumbColourId, kForeground);
+    setColour(juce::ScrollBar::backgroundColourId, kBackground);
+    setColour(juce::ComboBox::backgroundColourId, kBackground);
+    setColour(juce::ComboBox::outlineColourId, kForeground);
+    setColour(juce::ComboBox::buttonColourId, kForeground);
+    setColour(juce::ComboBox::textColourId, kForeground);
+    setColour(juce::ListBox::backgroundColourId, kBackground);
+    setColour(juce::ListBox::outlineColourId, kForeground);
+    setColour(juce::ListBox::textColourId, kForeground);
+    setColour(juce::PopupMenu::textColourId, kForeground);
+    setColour(juce::PopupMenu::backgroundColourId, kBackground);
+    setColour(juce::PopupMenu::highlightedTextColourId, kForeground);
+    setColour(juce::PopupMenu::highlightedBackgroundColourId, shade);
+    setColour(juce::AlertWindow::backgroundColourId, kBackground);
+    setColour(juce::AlertWindow::textColourId, kForeground);
+    setColour(juce::AlertWindow::outlineColourId, kForeground);
+    setColour(juce::Slider::trackColourId, kSliderTrack);
+}
+
+juce::Rectangle<int> CMapLookAndFeel::tickBoxBounds(int height)
+{
+    const int side = std::min(height - kTickBoxMargin, kMaxTickBox);
+    return {4, (height - side) / 2, side, side};
+}
+
+void CMapLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
+                                  bool ticked, bool, bool, bool)
+{
+    g.setColour(component.findColour(juce::ToggleButton::textColourId));
+    g.drawRect(x, y, w, h, 1.0f);
+    if (ticked)
+        g.fillRect(x + kTickInset, y + kTickInset, w - 2 * kTickInset, h - 2 * kTickInset);
+}
+
+void CMapLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool over, bool down)
+{
+    if (button.hasKeyboardFocus(true))
+    {
+        g.setColour(button.findColour(juce::TextEditor::focusedOutlineColourId));
+        g.drawRect(0, 0, button.getWidth(), button.getHeight());
+    }
+    const juce::Rectangle<int> box = tickBoxBounds(button.getHeight());
+    drawTickBox(g, button, (float)box.getX(), (float)box.getY(), (float)box.getWidth(), (float)box.getHeight(),
+                button.getToggleState(), button.isEnabled(), over, down);
+
+    const int side = box.getWidth();
+    g.setColour(button.findColour(juce::ToggleButton::textColourId).withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f));
+    g.setFont(std::min(0.6f * (float)button.getHeight(), 15.0f));
+    g.drawFittedText(button.getButtonText(), side + 9, 4, button.getWidth() - side - 11, button.getHeight() - 8,
+                     juce::Justification::centredLeft, kToggleLines, kMinTextScale);
+}
+
+int CMapLookAndFeel::getDefaultScrollbarWidth()
+{
+    return kScrollbarWidth;
+}
+
+void CMapLookAndFeel::drawTableHeaderBackground(juce::Graphics& g, juce::TableHeaderComponent& header)
+{
+    g.fillAll(kBackground);
+    g.setColour(kHeaderLines);
+    g.fillRect(0, header.getHeight() - 1, header.getWidth(), 1);
+    for (int i = header.getNumColumns(true); --i >= 0;)
+    {
+        const juce::Rectangle<int> column = header.getColumnPosition(i);
+        g.fillRect(column.getRight() - 1, 0, 1, header.getHeight() - 1);
+    }
+}
+
+void CMapLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent&, const juce::String& name,
+                                            int, int width, int height, bool over, bool down, int flags)
+{
+    if (down)
+        g.fillAll(kBackground);
+    else if (over)
+        g.fillAll(kBackground.withAlpha(kShade));
+
+    float limit = (float)width - 4.0f;
+    const bool forwards = (flags & juce::TableHeaderComponent::sortedForwards) != 0;
+    const bool backwards = (flags & juce::TableHeaderComponent::sortedBackwards) != 0;
+    if (forwards || backwards)
+    {
+        // a small triangle before the right edge, pointing up when sorted forwards
+        const float size = (float)height * 0.5f;
+        const float x0 = limit - size * 1.25f;
+        const float top = (float)height * (forwards ? 0.35f : 0.65f);
+        const float bottom = (float)height - top;
+        juce::Path arrow;
+        arrow.addTriangle(x0, bottom, x0 + size * 0.5f, top, x0 + size, bottom);
+        g.setColour(kSortArrow);
+        g.fillPath(arrow);
+        limit = x0;
+    }
+    g.setColour(kForeground);
+    g.setFont(juce::Font((float)height * 0.5f, juce::Font::bold));
+    g.drawFittedText(name, 4, 0, (int)limit - 4, height, juce::Justification::centredLeft, 1, kMinTextScale);
 }
