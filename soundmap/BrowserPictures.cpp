@@ -1,5 +1,7 @@
 #include "soundmap/BrowserPictures.h"
 
+#include "soundmap/CMapLookAndFeel.h"
+
 namespace
 {
 
@@ -10,7 +12,6 @@ const juce::Colour kFaceBottom(56, 59, 58);
 const juce::Colour kPressedTop(36, 38, 37);
 const juce::Colour kPressedBottom(60, 63, 62);
 const juce::Colour kEdge(20, 21, 21);
-const juce::Colour kLabel(220, 224, 223);
 const juce::Colour kBarTop(168, 168, 168);
 const juce::Colour kBarBottom(112, 112, 112);
 
@@ -35,7 +36,7 @@ juce::Image BrowserPictures::button(int width, int height, const juce::String& l
     g.fillRoundedRectangle(face, kCorner);
     g.setColour(kEdge);
     g.drawRoundedRectangle(face, kCorner, 1.0f);
-    g.setColour(kLabel);
+    g.setColour(CMapLookAndFeel::kForeground);
     g.setFont(juce::Font((float)height * 0.5f, juce::Font::bold));
     const int shift = pressed ? 1 : 0;
     g.drawText(label, shift, shift, width, height, juce::Justification::centred, false);

@@ -1,6 +1,7 @@
 #include "soundmap/CMorpherComponent.h"
 
 #include "presets/ISoundMapSupport.h"
+#include "soundmap/CMapLookAndFeel.h"
 #include "soundmap/PresetMapRecord.h"
 
 #include <charconv>
@@ -37,8 +38,6 @@ constexpr int kCaptionHeight = 14;
 constexpr float kFontHeight = 15.0f;
 constexpr int kDistanceDigits = 6;
 constexpr const char* kSlotNames[] = {"North", "East", "South", "West"};
-const juce::Colour kTextColour(220, 224, 223);
-const juce::Colour kPadColour(41, 43, 42);
 
 std::string formatDistance(double value)
 {
@@ -59,7 +58,7 @@ CMorpherComponent::CMorpherComponent(ISoundMapSupport& support)
         label.setFont(juce::Font(kFontHeight, juce::Font::plain));
         label.setJustificationType(juce::Justification::centredLeft);
         label.setEditable(false, false, false);
-        label.setColour(juce::Label::textColourId, kTextColour);
+        label.setColour(juce::Label::textColourId, CMapLookAndFeel::kForeground);
         addAndMakeVisible(label);
 
         icons[slot] = std::make_unique<PresetMapButton>(layout.iconName);
@@ -78,7 +77,7 @@ void CMorpherComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::white);
     g.drawImage(backgroundImage, juce::Rectangle<float>(0.0f, 0.0f, (float)kSize, (float)kSize));
-    g.setColour(kTextColour);
+    g.setColour(CMapLookAndFeel::kForeground);
     g.setFont(juce::Font(kFontHeight, juce::Font::plain));
     for (const SlotLayout& layout : kLayout)
         g.drawText(layout.caption, layout.captionX, layout.captionY, kCaptionWidth, kCaptionHeight,
@@ -163,15 +162,15 @@ juce::Image CMorpherComponent::makeBackgroundImage()
     constexpr float c = s / 2;
     juce::Image image(juce::Image::RGB, kSize, kSize, true);
     juce::Graphics g(image);
-    g.setGradientFill(juce::ColourGradient(kPadColour.brighter(0.35f), c, c, kPadColour, 0.0f, 0.0f, true));
+    g.setGradientFill(juce::ColourGradient(CMapLookAndFeel::kBackground.brighter(0.35f), c, c, CMapLookAndFeel::kBackground, 0.0f, 0.0f, true));
     g.fillAll();
 
-    g.setColour(kTextColour.withAlpha(0.25f));
+    g.setColour(CMapLookAndFeel::kForeground.withAlpha(0.25f));
     g.drawEllipse(32.0f, 32.0f, s - 64.0f, s - 64.0f, 1.0f);
     g.drawLine(c, 32.0f, c, s - 32.0f, 1.0f);
     g.drawLine(32.0f, c, s - 32.0f, c, 1.0f);
 
-    g.setColour(kTextColour.withAlpha(0.6f));
+    g.setColour(CMapLookAndFeel::kForeground.withAlpha(0.6f));
     for (const SlotLayout& layout : kLayout)
         g.fillEllipse(layout.pointX - 3.0f, layout.pointY - 3.0f, 6.0f, 6.0f);
     return image;

@@ -37,13 +37,6 @@ constexpr float kByteSpan = 215.0f;
 // The preset walk gives the instrument block seven times the instrument weight.
 constexpr float kInstrumentScale = 7.0f;
 
-std::string intText(int value)
-{
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    return std::string(buffer, result.ptr);
-}
-
 // The optional '+' that the C library's number reading takes; a second sign is no number.
 bool skipPlus(std::string_view& text)
 {
@@ -125,8 +118,8 @@ void PresetMapData::writeCache(const std::string& path, ProductSettings* context
         return;
     for (const PresetMapRecord& r : records)
     {
-        const std::string line = intText(r.id) + ',' + intText(r.type) + ',' + NumberText::formatExponent(r.x) + ','
-                                 + NumberText::formatExponent(r.y) + ',' + intText(r.flagA) + ',' + intText(r.flagB)
+        const std::string line = std::to_string(r.id) + ',' + std::to_string(r.type) + ',' + NumberText::formatExponent(r.x) + ','
+                                 + NumberText::formatExponent(r.y) + ',' + std::to_string(r.flagA) + ',' + std::to_string(r.flagB)
                                  + ',' + r.name + ',' + r.bank + '\n';
         io->write(line.data(), static_cast<int>(line.size()), 1);
     }
