@@ -195,9 +195,16 @@ intptr_t HostedPlugin::answer(int32_t opcode, int32_t index, intptr_t value, voi
     case vst::audioMasterBeginEdit:
     case vst::audioMasterEndEdit:
     case vst::audioMasterUpdateDisplay:
-    case vst::audioMasterSizeWindow:
         requestLog.record({opcode, index, value, opt});
         return opcode == vst::audioMasterAutomate ? 0 : 1;
+
+    case vst::audioMasterSizeWindow:
+        requestLog.record({opcode, index, value, opt});
+        if (sizeWindowHandler)
+        {
+            return sizeWindowHandler(index, (int)value) ? 1 : 0;
+        }
+        return 1;
 
     case vst::audioMasterGetTime:
         requestLog.record({opcode, index, value, opt, juce::FloatVectorOperations::areDenormalsDisabled()});

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vsthost
@@ -95,6 +97,14 @@ public:
         return requestLog;
     }
 
+    // What the host does when the plug-in asks for its editor window to take a new size
+    // (audioMasterSizeWindow); the answer tells the plug-in whether it did. Called on whichever
+    // thread the plug-in asks from. Without a handler the request is only logged and granted.
+    void setSizeWindowHandler(std::function<bool(int width, int height)> handler)
+    {
+        sizeWindowHandler = std::move(handler);
+    }
+
 private:
     static intptr_t hostCallback(vst::AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
                                  void* ptr, float opt);
@@ -114,6 +124,7 @@ private:
     std::string productString = "vanthor-render";
 
     HostRequestLog requestLog;
+    std::function<bool(int width, int height)> sizeWindowHandler;
     VstEventList pendingEvents;
 
     std::vector<std::vector<float>> inputs;
