@@ -1,22 +1,13 @@
 #pragma once
 
+#include "resources/BitmapInfo.h"
+
 #include <cstddef>
 #include <span>
 
 // The editor's pictures, embedded in the plug-in library as PNG and addressed by integer id.
 namespace resources
 {
-
-// One row of the picture table: the whole strip's size, its frame count and whether it is drawn
-// with the pure-green colour key.
-struct BitmapInfo
-{
-    int id = 0;
-    int width = 0;
-    int height = 0;
-    int frames = 1;
-    bool keyed = false;
-};
 
 struct EmbeddedPng
 {
