@@ -1,0 +1,333 @@
+#include "tools/artwork/PanelArt.h"
+
+#include "gui/editor/KeybPanelLayout.h"
+#include "gui/editor/VanthorPanelLayout.h"
+#include "tools/artwork/ArtCanvas.h"
+#include "tools/artwork/ArtPalette.h"
+#include "tools/artwork/ArtText.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace
+{
+
+using Layout = VanthorPanelLayout;
+
+juce::Colour charcoalAt(int y)
+{
+    return ArtPalette::charcoalTop.interpolatedWith(ArtPalette::charcoalBottom,
+                                                    static_cast<float>(y) / static_cast<float>(Layout::kHeight - 1));
+}
+
+juce::Colour slateAt(int y)
+{
+    return ArtPalette::slateTop.interpolatedWith(ArtPalette::slateBottom, static_cast<float>(y) / 449.0f);
+}
+
+juce::uint8 channel(float v)
+{
+    return static_cast<juce::uint8>(juce::jlimit(0.0f, 255.0f, std::round(v)));
+}
+
+void setPixel(juce::Image::BitmapData& data, int x, int y, float r, float g, float b)
+{
+    reinterpret_cast<juce::PixelRGB*>(data.getPixelPointer(x, y))->setARGB(255, channel(r), channel(g), channel(b));
+}
+
+juce::Rectangle<float> boxOf(const LayoutBox& box)
+{
+    return {static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.width), static_cast<float>(box.height)};
+}
+
+} // namespace
+
+juce::Image PanelArt::draw(const resources::BitmapInfo& info)
+{
+    switch (info.id)
+    {
+    case 1000: return hybrid(info);
+    case 1001: return van5(info);
+    case 1002: return vs(info);
+    case 1017: return aboutWindow(info);
+    case 1018: return effectWindow(info);
+    case 1019: return wavePreview(info);
+    default: break;
+    }
+    if (info.id >= 1010 && info.id <= 1016)
+        return page(info);
+    throw std::logic_error("no panel picture for id " + std::to_string(info.id));
+}
+
+juce::Image PanelArt::van5(const resources::BitmapInfo& info)
+{
+    auto image = ArtCanvas::opaque(info, ArtPalette::charcoalMid);
+    van5Area(image, 0, Layout::kKeyboardPanel.y);
+    namePlate(image, Layout::kCompactOffset, Layout::kVan5Panel.y, "VANTHOR 5", charcoalAt(Layout::kCompactOffset + 40));
+    sectionFrame(image, Layout::kVan5Panel.y, Layout::kVan5Panel.bottom(), ArtPalette::sectionLine);
+    keyboardStrip(image);
+    return image;
+}
+
+juce::Image PanelArt::vs(const resources::BitmapInfo& info)
+{
+    auto image = ArtCanvas::opaque(info, ArtPalette::slate);
+    vsArea(image, 0, Layout::kKeyboardPanel.y);
+    namePlate(image, Layout::kCompactOffset, Layout::kVsPanel.y, "VANTHOR VS", slateAt(Layout::kCompactOffset + 18));
+    sectionFrame(image, Layout::kVsPanel.y, Layout::kVsPanel.bottom(), ArtPalette::slateLine);
+    keyboardStrip(image);
+    return image;
+}
+
+juce::Image PanelArt::hybrid(const resources::BitmapInfo& info)
+{
+    auto image = ArtCanvas::opaque(info, ArtPalette::slate);
+    vsArea(image, 0, kDividerTop);
+    sectionFrame(image, 0, kDividerTop, ArtPalette::slateLine);
+    van5Area(image, kDividerTop, Layout::kKeyboardPanel.y);
+    divider(image);
+    sectionFrame(image, Layout::kVan5Panel.y, Layout::kVan5Panel.bottom(), ArtPalette::sectionLine);
+    keyboardStrip(image);
+    return image;
+}
+
+void PanelArt::van5Area(juce::Image& image, int top, int bottom)
+{
+    fillRows(image, top, bottom, charcoalAt);
+    walnutCheeks(image, top, bottom);
+}
+
+void PanelArt::vsArea(juce::Image& image, int top, int bottom)
+{
+    fillRows(image, top, bottom, slateAt);
+    metalCaps(image, top, bottom);
+}
+
+void PanelArt::fillRows(juce::Image& image, int top, int bottom, juce::Colour (*colourAt)(int))
+{
+    juce::Graphics g(image);
+    for (int y = top; y < bottom; ++y)
+    {
+        g.setColour(colourAt(y));
+        g.fillRect(0, y, image.getWidth(), 1);
+    }
+}
+
+void PanelArt::walnutCheeks(juce::Image& image, int top, int bottom)
+{
+    // Grain from fixed-seed noise: every row's wobble and every pixel's speckle are drawn from the
+    // same sequence on every run, so the cheeks never change between builds.
+    juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
+    for (int side = 0; side < 2; ++side)
+    {
+        juce::Random random(0x5a1d + side);
+        float phase[kCheekWidth];
+        for (auto& p : phase)
+            p = random.nextFloat() * 6.2831853f;
+        const int x0 = side == 0 ? 0 : image.getWidth() - kCheekWidth;
+        for (int y = 0; y < Layout::kHeight; ++y)
+        {
+            for (int i = 0; i < kCheekWidth; ++i)
+            {
+                const float speckle = random.nextFloat() - 0.5f;
+                if (y < top || y >= bottom)
+                    continue;
+                const float across = (static_cast<float>(i) + 0.5f) / kCheekWidth;
+                const float round = 0.62f + 0.38f * std::sin(3.1415927f * across);
+                const float grain = std::sin(static_cast<float>(i) * 1.9f + 2.4f * std::sin(y * 0.013f + phase[i]) + phase[i]);
+                const float t = juce::jlimit(0.0f, 1.0f, 0.5f + 0.28f * grain + 0.12f * speckle);
+                const auto wood = ArtPalette::walnutDark.interpolatedWith(ArtPalette::walnutLight, t);
+                const bool edge = (side == 0 && i == kCheekWidth - 1) || (side == 1 && i == 0);
+                const float light = edge ? 0.45f : round;
+                setPixel(data, x0 + i, y, wood.getRed() * light, wood.getGreen() * light, wood.getBlue() * light);
+            }
+        }
+    }
+}
+
+void PanelArt::metalCaps(juce::Image& image, int top, int bottom)
+{
+    juce::Graphics g(image);
+    for (int side = 0; side < 2; ++side)
+    {
+        const float x0 = side == 0 ? 0.0f : static_cast<float>(image.getWidth() - kCheekWidth);
+        const juce::Rectangle<float> cap{x0, static_cast<float>(top), static_cast<float>(kCheekWidth), static_cast<float>(bottom - top)};
+        g.setGradientFill(juce::ColourGradient(ArtPalette::capMetalLight, x0, 0.0f, ArtPalette::capMetalDark, x0 + kCheekWidth, 0.0f,
+                                               false));
+        g.fillRect(cap);
+        g.setColour(juce::Colours::black.withAlpha(0.6f));
+        g.fillRect(side == 0 ? cap.getRight() - 1.0f : cap.getX(), cap.getY(), 1.0f, cap.getHeight());
+    }
+}
+
+void PanelArt::divider(juce::Image& image)
+{
+    juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
+    juce::Random random(0xd1e5);
+    for (int row = 0; row < kDividerHeight; ++row)
+    {
+        const float light = 1.12f - 0.32f * static_cast<float>(row) / (kDividerHeight - 1);
+        float streak = 0.0f;
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            // Brushing: a slow random walk along the row with a little speckle on it.
+            streak = juce::jlimit(-14.0f, 14.0f, streak * 0.97f + (random.nextFloat() - 0.5f) * 3.0f);
+            const float v = (142.0f + streak + (random.nextFloat() - 0.5f) * 6.0f) * light;
+            const bool rim = row == 0 || row == kDividerHeight - 1;
+            const float scale = rim ? 0.55f : 1.0f;
+            setPixel(data, x, kDividerTop + row, v * scale, (v + 2.0f) * scale, (v + 6.0f) * scale);
+        }
+    }
+}
+
+void PanelArt::keyboardStrip(juce::Image& image)
+{
+    const int top = Layout::kKeyboardPanel.y;
+    van5Area(image, top, Layout::kHeight);
+    juce::Graphics g(image);
+    const float inner = static_cast<float>(image.getWidth() - 2 * kCheekWidth);
+    g.setColour(juce::Colours::black.withAlpha(0.7f));
+    g.fillRect(static_cast<float>(kCheekWidth), static_cast<float>(top), inner, 1.0f);
+    g.setColour(juce::Colours::white.withAlpha(0.07f));
+    g.fillRect(static_cast<float>(kCheekWidth), static_cast<float>(top + 1), inner, 1.0f);
+
+    // The bed the keys lie in, with the felt rail along their top.
+    const auto keys = boxOf(KeybPanelLayout::kKeyboard);
+    const auto bed = keys.withTrimmedTop(-8.0f).withTrimmedBottom(-6.0f).expanded(5.0f, 0.0f);
+    g.setColour(ArtPalette::keyBed);
+    g.fillRoundedRectangle(bed, 3.0f);
+    g.setColour(juce::Colours::white.withAlpha(0.09f));
+    g.drawRoundedRectangle(bed.expanded(0.5f), 3.0f, 1.0f);
+    g.setColour(ArtPalette::felt);
+    g.fillRect(keys.getX() - 3.0f, keys.getY() - 5.0f, keys.getWidth() + 6.0f, 5.0f);
+
+    // The wells of the two wheels.
+    const auto wheels = boxOf(KeybPanelLayout::kPitchWheel).getUnion(boxOf(KeybPanelLayout::kModulationWheel)).expanded(6.0f, 7.0f);
+    g.setColour(juce::Colour(0xff0f0f11));
+    g.fillRoundedRectangle(wheels, 3.0f);
+    g.setColour(juce::Colours::white.withAlpha(0.09f));
+    g.drawRoundedRectangle(wheels.expanded(0.5f), 3.0f, 1.0f);
+
+    const auto behind = charcoalAt(KeybPanelLayout::kMakerPlate.y);
+    ArtText::draw(g, "VELTANE", boxOf(KeybPanelLayout::kMakerPlate), 13.0f, true, ArtPalette::label, behind,
+                  juce::Justification::centred, 0.18f);
+    ArtText::draw(g, "VANTHOR-V2", boxOf(KeybPanelLayout::kNamePlate), 13.0f, true, ArtPalette::label, behind,
+                  juce::Justification::centred, 0.12f);
+}
+
+void PanelArt::sectionFrame(juce::Image& image, int top, int bottom, juce::Colour colour)
+{
+    juce::Graphics g(image);
+    const float inset = static_cast<float>(kCheekWidth) + 5.5f;
+    const juce::Rectangle<float> frame{inset, top + 5.5f, image.getWidth() - 2.0f * inset, bottom - top - 11.0f};
+    g.setColour(colour);
+    g.drawRoundedRectangle(frame, 4.0f, 1.0f);
+}
+
+void PanelArt::namePlate(juce::Image& image, int top, int bottom, const juce::String& name, juce::Colour behind)
+{
+    juce::Graphics g(image);
+    // The Van5 header is tall enough for a large title with a subtitle; the VS header takes a
+    // single line.
+    const float height = static_cast<float>(bottom - top);
+    const float points = height > 60.0f ? 22.0f : 15.0f;
+    const juce::Rectangle<float> area{0.0f, static_cast<float>(top), static_cast<float>(image.getWidth()), height};
+    const auto titleBox = height > 60.0f ? area.withSizeKeepingCentre(area.getWidth(), 40.0f).translated(0.0f, -6.0f) : area;
+    ArtText::draw(g, name, titleBox, points, true, ArtPalette::label, behind, juce::Justification::centred, 0.2f);
+    if (height > 60.0f)
+    {
+        const float lineY = titleBox.getBottom() + 2.0f;
+        g.setColour(ArtPalette::sectionLine);
+        g.fillRect(area.getCentreX() - 90.0f, lineY, 180.0f, 1.0f);
+        ArtText::draw(g, "POLYPHONIC SYNTHESIZER", {0.0f, lineY + 4.0f, area.getWidth(), 14.0f}, 9.0f, false,
+                      ArtPalette::dimLabel, behind, juce::Justification::centred, 0.25f);
+    }
+}
+
+juce::Image PanelArt::page(const resources::BitmapInfo& info)
+{
+    auto image = ArtCanvas::opaque(info, ArtPalette::slateBottom);
+    juce::Graphics g(image);
+    const float w = static_cast<float>(info.width);
+    const float h = static_cast<float>(info.height);
+    constexpr float kTabRow = 19.0f;
+    g.setColour(juce::Colour(0xff1d2127));
+    g.fillRect(0.0f, 0.0f, w, kTabRow);
+    g.setColour(ArtPalette::slateLine);
+    g.fillRect(0.0f, kTabRow - 1.0f, w, 1.0f);
+    // The envelope pages keep a column on their left for the page buttons.
+    if (info.id == 1015 || info.id == 1016)
+    {
+        g.setColour(juce::Colour(0xff20252b));
+        g.fillRect(0.0f, kTabRow, 71.0f, h - kTabRow);
+        g.setColour(ArtPalette::slateLine.withAlpha(0.6f));
+        g.fillRect(71.0f, kTabRow, 1.0f, h - kTabRow);
+    }
+    g.setColour(ArtPalette::slateLine.withAlpha(0.7f));
+    g.drawRect(0.0f, 0.0f, w, h, 1.0f);
+    return image;
+}
+
+juce::Image PanelArt::aboutWindow(const resources::BitmapInfo& info)
+{
+    auto image = ArtCanvas::opaque(info, ArtPalette::charcoalMid);
+    juce::Graphics g(image);
+    const auto area = image.getBounds().toFloat();
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff2a2c31), 0.0f, 0.0f, juce::Colour(0xff1c1d20), 0.0f, area.getBottom(), false));
+    g.fillRect(area);
+    g.setColour(ArtPalette::sectionLine);
+    g.drawRect(area, 1.0f);
+    g.setColour(juce::Colours::black.withAlpha(0.6f));
+    g.drawRect(area.reduced(1.0f), 1.0f);
+
+    const auto behind = juce::Colour(0xff26282c);
+    ArtText::draw(g, "Vanthor-V2", {20.0f, 24.0f, 190.0f, 30.0f}, 20.0f, true, ArtPalette::label, behind,
+                  juce::Justification::centredLeft);
+    ArtText::draw(g, "Veltane", {20.0f, 54.0f, 190.0f, 16.0f}, 11.0f, false, ArtPalette::dimLabel, behind,
+                  juce::Justification::centredLeft, 0.1f);
+    g.setColour(ArtPalette::sectionLine);
+    g.fillRect(20.0f, 76.0f, 160.0f, 1.0f);
+
+    // The well the credits scroll in.
+    g.setColour(juce::Colour(0xff17181b));
+    g.fillRoundedRectangle(294.0f, 14.0f, 222.0f, 157.0f, 4.0f);
+    return image;
+}
+
+juce::Image PanelArt::effectWindow(const resources::BitmapInfo& info)
+{
+    auto image = ArtCanvas::transparent(info);
+    juce::Graphics g(image);
+    const auto area = image.getBounds().toFloat();
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff2a2c31), 0.0f, 0.0f, juce::Colour(0xff1c1d20), 0.0f, area.getBottom(), false));
+    g.fillRoundedRectangle(area, 8.0f);
+    g.setColour(ArtPalette::sectionLine);
+    g.drawRoundedRectangle(area.reduced(0.5f), 8.0f, 1.0f);
+    // The window opens at the panel's top, so while the window resizes with the mode only its rows
+    // from 180 down are seen: the title sits just above the controls.
+    const auto behind = juce::Colour(0xff1f2024);
+    ArtText::draw(g, "EFFECTS", {16.0f, 184.0f, 120.0f, 14.0f}, 10.0f, true, ArtPalette::label, behind,
+                  juce::Justification::centredLeft, 0.2f);
+    return ArtCanvas::keyed(image, ArtPalette::charcoalTop);
+}
+
+juce::Image PanelArt::wavePreview(const resources::BitmapInfo& info)
+{
+    auto image = ArtCanvas::transparent(info);
+    juce::Graphics g(image);
+    const auto area = image.getBounds().toFloat();
+    g.setColour(juce::Colour(0xf00e1216));
+    g.fillRoundedRectangle(area, 3.0f);
+    g.setColour(juce::Colour(0xf806080a));
+    g.fillRect(area.withHeight(10.0f).reduced(1.0f, 0.0f));
+    // Guides at the top, middle and bottom of the curve's range.
+    const float middle = 10.0f + (area.getHeight() - 10.0f) * 0.5f;
+    g.setColour(ArtPalette::slateLine.withAlpha(0.55f));
+    g.fillRect(1.0f, std::floor(middle), area.getWidth() - 2.0f, 1.0f);
+    g.setColour(ArtPalette::slateLine.withAlpha(0.25f));
+    g.fillRect(1.0f, 10.0f, area.getWidth() - 2.0f, 1.0f);
+    g.fillRect(1.0f, area.getBottom() - 2.0f, area.getWidth() - 2.0f, 1.0f);
+    g.setColour(ArtPalette::slateLine);
+    g.drawRoundedRectangle(area.reduced(0.5f), 3.0f, 1.0f);
+    return image;
+}

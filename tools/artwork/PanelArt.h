@@ -1,0 +1,40 @@
+#pragma once
+
+#include "resources/BitmapInfo.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// The large pictures: the three main backgrounds (Van5: charcoal with walnut cheeks; VS: slate
+// with metal end caps; Hybrid: VS above Van5, split by a brushed-metal divider; the keyboard strip
+// under all three), the tab pages, the about and effect windows and the wave preview.
+class PanelArt
+{
+public:
+    static juce::Image draw(const resources::BitmapInfo& info);
+
+    // Rows of the brushed-metal divider of the Hybrid layout.
+    static constexpr int kDividerTop = 268;
+    static constexpr int kDividerHeight = 8;
+    static constexpr int kCheekWidth = 24;
+
+private:
+    static juce::Image van5(const resources::BitmapInfo& info);
+    static juce::Image vs(const resources::BitmapInfo& info);
+    static juce::Image hybrid(const resources::BitmapInfo& info);
+    static juce::Image page(const resources::BitmapInfo& info);
+    static juce::Image aboutWindow(const resources::BitmapInfo& info);
+    static juce::Image effectWindow(const resources::BitmapInfo& info);
+    static juce::Image wavePreview(const resources::BitmapInfo& info);
+
+    // Rows of the Van5 look (charcoal between walnut cheeks) and of the VS look (slate between
+    // metal caps).
+    static void van5Area(juce::Image& image, int top, int bottom);
+    static void vsArea(juce::Image& image, int top, int bottom);
+    static void fillRows(juce::Image& image, int top, int bottom, juce::Colour (*colourAt)(int));
+    static void walnutCheeks(juce::Image& image, int top, int bottom);
+    static void metalCaps(juce::Image& image, int top, int bottom);
+    static void divider(juce::Image& image);
+    static void keyboardStrip(juce::Image& image);
+    static void sectionFrame(juce::Image& image, int top, int bottom, juce::Colour colour);
+    static void namePlate(juce::Image& image, int top, int bottom, const juce::String& name, juce::Colour behind);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "resources/BitmapInfo.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// Frames of the mode transitions, made from the main backgrounds' top area. Van5 <-> Hybrid:
+// the Hybrid's upper half slides down over the Van5 header while the Van5 section dims and
+// recovers; Hybrid settling: the divider's glow fades; VS <-> Hybrid and Van5 <-> VS: the
+// arriving layout slides down over the leaving one. Frames shown while a panel is present are
+// exactly its background.
+class TransitionArt
+{
+public:
+    struct Backgrounds
+    {
+        juce::Image hybrid;
+        juce::Image van5;
+        juce::Image vs;
+    };
+
+    static constexpr int kFirstId = 3000;
+    static constexpr int kVan5HybridFrames = 17;
+    static constexpr int kSettleFrames = 4;
+    static constexpr int kVsHybridFrames = 7;
+    static constexpr int kVan5VsFrames = 13;
+
+    static juce::Image draw(const resources::BitmapInfo& info, const Backgrounds& backgrounds);
+
+private:
+    static juce::Image top(const juce::Image& background);
+    static juce::Image settle(const Backgrounds& backgrounds, int frame);
+    static juce::Image slide(const juce::Image& leaving, const juce::Image& arriving, float progress, int arrivingRows);
+};
