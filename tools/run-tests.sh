@@ -17,8 +17,9 @@ xvfb-run -a ctest --test-dir build -j "$jobs" --timeout 600
 sanitized() {
   local name=$1 sanitizer=$2 targets=$3
   shift 3
+  # The pictures are drawn by the normal build's generator: no sanitized copy of it is built.
   cmake -S . -B "build-$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTHOR_SANITIZER="$sanitizer" \
-    -DVANTHOR_BUILD_BENCH=OFF
+    -DVANTHOR_BUILD_BENCH=OFF -DVANTHOR_ARTWORK_TOOL="$PWD/build/tools/artwork/vanthor-artwork"
   # shellcheck disable=SC2086
   ninja -C "build-$name" -j "$jobs" $targets
   xvfb-run -a ctest --test-dir "build-$name" -j "$jobs" --timeout 900 "$@"
