@@ -99,6 +99,8 @@ enum EffectOpcode : int32_t
     effEditGetRect = 13,
     effEditOpen = 14,
     effEditClose = 15,
+    effEditDraw = 16,  // deprecated
+    effEditMouse = 17, // deprecated
     effEditIdle = 19,
     effIdentify = 22,
     effGetChunk = 23,
@@ -112,6 +114,7 @@ enum EffectOpcode : int32_t
     effGetOutputProperties = 34,
     effGetPlugCategory = 35,
     effSetSpeakerArrangement = 42,
+    effSetBlockSizeAndSampleRate = 43, // deprecated
     effSetBypass = 44,
     effGetEffectName = 45,
     effGetVendorString = 47,
@@ -293,5 +296,42 @@ struct VstPinProperties
 };
 static_assert(sizeof(VstPinProperties) == 128);
 static_assert(offsetof(VstPinProperties, shortLabel) == 72);
+
+enum ParameterFlags : int32_t
+{
+    kVstParameterIsSwitch = 1 << 0,
+};
+
+struct VstParameterProperties
+{
+    float stepFloat;
+    float smallStepFloat;
+    float largeStepFloat;
+    char label[64];
+    int32_t flags;
+    int32_t minInteger;
+    int32_t maxInteger;
+    int32_t stepInteger;
+    int32_t largeStepInteger;
+    char shortLabel[8];
+    int16_t displayIndex;
+    int16_t category;
+    int16_t numParametersInCategory;
+    int16_t reserved;
+    char categoryLabel[24];
+    char future[16];
+};
+static_assert(sizeof(VstParameterProperties) == 152);
+static_assert(offsetof(VstParameterProperties, flags) == 76);
+
+// Virtual keys sent with editor key events (the ones the hosts here send).
+enum VirtualKey : int32_t
+{
+    VKEY_NUMPAD1 = 25,
+    VKEY_NUMPAD2 = 26,
+    VKEY_NUMPAD3 = 27,
+    VKEY_ADD = 35,
+    VKEY_SUBTRACT = 37,
+};
 
 } // namespace vst
