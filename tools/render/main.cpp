@@ -3,31 +3,18 @@
 // is not a finite number.
 
 #include "tools/host/HostedPlugin.h"
+#include "tools/host/MidiSource.h"
 #include "tools/host/PluginLibrary.h"
+#include "tools/host/RenderOptions.h"
 #include "tools/host/Renderer.h"
-#include "tools/render/MidiSource.h"
+#include "tools/host/WavOutput.h"
 #include "tools/render/PluginIdentity.h"
-#include "tools/render/RenderOptions.h"
-#include "tools/render/WavOutput.h"
 
 #include <cmath>
 #include <iostream>
 
 namespace
 {
-
-// The index of the first sample that is NaN or infinite, or -1.
-int64_t firstNonFinite(const std::vector<float>& samples)
-{
-    for (size_t i = 0; i < samples.size(); ++i)
-    {
-        if (!std::isfinite(samples[i]))
-        {
-            return (int64_t)i;
-        }
-    }
-    return -1;
-}
 
 int fail(const std::string& message)
 {
@@ -43,7 +30,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!options.parse(argc, argv, error))
     {
-        std::cerr << "vanthor-render: " << error << "\n" << RenderOptions::usage();
+        std::cerr << "vanthor-render: " << error << "\n" << RenderOptions::usage("vanthor-render");
         return 1;
     }
 

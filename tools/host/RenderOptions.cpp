@@ -1,4 +1,4 @@
-#include "tools/render/RenderOptions.h"
+#include "tools/host/RenderOptions.h"
 
 #include <charconv>
 #include <cstring>
@@ -16,10 +16,10 @@ bool parseNumber(const char* text, Number& value)
 
 } // namespace
 
-const char* RenderOptions::usage()
+std::string RenderOptions::usage(const std::string& program)
 {
-    return "usage: vanthor-render <plugin.so> [--midi file.mid | --demo] [--rate 44100] [--block 512]\n"
-           "                      [--seconds N] [--out out.wav]\n";
+    return "usage: " + program + " <plugin.so> [--midi file.mid | --demo] [--rate 44100] [--block 512]\n"
+           + std::string(program.size() + 8, ' ') + "[--seconds N] [--out out.wav]\n";
 }
 
 bool RenderOptions::parse(int argc, const char* const* argv, std::string& error)

@@ -1,4 +1,4 @@
-#include "tools/render/MidiSource.h"
+#include "tools/host/MidiSource.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The command line of vanthor-render.
+// The command line of the tools that render through a plug-in file (vanthor-render, vanthor-pthost).
 struct RenderOptions
 {
     std::string pluginPath;
@@ -15,5 +15,6 @@ struct RenderOptions
     // Fills the options from the arguments; false with a message in error when they are not usable.
     bool parse(int argc, const char* const* argv, std::string& error);
 
-    static const char* usage();
+    // The usage text of the program of that name.
+    static std::string usage(const std::string& program);
 };

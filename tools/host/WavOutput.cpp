@@ -1,8 +1,21 @@
-#include "tools/render/WavOutput.h"
+#include "tools/host/WavOutput.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
 #include <memory>
+
+int64_t firstNonFinite(const std::vector<float>& samples)
+{
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        if (!std::isfinite(samples[i]))
+        {
+            return (int64_t)i;
+        }
+    }
+    return -1;
+}
 
 bool writeWav(const std::string& path, const vsthost::StereoAudio& audio, double sampleRate,
               std::string& error)
