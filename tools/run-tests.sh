@@ -30,7 +30,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Tests named *Concurren* or *Stress* are the ones written for ThreadSanitizer; suites
 # named *Slow* are too long for AddressSanitizer's pace and run in the normal build only, as do
-# the tests of the shared library itself (not built in the sanitizer trees).
-sanitized tsan thread "engine_tests plugin_tests presets_tests" -R "Concurren|Stress"
-sanitized asan address "platform_tests presets_tests plugin_tests engine_tests guiframework_tests soundmap_tests" \
+# the tests of the plug-in library itself. The wrapper's tests load the plug-in library, which
+# their target builds (and the wrapper's plug-in file and harness) in every tree.
+sanitized tsan thread "engine_tests plugin_tests presets_tests rtas_tests" -R "Concurren|Stress"
+sanitized asan address "platform_tests presets_tests plugin_tests engine_tests guiframework_tests soundmap_tests rtas_tests" \
   -E "Slow|NOT_BUILT|PluginLibrary|LoadedLibrary"

@@ -1,6 +1,7 @@
 #include "platform/ptsdk/ExtensionLibrary.h"
 
-#include <atomic>
+#include "platform/ptsdk/Replaceable.h"
+
 #include <chrono>
 
 namespace ptsdk::extension
@@ -19,31 +20,29 @@ NativeWindow windowOfPort(ViewPort* port)
     return port != nullptr ? port->window : 0;
 }
 
-std::atomic<TickCounter> tickCounter {nullptr};
-std::atomic<ViewPortWindow> viewPortWindow {nullptr};
+Replaceable<TickCounter> tickCounter;
+Replaceable<ViewPortWindow> viewPortWindow;
 
 } // namespace
 
 uint32_t tickCount()
 {
-    const TickCounter counter = tickCounter.load();
-    return counter != nullptr ? counter() : steadyTicks();
+    return tickCounter.get(&steadyTicks)();
 }
 
 NativeWindow nativeWindowOf(ViewPort* port)
 {
-    const ViewPortWindow function = viewPortWindow.load();
-    return function != nullptr ? function(port) : windowOfPort(port);
+    return viewPortWindow.get(&windowOfPort)(port);
 }
 
 void setTickCounter(TickCounter counter)
 {
-    tickCounter.store(counter);
+    tickCounter.set(counter);
 }
 
 void setViewPortWindow(ViewPortWindow function)
 {
-    viewPortWindow.store(function);
+    viewPortWindow.set(function);
 }
 
 } // namespace ptsdk::extension

@@ -1,6 +1,7 @@
 #include "platform/ptsdk/Registry.h"
 
-#include <atomic>
+#include "platform/ptsdk/Replaceable.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -27,20 +28,19 @@ public:
     }
 };
 
-std::atomic<IRegistry*> replacementRegistry {nullptr};
+Replaceable<IRegistry*> replacementRegistry;
 
 } // namespace
 
 IRegistry& registry()
 {
     static EnvironmentRegistry platformRegistry;
-    IRegistry* replacement = replacementRegistry.load();
-    return replacement != nullptr ? *replacement : platformRegistry;
+    return *replacementRegistry.get(&platformRegistry);
 }
 
 void setRegistry(IRegistry* replacement)
 {
-    replacementRegistry.store(replacement);
+    replacementRegistry.set(replacement);
 }
 
 } // namespace ptsdk

@@ -1,28 +1,26 @@
 #include "platform/ptsdk/WindowSystem.h"
 
+#include "platform/ptsdk/Replaceable.h"
 #include "platform/ptsdk/X11WindowSystem.h"
-
-#include <atomic>
 
 namespace ptsdk
 {
 namespace
 {
 
-std::atomic<IWindowSystem*> replacementSystem {nullptr};
+Replaceable<IWindowSystem*> replacementSystem;
 
 } // namespace
 
 IWindowSystem& windowSystem()
 {
     static X11WindowSystem platformSystem;
-    IWindowSystem* replacement = replacementSystem.load();
-    return replacement != nullptr ? *replacement : platformSystem;
+    return *replacementSystem.get(&platformSystem);
 }
 
 void setWindowSystem(IWindowSystem* replacement)
 {
-    replacementSystem.store(replacement);
+    replacementSystem.set(replacement);
 }
 
 } // namespace ptsdk

@@ -100,3 +100,17 @@ void MidiSource::makeDemo(double sampleRate)
     }
     lengthSeconds = closing + 1.0 + 1.0;
 }
+
+bool MidiSource::load(const RenderOptions& options, std::string& error)
+{
+    if (!options.midiPath.empty())
+        return readFile(options.midiPath, options.sampleRate, error);
+    makeDemo(options.sampleRate);
+    return true;
+}
+
+int64_t MidiSource::frameCount(const RenderOptions& options) const
+{
+    const double seconds = options.seconds > 0.0 ? options.seconds : lengthSeconds;
+    return (int64_t)std::llround(seconds * options.sampleRate);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/host/RenderOptions.h"
 #include "tools/host/Renderer.h"
 
 #include <string>
@@ -18,4 +19,11 @@ struct MidiSource
 
     // A short phrase in C major: four chords under a melody, a closing chord and its release.
     void makeDemo(double sampleRate);
+
+    // The material a render's options name: their MIDI file, or the demo phrase when they name
+    // none. False with a message in error when the file cannot be read.
+    bool load(const RenderOptions& options, std::string& error);
+
+    // The frames a render of those options plays: the length they ask for, else the material's.
+    int64_t frameCount(const RenderOptions& options) const;
 };

@@ -13,7 +13,6 @@
 #include "tools/pthost/PlugInFile.h"
 #include "tools/pthost/SessionChecks.h"
 
-#include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -85,12 +84,9 @@ int main(int argc, char** argv)
         return 1;
     }
     MidiSource source;
-    if (options.midiPath.empty())
-        source.makeDemo(options.sampleRate);
-    else if (!source.readFile(options.midiPath, options.sampleRate, error))
+    if (!source.load(options, error))
         return fail(error);
-    const double seconds = options.seconds > 0.0 ? options.seconds : source.lengthSeconds;
-    const auto totalFrames = (int64_t)std::llround(seconds * options.sampleRate);
+    const int64_t totalFrames = source.frameCount(options);
 
     HostDisplay display;
     PlugInFile file;

@@ -10,7 +10,6 @@
 #include "tools/host/WavOutput.h"
 #include "tools/render/PluginIdentity.h"
 
-#include <cmath>
 #include <iostream>
 
 namespace
@@ -35,16 +34,11 @@ int main(int argc, char** argv)
     }
 
     MidiSource source;
-    if (options.midiPath.empty())
-    {
-        source.makeDemo(options.sampleRate);
-    }
-    else if (!source.readFile(options.midiPath, options.sampleRate, error))
+    if (!source.load(options, error))
     {
         return fail(error);
     }
-    const double seconds = options.seconds > 0.0 ? options.seconds : source.lengthSeconds;
-    const auto totalFrames = (int64_t)std::llround(seconds * options.sampleRate);
+    const int64_t totalFrames = source.frameCount(options);
 
     vsthost::PluginLibrary library;
     if (!library.load(options.pluginPath))
