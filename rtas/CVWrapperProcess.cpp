@@ -195,8 +195,15 @@ void CVWrapperProcess::SetControlHighliteInfo(int32_t index, bool highlighted, i
 
 void CVWrapperProcess::RenderAudio(float** inputs, float** outputs, int32_t frames)
 {
-    if (frames <= 0 || eventBlock == nullptr)
+    if (frames <= 0)
         return;
+    if (eventBlock == nullptr)
+    {
+        // Not initialised: nothing plays.
+        for (int32_t c = 0; c < GetNumOutputs(); ++c)
+            clearBuffer(outputs[c], frames);
+        return;
+    }
     if (bypassed.load())
         renderBypassed(inputs, outputs, frames);
     else

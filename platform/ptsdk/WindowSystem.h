@@ -6,7 +6,8 @@
 
 // The platform's window system as the wrapper's editor host uses it: window classes, child
 // windows inside a host's window, their style bits and user data. The numbers are those of the
-// system the design was made for; a backend maps them onto its own windows.
+// Windows API, which Pro Tools plug-ins are written against; a backend maps them onto its own
+// windows.
 namespace ptsdk
 {
 

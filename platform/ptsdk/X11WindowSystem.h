@@ -8,7 +8,7 @@
 
 // The window system on Linux: child windows are X11 windows made on a display connection of
 // its own, opened on first use. X11 has no window classes, styles or user data of its own; they
-// are kept here so that registering a class twice fails as the design's system does. Used on the
+// are kept here so that registering a class twice fails as it does on Windows. Used on the
 // host's user-interface thread only.
 class X11WindowSystem : public ptsdk::IWindowSystem
 {

@@ -149,10 +149,18 @@ TEST_F(WrapperInsert, InitialisationOpensAndResumesTheSynthesizerAndMakesTheMidi
         EXPECT_EQ(process->GetMidiInputNode()->GetName(), "Vanthor-V2");
     }
 
-    // The library's own initialisation failing is the answer, and no MIDI input is made.
+    // Before initialisation an insert plays nothing and leaves the synthesizer alone.
     ptsdk::IEffectProcessHost* made = nullptr;
     ASSERT_EQ(host.type()->createInsert(2, 2, &made), ptsdk::kNoErr);
     std::unique_ptr<CVWrapperProcess> failing(dynamic_cast<CVWrapperProcess*>(made));
+    Buffers in(2, kFrames, 0.1f);
+    Buffers out(2, kFrames, 9.0f);
+    FakeSynthJournal::clear();
+    failing->render(in.get(), out.get(), kFrames);
+    EXPECT_EQ(out.data, (std::vector<std::vector<float>>(2, std::vector<float>(kFrames, 0.0f))));
+    EXPECT_TRUE(FakeSynthJournal::calls().empty());
+
+    // The library's own initialisation failing is the answer, and no MIDI input is made.
     failing->SetLibraryInitResult(-9);
     EXPECT_EQ(failing->initialize(), -9);
     EXPECT_EQ(failing->GetMidiInputNode(), nullptr);
