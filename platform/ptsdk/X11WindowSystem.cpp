@@ -17,6 +17,14 @@ Display* asDisplay(void* display)
     return static_cast<Display*>(display);
 }
 
+// Waits until the server has done what was asked on this connection. The editor's toolkit and the
+// host draw on connections of their own; they must find a child window made, and not find one
+// destroyed, when the call that made or destroyed it has returned.
+void finish(void* display)
+{
+    XSync(asDisplay(display), False);
+}
+
 } // namespace
 
 X11WindowSystem::~X11WindowSystem()
@@ -79,7 +87,7 @@ ptsdk::NativeWindow X11WindowSystem::createWindow(const ptsdk::ChildWindow& wind
     }
     if ((window.style & ptsdk::kStyleVisible) != 0)
         XMapWindow(x, child);
-    XFlush(x);
+    finish(x);
     styles[child] = window.style;
     return child;
 }
@@ -93,7 +101,7 @@ bool X11WindowSystem::destroyWindow(ptsdk::NativeWindow window)
     }
     userData.erase(window);
     XDestroyWindow(asDisplay(display), (Window)window);
-    XFlush(asDisplay(display));
+    finish(display);
     return true;
 }
 
@@ -126,13 +134,16 @@ void X11WindowSystem::setUserData(ptsdk::NativeWindow window, intptr_t data)
 void X11WindowSystem::showWindow(ptsdk::NativeWindow window, int32_t /*command*/)
 {
     if (openDisplay() != nullptr)
+    {
         XMapWindow(asDisplay(display), (Window)window);
+        finish(display);
+    }
 }
 
 void X11WindowSystem::updateWindow(ptsdk::NativeWindow /*window*/)
 {
     if (display != nullptr)
-        XFlush(asDisplay(display));
+        finish(display);
 }
 
 void X11WindowSystem::bringToTop(ptsdk::NativeWindow window)
@@ -140,6 +151,6 @@ void X11WindowSystem::bringToTop(ptsdk::NativeWindow window)
     if (display != nullptr)
     {
         XRaiseWindow(asDisplay(display), (Window)window);
-        XFlush(asDisplay(display));
+        finish(display);
     }
 }
