@@ -34,4 +34,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # their target builds (and the wrapper's plug-in file and harness) in every tree.
 sanitized tsan thread "engine_tests plugin_tests presets_tests rtas_tests" -R "Concurren|Stress"
 sanitized asan address "platform_tests presets_tests plugin_tests engine_tests guiframework_tests soundmap_tests rtas_tests" \
-  -E "Slow|NOT_BUILT|PluginLibrary|LoadedLibrary"
+  -E "Slow|NOT_BUILT|PluginLibrary|LoadedLibrary|RealSynth"
+# The wrapper unloads the real plug-in library when its last instance goes; the library's
+# process-lifetime objects (look and feel, preferences store) are then lost and reported as leaks.
+# Those tests run for memory errors only.
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" xvfb-run -a ctest --test-dir build-asan -j "$jobs" --timeout 900 \
+  -R "RealSynth"

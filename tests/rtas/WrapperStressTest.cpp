@@ -62,7 +62,7 @@ TEST(WrapperStress, InsertsComeAndGoWhileAnotherRenders)
 
 // The group loads the real synthesizer and closes it (its last instance shuts its JUCE layer
 // down); then inserts load it again, one after another, in the same process.
-TEST(WrapperStress, TheSynthesizerLoadsClosesAndLoadsAgainInOneProcess)
+TEST(RealSynthStress, LoadsClosesAndLoadsAgainInOneProcess)
 {
     rtastest::ScratchUserData scratch;
     WrapperHost host(rtastest::installedSynthFolder());
