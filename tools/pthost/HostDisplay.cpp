@@ -1,5 +1,7 @@
 #include "tools/pthost/HostDisplay.h"
 
+#include "tools/editorhost/WindowManagerAtoms.h"
+
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -20,12 +22,7 @@ HostDisplay::HostDisplay()
     if (connection == nullptr)
         return;
     display = connection;
-    for (const char* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                             "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
-                             "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_WINDOW_TYPE_NORMAL"})
-        XInternAtom(connection, name, False);
-    XSync(connection, False);
+    makeWindowManagerAtoms(connection);
 }
 
 HostDisplay::~HostDisplay()
