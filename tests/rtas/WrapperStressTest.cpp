@@ -1,3 +1,4 @@
+#include "rtas/VSTHostCallback.h"
 #include "tests/rtas/FakeSynthJournal.h"
 #include "tests/rtas/WrapperTestSupport.h"
 
@@ -14,9 +15,12 @@ namespace
 
 constexpr int32_t kFrames = 256;
 
-// Renders blocks with a note in each until told to stop; answers the number of blocks.
+// Renders blocks with a note in each until told to stop; answers the number of blocks. Between
+// blocks the synthesizer asks the host for the time a few more times, as it may at any moment.
 int renderUntil(CVWrapperProcess& insert, const std::atomic<bool>& stop)
 {
+    constexpr int kTimeRequestsPerBlock = 8;
+    vst::AEffect* effect = insert.getLinker().getEffect();
     std::vector<float> silence(kFrames, 0.0f);
     std::vector<float> left(kFrames);
     std::vector<float> right(kFrames);
@@ -27,6 +31,8 @@ int renderUntil(CVWrapperProcess& insert, const std::atomic<bool>& stop)
     {
         insert.postMidi({blocks % kFrames, {0x90, 60, 100}});
         insert.render(inputs, outputs, kFrames);
+        for (int i = 0; i < kTimeRequestsPerBlock; ++i)
+            VSTHostCallback(effect, vst::audioMasterGetTime, 0, 0, nullptr, 0.0f);
         ++blocks;
     }
     return blocks;
@@ -47,7 +53,7 @@ TEST(WrapperStress, InsertsComeAndGoWhileAnotherRenders)
     std::atomic<bool> stop {false};
     int blocks = 0;
     std::thread audio([&] { blocks = renderUntil(*rendered, stop); });
-    for (int round = 0; round < 20; ++round)
+    for (int round = 0; round < 200; ++round)
     {
         std::vector<std::unique_ptr<CVWrapperProcess>> inserts;
         for (int i = 0; i < 3; ++i)
