@@ -138,6 +138,10 @@ void ControlMap::eraseEntryOf(int param)
 void ControlMap::assign(int kind, int number, int param)
 {
     std::lock_guard<std::recursive_mutex> hold(gMapLock);
+    // binding a parameter to the controller it already has keeps its entry, range and place
+    const auto indexed = paramIndex.find(param);
+    if (indexed != paramIndex.end() && indexed->second == Key {kind, number})
+        return;
     eraseEntryOf(param);
     ControlMapEntry entry;
     entry.param = param;

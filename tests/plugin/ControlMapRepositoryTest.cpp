@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace
@@ -211,6 +212,45 @@ TEST(ControlMapRepositoryUnbound, WritesNothingWithoutFolder)
     EXPECT_FALSE(cwd.getChildFile(name + ".xml").exists());
     EXPECT_FALSE(cwd.getChildFile("configurations.props").exists());
     EXPECT_EQ(scratch.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+}
+
+// Parameters 5 and 6 share controller 20 (5 first) with learned ranges; then param is bound again.
+TEST(ControlMapBinding, BindingAgainKeepsOrReplacesTheEntry)
+{
+    struct Case
+    {
+        const char* label;
+        int number;
+        int param;
+        float min;
+        float max;
+        int firstOnTwenty;
+    };
+    const Case cases[] = {
+        {"the controller it has: range and place stay", 20, 5, 0.2f, 0.8f, 5},
+        {"another controller: a fresh entry there", 21, 5, 0.0f, 1.0f, 6},
+        {"an unbound parameter: a fresh entry", 20, 7, 0.0f, 1.0f, 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ControlMap map(0, "m");
+        map.assign(1, 20, 5);
+        map.setEntryMin(1, 20, 5, 0.2f);
+        map.setEntryMax(1, 20, 5, 0.8f);
+        map.assign(1, 20, 6);
+        map.setEntryMin(1, 20, 6, 0.3f);
+
+        map.assign(1, c.number, c.param);
+
+        EXPECT_EQ(map.getNumberForParam(c.param), c.number);
+        EXPECT_FLOAT_EQ(map.getEntryMin(1, c.number, c.param), c.min);
+        EXPECT_FLOAT_EQ(map.getEntryMax(1, c.number, c.param), c.max);
+        EXPECT_FLOAT_EQ(map.getEntryMin(1, 20, 6), 0.3f);
+        std::lock_guard<std::recursive_mutex> hold(ControlMap::getLock());
+        ASSERT_NE(map.findEntry(1, 20, -1), nullptr);
+        EXPECT_EQ(map.findEntry(1, 20, -1)->param, c.firstOnTwenty);
+    }
 }
 
 TEST(ControlMapRequests, RingHoldsSixteen)
