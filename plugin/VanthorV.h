@@ -176,9 +176,11 @@ public:
     int exportSubBank(CCPFileIO* file);
     int exportPreset(CCPFileIO* file);
     int importBankFile(CCPFileIO* file);
-    void findCurrentBankByName(const char* name);
-    void findCurrentSubBankByName(const char* name);
-    void findCurrentPresetByName(const char* name);
+    // Point the current index at the entry of that name (keeping it where it is when its entry
+    // has the name); false, index unchanged, when there is none.
+    bool findCurrentBankByName(const char* name);
+    bool findCurrentSubBankByName(const char* name);
+    bool findCurrentPresetByName(const char* name);
     std::string getUserDataFolder();
     // A load asked for by MIDI program change or bank select; the audio thread only asks.
     void requestPresetLoad() { presetLoader.request(); }

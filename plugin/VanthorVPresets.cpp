@@ -45,6 +45,24 @@ int resetIndex(int index, int count)
     return index >= count ? 0 : index;
 }
 
+// Points index at an entry of the name among count entries: the entry it points at already when
+// that one has the name, so that of several entries of one name the selected one stays selected;
+// else the first of that name. False, with index unchanged, when no entry has the name.
+template <typename NameAt>
+bool findIndexByName(std::atomic<int>& index, int count, const char* name, NameAt nameAt)
+{
+    const int current = index.load();
+    if (current >= 0 && current < count && nameAt(current) == name)
+        return true;
+    for (int i = 0; i < count; ++i)
+        if (nameAt(i) == name)
+        {
+            index = i;
+            return true;
+        }
+    return false;
+}
+
 void copyName(char* destination, const std::string& name)
 {
     const std::size_t length = std::min(name.size(), (std::size_t)VanthorV::kNameSize - 1);
@@ -270,9 +288,7 @@ int VanthorV::saveCurrentPreset()
     {
         if (!inAll)
         {
-            bankIndex = -1;
-            findCurrentBankByName(loadedBankName);
-            if (bankIndex == -1)
+            if (!findCurrentBankByName(loadedBankName))
             {
                 std::string b = loadedBankName, s = loadedSubBankName, p = loadedPresetName;
                 database->createBank(b, s, p);
@@ -286,9 +302,7 @@ int VanthorV::saveCurrentPreset()
         }
         if (!newSubBankRequest)
         {
-            subBankIndex = -1;
-            findCurrentSubBankByName(loadedSubBankName);
-            if (subBankIndex == -1)
+            if (!findCurrentSubBankByName(loadedSubBankName))
             {
                 std::string s = loadedSubBankName, p = loadedPresetName;
                 database->createSubBank(s, p, targetBank);
@@ -300,9 +314,7 @@ int VanthorV::saveCurrentPreset()
             locateTarget();
             if (!newPresetRequest)
             {
-                presetIndex = -1;
-                findCurrentPresetByName(loadedPresetName);
-                if (presetIndex == -1)
+                if (!findCurrentPresetByName(loadedPresetName))
                 {
                     std::string p = loadedPresetName;
                     database->createPreset(p, targetBank, targetSubBank);
@@ -535,10 +547,8 @@ int VanthorV::importBankFile(CCPFileIO* file)
     if (result != 0)
         return -1;
 
-    const std::string fileName = bank->getName();
-    std::string name = fileName;
-    for (int k = 0; database->findBank(name) != -1; ++k)
-        name = makeEntryName(fileName + std::to_string(k));
+    const std::string name =
+        uniqueEntryName(bank->getName(), [database](const std::string& taken) { return database->findBank(taken) != -1; });
     bank->setName(name);
     database->addBank(bank.release(), false);
     const int last = database->getNumBanks() - 1;
@@ -555,37 +565,23 @@ int VanthorV::importBankFile(CCPFileIO* file)
     return 0;
 }
 
-void VanthorV::findCurrentBankByName(const char* name)
+bool VanthorV::findCurrentBankByName(const char* name)
 {
     bankCount = getNumBanks();
-    for (int i = 0; i < bankCount; ++i)
-        if (getBankNameAt(i) == name)
-        {
-            bankIndex = i;
-            return;
-        }
+    return findIndexByName(bankIndex, bankCount, name, [this](int i) { return getBankNameAt(i); });
 }
 
-void VanthorV::findCurrentSubBankByName(const char* name)
+bool VanthorV::findCurrentSubBankByName(const char* name)
 {
     subBankCount = getNumSubBanks(bankIndex);
-    for (int i = 0; i < subBankCount; ++i)
-        if (getSubBankNameAt(bankIndex, i) == name)
-        {
-            subBankIndex = i;
-            return;
-        }
+    return findIndexByName(subBankIndex, subBankCount, name, [this](int i) { return getSubBankNameAt(bankIndex, i); });
 }
 
-void VanthorV::findCurrentPresetByName(const char* name)
+bool VanthorV::findCurrentPresetByName(const char* name)
 {
     presetCount = getNumPresets(bankIndex, subBankIndex);
-    for (int i = 0; i < presetCount; ++i)
-        if (getPresetNameAt(bankIndex, subBankIndex, i) == name)
-        {
-            presetIndex = i;
-            return;
-        }
+    return findIndexByName(presetIndex, presetCount, name,
+                           [this](int i) { return getPresetNameAt(bankIndex, subBankIndex, i); });
 }
 
 void VanthorV::findCurrentEntries()

@@ -8,3 +8,15 @@ std::string makeEntryName(const std::string& text)
             c = '_';
     return name;
 }
+
+std::string uniqueEntryName(const std::string& requested, const std::function<bool(const std::string&)>& taken)
+{
+    const std::string stem = requested.empty() ? std::string(kDefaultEntryName) : requested;
+    std::string candidate = requested;
+    for (int counter = 0; candidate.empty() || taken(candidate); ++counter)
+    {
+        const std::string number = std::to_string(counter);
+        candidate = stem.substr(0, kMaxEntryNameLength - number.size()) + number;
+    }
+    return candidate;
+}

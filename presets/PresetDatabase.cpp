@@ -5,13 +5,13 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
+#include "presets/EntryName.h"
 #include "presets/FolderTree.h"
 #include "presets/ProductSettings.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 
 namespace
 {
@@ -40,6 +40,27 @@ int readNameFile(ProductSettings* settings, const std::string& relativePath, std
     return 0;
 }
 
+// The names of one level of the tree, in the order a walk meets them. A name read from a name
+// file or the tree cache becomes a valid entry name; one that is empty gets a default name that
+// no earlier sibling has.
+class LevelNames
+{
+public:
+    std::string take(const std::string& raw)
+    {
+        std::string name = makeEntryName(raw);
+        if (name.empty())
+            name = uniqueEntryName(name, [this](const std::string& candidate) {
+                return std::find(names.begin(), names.end(), candidate) != names.end();
+            });
+        names.push_back(name);
+        return name;
+    }
+
+private:
+    std::vector<std::string> names;
+};
+
 // A count as the tree cache carries it: decimal, at least two digits.
 std::string countText(int count)
 {
@@ -47,17 +68,6 @@ std::string countText(int count)
     if (digits.size() < 2)
         digits.insert(0, 2 - digits.size(), '0');
     return count < 0 ? "-" + digits : digits;
-}
-
-// The requested name while no sibling has it, else the name followed by 0, 1, 2, ...; an empty
-// name becomes Default0, Default1, ...
-std::string uniqueName(const std::string& requested, const std::function<bool(const std::string&)>& taken)
-{
-    const std::string stem = requested.empty() ? std::string(PresetDatabase::kDefaultName) : requested;
-    std::string candidate = requested;
-    for (int counter = 0; candidate.empty() || taken(candidate); ++counter)
-        candidate = stem + std::to_string(counter);
-    return candidate;
 }
 
 // Factory banks first, then by name in unsigned byte order.
@@ -315,7 +325,7 @@ void PresetDatabase::finishChange(void (PresetDatabase::*notify)())
 int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, std::string& presetName)
 {
     const os::ScopedLock guard(getLock());
-    bankName = uniqueName(bankName, [this](const std::string& name) { return findBank(name) >= 0; });
+    bankName = uniqueEntryName(bankName, [this](const std::string& name) { return findBank(name) >= 0; });
     auto* bank = new CBank(settings);
     bank->setName(bankName);
     const int number = static_cast<int>(banks.size());
@@ -336,7 +346,7 @@ int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetN
     CBank* bankNode = findRealBank(bank);
     if (bankNode == nullptr)
         return -1;
-    subBankName = uniqueName(subBankName,
+    subBankName = uniqueEntryName(subBankName,
                              [bankNode](const std::string& name) { return bankNode->findSubBank(name) >= 0; });
     auto* sub = new CSubBank(settings);
     sub->setName(subBankName);
@@ -359,7 +369,7 @@ int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank)
     CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
     if (sub == nullptr)
         return -1;
-    presetName = uniqueName(presetName, [sub](const std::string& name) { return sub->findPreset(name) >= 0; });
+    presetName = uniqueEntryName(presetName, [sub](const std::string& name) { return sub->findPreset(name) >= 0; });
     auto* preset = new CPreset();
     preset->setName(presetName);
     const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
@@ -738,6 +748,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
 
     const int bankCount = countBankFolders(settings);
     putChunk(chunk, "NBBK", countText(bankCount));
+    LevelNames bankNames;
     for (int bank = 0; bank < bankCount; ++bank)
     {
         const std::string bankPath = bankFolderPath(bank);
@@ -746,6 +757,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
         int result = readNameFile(settings, FolderTree::join(settings, bankPath, FolderTree::kBankNameFile), name, &mark);
         if (result != 0)
             return result;
+        name = bankNames.take(name);
         const bool factory = mark == kFactoryMark;
         putChunk(chunk, "BANK", name);
         putChunk(chunk, "TYPE", factory ? kFactoryMark : kUserMark);
@@ -761,12 +773,14 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
 
         const int subBankCount = countSubBankFolders(settings, bankPath);
         putChunk(chunk, "NBSB", countText(subBankCount));
+        LevelNames subBankNames;
         for (int subBank = 0; subBank < subBankCount; ++subBank)
         {
             const std::string subBankPath = FolderTree::join(settings, bankPath, FolderTree::numbered('B', subBank));
             result = readNameFile(settings, FolderTree::join(settings, subBankPath, FolderTree::kSubBankNameFile), name);
             if (result != 0)
                 return result;
+            name = subBankNames.take(name);
             putChunk(chunk, "SBNK", name);
             CSubBank* sub = nullptr;
             if (bankNode != nullptr)
@@ -778,6 +792,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
 
             const int presetCount = countPresetFolders(settings, bankPath, subBank);
             putChunk(chunk, "NBPR", countText(presetCount));
+            LevelNames presetNames;
             for (int preset = 0; preset < presetCount; ++preset)
             {
                 const std::string presetPath = FolderTree::join(settings, subBankPath, FolderTree::numbered('I', preset));
@@ -785,6 +800,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
                                       name);
                 if (result != 0)
                     return result;
+                name = presetNames.take(name);
                 putChunk(chunk, "PRST", name);
                 if (sub != nullptr)
                 {
@@ -814,13 +830,14 @@ int PresetDatabase::readCache(CCPFileIO* stream)
     int bankCount = 0;
     if ((result = getChunkCount(chunk, "NBBK", bankCount)) != 0)
         return result;
+    LevelNames bankNames;
     for (int bank = 0; bank < bankCount; ++bank)
     {
         auto bankNode = std::make_unique<CBank>(settings);
         std::string text;
         if ((result = getChunkText(chunk, "BANK", text)) != 0)
             return result;
-        bankNode->setName(text);
+        bankNode->setName(bankNames.take(text));
         if (getChunkText(chunk, "TYPE", text) == 0)
             bankNode->setWritable(text != kFactoryMark);
         bankNode->setFolderIndex(bank);
@@ -829,23 +846,25 @@ int PresetDatabase::readCache(CCPFileIO* stream)
         int subBankCount = 0;
         if ((result = getChunkCount(chunk, "NBSB", subBankCount)) != 0)
             return result;
+        LevelNames subBankNames;
         for (int subBank = 0; subBank < subBankCount; ++subBank)
         {
             if ((result = getChunkText(chunk, "SBNK", text)) != 0)
                 return result;
             auto* sub = new CSubBank(settings);
-            sub->setName(text);
+            sub->setName(subBankNames.take(text));
             bankNode->addSubBank(sub, bankPath, false);
 
             int presetCount = 0;
             if ((result = getChunkCount(chunk, "NBPR", presetCount)) != 0)
                 return result;
+            LevelNames presetNames;
             for (int preset = 0; preset < presetCount; ++preset)
             {
                 if ((result = getChunkText(chunk, "PRST", text)) != 0)
                     return result;
                 auto* entry = new CPreset();
-                entry->setName(text);
+                entry->setName(presetNames.take(text));
                 sub->addPreset(entry, bankPath, subBank, false);
             }
         }

@@ -27,7 +27,6 @@ public:
     static constexpr const char* kErrorName = "Error";
     static constexpr const char* kFactoryMark = "FACTORY";
     static constexpr const char* kUserMark = "USER";
-    static constexpr const char* kDefaultName = "Default";
     static constexpr int kMaxListedNames = 1024;
 
     explicit PresetDatabase(ProductSettings* settings);

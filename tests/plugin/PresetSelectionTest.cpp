@@ -1,6 +1,7 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
 
+#include "presets/EntryName.h"
 #include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -150,14 +152,66 @@ TEST_F(PresetSelectionTest, NamesFromOutsideBecomeValidEntryNames)
     ASSERT_NE(-1, bank);
     EXPECT_TRUE(plugin().isBankWritable(bank));
     EXPECT_EQ("a_b", plugin().getSubBankNameAt(bank, plugin().getCurrentSubBankIndex()));
-    EXPECT_EQ(std::string(127, 'n'),
+    EXPECT_EQ(std::string(kMaxEntryNameLength, 'n'),
               plugin().getPresetNameAt(bank, plugin().getCurrentSubBankIndex(), plugin().getCurrentPresetIndex()));
-    EXPECT_EQ("Pads_FACTORY/a_b/" + std::string(ProgramRecord::kPresetPathSize - 18, 'n'), recordPath());
+    EXPECT_EQ("Pads_FACTORY/a_b/" + std::string(kMaxEntryNameLength, 'n'), recordPath());
 
     char names[3][32];
     std::memset(names, 'x', sizeof names);
     plugin().getCurrentNames(names[0], names[1], names[2]);
     EXPECT_EQ(std::string(31, 'n'), names[2]);
+}
+
+// Two presets of one name (left so by another installation): the save writes the one selected,
+// and the selection stays on it.
+TEST_F(PresetSelectionTest, SaveWritesTheSelectedPresetAmongNamesakes)
+{
+    files.writeBank(0, "Fix");
+    files.writeSubBank(0, 0, "A");
+    files.writePreset(0, 0, 0, "Twin", cutoffOnly(kCutoffs[0]));
+    files.writePreset(0, 0, 1, "Twin", cutoffOnly(kCutoffs[1]));
+    instance.emplace();
+    plugin().selectPresetAt(0, 0, 1, true);
+    const std::string first = PresetLibraryFiles::readFile(files.presetFolder(0, 0, 0).getChildFile("Parametres"));
+
+    plugin().setParameter(kCutoff, 0.25f);
+    ASSERT_EQ(0, plugin().saveCurrentPreset());
+
+    EXPECT_EQ(first, PresetLibraryFiles::readFile(files.presetFolder(0, 0, 0).getChildFile("Parametres")));
+    EXPECT_EQ(0.25f,
+              PresetLibraryFiles::readRecord(files.presetFolder(0, 0, 1).getChildFile("Parametres")).getParameter(kCutoff));
+    EXPECT_EQ(1, plugin().getCurrentPresetIndex());
+    EXPECT_EQ(2, plugin().getNumPresets(0, 0));
+}
+
+// A bank whose name file holds a '/' is known by a valid name, so the preset path that a host
+// stores with the project splits back into the same names, and a save after reloading the
+// project writes the preset that was loaded.
+TEST_F(PresetSelectionTest, ABankNamedWithASlashSurvivesAProjectReloadAndASave)
+{
+    files.writeBank(0, "Lead/Pads");
+    files.writeSubBank(0, 0, "Sub");
+    files.writePreset(0, 0, 0, "Tone", cutoffOnly(kCutoffs[0]));
+    instance.emplace();
+    plugin().selectPresetAt(0, 0, 0, true);
+    EXPECT_EQ("Lead_Pads/Sub/Tone", recordPath());
+    plugin().setParameter(kCutoff, 0.25f);
+    void* data = nullptr;
+    const int32_t size = (int32_t)instance->host.dispatch(vst::effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 0);
+    const std::vector<char> chunk((char*)data, (char*)data + size);
+    instance.reset();
+
+    instance.emplace();
+    plugin().selectPresetAt(0, 0, 0, true);
+    const int banks = VanthorV::getPresetDatabase()->getNumBanks();
+    instance->host.dispatch(vst::effSetChunk, 0, size, (void*)chunk.data());
+    ASSERT_EQ(0, plugin().saveCurrentPreset());
+
+    EXPECT_EQ(banks, VanthorV::getPresetDatabase()->getNumBanks());
+    EXPECT_EQ("Lead_Pads/Sub/Tone", recordPath());
+    EXPECT_EQ(0.25f,
+              PresetLibraryFiles::readRecord(files.presetFolder(0, 0, 0).getChildFile("Parametres")).getParameter(kCutoff));
 }
 
 TEST_F(PresetSelectionTest, DeletingTheCurrentSubBankLoadsTheFirstPresetOfTheFirstSubBank)

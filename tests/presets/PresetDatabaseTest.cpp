@@ -4,6 +4,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
+#include "presets/EntryName.h"
 #include "presets/PresetDatabase.h"
 
 #include <filesystem>
@@ -167,6 +168,47 @@ TEST_F(TreeCacheTest, ACacheWithAnEmptySubBankIsRebuiltFromTheFolders)
     open();
     ASSERT_EQ(1, database->getNumBanks());
     EXPECT_EQ("Classics", database->getBankName(0));
+}
+
+// Names reach the library from name files and from the tree cache; both give valid entry names,
+// and a missing one a default name unique among its siblings.
+TEST_F(TreeCacheTest, NamesFromTheFoldersAndTheCacheBecomeValidEntryNames)
+{
+    struct Case
+    {
+        const char* label;
+        bool fromCache;
+    };
+    const Case cases[] = {{"folders", false}, {"cache", true}};
+    const std::string longName(255, 'x');
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        if (c.fromCache)
+        {
+            writeFile("session.dat", "");
+            std::filesystem::create_directories(temp());
+            std::ofstream(cacheFile(), std::ios::binary)
+                << chunk("VANT", "0000") + chunk("NBBK", "01") + chunk("BANK", "Lead/Pads") + chunk("TYPE", "USER")
+                       + chunk("NBSB", "02") + chunk("SBNK", "") + chunk("NBPR", "01") + chunk("PRST", longName)
+                       + chunk("SBNK", "") + chunk("NBPR", "02") + chunk("PRST", "a\001b") + chunk("PRST", "");
+        }
+        else
+        {
+            plant(0, {"Lead/Pads FACTORY", {{"", {longName}}, {"", {"a\001b", ""}}}});
+        }
+
+        open();
+        ASSERT_EQ(1, database->getNumBanks());
+        EXPECT_EQ("Lead_Pads", database->getBankName(0));
+        EXPECT_EQ("Default0", database->getSubBankName(0, 0));
+        EXPECT_EQ("Default1", database->getSubBankName(0, 1));
+        EXPECT_EQ(std::string(kMaxEntryNameLength, 'x'), database->getPresetName(0, 0, 0));
+        // a name file is read as tokens (the control byte ends the name); the cache keeps its bytes
+        EXPECT_EQ(c.fromCache ? "a_b" : "a", database->getPresetName(0, 1, 0));
+        EXPECT_EQ("Default0", database->getPresetName(0, 1, 1));
+        database.reset();
+    }
 }
 
 TEST_F(PresetDatabaseTest, SortingPutsFactoryBanksFirstAndSurvivesAReload)
