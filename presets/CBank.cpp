@@ -7,6 +7,7 @@
 #include "presets/EntryName.h"
 #include "presets/FileDialogs.h"
 #include "presets/FolderTree.h"
+#include "presets/PresetParameterFile.h"
 #include "presets/ProductSettings.h"
 
 #include <algorithm>
@@ -47,30 +48,6 @@ int readNameToken(ProductSettings* settings, const std::string& relativePath, st
     return 0;
 }
 
-// Key and value pairs of a "Parametres" file; header and comment lines carry nothing.
-int readParamEntries(ProductSettings* settings, const std::string& relativePath, CPreset& preset)
-{
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings));
-    if (file->open(relativePath.c_str(), "rb") != 0)
-        return -1;
-    char key[kTokenSize] = {};
-    char value[kTokenSize] = {};
-    char line[kTokenSize] = {};
-    while (file->readToken(key, kTokenSize) == 0 && key[0] != 0)
-    {
-        if (std::string(key) == "Nom" || key[0] == '#')
-        {
-            file->skipLine(kTokenSize, line);
-            continue;
-        }
-        if (file->readToken(value, kTokenSize) != 0 || value[0] == 0)
-            break;
-        preset.addParam(new PresetParam(key, value));
-    }
-    file->close();
-    return 0;
-}
-
 int putChunk(BankChunk& chunk, const char* tag, const std::string& payload)
 {
     const int tagged = chunk.setTag(tag);
@@ -96,21 +73,37 @@ std::string payloadText(const BankChunk& chunk)
     return text;
 }
 
-// Reads the next chunk as a count; kBadCount when it is below the minimum.
-int readCount(BankChunk& chunk, int minimum, int& count)
+// A chunk that does not carry the tag its place in the file calls for.
+constexpr int kWrongTag = -1;
+
+// Reads the next chunk, which must carry the tag.
+int readTagged(BankChunk& chunk, const char* tag)
 {
-    if (chunk.read("") != 0)
+    if (chunk.read(tag) != 0)
         return BankChunk::kShortRead;
-    if (chunk.getPayloadInt(&count) != 0 || count < minimum)
+    return chunk.tagMatched() ? 0 : kWrongTag;
+}
+
+// Reads the next chunk as a count; kBadCount when it is negative or no number.
+int readCount(BankChunk& chunk, const char* tag, int& count)
+{
+    const int read = readTagged(chunk, tag);
+    if (read != 0)
+        return read;
+    if (chunk.getPayloadInt(&count) != 0 || count < 0)
         return BankChunk::kBadCount;
     return 0;
 }
 
-int readName(BankChunk& chunk, std::string& name)
+// Reads the next chunk as the name of an entry: a valid entry name, unique among the entries
+// already read beside it (an empty one gets a default name).
+template <typename Taken>
+int readName(BankChunk& chunk, const char* tag, Taken taken, std::string& name)
 {
-    if (chunk.read("") != 0)
-        return BankChunk::kShortRead;
-    name = makeEntryName(payloadText(chunk));
+    const int read = readTagged(chunk, tag);
+    if (read != 0)
+        return read;
+    name = uniqueEntryName(makeEntryName(payloadText(chunk)), taken);
     return 0;
 }
 
@@ -301,9 +294,11 @@ int CBank::loadFromFolderTree(const std::string& bankPath, int subBankMode, int 
                               presetName) != 0)
                 return -1;
             preset->setName(presetName);
-            if (readParamEntries(settings_, FolderTree::join(settings_, presetPath, FolderTree::kParameterFile),
-                                 *preset) != 0)
+            std::unique_ptr<CCPFileIO> parameters(CCPFileIO::create(settings_));
+            if (parameters->open(FolderTree::join(settings_, presetPath, FolderTree::kParameterFile).c_str(), "rb")
+                != 0)
                 return -1;
+            PresetParameterFile::readEntries(*parameters, *preset);
             subBank->addPreset(preset.release(), bankPath, folder, false);
         }
         addSubBank(subBank.release(), bankPath, false);
@@ -390,12 +385,13 @@ int CBank::importFile(const std::string& rootFolder, CCPFileIO* io, int bankFold
 int CBank::readSubBankChunks(BankChunk& chunk)
 {
     int count = 0;
-    int result = readCount(chunk, 1, count);
+    int result = readCount(chunk, "NBSB", count);
     for (int i = 0; i < count && result == 0; ++i)
     {
         auto subBank = std::make_unique<CSubBank>(settings_);
         std::string subBankName;
-        result = readName(chunk, subBankName);
+        result = readName(
+            chunk, "SBNK", [this](const std::string& name) { return findSubBank(name) != -1; }, subBankName);
         if (result != 0)
             break;
         subBank->setName(subBankName);
@@ -409,12 +405,14 @@ int CBank::readSubBankChunks(BankChunk& chunk)
 int CBank::readPresetChunks(BankChunk& chunk, CSubBank& subBank)
 {
     int count = 0;
-    int result = readCount(chunk, 1, count);
+    int result = readCount(chunk, "NBPR", count);
     for (int i = 0; i < count && result == 0; ++i)
     {
         auto preset = std::make_unique<CPreset>();
         std::string presetName;
-        result = readName(chunk, presetName);
+        result = readName(
+            chunk, "PRST", [&subBank](const std::string& name) { return subBank.findPreset(name) != -1; },
+            presetName);
         if (result != 0)
             break;
         preset->setName(presetName);
@@ -428,14 +426,14 @@ int CBank::readPresetChunks(BankChunk& chunk, CSubBank& subBank)
 int CBank::readParamChunks(BankChunk& chunk, CPreset& preset)
 {
     int count = 0;
-    int result = readCount(chunk, 0, count);
+    int result = readCount(chunk, "NBPA", count);
     for (int i = 0; i < count && result == 0; ++i)
     {
-        if (chunk.read("") != 0)
-            return BankChunk::kShortRead;
+        if ((result = readTagged(chunk, "PARA")) != 0)
+            break;
         const std::string key = payloadText(chunk);
-        if (chunk.read("") != 0)
-            return BankChunk::kShortRead;
+        if ((result = readTagged(chunk, "PARV")) != 0)
+            break;
         preset.addParam(new PresetParam(key.c_str(), payloadText(chunk).c_str()));
     }
     return result;
@@ -478,12 +476,9 @@ int CBank::writeSubBankFolder(const std::string& bankPath, const CSubBank& subBa
         if (result == 0)
             result = writeTextFile(settings_, FolderTree::join(settings_, presetPath, FolderTree::kPresetNameFile),
                                    preset.getName());
-        std::string lines;
-        for (int k = 0; k < preset.getNumParams(); ++k)
-            lines += preset.getParam(k)->getKey() + " " + preset.getParam(k)->getValue() + "\n";
         if (result == 0)
             result = writeTextFile(settings_, FolderTree::join(settings_, presetPath, FolderTree::kParameterFile),
-                                   lines);
+                                   PresetParameterFile::textOfEntries(preset));
     }
     return result;
 }

@@ -67,9 +67,11 @@ public:
     int writeChunks(CCPFileIO* io);
 
     // Reads a bank file from io, opened for reading, into this fresh node and writes the bank as
-    // the folder P<bankFolder> under rootFolder. 0, -1 (the second chunk is not "BANK": the user
-    // is told "Import failed"), -2 (a chunk cannot be read), -5 (a count out of range), -8 (io not
-    // open) or the code of a failed write; on any failure no part of the new folder is left.
+    // the folder P<bankFolder> under rootFolder. Every chunk after the first must carry the tag of
+    // its place; names become valid entry names, unique among their siblings. 0, -1 (a chunk with
+    // a wrong tag; when it is the second, "BANK", the user is told "Import failed"), -2 (a chunk
+    // cannot be read), -5 (a negative count), -8 (io not open) or the code of a failed write; on
+    // any failure no part of the new folder is left.
     int importFile(const std::string& rootFolder, CCPFileIO* io, int bankFolder);
     int writeToFolderTree(const std::string& rootFolder, int bankFolder);
 

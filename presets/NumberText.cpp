@@ -11,6 +11,17 @@ std::string NumberText::formatExponent(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string NumberText::formatFloat(float value)
+{
+    const std::string text = formatExponent(value);
+    if (static_cast<float>(parseDouble(text)) == value)
+        return text;
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::scientific, 8);
+    return std::string(buffer, result.ptr);
+}
+
 double NumberText::parseDouble(std::string_view text)
 {
     std::size_t start = 0;

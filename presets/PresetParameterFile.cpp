@@ -7,6 +7,7 @@
 #include "presets/PresetValueEncoder.h"
 #include "presets/ProgramRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -32,10 +33,12 @@ bool nextToken(CCPFileIO& file, char* token)
     return false;
 }
 
-// The header lines, comments and attributes before the first parameter. Returns false when a
+// The header lines, comments and attributes before the first parameter; each attribute text goes
+// to addAttribute, or, without one, the word "@ATTR" is an ordinary token. Returns false when a
 // read, a skip or an attribute failed; token then holds what was read last (empty after a failed
 // read, the attribute text after a failed attribute).
-bool readHeader(CCPFileIO& file, char* token, CPreset* preset)
+template <typename AddAttribute>
+bool readHeader(CCPFileIO& file, char* token, const AddAttribute* addAttribute)
 {
     for (;;)
     {
@@ -49,9 +52,9 @@ bool readHeader(CCPFileIO& file, char* token, CPreset* preset)
             if (!nextToken(file, token))
                 return false;
         }
-        else if (preset != nullptr && std::strcmp(token, kAttributeTag) == 0)
+        else if (addAttribute != nullptr && std::strcmp(token, kAttributeTag) == 0)
         {
-            if (!nextToken(file, token) || preset->addAttribute(token) != 0)
+            if (!nextToken(file, token) || !(*addAttribute)(token))
                 return false;
             if (!nextToken(file, token))
                 return false;
@@ -77,38 +80,69 @@ bool readEncoded(CCPFileIO& file, PresetValueEncoder::Encoded& encoded)
     return result == 0;
 }
 
-// Reads the value of one key into the record; false when it could not be read.
-bool readValue(CCPFileIO& file, ProgramRecord& record, const std::string& key, int form)
+// One value as reading takes it, in the field of its form.
+struct ValueRead
+{
+    float number = 0.0f;
+    int integer = 0;
+    PresetValueEncoder::Encoded encoded {};
+};
+
+// Reads the value of one key; false when it could not be read.
+bool readValue(CCPFileIO& file, int form, ValueRead& value)
 {
     switch (form)
     {
     case PresetKeyTable::kFloatForm:
-    {
-        float value = 0.0f;
-        if (file.readFloat(&value) != 0)
-            return false;
-        PresetKeyTable::setRecordValueByName(record, key, value);
-        return true;
-    }
+        return file.readFloat(&value.number) == 0;
     case PresetKeyTable::kIntForm:
-    {
-        int value = 0;
-        if (file.readLineInt(&value) != 0)
-            return false;
-        PresetKeyTable::setMatrixLineByName(record, key, value);
-        return true;
-    }
+        return file.readLineInt(&value.integer) == 0;
     case PresetKeyTable::kEncodedForm:
-    {
-        PresetValueEncoder::Encoded encoded {};
-        if (!readEncoded(file, encoded))
-            return false;
-        PresetKeyTable::setRecordValueByName(record, key, PresetValueEncoder::instance().decode(encoded));
-        return true;
-    }
+        return readEncoded(file, value.encoded);
     default:
-        return true;
+        return false;
     }
+}
+
+// Walks a file the way loading reads it, handing each attribute text and each value read to the
+// two callbacks; stops quietly at the end of the file, at a value that cannot be read or after a
+// failed header. With addAttribute null, "@ATTR" is an ordinary token. Closes the file.
+template <typename AddAttribute, typename StoreValue>
+void walk(CCPFileIO& file, const AddAttribute* addAttribute, StoreValue storeValue)
+{
+    char token[PresetParameterFile::kTokenSize];
+    bool header = true;
+    while (nextToken(file, token))
+    {
+        bool headerFailed = false;
+        if (header)
+        {
+            headerFailed = !readHeader(file, token, addAttribute);
+            header = false;
+        }
+
+        const std::string key(token);
+        const int form = PresetKeyTable::findParameterByName(key, nullptr);
+        if (form != PresetKeyTable::kNotAKey)
+        {
+            ValueRead value;
+            if (!readValue(file, form, value))
+                break;
+            storeValue(key, form, value);
+        }
+        if (headerFailed)
+            break;
+    }
+    file.close();
+}
+
+// The first token of a text (a run of the bytes '!'..'z'), as a reader takes it; empty when the
+// text holds none.
+std::string firstToken(const std::string& text)
+{
+    const auto isTokenByte = [](char c) { return c >= '!' && c <= 'z'; };
+    const auto begin = std::find_if(text.begin(), text.end(), isTokenByte);
+    return std::string(begin, std::find_if_not(begin, text.end(), isTokenByte));
 }
 
 } // namespace
@@ -162,23 +196,74 @@ int PresetParameterFile::write(CCPFileIO& file, const std::string& bankName, con
 
 void PresetParameterFile::read(CCPFileIO& file, ProgramRecord& record, CPreset* preset)
 {
-    char token[kTokenSize];
-    bool header = true;
-    while (nextToken(file, token))
-    {
-        bool headerFailed = false;
-        if (header)
-        {
-            headerFailed = !readHeader(file, token, preset);
-            header = false;
-        }
+    const auto addAttribute = [preset](const char* text) { return preset->addAttribute(text) == 0; };
+    walk(file, preset != nullptr ? &addAttribute : nullptr,
+         [&record](const std::string& key, int form, const ValueRead& value) {
+             if (form == PresetKeyTable::kFloatForm)
+                 PresetKeyTable::setRecordValueByName(record, key, value.number);
+             else if (form == PresetKeyTable::kIntForm)
+                 PresetKeyTable::setMatrixLineByName(record, key, value.integer);
+             else
+                 PresetKeyTable::setRecordValueByName(record, key, PresetValueEncoder::instance().decode(value.encoded));
+         });
+}
 
-        const std::string key(token);
+void PresetParameterFile::readEntries(CCPFileIO& file, CPreset& preset)
+{
+    const auto addAttribute = [&preset](const char* text) {
+        if (std::strchr(text, '=') == nullptr)
+            return false;
+        preset.addParam(new PresetParam(kAttributeTag, text));
+        return true;
+    };
+    walk(file, &addAttribute, [&preset](const std::string& key, int form, const ValueRead& value) {
+        if (form == PresetKeyTable::kFloatForm)
+            preset.addParam(new PresetParam(key.c_str(), NumberText::formatFloat(value.number).c_str()));
+        else if (form == PresetKeyTable::kIntForm)
+            preset.addParam(new PresetParam(key.c_str(), std::to_string(value.integer).c_str()));
+        else
+            for (const std::int32_t part : value.encoded)
+                preset.addParam(new PresetParam(key.c_str(), std::to_string(part).c_str()));
+    });
+}
+
+std::string PresetParameterFile::textOfEntries(const CPreset& preset)
+{
+    std::string text;
+    const int count = preset.getNumParams();
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string& key = preset.getParam(i)->getKey();
+        const std::string value = firstToken(preset.getParam(i)->getValue());
+        if (key == kAttributeTag)
+        {
+            if (value.find('=') != std::string::npos)
+                text += key + " " + value + "\n";
+            continue;
+        }
         const int form = PresetKeyTable::findParameterByName(key, nullptr);
-        if (form != PresetKeyTable::kNotAKey && !readValue(file, record, key, form))
-            break;
-        if (headerFailed)
-            break;
+        if (form == PresetKeyTable::kNotAKey || value.empty())
+            continue;
+        if (form != PresetKeyTable::kEncodedForm)
+        {
+            text += key + " " + value + "\n";
+            continue;
+        }
+        // the four parts of an encoded value follow each other under the same key
+        std::string lines;
+        int parts = 0;
+        for (int j = i; j < count && parts < 4; ++j, ++parts)
+        {
+            const std::string part = firstToken(preset.getParam(j)->getValue());
+            if (preset.getParam(j)->getKey() != key || part.empty())
+                break;
+            lines += key + " " + part + "\n";
+        }
+        if (parts == 4)
+        {
+            text += lines;
+            i += 3;
+        }
     }
-    file.close();
+    return text;
 }

@@ -25,4 +25,18 @@ public:
     // keep the record's values; reading stops quietly at the end of the file or at the first value
     // that cannot be read, keeping what was stored so far. Attributes go to the preset, when given.
     static void read(CCPFileIO& file, ProgramRecord& record, CPreset* preset);
+
+    // Reads a file opened for reading exactly as read does and appends what reading stores to the
+    // preset's entries, the way a bank file carries them, then closes the file: "@ATTR" with
+    // "key=value" per attribute, and per value its key with a text that reads back as the same
+    // value (an encoded value as four entries of its key). Whatever reading ignores leaves no entry.
+    static void readEntries(CCPFileIO& file, CPreset& preset);
+
+    // The text of a "Parametres" file made from the entries of a bank file, one "key value" line
+    // per entry, such that reading it stores what the entries carry: the first token of each value
+    // (a line never holds more than its key and one value), an encoded value only as its four
+    // entries together, an attribute only with its '='. An entry whose key reading would not store
+    // (no key of the table, no value, part of an incomplete encoded value) leaves no line, so no
+    // entry can shift the lines after it.
+    static std::string textOfEntries(const CPreset& preset);
 };

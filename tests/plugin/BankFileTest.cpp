@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -55,8 +57,24 @@ protected:
 
     static std::string parametres(int s, int p)
     {
-        return "@ATTR author=x" + std::to_string(s) + "\nVOLUME " + std::to_string(s) + ".5e-01\nWIDTH_OSC1 0."
+        return "@ATTR author=x" + std::to_string(s) + "\nWIDTH_OSC2 " + std::to_string(s) + ".5e-01\nWIDTH_OSC1 0."
                + std::to_string(p) + "\n";
+    }
+
+    // The record a preset folder's "Parametres" file loads into.
+    static ProgramRecord loaded(const juce::File& presetFolder)
+    {
+        return PresetLibraryFiles::readRecord(presetFolder.getChildFile("Parametres"));
+    }
+
+    static void expectSameSound(const ProgramRecord& expected, const ProgramRecord& actual)
+    {
+        for (int index = 0; index <= 204; ++index)
+        {
+            SCOPED_TRACE("parameter " + std::to_string(index));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(expected.getParameter(index)),
+                      std::bit_cast<std::uint32_t>(actual.getParameter(index)));
+        }
     }
 
     VanthorV& plugin() { return instance->plugin(); }
@@ -99,7 +117,7 @@ protected:
     std::optional<HostedInstance> instance;
 };
 
-TEST_F(BankFileTest, ExportedBankCountsItsChunksAndImportsBackTokenForToken)
+TEST_F(BankFileTest, ExportedBankCountsItsChunksAndImportsBackWithTheSameSound)
 {
     writeLibrary();
     instance.emplace();
@@ -122,8 +140,12 @@ TEST_F(BankFileTest, ExportedBankCountsItsChunksAndImportsBackTokenForToken)
             SCOPED_TRACE("sub-bank " + std::to_string(s) + " preset " + std::to_string(p));
             const juce::File folder =
                 imported.getChildFile("B" + juce::String(s)).getChildFile("I" + juce::String(p));
-            EXPECT_EQ(PresetLibraryFiles::tokens(parametres(s, p)),
-                      PresetLibraryFiles::tokens(PresetLibraryFiles::readFile(folder.getChildFile("Parametres"))));
+            expectSameSound(loaded(files.presetFolder(0, s, p)), loaded(folder));
+            const std::vector<std::string> tokens =
+                PresetLibraryFiles::tokens(PresetLibraryFiles::readFile(folder.getChildFile("Parametres")));
+            ASSERT_GE(tokens.size(), 2u);
+            EXPECT_EQ("@ATTR", tokens[0]);
+            EXPECT_EQ("author=x" + std::to_string(s), tokens[1]);
         }
     EXPECT_TRUE(plugin().isBankWritable(VanthorV::getPresetDatabase()->findBank("Fix0")));
 
@@ -173,16 +195,25 @@ TEST_F(BankFileTest, RefusedFilesCreateNothing)
     wrongTag.add("NBSB", "Fix");
     BankFileBuilder truncated = BankFileBuilder::simpleBank("Cut");
     truncated.bytes.resize(truncated.bytes.size() - 5);
-    BankFileBuilder emptySubBank;
-    emptySubBank.add("VANT", "0000");
-    emptySubBank.add("BANK", "Hollow");
-    emptySubBank.add("NBSB", "01");
-    emptySubBank.add("SBNK", "Sub");
-    emptySubBank.add("NBPR", "00");
+    // every chunk after the first carries the tag of its place; one that does not is refused
+    const auto retagged = [](std::size_t chunk, const std::string& tag) {
+        BankFileBuilder file = BankFileBuilder::simpleBank("Retagged");
+        std::size_t at = 0;
+        for (std::size_t n = 0; n < chunk; ++n)
+            at += 6 + (std::size_t)(unsigned char)file.bytes[at + 4] * 256 + (unsigned char)file.bytes[at + 5];
+        file.bytes.replace(at, 4, tag);
+        return file;
+    };
     const Case cases[] = {
         {"second chunk is not BANK", wrongTag, true},
         {"ends inside a chunk", truncated, false},
-        {"sub-bank without presets", emptySubBank, false},
+        {"third chunk is not NBSB", retagged(2, "NBPR"), false},
+        {"sub-bank name under another tag", retagged(3, "PRST"), false},
+        {"preset count under another tag", retagged(4, "NBPA"), false},
+        {"preset name under another tag", retagged(5, "SBNK"), false},
+        {"entry count under another tag", retagged(6, "NBPR"), false},
+        {"key under another tag", retagged(7, "PARV"), false},
+        {"value under another tag", retagged(8, "PARA"), false},
     };
 
     writeLibrary();
@@ -203,6 +234,127 @@ TEST_F(BankFileTest, RefusedFilesCreateNothing)
                            : std::vector<std::string> {},
                   dialogs.warnings);
     }
+}
+
+// What an export writes, an import takes, down to a sub-bank without presets.
+TEST_F(BankFileTest, AnExportedSubBankWithoutPresetsImports)
+{
+    writeLibrary();
+    files.writeSubBank(0, 2, "Hollow");
+    instance.emplace();
+    plugin().selectPresetAt(0, 0, 0, true);
+    const juce::File bankFile = outside("hollow.vanvbank");
+    ASSERT_EQ(0, exportTo(bankFile, 0));
+
+    importFrom(bankFile);
+
+    const int bank = VanthorV::getPresetDatabase()->findBank("Fix0");
+    ASSERT_NE(-1, bank);
+    ASSERT_EQ(3, plugin().getNumSubBanks(bank));
+    EXPECT_EQ("Hollow", plugin().getSubBankNameAt(bank, 2));
+    EXPECT_EQ(0, plugin().getNumPresets(bank, 2));
+    EXPECT_EQ(3, plugin().getNumPresets(bank, 0));
+    EXPECT_EQ("Hollow", PresetLibraryFiles::readFile(bankFolderOf("Fix0").getChildFile("B2/NomBanque")));
+}
+
+// A bank file may hold names twice or not at all: they are made unique as new entries are, so a
+// save reaches the preset that is selected and no other.
+TEST_F(BankFileTest, ImportedNamesAreUniqueAndASaveWritesTheSelectedPreset)
+{
+    writeLibrary();
+    instance.emplace();
+    BankFileBuilder file;
+    file.add("VANT", "0000");
+    file.add("BANK", "");
+    file.add("NBSB", "02");
+    for (const char* subBank : {"", ""})
+    {
+        file.add("SBNK", subBank);
+        file.add("NBPR", "03");
+        for (const char* preset : {"A", "A", ""})
+        {
+            file.add("PRST", preset);
+            file.add("NBPA", "01");
+            file.add("PARA", "WIDTH_OSC1");
+            file.add("PARV", "5.000000e-01");
+        }
+    }
+    const juce::File bankFile = outside("twins.vanvbank");
+    file.writeTo(bankFile);
+
+    importFrom(bankFile);
+
+    const int bank = VanthorV::getPresetDatabase()->findBank("Default0");
+    ASSERT_NE(-1, bank);
+    EXPECT_EQ("Default0", plugin().getSubBankNameAt(bank, 0));
+    EXPECT_EQ("Default1", plugin().getSubBankNameAt(bank, 1));
+    EXPECT_EQ("A", plugin().getPresetNameAt(bank, 0, 0));
+    EXPECT_EQ("A0", plugin().getPresetNameAt(bank, 0, 1));
+    EXPECT_EQ("Default0", plugin().getPresetNameAt(bank, 0, 2));
+
+    const juce::File folder = bankFolderOf("Default0").getChildFile("B0");
+    const std::string first = PresetLibraryFiles::readFile(folder.getChildFile("I0/Parametres"));
+    plugin().selectPresetAt(bank, 0, 1, true);
+    plugin().setParameter(0, 0.25f);
+    ASSERT_EQ(0, plugin().saveCurrentPreset());
+    EXPECT_EQ(first, PresetLibraryFiles::readFile(folder.getChildFile("I0/Parametres")));
+    EXPECT_EQ(0.25f, loaded(folder.getChildFile("I1")).getParameter(0));
+    EXPECT_EQ(1, plugin().getCurrentPresetIndex());
+}
+
+// A "Parametres" file that loading reads fine though it is not as a save writes it (an extra
+// token on a line, hand-edited) and bank-file values with blanks, line ends and control bytes:
+// an export and an import keep what loading reads, and a second round changes nothing more.
+TEST_F(BankFileTest, ExportAndImportKeepTheSoundOfOddFilesAndValues)
+{
+    ProgramRecord record {};
+    resetProgramRecord(record);
+    for (int index = 0; index <= 193; ++index)
+        record.storeParameter(index, (float)(index % 7) / 7.0f);
+    record.setMatrixLine(0, 4242);
+    std::string text = PresetLibraryFiles::fullText(record);
+    for (const std::string key : {"WIDTH_OSC1 ", "CUTOFF_FILTER ", "MATRIX_LINE_1 "})
+        text.insert(text.find('\n', text.find(key)), " extra");
+    files.writeBank(0, "Odd");
+    files.writeSubBank(0, 0, "S");
+    files.writePreset(0, 0, 0, "Edited", text);
+    instance.emplace();
+    plugin().selectPresetAt(0, 0, 0, true);
+
+    const juce::File first = outside("first.vanvbank");
+    ASSERT_EQ(0, exportTo(first, 0));
+    importFrom(first);
+    const juce::File once = bankFolderOf("Odd0").getChildFile("B0/I0");
+    expectSameSound(loaded(files.presetFolder(0, 0, 0)), loaded(once));
+
+    plugin().selectPresetAt(VanthorV::getPresetDatabase()->findBank("Odd0"), 0, 0, true);
+    const juce::File second = outside("second.vanvbank");
+    ASSERT_EQ(0, exportTo(second, 0));
+    importFrom(second);
+    const juce::File twice = bankFolderOf("Odd00").getChildFile("B0/I0");
+    EXPECT_EQ(PresetLibraryFiles::readFile(once.getChildFile("Parametres")),
+              PresetLibraryFiles::readFile(twice.getChildFile("Parametres")));
+
+    BankFileBuilder damaged;
+    damaged.add("VANT", "0000");
+    damaged.add("BANK", "Damaged");
+    damaged.add("NBSB", "01");
+    damaged.add("SBNK", "S");
+    damaged.add("NBPR", "01");
+    damaged.add("PRST", "P");
+    damaged.add("NBPA", "03");
+    damaged.add("PARA", "WIDTH_OSC1");
+    damaged.add("PARV", "2.5e-01 CUTOFF_FILTER\n\x01 9");
+    damaged.add("PARA", "SAW_OSC1");
+    damaged.add("PARV", "\t0\r\nWIDTH_OSC2 1");
+    damaged.add("PARA", "WIDTH_OSC2");
+    damaged.add("PARV", "7.5e-01");
+    const juce::File damagedFile = outside("damaged.vanvbank");
+    damaged.writeTo(damagedFile);
+    importFrom(damagedFile);
+    const juce::File imported = bankFolderOf("Damaged").getChildFile("B0/I0");
+    EXPECT_EQ("WIDTH_OSC1 2.5e-01\nSAW_OSC1 0\nWIDTH_OSC2 7.5e-01\n",
+              PresetLibraryFiles::readFile(imported.getChildFile("Parametres")));
 }
 
 TEST_F(BankFileTest, BankNameWithPathPartsStaysInsideItsOwnFolder)

@@ -85,10 +85,10 @@ public:
         return text;
     }
 
-    // A record read from a "Parametres" file.
+    // A record read from a "Parametres" file into a new program (the bytes it does not reset are 0).
     static ProgramRecord readRecord(const juce::File& file)
     {
-        ProgramRecord record;
+        ProgramRecord record {};
         resetProgramRecord(record);
         ProductSettings settings("Vanthor-V2", "VANTHORV");
         std::unique_ptr<CCPFileIO> io(CCPFileIO::create(&settings));

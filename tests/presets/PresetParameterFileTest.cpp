@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -362,6 +363,135 @@ TEST_F(PresetParameterFileTest, ReaderEdgeCases)
         for (int i = 0; i < preset.getNumAttributes(); ++i)
             attributes.push_back(preset.getAttribute(i)->getKey() + "=" + preset.getAttribute(i)->getValue());
         EXPECT_EQ(c.attributes, attributes);
+    }
+}
+
+// A bank file carries a preset as the entries that readEntries takes from its file, and an import
+// writes them back with textOfEntries. Whatever the file holds, the imported file must load into
+// the record the original loads into, and a second export gives the same text again.
+class PresetParameterEntriesTest : public PresetParameterFileTest
+{
+protected:
+    struct Loaded
+    {
+        ProgramRecord record;
+        std::vector<std::string> attributes;
+    };
+
+    Loaded load(const std::string& text)
+    {
+        writeFile(kFileName, text);
+        Loaded loaded {defaultRecord(), {}};
+        CPreset preset;
+        readRecord(loaded.record, &preset);
+        for (int i = 0; i < preset.getNumAttributes(); ++i)
+            loaded.attributes.push_back(preset.getAttribute(i)->getKey() + "=" + preset.getAttribute(i)->getValue());
+        return loaded;
+    }
+
+    // The text an export and an import make of a file's text.
+    std::string throughABankFile(const std::string& text)
+    {
+        writeFile(kFileName, text);
+        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+        EXPECT_EQ(0, file->open(kFileName, "rb"));
+        CPreset entries;
+        PresetParameterFile::readEntries(*file, entries);
+        return PresetParameterFile::textOfEntries(entries);
+    }
+
+    void expectSameLoad(const std::string& text)
+    {
+        const Loaded original = load(text);
+        const std::string imported = throughABankFile(text);
+        const Loaded again = load(imported);
+        EXPECT_EQ(0, std::memcmp(original.record.data(), again.record.data(), ProgramRecord::kSize));
+        EXPECT_EQ(original.attributes, again.attributes);
+        EXPECT_EQ(imported, throughABankFile(imported));
+    }
+};
+
+TEST_F(PresetParameterEntriesTest, DamagedAndHandEditedFilesKeepWhatLoadingReads)
+{
+    const std::string overlong(1000, 'X');
+    struct Case
+    {
+        const char* label;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"an extra token after a float", "WIDTH_OSC1 2.5e-01 extra\nSAW_OSC1 0\nWIDTH_OSC2 7.5e-01\n"},
+        {"an extra token after an encoded part",
+         "COARSE_TUNE_OSC1 91 x\nCOARSE_TUNE_OSC1 123\nCOARSE_TUNE_OSC1 1727 y z\nCOARSE_TUNE_OSC1 400\nSAW_OSC1 0\n"},
+        {"an int with text after its number", "MATRIX_LINE_1 12abc def\nWIDTH_OSC1 2.5e-01\n"},
+        {"a float value that is a key", "WIDTH_OSC1 SAW_OSC1\nWIDTH_OSC2 2.5e-01\n"},
+        {"unknown keys with values that are keys", "UNKNOWN WIDTH_OSC1 3e-01\nSAW_OSC1 0\n"},
+        {"header, comments and attributes",
+         "Nom du fichier      : B\n# WIDTH_OSC1 9\n@ATTR mood=dark\n@ATTR mood=x\nWIDTH_OSC1 2.5e-01\n"},
+        {"a comment after the first value", "SAW_OSC1 0\n# note WIDTH_OSC1 7.5e-01\n"},
+        {"an attribute without '=' stops reading", "@ATTR broken\nWIDTH_OSC1 2.5e-01\n"},
+        {"a float at the very end is not read", "WIDTH_OSC1 2.5e-01\nSAW_OSC1 0.25"},
+        {"an encoded value without its last part", "COARSE_TUNE_OSC1 91\nCOARSE_TUNE_OSC1 123\nCOARSE_TUNE_OSC1 1727\n"},
+        {"overlong tokens", "@ATTR k=" + overlong + "\n" + overlong + " 5\nWIDTH_OSC1 " + overlong + "\n"},
+        {"control bytes and carriage returns", "WIDTH_OSC1\x01 2.5e-01\r\nSAW_OSC1\t0\r\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        expectSameLoad(c.text);
+    }
+}
+
+TEST_F(PresetParameterEntriesTest, RandomRecordsWithStrayTokensKeepWhatLoadingReads)
+{
+    std::mt19937 random(99);
+    const char* strays[] = {"junk", "WIDTH_OSC1", "7", "@ATTR", "#", "Nom", "MATRIX_LINE_2"};
+    for (int i = 0; i < 50; ++i)
+    {
+        SCOPED_TRACE(i);
+        ProgramRecord written = defaultRecord();
+        fillRandom(written, random);
+        writeRecord(written);
+        std::istringstream in(readFile(kFileName));
+        std::string text;
+        for (std::string line; std::getline(in, line);)
+            text += line + (random() % 10 == 0 ? std::string(" ") + strays[random() % std::size(strays)] : "") + "\n";
+        expectSameLoad(text);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(PresetParameterEntries, ImportWritesOneValueTokenPerLine)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"blanks, a line end and a control byte after a float",
+         {{"WIDTH_OSC1", "5.0e-01 CUTOFF_FILTER 9\n\x01"}},
+         "WIDTH_OSC1 5.0e-01\n"},
+        {"leading blanks", {{"MATRIX_LINE_1", "  12abc def"}}, "MATRIX_LINE_1 12abc\n"},
+        {"no value", {{"WIDTH_OSC1", " \t"}, {"SAW_OSC1", "0"}}, "SAW_OSC1 0\n"},
+        {"no key of the table", {{"VOLUME", "5"}, {"Nom", "x"}, {"SAW_OSC1", "0"}}, "SAW_OSC1 0\n"},
+        {"attributes need '='", {{"@ATTR", "mood"}, {"@ATTR", " mood=dark x"}}, "@ATTR mood=dark\n"},
+        {"an encoded value of four parts",
+         {{"CUTOFF_FILTER", "1 x"}, {"CUTOFF_FILTER", "2"}, {"CUTOFF_FILTER", "3"}, {"CUTOFF_FILTER", "4"}},
+         "CUTOFF_FILTER 1\nCUTOFF_FILTER 2\nCUTOFF_FILTER 3\nCUTOFF_FILTER 4\n"},
+        {"an encoded value cut short leaves nothing",
+         {{"CUTOFF_FILTER", "1"}, {"CUTOFF_FILTER", "2"}, {"SAW_OSC1", "0"}},
+         "SAW_OSC1 0\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CPreset preset;
+        for (const auto& [key, value] : c.entries)
+            preset.addParam(new PresetParam(key.c_str(), value.c_str()));
+        EXPECT_EQ(c.text, PresetParameterFile::textOfEntries(preset));
     }
 }
 
