@@ -2,6 +2,7 @@
 
 #include "presets/CSubBank.h"
 #include "presets/CVanthorPreset.h"
+#include "presets/EntryName.h"
 
 #include <string>
 
@@ -21,13 +22,21 @@ CSubBank* CVanthorBank::subBankNamed(const std::string& name)
     return subBank;
 }
 
+// A dump may send one program number twice: the second preset takes the name with 0 appended,
+// the next with 1, as created entries do, so no two presets of a sub-bank share a name.
+void CVanthorBank::addPreset(CSubBank& subBank, CVanthorPreset& preset, const std::string& name)
+{
+    preset.setName(
+        uniqueEntryName(name, [&subBank](const std::string& taken) { return subBank.findPreset(taken) != -1; }));
+    subBank.addPreset(preset.createTreePreset(), std::string(), -1, false);
+}
+
 void CVanthorBank::addImportedVan5Patch(int bankNumber, int presetNumber, const SysexDumpReader::Van5Record& record)
 {
     CSubBank* subBank = subBankNamed("Bank_" + std::to_string(bankNumber));
     CVanthorPreset preset;
-    preset.setName("Preset_" + std::to_string(presetNumber));
     preset.importVan5Dump(record);
-    subBank->addPreset(preset.createTreePreset(), std::string(), -1, false);
+    addPreset(*subBank, preset, "Preset_" + std::to_string(presetNumber));
 }
 
 void CVanthorBank::addImportedVsPatch(int tens, int units, const SysexDumpReader::VsRecord& record)
@@ -35,8 +44,7 @@ void CVanthorBank::addImportedVsPatch(int tens, int units, const SysexDumpReader
     CSubBank* subBank = subBankNamed("Bank_" + std::to_string(tens));
     CVanthorPreset preset;
     preset.importVsDump(record);
-    preset.setName(std::to_string(tens) + std::to_string(units) + "-" + preset.getProgramName());
-    subBank->addPreset(preset.createTreePreset(), std::string(), -1, false);
+    addPreset(*subBank, preset, std::to_string(tens) + std::to_string(units) + "-" + preset.getProgramName());
 }
 
 CBank* CVanthorBank::releaseToLibraryBank()

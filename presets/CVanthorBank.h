@@ -3,6 +3,7 @@
 #include "presets/CBank.h"
 #include "presets/SysexDumpReader.h"
 
+class CVanthorPreset;
 class ProductSettings;
 
 // The bank that a hardware SysEx import fills: programs are filed into sub-banks "Bank_<n>"
@@ -15,7 +16,8 @@ public:
     virtual ~CVanthorBank() = default;
 
     // Files a Van5 program as the preset "Preset_<presetNumber>" of the sub-bank
-    // "Bank_<bankNumber>", creating the sub-bank when it is missing.
+    // "Bank_<bankNumber>", creating the sub-bank when it is missing. A name the sub-bank already
+    // holds gets a number appended (here and for VS programs).
     void addImportedVan5Patch(int bankNumber, int presetNumber, const SysexDumpReader::Van5Record& record);
 
     // Files a VS program as the preset "<tens><units>-<program name>" of the sub-bank
@@ -28,6 +30,7 @@ public:
 
 private:
     CSubBank* subBankNamed(const std::string& name);
+    void addPreset(CSubBank& subBank, CVanthorPreset& preset, const std::string& name);
 
     ProductSettings* settings_;
 };

@@ -56,12 +56,16 @@ enum class Conversion
     coarse,   // (2v + 49) / 96
 };
 
+// A VS field and its conversion. A dump may carry any bits in a field, so the converted value is
+// held to the range of the parameter: 0..1, or 0..largest for the small integers that a plain
+// field carries.
 struct VsField
 {
     int bit;
     int width;
     const char* key;
     Conversion conversion;
+    int largest = 1;
 };
 
 // The VS fields from the waves to the vector-mix times, in record order.
@@ -81,8 +85,8 @@ constexpr VsField kVsSoundFields[] = {
     {76, 7, "VS_FILTER_CUT", Conversion::percent},
     {83, 7, "VS_FILTER_REZ", Conversion::percent},
     {90, 7, "VS_FILTER_AMOUNT", Conversion::percent},
-    {97, 3, "VS_LFO1_WAVE", Conversion::plain},
-    {100, 3, "VS_LFO2_WAVE", Conversion::plain},
+    {97, 3, "VS_LFO1_WAVE", Conversion::plain, 4},
+    {100, 3, "VS_LFO2_WAVE", Conversion::plain, 4},
     {103, 7, "VS_LFO1_RATE", Conversion::percent},
     {110, 7, "VS_LFO2_RATE", Conversion::percent},
     {117, 7, "TEMPS_POINT1_ENV2", Conversion::percent},
@@ -94,8 +98,8 @@ constexpr VsField kVsSoundFields[] = {
     {159, 7, "NIVEAU_POINT1_ENV2", Conversion::percent},
     {166, 7, "NIVEAU_POINT2_ENV2", Conversion::percent},
     {173, 7, "NIVEAU_POINT3_ENV2", Conversion::percent},
-    {180, 3, "VS_ENV2_LOOP_MODE", Conversion::plain},
-    {183, 3, "VS_ENV2_LOOP_REPEAT", Conversion::plain},
+    {180, 3, "VS_ENV2_LOOP_MODE", Conversion::plain, 6},
+    {183, 3, "VS_ENV2_LOOP_REPEAT", Conversion::plain, 7},
     {186, 7, "TEMPS_POINT1_ENV1", Conversion::percent},
     {193, 7, "TEMPS_POINT2_ENV1", Conversion::percent},
     {200, 7, "TEMPS_POINT3_ENV1", Conversion::percent},
@@ -106,8 +110,8 @@ constexpr VsField kVsSoundFields[] = {
     {235, 7, "NIVEAU_POINT2_ENV1", Conversion::percent},
     {242, 7, "NIVEAU_POINT3_ENV1", Conversion::percent},
     {249, 7, "NIVEAU_POINT4_ENV1", Conversion::percent},
-    {256, 3, "VS_ENV1_LOOP_MODE", Conversion::plain},
-    {259, 3, "VS_ENV1_LOOP_REPEAT", Conversion::plain},
+    {256, 3, "VS_ENV1_LOOP_MODE", Conversion::plain, 6},
+    {259, 3, "VS_ENV1_LOOP_REPEAT", Conversion::plain, 7},
     {262, 7, "MIXER_ENV_T1", Conversion::percent},
     {269, 7, "MIXER_ENV_T2", Conversion::percent},
     {276, 7, "MIXER_ENV_T3", Conversion::percent},
@@ -116,8 +120,8 @@ constexpr VsField kVsSoundFields[] = {
 };
 
 constexpr VsField kVsLoopFields[] = {
-    {367, 3, "MIXER_ENV_LOOP_MODE", Conversion::plain},
-    {370, 3, "MIXER_ENV_LOOP_REPEAT", Conversion::plain},
+    {367, 3, "MIXER_ENV_LOOP_MODE", Conversion::plain, 6},
+    {370, 3, "MIXER_ENV_LOOP_REPEAT", Conversion::plain, 7},
 };
 
 constexpr int kMixPoints = 5;
@@ -230,11 +234,15 @@ void CVanthorPreset::storeValue(int parameter, int value, int divisor)
               static_cast<float>(value) / static_cast<float>(divisor));
 }
 
-void CVanthorPreset::storeValueByKey(const char* key, int value, int divisor)
+void CVanthorPreset::storeValueByKey(const char* key, int value, int divisor, int largest)
 {
     int parameter = -1;
-    PresetKeyTable::findParameterByName(key, &parameter);
-    storeValue(parameter, value, divisor);
+    const int form = PresetKeyTable::findParameterByName(key, &parameter);
+    if (form == PresetKeyTable::kNotAKey || divisor == 0)
+        return;
+    const float x = static_cast<float>(value) / static_cast<float>(divisor);
+    // matrix lines are bit masks, taken as they are
+    storeForm(form, key, form == PresetKeyTable::kIntForm ? x : std::clamp(x, 0.0f, static_cast<float>(largest)));
 }
 
 void CVanthorPreset::importVan5Dump(const SysexDumpReader::Van5Record& record)
@@ -271,7 +279,7 @@ void CVanthorPreset::importVsDump(const SysexDumpReader::VsRecord& record)
             switch (field.conversion)
             {
             case Conversion::plain:
-                storeValueByKey(field.key, v, 1);
+                storeValueByKey(field.key, v, 1, field.largest);
                 break;
             case Conversion::percent:
                 storeValueByKey(field.key, v, 99);

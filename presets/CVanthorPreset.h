@@ -45,7 +45,9 @@ public:
 
 private:
     void storeForm(int form, const std::string& key, float x);
-    void storeValueByKey(const char* key, int value, int divisor);
+    // Stores value / divisor under the key of a VS parameter, held to 0..largest (matrix-line
+    // masks are stored as they are).
+    void storeValueByKey(const char* key, int value, int divisor, int largest = 1);
     void storeText(const char* key, const char* value);
     void readProgramName(const SysexDumpReader::VsRecord& record);
     void storeMixPoints(const SysexDumpReader::VsRecord& record);

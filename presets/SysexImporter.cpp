@@ -2,6 +2,7 @@
 
 #include "platform/os/CriticalSection.h"
 #include "presets/CVanthorBank.h"
+#include "presets/EntryName.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
 #include "presets/SysexDumpReader.h"
@@ -87,16 +88,19 @@ int SysexImporter::importVsSysex(CCPFileIO* io, const char* fileName)
     return addToLibrary(bank, bankNameFromFileName(fileName));
 }
 
-int SysexImporter::addToLibrary(CVanthorBank& bank, const std::string& name)
+int SysexImporter::addToLibrary(CVanthorBank& bank, const std::string& fileName)
 {
     const os::ScopedLock guard(PresetDatabase::getLock());
+    const std::string name = fileName.empty() ? std::string(kDefaultEntryName) : fileName;
     std::string candidate = name;
     for (int counter = 1; database_.findBank(candidate) != -1; ++counter)
         candidate = name + "." + std::to_string(counter);
     bank.setName(candidate);
 
-    // the new folder follows the last bank folder of the library
-    if (bank.writeToFolderTree(settings_->getPresetFolder(), countBankFolders(settings_)) != 0)
+    // The new folder is the one the library numbers the bank with when it is appended; when the
+    // disk holds a bank there already (another process changed the library), the import is
+    // refused rather than writing into that bank's folder.
+    if (bank.writeToFolderTree(settings_->getPresetFolder(), database_.getNumBanks()) != 0)
         return -1;
     CBank* libraryBank = bank.releaseToLibraryBank();
     database_.addBank(libraryBank, false);

@@ -32,9 +32,10 @@ public:
     static std::string bankNameFromFileName(const char* fileName);
 
 private:
-    // Names the bank uniquely ("<name>", "<name>.1", ...), writes it as a new bank folder and
-    // hands it to the library. -1 when the folder cannot be written; then nothing is added.
-    int addToLibrary(CVanthorBank& bank, const std::string& name);
+    // Names the bank uniquely ("<name>", "<name>.1", ...; "Default" for an empty file name),
+    // writes it as a new bank folder and hands it to the library. -1 when the folder cannot be
+    // written or already holds a bank; then nothing is added.
+    int addToLibrary(CVanthorBank& bank, const std::string& fileName);
 
     PresetDatabase& database_;
     ProductSettings* settings_;

@@ -2,10 +2,13 @@
 
 #include "presets/CVanthorPreset.h"
 #include "presets/NumberText.h"
+#include "presets/PresetKeyTable.h"
 #include "presets/PresetValueEncoder.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,8 +170,14 @@ TEST(CVanthorPresetVsTest, ConvertsFieldsToValues)
         {"wave 0", {0, 7, 0}, "WIDTH_OSC_TABLE1", 1.0f / 190.0f},
         {"wave 32 is wave 0", {0, 7, 32}, "WIDTH_OSC_TABLE1", 1.0f / 190.0f},
         {"wave 31", {7, 7, 31}, "WIDTH_OSC_TABLE2", 63.0f / 190.0f},
-        {"wave 127", {21, 7, 127}, "WIDTH_OSC_TABLE4", 191.0f / 190.0f},
-        {"coarse tune", {28, 5, 31}, "COARSE_TUNE_OSC_TABLE1", 111.0f / 96.0f},
+        {"wave 126", {21, 7, 126}, "WIDTH_OSC_TABLE4", 189.0f / 190.0f},
+        {"wave 127 is held to 1", {21, 7, 127}, "WIDTH_OSC_TABLE4", 1.0f},
+        {"coarse tune", {28, 5, 23}, "COARSE_TUNE_OSC_TABLE1", 95.0f / 96.0f},
+        {"coarse tune 31 is held to 1", {28, 5, 31}, "COARSE_TUNE_OSC_TABLE1", 1.0f},
+        {"level 127 is held to 1", {249, 7, 127}, "NIVEAU_POINT4_ENV1", 1.0f},
+        {"lfo wave 7 is held to 4", {100, 3, 7}, "VS_LFO2_WAVE", 4.0f},
+        {"loop mode 7 is held to 6", {367, 3, 7}, "MIXER_ENV_LOOP_MODE", 6.0f},
+        {"amount -128 is held to 0", {582, 8, 128}, "MATRIX_AMOUNT5", 0.0f},
         {"fine tune", {69, 7, 99}, "FINE_TUNE_OSC_TABLE4", 1.0f},
         {"lfo wave", {100, 3, 4}, "VS_LFO2_WAVE", 4.0f},
         {"envelope level", {249, 7, 50}, "NIVEAU_POINT4_ENV1", 50.0f / 99.0f},
@@ -187,6 +196,62 @@ TEST(CVanthorPresetVsTest, ConvertsFieldsToValues)
         CVanthorPreset preset;
         preset.importVsDump(VsRecordPacker().set(c.field.bit, c.field.width, c.field.value).record());
         expectValue(preset, c.key, c.expected);
+    }
+}
+
+// Whatever bits a dump carries, every value a VS program gives lies in its parameter's range:
+// 0..1, or 0..n for the small integers (loop modes 0..6, repeats 0..7, LFO waves 0..4).
+TEST(CVanthorPresetVsTest, EveryConvertedValueLiesInItsRange)
+{
+    const std::map<std::string, float> largest = {
+        {"VS_LFO1_WAVE", 4.0f},        {"VS_LFO2_WAVE", 4.0f},          {"VS_ENV1_LOOP_MODE", 6.0f},
+        {"VS_ENV2_LOOP_MODE", 6.0f},   {"MIXER_ENV_LOOP_MODE", 6.0f},   {"VS_ENV1_LOOP_REPEAT", 7.0f},
+        {"VS_ENV2_LOOP_REPEAT", 7.0f}, {"MIXER_ENV_LOOP_REPEAT", 7.0f}, {"SYNTH_MODE", 2.0f},
+        {"MODE_JEUX", 4.0f},           {"NBR_VOICES", 9.0f},
+    };
+    std::mt19937 random(7);
+    std::vector<SysexDumpReader::VsRecord> records;
+    for (const std::uint8_t fill : {0x00, 0xFF, 0xAA, 0x55})
+    {
+        SysexDumpReader::VsRecord record;
+        record.fill(fill);
+        records.push_back(record);
+    }
+    for (int n = 0; n < 100; ++n)
+    {
+        SysexDumpReader::VsRecord record;
+        for (std::uint8_t& byte : record)
+            byte = static_cast<std::uint8_t>(random());
+        records.push_back(record);
+    }
+    for (std::size_t n = 0; n < records.size(); ++n)
+    {
+        SCOPED_TRACE("record " + std::to_string(n));
+        CVanthorPreset preset;
+        preset.importVsDump(records[n]);
+        for (int i = 0; i < preset.getNumParams(); ++i)
+        {
+            const std::string& key = preset.getParam(i)->getKey();
+            const int form = PresetKeyTable::findParameterByName(key, nullptr);
+            if (form == PresetKeyTable::kIntForm)
+                continue;
+            float value = 0.0f;
+            if (form == PresetKeyTable::kEncodedForm)
+            {
+                PresetValueEncoder::Encoded encoded {};
+                for (std::size_t k = 0; k < 4; ++k)
+                    encoded[k] = std::stoi(preset.getParam(i + (int)k)->getValue());
+                value = PresetValueEncoder::instance().decode(encoded);
+                i += 3;
+            }
+            else
+            {
+                value = (float)NumberText::parseDouble(preset.getParam(i)->getValue());
+            }
+            const auto limit = largest.find(key);
+            EXPECT_GE(value, 0.0f) << key;
+            EXPECT_LE(value, limit != largest.end() ? limit->second : 1.0f) << key;
+        }
     }
 }
 

@@ -141,6 +141,43 @@ TEST_F(SysexImporterTest, Van5ProgramsAreFiledEightToASubBank)
         << parameters;
 }
 
+TEST_F(SysexImporterTest, RepeatedProgramsAndAnEmptyFileNameGetUniqueNames)
+{
+    sysextest::Van5Record second {};
+    second[8] = 100; // CUTOFF_FILTER, so the two presets differ
+    ASSERT_EQ(import(concat({van5Message(5, {}), van5Message(5, second), van5Message(5, {})}), "", false), 0);
+
+    const std::vector<SubBankContent> expected = {{"Bank_1", {"Preset_6", "Preset_60", "Preset_61"}}};
+    EXPECT_EQ(contentOf("Default"), expected);
+    EXPECT_EQ(readFile("save/P0/B0/I1/NomInstrument"), "Preset_60");
+    EXPECT_NE(readFile("save/P0/B0/I1/Parametres"), readFile("save/P0/B0/I0/Parametres"));
+}
+
+// The library was changed on disk after it was read (another process added a bank): the folder
+// the import would take holds a bank, which stays as it is, and nothing is added.
+TEST_F(SysexImporterTest, AFolderTheLibraryDoesNotKnowIsNeverWrittenInto)
+{
+    ASSERT_EQ(import(van5Message(0, {}), "first.syx", false), 0);
+    writeFile("save/P1/NomPreset", "Foreign");
+    writeFile("save/P1/B0/NomBanque", "Kept");
+    writeFile("save/P1/B0/I0/NomInstrument", "Mine");
+    writeFile("save/P1/B0/I0/Parametres", "WIDTH_OSC1 2.5e-01\n");
+    const std::vector<std::string> files = {"save/P1/NomPreset", "save/P1/B0/NomBanque", "save/P1/B0/I0/NomInstrument",
+                                            "save/P1/B0/I0/Parametres"};
+    std::vector<std::string> before;
+    for (const std::string& file : files)
+        before.push_back(readFile(file));
+
+    EXPECT_EQ(import(sysextest::vsMessage(1, {VsRecordPacker().record()}), "late.syx", true), -1);
+    EXPECT_EQ(import(van5Message(0, {}), "late.syx", false), -1);
+
+    EXPECT_EQ(database->getNumBanks(), 1);
+    EXPECT_EQ(database->findBank("late.syx"), -1);
+    for (std::size_t n = 0; n < files.size(); ++n)
+        EXPECT_EQ(readFile(files[n]), before[n]) << files[n];
+    EXPECT_FALSE(exists("save/P2"));
+}
+
 TEST_F(SysexImporterTest, Van5ScanningFindsMessagesAmongOtherBytes)
 {
     struct Case
