@@ -362,6 +362,7 @@ void CPresetBrowser::sliderValueChanged(juce::Slider* slider)
     const float cx = ((float)area.getX() + (float)area.getWidth() * 0.5f) / (float)oldSize;
     const float cy = ((float)area.getY() + (float)area.getHeight() * 0.5f) / (float)oldSize;
     map->setZoom((float)zoomSlider->getValue());
+    viewport->takeUpViewedComponentSize();
     const int newSize = (int)(map->getZoom() * (float)PresetMapData::kMapSize);
     // the visible width is used for both axes
     const int half = area.getWidth() / 2;

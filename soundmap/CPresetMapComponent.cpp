@@ -3,6 +3,7 @@
 #include "presets/ISoundMapSupport.h"
 #include "soundmap/IPresetSelector.h"
 #include "soundmap/PresetMapBuilder.h"
+#include "soundmap/QuietBounds.h"
 
 #include <algorithm>
 
@@ -71,16 +72,20 @@ void CPresetMapComponent::buttonClicked(juce::Button* button)
         selector->selectPreset(mapButton->getRecord());
 }
 
+// A zoom step moves every button and the plane itself without JUCE's per-component notifications
+// and repaints, then repaints the plane once. The viewport and the navigator are not told: the
+// browser hands the viewport the new size (the navigator's picture shows the whole map at any
+// zoom, so it stays).
 void CPresetMapComponent::setZoom(float newZoom)
 {
     const int side = std::clamp((int)(PresetMapButton::kSize * newZoom), 0, kMaxButtonSize);
     for (const auto& button : buttons)
     {
         const PresetMapRecord* record = button->getRecord();
-        button->setBounds((int)(newZoom * record->x), (int)(newZoom * record->y), side, side);
+        QuietBounds::set(*button, {(int)(newZoom * record->x), (int)(newZoom * record->y), side, side});
     }
-    const int size = std::max(0, (int)(PresetMapData::kMapSize * newZoom));
-    setSize(size, size);
+    const int size = (int)(PresetMapData::kMapSize * newZoom);
+    QuietBounds::set(*this, getBounds().withSize(size, size));
     repaint();
     zoom = newZoom;
 }

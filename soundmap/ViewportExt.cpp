@@ -19,6 +19,12 @@ void ViewportExt::removeListener(ViewportListener* listener)
         listeners->erase(std::remove(listeners->begin(), listeners->end(), listener), listeners->end());
 }
 
+void ViewportExt::takeUpViewedComponentSize()
+{
+    if (Component* viewed = getViewedComponent())
+        Viewport::componentMovedOrResized(*viewed, false, true);
+}
+
 template <typename Call>
 void ViewportExt::callListeners(Call call)
 {

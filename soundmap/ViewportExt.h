@@ -24,6 +24,10 @@ public:
     // Removes the listener when it is there.
     void removeListener(ViewportListener* listener);
 
+    // Takes up the size of the viewed component after it was set without JUCE's notifications,
+    // which would have told every other watcher of the component as well.
+    void takeUpViewedComponentSize();
+
     void viewedComponentChanged(Component* newComponent) override;
     void visibleAreaChanged(const Rectangle<int>& newVisibleArea) override;
 

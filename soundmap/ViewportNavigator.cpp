@@ -161,12 +161,19 @@ void ViewportNavigator::visibleAreaChanged(Viewport*, int, int, int, int)
     repaint();
 }
 
+// The picture is drawn at the navigator's size, so the whole viewed component is painted at that
+// scale (never above its own): a map zoomed to 5120 pixels gives a picture of the navigator's
+// 128 pixels, not one of 100 MB.
 void ViewportNavigator::takeSnapshot()
 {
     if (viewport == nullptr || getWidth() < 1 || getHeight() < 1)
         return;
-    if (Component* viewed = viewport->getViewedComponent())
-        snapshot = viewed->createComponentSnapshot(viewed->getLocalBounds(), false);
+    Component* viewed = viewport->getViewedComponent();
+    if (viewed == nullptr || viewed->getWidth() < 1 || viewed->getHeight() < 1)
+        return;
+    const float scale = std::min(1.0f, std::max((float)getWidth() / (float)viewed->getWidth(),
+                                                (float)getHeight() / (float)viewed->getHeight()));
+    snapshot = viewed->createComponentSnapshot(viewed->getLocalBounds(), false, scale);
 }
 
 void ViewportNavigator::updateFractions()

@@ -236,6 +236,9 @@ TEST_F(CPresetBrowserTest, ZoomKeepsTheVisibleCentre)
         EXPECT_DOUBLE_EQ(c.zoom, browser->getZoomSlider().getValue());
         EXPECT_FLOAT_EQ((float)c.zoom, browser->getMap().getZoom());
         EXPECT_EQ(c.position, browser->getViewport().getViewPosition());
+        // the viewport scrolls over the map's new size, though the map set it without telling
+        EXPECT_EQ((int)(1024 * c.zoom), (int)browser->getViewport().getHorizontalScrollBar().getMaximumRangeLimit());
+        EXPECT_EQ(c.zoom > 0.5, browser->getViewport().getVerticalScrollBar().isVisible());
     }
     EXPECT_EQ("5.00", browser->getZoomSlider().getTextFromValue(5.0));
 }

@@ -139,6 +139,35 @@ TEST_F(CPresetMapComponentTest, ZoomScalesPositionsButtonsAndThePlane)
     }
 }
 
+// Counts the move and resize notifications a component sends.
+class MoveCounter : public juce::ComponentListener
+{
+public:
+    void componentMovedOrResized(juce::Component&, bool, bool) override { ++count; }
+    int count = 0;
+};
+
+// A zoom step sends none of JUCE's per-component notifications: not for the buttons (a map holds
+// hundreds), and not for the plane, whose picture in the navigator shows the whole map anyway.
+TEST_F(CPresetMapComponentTest, ZoomTellsNoComponentListener)
+{
+    CPresetMapComponent& view = makeMap({{0, 101.5f, 50.0f}, {1, 500.0f, 500.0f}});
+    MoveCounter planeMoves;
+    MoveCounter buttonMoves;
+    view.addComponentListener(&planeMoves);
+    button(1).addComponentListener(&buttonMoves);
+
+    for (const float zoom : {2.0f, 5.0f, 0.5f})
+        view.setZoom(zoom);
+
+    EXPECT_EQ(0, planeMoves.count);
+    EXPECT_EQ(0, buttonMoves.count);
+    EXPECT_EQ(juce::Rectangle<int>(250, 250, 8, 8), button(1).getBounds());
+    EXPECT_EQ(512, view.getWidth());
+    view.removeComponentListener(&planeMoves);
+    button(1).removeComponentListener(&buttonMoves);
+}
+
 // Five presets whose button centres lie 1 to 5 map units right of the press at (500, 500).
 TEST_F(CPresetMapComponentTest, TheFourNearestVisiblePresetsAreTheSources)
 {

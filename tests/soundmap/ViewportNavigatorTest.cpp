@@ -44,6 +44,20 @@ public:
     ~DefaultLook() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
 };
 
+// A component painted all over in one colour, so a picture of it tells which one it is.
+class Plain : public juce::Component
+{
+public:
+    explicit Plain(juce::Colour colour) : colour(colour) {}
+    void paint(juce::Graphics& g) override { g.fillAll(colour); }
+
+private:
+    juce::Colour colour;
+};
+
+const juce::Colour kFirstColour(0xFF102030);
+const juce::Colour kSecondColour(0xFFC0A080);
+
 // A 512 x 512 viewport with the browser's 14-pixel scroll bars over a content of a given side,
 // and a 128 x 128 navigator bound to it.
 class ViewportNavigatorTest : public ::testing::Test
@@ -52,7 +66,7 @@ protected:
     void SetUp() override
     {
         viewport.setBounds(0, 0, 512, 512);
-        content = new juce::Component();
+        content = new Plain(kFirstColour);
         content->setSize(1024, 1024);
         viewport.setViewedComponent(content, true);
         navigator.setBounds(0, 0, 128, 128);
@@ -175,16 +189,37 @@ TEST_F(ViewportNavigatorTest, MarkerSitsAtTheCurrentRecord)
 
 TEST_F(ViewportNavigatorTest, PictureIsRetakenHalfASecondAfterTheViewedComponentChanges)
 {
-    EXPECT_EQ(1024, navigator.getSnapshot().getWidth());
+    ASSERT_TRUE(navigator.getSnapshot().isValid());
+    EXPECT_EQ(kFirstColour, navigator.getSnapshot().getPixelAt(64, 64));
     EXPECT_FALSE(navigator.isTimerRunning());
-    auto* next = new juce::Component();
+    auto* next = new Plain(kSecondColour);
     next->setSize(2048, 2048);
     viewport.setViewedComponent(next, true);
     EXPECT_TRUE(navigator.isTimerRunning());
-    EXPECT_EQ(1024, navigator.getSnapshot().getWidth());
+    EXPECT_EQ(kFirstColour, navigator.getSnapshot().getPixelAt(64, 64));
     navigator.timerCallback();
-    EXPECT_EQ(2048, navigator.getSnapshot().getWidth());
+    EXPECT_EQ(kSecondColour, navigator.getSnapshot().getPixelAt(64, 64));
     EXPECT_FLOAT_EQ(498.0f / 2048.0f, navigator.getFractions().getWidth());
+}
+
+// The picture is taken at the navigator's size, never at the viewed component's: a map zoomed to
+// 5120 pixels gives a picture of 128.
+TEST_F(ViewportNavigatorTest, ThePictureNeverOutgrowsTheNavigator)
+{
+    struct Case
+    {
+        int side;
+        int picture;
+    };
+    const Case cases[] = {{5120, 128}, {1024, 128}, {300, 128}, {100, 100}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.side);
+        content->setSize(c.side, c.side);
+        EXPECT_EQ(c.picture, navigator.getSnapshot().getWidth());
+        EXPECT_EQ(c.picture, navigator.getSnapshot().getHeight());
+        EXPECT_EQ(kFirstColour, navigator.getSnapshot().getPixelAt(c.picture - 1, c.picture - 1));
+    }
 }
 
 } // namespace
