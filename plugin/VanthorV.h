@@ -8,6 +8,7 @@
 #include "plugin/MidiNRPNListener.h"
 #include "plugin/MidiNoteQueue.h"
 #include "plugin/PendingParameters.h"
+#include "plugin/PresetLoadGate.h"
 #include "plugin/PresetLoader.h"
 #include "plugin/VstInstInterface.h"
 #include "presets/PresetTreeListener.h"
@@ -228,6 +229,7 @@ private:
     void moveSelection(int index);
     void echoToEditor(int index, float value);
     void renderBlockWalk(float** outputs, int32_t sampleFrames, bool accumulate);
+    bool holdsForPresetLoad();
     void readHostTempo();
     void selectFirstPreset(int bankIndex);
     int loadPresetFile();
@@ -258,6 +260,7 @@ private:
     std::atomic<int> reapply {0};
     int loading = 0;
     MidiNoteQueue noteQueue;
+    PresetLoadGate presetLoadGate;
     std::atomic<int> midiChannel {0};
     float firstFootSwitch = -1.0f;
     PendingParameters pending;

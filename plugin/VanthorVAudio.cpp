@@ -214,11 +214,17 @@ void VanthorV::readHostTempo()
         pending.mark(index);
 }
 
+bool VanthorV::holdsForPresetLoad()
+{
+    return presetLoadGate.holds(isPresetLoadPending(), PresetLoadGate::Clock::now());
+}
+
 void VanthorV::processReplacing(float** /*inputs*/, float** outputs, int32_t sampleFrames)
 {
-    if (!enterCallback())
+    if (holdsForPresetLoad() || !enterCallback())
     {
-        // Busy or locked: the host's buffers still get silence, and queued notes wait.
+        // Busy, locked or waiting for a preset: the host's buffers still get silence, and queued
+        // notes wait.
         clearOutputs(outputs, sampleFrames, kNumOutputs);
         return;
     }
@@ -231,7 +237,7 @@ void VanthorV::processReplacing(float** /*inputs*/, float** outputs, int32_t sam
 
 void VanthorV::process(float** /*inputs*/, float** outputs, int32_t sampleFrames)
 {
-    if (!enterCallback())
+    if (holdsForPresetLoad() || !enterCallback())
         return;
     if (ready.load() != 0)
         renderBlockWalk(outputs, sampleFrames, true);
