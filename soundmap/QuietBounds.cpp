@@ -25,5 +25,7 @@ template struct BoundsMemberAccess<&juce::Component::boundsRelativeToParent>;
 
 void QuietBounds::set(juce::Component& component, juce::Rectangle<int> bounds)
 {
-    component.*componentBoundsMember() = bounds.withSize(std::max(0, bounds.getWidth()), std::max(0, bounds.getHeight()));
+    // a negative size counts as 0, as setBounds has it
+    component.*componentBoundsMember() =
+        bounds.withSize(std::max(0, bounds.getWidth()), std::max(0, bounds.getHeight()));
 }

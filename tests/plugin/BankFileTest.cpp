@@ -335,20 +335,9 @@ TEST_F(BankFileTest, ExportAndImportKeepTheSoundOfOddFilesAndValues)
     EXPECT_EQ(PresetLibraryFiles::readFile(once.getChildFile("Parametres")),
               PresetLibraryFiles::readFile(twice.getChildFile("Parametres")));
 
-    BankFileBuilder damaged;
-    damaged.add("VANT", "0000");
-    damaged.add("BANK", "Damaged");
-    damaged.add("NBSB", "01");
-    damaged.add("SBNK", "S");
-    damaged.add("NBPR", "01");
-    damaged.add("PRST", "P");
-    damaged.add("NBPA", "03");
-    damaged.add("PARA", "WIDTH_OSC1");
-    damaged.add("PARV", "2.5e-01 CUTOFF_FILTER\n\x01 9");
-    damaged.add("PARA", "SAW_OSC1");
-    damaged.add("PARV", "\t0\r\nWIDTH_OSC2 1");
-    damaged.add("PARA", "WIDTH_OSC2");
-    damaged.add("PARV", "7.5e-01");
+    const BankFileBuilder damaged = BankFileBuilder::simpleBank(
+        "Damaged",
+        {{"WIDTH_OSC1", "2.5e-01 CUTOFF_FILTER\n\x01 9"}, {"SAW_OSC1", "\t0\r\nWIDTH_OSC2 1"}, {"WIDTH_OSC2", "7.5e-01"}});
     const juce::File damagedFile = outside("damaged.vanvbank");
     damaged.writeTo(damagedFile);
     importFrom(damagedFile);

@@ -130,8 +130,10 @@ public:
         bytes += payload;
     }
 
-    // One sub-bank "Sub" with one preset "Tone" holding one entry.
-    static BankFileBuilder simpleBank(const std::string& bankName)
+    // One sub-bank "Sub" with one preset "Tone" holding the entries (key, value).
+    static BankFileBuilder simpleBank(const std::string& bankName,
+                                      const std::vector<std::pair<std::string, std::string>>& entries = {
+                                          {"VOLUME", "5.000000e-01"}})
     {
         BankFileBuilder file;
         file.add("VANT", "0000");
@@ -140,9 +142,12 @@ public:
         file.add("SBNK", "Sub");
         file.add("NBPR", "01");
         file.add("PRST", "Tone");
-        file.add("NBPA", "01");
-        file.add("PARA", "VOLUME");
-        file.add("PARV", "5.000000e-01");
+        file.add("NBPA", (entries.size() < 10 ? "0" : "") + std::to_string(entries.size()));
+        for (const auto& [key, value] : entries)
+        {
+            file.add("PARA", key);
+            file.add("PARV", value);
+        }
         return file;
     }
 
