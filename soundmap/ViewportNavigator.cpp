@@ -169,8 +169,14 @@ void ViewportNavigator::takeSnapshot()
     if (viewport == nullptr || getWidth() < 1 || getHeight() < 1)
         return;
     Component* viewed = viewport->getViewedComponent();
-    if (viewed == nullptr || viewed->getWidth() < 1 || viewed->getHeight() < 1)
+    if (viewed == nullptr)
         return;
+    if (viewed->getWidth() < 1 || viewed->getHeight() < 1)
+    {
+        // an empty component gives an empty picture
+        snapshot = {};
+        return;
+    }
     const float scale = std::min(1.0f, std::max((float)getWidth() / (float)viewed->getWidth(),
                                                 (float)getHeight() / (float)viewed->getHeight()));
     snapshot = viewed->createComponentSnapshot(viewed->getLocalBounds(), false, scale);

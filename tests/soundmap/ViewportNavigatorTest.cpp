@@ -211,14 +211,17 @@ TEST_F(ViewportNavigatorTest, ThePictureNeverOutgrowsTheNavigator)
         int side;
         int picture;
     };
-    const Case cases[] = {{5120, 128}, {1024, 128}, {300, 128}, {100, 100}};
+    const Case cases[] = {{5120, 128}, {1024, 128}, {300, 128}, {100, 100}, {0, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.side);
         content->setSize(c.side, c.side);
         EXPECT_EQ(c.picture, navigator.getSnapshot().getWidth());
         EXPECT_EQ(c.picture, navigator.getSnapshot().getHeight());
-        EXPECT_EQ(kFirstColour, navigator.getSnapshot().getPixelAt(c.picture - 1, c.picture - 1));
+        if (c.picture > 0)
+        {
+            EXPECT_EQ(kFirstColour, navigator.getSnapshot().getPixelAt(c.picture - 1, c.picture - 1));
+        }
     }
 }
 
