@@ -13,7 +13,7 @@
 #include "soundmap/PresetMapData.h"
 #include "soundmap/SliderExt.h"
 #include "soundmap/ViewportExt.h"
-#include "tests/support/DesktopAtoms.h"
+#include "tools/editorhost/WindowManagerAtoms.h"
 #include "tools/host/HostedPlugin.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
 #include <sys/resource.h>
 
 namespace
@@ -96,10 +97,13 @@ int main()
     setenv("TEMP", root.getChildFile("temp").getFullPathName().toRawUTF8(), 1);
     writeMapFiles(root.getChildFile("data"));
 
+    // A display without a window manager lacks the atoms JUCE reads when a window appears; they
+    // live as long as this connection stays open.
+    Display* atoms = XOpenDisplay(nullptr);
+    if (atoms != nullptr)
+        makeWindowManagerAtoms(atoms);
     int result = 0;
     {
-        // a display without a window manager lacks the atoms JUCE reads when a window appears
-        const DesktopAtoms atoms;
         vsthost::HostedPlugin host;
         if (!host.instantiate(inProcessEntry))
         {
@@ -108,7 +112,7 @@ int main()
             return 1;
         }
         auto& plugin = *static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(host.getEffect()));
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        if (atoms == nullptr)
         {
             std::fprintf(stderr, "no display: run under xvfb-run\n");
             result = 1;
@@ -156,5 +160,7 @@ int main()
         host.close();
     }
     root.deleteRecursively();
+    if (atoms != nullptr)
+        XCloseDisplay(atoms);
     return result;
 }
