@@ -21,11 +21,23 @@ float flushTiny(float value)
 
 CChorus::CChorus()
     : sampleRate(0.0f), samplesPerMs(0.0f), smoothCoef(0.0), wetTarget(0.0f), dryTarget(0.0f),
-      wetCurrent(0.0), dryCurrent(0.0), lastWrite(0), writeIndex(0), depthCurrent(0.0),
-      depthTarget(0.0f), centerTarget(0.0f), centerCurrent(0.0), tapFactor1(0.0f),
-      tapFactor2(0.0f), tapFactor3(0.0f), offsetDepth(0.0f), type(0), offsetLeft(0.0f),
-      offsetRight(0.0f)
+      wetCurrent(0.0), dryCurrent(0.0), length(0), mask(0), lastWrite(0), writeIndex(0),
+      depthCurrent(0.0), depthTarget(0.0f), centerTarget(0.0f), centerCurrent(0.0),
+      tapFactor1(0.0f), tapFactor2(0.0f), tapFactor3(0.0f), offsetDepth(0.0f), type(0),
+      offsetLeft(0.0f), offsetRight(0.0f)
 {
+}
+
+int CChorus::ringLength(float rate)
+{
+    // Three neighbouring samples are read around each tap.
+    const double needed = static_cast<double>(rate) * 0.001 * kLongestTapMs + 3.0;
+    int samples = 4;
+    while (samples < needed && samples < kMaxLength)
+    {
+        samples *= 2;
+    }
+    return samples;
 }
 
 int CChorus::init(float newSampleRate)
@@ -44,22 +56,13 @@ int CChorus::init(float newSampleRate)
     type = 0;
     offsetLeft = offsetRight = 0.0f;
 
-    buffer.reset(new (std::nothrow) float[kBufferLength]);
-    int failed = buffer ? 0 : 1;
-    if (buffer)
-    {
-        std::fill_n(buffer.get(), kBufferLength, 0.0f);
-    }
     for (CChorusLfo& modulator : modulators)
     {
-        failed |= modulator.init(newSampleRate);
+        modulator.init(newSampleRate);
         modulator.setRate(kInitRate, 0.0f);
     }
-    if (failed)
-    {
-        free();
-    }
-    return failed;
+    free();
+    return resizeForRate();
 }
 
 void CChorus::updateRate(float rate)
@@ -83,10 +86,31 @@ void CChorus::setSampleRate(float newSampleRate)
     }
     if (buffer)
     {
-        std::fill_n(buffer.get(), kBufferLength, 0.0f);
+        std::fill_n(buffer.get(), length, 0.0f);
     }
     lastWrite = 0;
     writeIndex = 0;
+}
+
+int CChorus::resizeForRate()
+{
+    const int wanted = ringLength(sampleRate);
+    if (buffer && wanted == length)
+    {
+        return 0;
+    }
+    std::unique_ptr<float[]> ring(new (std::nothrow) float[wanted]);
+    if (!ring)
+    {
+        return 1;
+    }
+    std::fill_n(ring.get(), wanted, 0.0f);
+    buffer = std::move(ring);
+    length = wanted;
+    mask = wanted - 1;
+    lastWrite = 0;
+    writeIndex = 0;
+    return 0;
 }
 
 void CChorus::setParams(float wet, int newType, float center, float depth, float rate,
@@ -109,9 +133,9 @@ float CChorus::readTap(float delayMs) const
     const float delay = delayMs * samplesPerMs;
     const int whole = static_cast<int>(delay);
     const double f = delay - whole;
-    const double x0 = buffer[(lastWrite - whole) & kBufferMask];
-    const double x1 = buffer[(lastWrite - whole - 1) & kBufferMask];
-    const double x2 = buffer[(lastWrite - whole - 2) & kBufferMask];
+    const double x0 = buffer[(lastWrite - whole) & mask];
+    const double x1 = buffer[(lastWrite - whole - 1) & mask];
+    const double x2 = buffer[(lastWrite - whole - 2) & mask];
     // Quadratic B-spline weights with the sign inverted: the tap comes out phase-inverted.
     const double value = -0.5 * (1.0 - f) * (1.0 - f) * x0
                          + (1.5 * f * f - 0.5 * (1.0 + f) * (1.0 + f)) * x1
@@ -146,7 +170,7 @@ void CChorus::process(const float* inL, const float* inR, float* outL, float* ou
         const float dryR = inR[i];
         buffer[writeIndex] = flushTiny((dryL + dryR) * 0.5f);
         lastWrite = writeIndex;
-        writeIndex = (writeIndex + 1) & kBufferMask;
+        writeIndex = (writeIndex + 1) & mask;
 
         const float center = static_cast<float>(centerCurrent);
         const float depth = static_cast<float>(depthCurrent);
@@ -195,9 +219,7 @@ void CChorus::process(const float* inL, const float* inR, float* outL, float* ou
 
 void CChorus::free()
 {
-    for (CChorusLfo& modulator : modulators)
-    {
-        modulator.free();
-    }
     buffer.reset();
+    length = 0;
+    mask = 0;
 }

@@ -10,17 +10,27 @@
 class CChorus
 {
 public:
-    static constexpr int kBufferLength = 65536;
-    static constexpr int kBufferMask = kBufferLength - 1;
+    // The taps reach at most four times the centre plus the stereo offset swing: 85 ms with the
+    // router's settings. The ring holds this much at its rate.
+    static constexpr float kLongestTapMs = 100.0f;
+    // The longest ring: the longest tap at 655 kHz.
+    static constexpr int kMaxLength = 65536;
 
     CChorus();
 
-    // Allocates and clears the ring and sets up the four modulators. Returns 0 on success,
-    // 1 when the ring cannot be allocated.
+    // Power-of-two samples of a ring that holds the longest tap at the rate.
+    static int ringLength(float sampleRate);
+
+    // Allocates and clears a ring for the rate and sets up the four modulators. Returns 0 on
+    // success, 1 when the ring cannot be allocated.
     int init(float sampleRate);
     // Recomputes every rate-derived value so that times in ms and rates in Hz keep their meaning.
-    // A real change of rate drops the audio held in the ring.
+    // A real change of rate drops the audio held in the ring. Does not allocate.
     void setSampleRate(float sampleRate);
+    // Replaces the ring by a cleared one sized for the current rate when its length differs.
+    // Allocates: never call it while the chorus may be processed. Returns 0 on success, 1 when
+    // the new ring cannot be allocated (the old one stays).
+    int resizeForRate();
     // wet 0..1, type = number of extra taps (0..2), center and depth of the taps (ms, depth at
     // most 1), tap modulation rate in Hz, stereo offset rate in Hz and offset depth.
     void setParams(float wet, int type, float center, float depth, float rate, float offsetRate,
@@ -44,6 +54,8 @@ private:
     double wetCurrent;
     double dryCurrent;
     std::unique_ptr<float[]> buffer;
+    int length;
+    int mask;
     int lastWrite;
     int writeIndex;
     CChorusLfo modulators[4];

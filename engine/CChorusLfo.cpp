@@ -1,22 +1,50 @@
 #include "engine/CChorusLfo.h"
 
+#include <array>
 #include <cmath>
-#include <new>
 #include <numbers>
 
 namespace
 {
 constexpr int kExpLast = CChorusLfo::kExpSize - 2;
 constexpr float kMinRate = 0.000001f;
+
+struct ChorusTables
+{
+    std::array<float, CChorusLfo::kSineSize + 1> sine;
+    std::array<float, CChorusLfo::kExpSize> exp;
+};
+
+// Filled once, by the first modulator that is built.
+const ChorusTables& sharedTables()
+{
+    static const ChorusTables tables = [] {
+        ChorusTables t {};
+        // One guard entry equal to the first so that interpolation at the last entry needs no wrap.
+        for (int j = 0; j < CChorusLfo::kSineSize; ++j)
+        {
+            t.sine[j] = static_cast<float>(std::sin(2.0 * std::numbers::pi * j / CChorusLfo::kSineSize));
+        }
+        t.sine[CChorusLfo::kSineSize] = t.sine[0];
+        // Entry k = 4^((2k - last) / last): 0.25 at 0, 1 at the centre, 4 at the last entry.
+        for (int k = 0; k < CChorusLfo::kExpSize; ++k)
+        {
+            t.exp[k] = static_cast<float>(std::pow(4.0, (2.0 * k - kExpLast) / kExpLast));
+        }
+        return t;
+    }();
+    return tables;
+}
 } // namespace
 
 CChorusLfo::CChorusLfo()
-    : sampleRate(0.0f), samplePeriod(0.0f), phase(0.0), rate(0.0f), phaseOffset(0.0f),
-      lastSine(0.0f), expScale(0.0f), expCenter(0.0f)
+    : sampleRate(0.0f), samplePeriod(0.0f), phase(0.0), sine(sharedTables().sine.data()), rate(0.0f),
+      phaseOffset(0.0f), lastSine(0.0f), expScale(0.0f), expCenter(0.0f),
+      expTable(sharedTables().exp.data())
 {
 }
 
-int CChorusLfo::init(float newSampleRate)
+void CChorusLfo::init(float newSampleRate)
 {
     setSampleRate(newSampleRate);
     phase = 0.0;
@@ -25,26 +53,6 @@ int CChorusLfo::init(float newSampleRate)
     lastSine = 0.0f;
     expScale = kExpLast * 0.5f;
     expCenter = kExpLast * 0.5f;
-
-    sine.reset(new (std::nothrow) float[kSineSize + 1]);
-    expTable.reset(new (std::nothrow) float[kExpSize]);
-    if (!sine || !expTable)
-    {
-        free();
-        return 1;
-    }
-    // One guard entry equal to the first so that interpolation at the last entry needs no wrap.
-    for (int j = 0; j < kSineSize; ++j)
-    {
-        sine[j] = static_cast<float>(std::sin(2.0 * std::numbers::pi * j / kSineSize));
-    }
-    sine[kSineSize] = sine[0];
-    // Entry k = 4^((2k - last) / last): 0.25 at 0, 1 at the centre, 4 at the last entry.
-    for (int k = 0; k < kExpSize; ++k)
-    {
-        expTable[k] = static_cast<float>(std::pow(4.0, (2.0 * k - kExpLast) / kExpLast));
-    }
-    return 0;
 }
 
 void CChorusLfo::setSampleRate(float newSampleRate)
@@ -82,10 +90,4 @@ float CChorusLfo::factor(float depth) const
     const int index = truncated > kExpLast ? kExpLast : truncated;
     const float fraction = x - truncated;
     return expTable[index] + fraction * (expTable[index + 1] - expTable[index]);
-}
-
-void CChorusLfo::free()
-{
-    sine.reset();
-    expTable.reset();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 // Slow table oscillator that moves one chorus tap (or the stereo offsets). It runs a sine from an
 // 8192-entry table and turns it into a delay factor 4^(depth x sine) through an exponential table.
+// The two tables never change, so every modulator of the process reads the same copy.
 class CChorusLfo
 {
 public:
@@ -12,8 +11,7 @@ public:
 
     CChorusLfo();
 
-    // Allocates and fills both tables. Returns 0, or 1 when a table cannot be allocated.
-    int init(float sampleRate);
+    void init(float sampleRate);
     // Follows a new sample rate; the phase and the tables stay.
     void setSampleRate(float sampleRate);
     // Rate in Hz (at least 0.000001). The phase offset is kept but does not move the phase.
@@ -22,7 +20,6 @@ public:
     float advance();
     // 4^(depth x last sine), read from the exponential table (0.25 .. 4 for depth 1).
     float factor(float depth) const;
-    void free();
 
 private:
     float sampleRate;
@@ -30,11 +27,11 @@ private:
     // Table position; kept in double so that slow rates keep their frequency at high sample
     // rates, where a float step would be rounded away.
     double phase;
-    std::unique_ptr<float[]> sine;
+    const float* sine;
     float rate;
     float phaseOffset;
     float lastSine;
     float expScale;
     float expCenter;
-    std::unique_ptr<float[]> expTable;
+    const float* expTable;
 };

@@ -19,10 +19,18 @@ float flushTiny(float value)
 
 CDelayLine::CDelayLine()
     : sampleRate(0.0f), samplesPerMs(0.0f), crossfade(1.0f), smoothCoef(0.0f), mixTarget(0.0f),
-      mixCurrent(0.0f), length(kReferenceLength), mask(kReferenceLength - 1), lastWrite(0),
-      writeIndex(0), feedbackCurrent(0.0f), feedbackTarget(0.0f), maxTimeMs(0.0f),
-      currentTimeMs(0.0f), targetTimeMs(0.0f), currentDelay(0), targetDelay(0)
+      mixCurrent(0.0f), length(0), lastWrite(0), writeIndex(0), feedbackCurrent(0.0f),
+      feedbackTarget(0.0f), maxTimeMs(0.0f), currentTimeMs(0.0f), targetTimeMs(0.0f),
+      currentDelay(0), targetDelay(0)
 {
+}
+
+int CDelayLine::ringLength(float rate)
+{
+    // Rounded up so that the longest time fits; exactly the reference length at 44.1 kHz.
+    const double samples = std::ceil(static_cast<double>(kReferenceLength) * rate / kReferenceRate);
+    // Above the highest rate hosts use, the longest time is shortened instead of the ring grown.
+    return samples >= 1.0 ? static_cast<int>(std::min(samples, static_cast<double>(kMaxLength))) : 1;
 }
 
 int CDelayLine::init(float newSampleRate)
@@ -35,14 +43,30 @@ int CDelayLine::init(float newSampleRate)
     // The longest time is the reference ring at the reference rate, whatever the rate.
     maxTimeMs = kReferenceLength / (kReferenceRate * 0.001f);
     currentTimeMs = targetTimeMs = kInitTimeMs;
+    free();
     updateRate(newSampleRate);
+    return resizeForRate();
+}
 
-    buffer.reset(new (std::nothrow) float[kCapacity]);
-    if (!buffer)
+int CDelayLine::resizeForRate()
+{
+    const int wanted = ringLength(sampleRate);
+    if (buffer && wanted == length)
+    {
+        return 0;
+    }
+    std::unique_ptr<float[]> ring(new (std::nothrow) float[wanted]);
+    if (!ring)
     {
         return 1;
     }
-    std::fill_n(buffer.get(), kCapacity, 0.0f);
+    std::fill_n(ring.get(), wanted, 0.0f);
+    buffer = std::move(ring);
+    length = wanted;
+    lastWrite = 0;
+    writeIndex = 0;
+    currentDelay = delaySamples(currentTimeMs);
+    targetDelay = delaySamples(targetTimeMs);
     return 0;
 }
 
@@ -52,15 +76,6 @@ void CDelayLine::updateRate(float rate)
     samplesPerMs = rate * 0.001f;
     // Per-sample one-pole coefficient of a 3 ms time constant.
     smoothCoef = static_cast<float>(1.0 - std::exp(-1.0 / (3.0 * samplesPerMs)));
-
-    // Smallest power-of-two ring that holds the longest time at this rate.
-    const double needed = static_cast<double>(kReferenceLength) * rate / kReferenceRate;
-    length = kReferenceLength;
-    while (length < needed && length < kCapacity)
-    {
-        length *= 2;
-    }
-    mask = length - 1;
     currentDelay = delaySamples(currentTimeMs);
     targetDelay = delaySamples(targetTimeMs);
 }
@@ -69,8 +84,19 @@ int CDelayLine::delaySamples(float timeMs) const
 {
     // A delay of the whole ring would read the sample just written (a 1-sample delay), so the
     // longest delay is one sample shorter than the ring.
-    const int samples = static_cast<int>(samplesPerMs * timeMs);
-    return std::min(samples, length - 1);
+    const int longest = std::max(length - 1, 0);
+    const float samples = samplesPerMs * timeMs;
+    if (!(samples >= 0.0f))
+    {
+        return 0;
+    }
+    return samples < static_cast<float>(longest) ? static_cast<int>(samples) : longest;
+}
+
+int CDelayLine::tapIndex(int delay) const
+{
+    const int index = lastWrite - delay;
+    return index < 0 ? index + length : index;
 }
 
 void CDelayLine::setSampleRate(float newSampleRate)
@@ -140,13 +166,13 @@ void CDelayLine::process(const float* in, float* out, int count)
 
             // The tap is read before the write, so a delay of D returns the input of D + 1
             // samples ago.
-            const float oldTap = buffer[(lastWrite - currentDelay) & mask];
-            const float newTap = buffer[(lastWrite - targetDelay) & mask];
+            const float oldTap = buffer[tapIndex(currentDelay)];
+            const float newTap = buffer[tapIndex(targetDelay)];
             const float tap = (1.0f - crossfade) * oldTap + crossfade * newTap;
 
             buffer[writeIndex] = flushTiny(feedbackCurrent * tap + in[i]);
             lastWrite = writeIndex;
-            writeIndex = (writeIndex + 1) & mask;
+            writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
             out[i] = flushTiny(tap * mixCurrent + (1.0f - mixCurrent) * out[i]);
         }
         if (crossfade > kCrossfadeDone)
@@ -162,10 +188,10 @@ void CDelayLine::process(const float* in, float* out, int count)
     mixCurrent = mixTarget;
     for (int i = 0; i < count; ++i)
     {
-        const float tap = buffer[(lastWrite - currentDelay) & mask];
+        const float tap = buffer[tapIndex(currentDelay)];
         buffer[writeIndex] = flushTiny(feedbackCurrent * tap + in[i]);
         lastWrite = writeIndex;
-        writeIndex = (writeIndex + 1) & mask;
+        writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
         out[i] = flushTiny(tap * mixCurrent + (1.0f - mixCurrent) * out[i]);
     }
 }
@@ -173,4 +199,5 @@ void CDelayLine::process(const float* in, float* out, int count)
 void CDelayLine::free()
 {
     buffer.reset();
+    length = 0;
 }

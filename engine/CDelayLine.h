@@ -2,30 +2,38 @@
 
 #include <memory>
 
-// One channel of the stereo delay: a power-of-two ring with feedback, a smoothed wet level and
-// a crossfade between the old and the new read position whenever the time changes.
+// One channel of the stereo delay: a ring with feedback, a smoothed wet level and a crossfade
+// between the old and the new read position whenever the time changes.
 //
-// The ring is allocated once for the longest time at the highest supported rate; at a given rate
-// only the power-of-two part that holds the longest time is used (262144 samples at 44.1 kHz),
-// so times in ms mean the same at every rate and a rate change never allocates.
+// The ring holds the longest time at the rate it was sized for, so times in ms mean the same at
+// every rate: 262144 samples at 44.1 kHz, proportionally more or fewer at other rates. Sizing
+// allocates, so it happens only in init and resizeForRate, never while the line is processed.
 class CDelayLine
 {
 public:
     // Ring length at 44.1 kHz; the longest time is this many samples at 44.1 kHz (about 5944 ms).
     static constexpr int kReferenceLength = 262144;
     static constexpr float kReferenceRate = 44100.0f;
-    // Allocated ring: holds the longest time up to 352.8 kHz.
-    static constexpr int kCapacity = 2097152;
+    // The longest ring: the longest time at 352.8 kHz.
+    static constexpr int kMaxLength = 2097152;
     static constexpr float kMaxFeedback = 0.99f;
 
     CDelayLine();
 
-    // Allocates and clears the ring; delay time 1000 ms, no feedback, fully wet. Returns 0 on
-    // success, 1 when the ring cannot be allocated.
+    // Samples of a ring that holds the longest time at the rate.
+    static int ringLength(float sampleRate);
+
+    // Allocates and clears a ring for the rate; delay time 1000 ms, no feedback, fully wet.
+    // Returns 0 on success, 1 when the ring cannot be allocated.
     int init(float sampleRate);
     // Recomputes every rate-derived value so that times in ms keep their meaning. A real change
-    // of rate clears the ring (its audio was recorded at the old rate).
+    // of rate clears the ring (its audio was recorded at the old rate). Does not allocate: until
+    // resizeForRate runs, times longer than the ring holds are shortened to fit.
     void setSampleRate(float sampleRate);
+    // Replaces the ring by a cleared one sized for the current rate when its length differs.
+    // Allocates: never call it while the line may be processed. Returns 0 on success, 1 when the
+    // new ring cannot be allocated (the old one stays).
+    int resizeForRate();
     // Wet level 0..1 (the dry part is 1 - mix).
     void setMix(float value);
     // Feedback 0..1, held at 0.99 at most.
@@ -41,6 +49,7 @@ public:
 
 private:
     int delaySamples(float timeMs) const;
+    int tapIndex(int delay) const;
     void updateRate(float rate);
 
     float sampleRate;
@@ -51,7 +60,6 @@ private:
     float mixCurrent;
     std::unique_ptr<float[]> buffer;
     int length;
-    int mask;
     int lastWrite;
     int writeIndex;
     float feedbackCurrent;

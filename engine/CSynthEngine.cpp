@@ -246,6 +246,14 @@ void CSynthEngine::setSampleRate(float rate)
     delayRight.setSampleRate(rate);
 }
 
+int CSynthEngine::resizeBuffers()
+{
+    int failed = chorus.resizeForRate();
+    failed |= delayLeft.resizeForRate();
+    failed |= delayRight.resizeForRate();
+    return failed;
+}
+
 void CSynthEngine::reset()
 {
     for (CSynthVoice& voice : voiceEngine.voices)

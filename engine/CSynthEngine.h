@@ -28,7 +28,12 @@ public:
     int processAccumulating(float* left, float* right, int& count, int& more);
     void renderBlock();
 
+    // Rate values of every module; the effect rings keep their size (see resizeBuffers).
     void setSampleRate(float rate);
+    // Sizes the chorus and delay rings for the rate in force. Allocates: only where no render
+    // can run. Returns 1 when a ring could not be re-sized (it keeps its size, and times longer
+    // than it holds are shortened), else 0.
+    int resizeBuffers();
     void reset();
     void allNotesOff();
     void setVolume(float gain);

@@ -206,6 +206,7 @@ void VanthorV::setSampleRate(float rate)
     AudioEffectX::setSampleRate(rate);
     raiseProcessLock();
     engine.setSampleRate(rate);
+    resizeEngineBuffers();
     lowerProcessLock();
 }
 
@@ -216,6 +217,18 @@ void VanthorV::setBlockSize(int32_t size)
 
 void VanthorV::resume()
 {
+    raiseProcessLock();
+    resizeEngineBuffers();
+    lowerProcessLock();
+}
+
+void VanthorV::resizeEngineBuffers()
+{
+    // Re-sizing frees the rings a render reads. The raised process lock keeps renders out; one
+    // still inside after the bounded wait keeps the rings as they are (times shortened to fit)
+    // until the next resume.
+    if (!isCallbackInside())
+        engine.resizeBuffers();
 }
 
 void VanthorV::onProgramDataLoaded()

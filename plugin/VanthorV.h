@@ -219,6 +219,8 @@ public:
 
 private:
     void initDefaults();
+    // Sizes the engine's rate-dependent rings; only while the process lock is raised.
+    void resizeEngineBuffers();
     void initJuceGui();
     void shutdownJuceGui();
     void applyParameter(int index);

@@ -22,6 +22,8 @@ public:
 
     // Waits, bounded, until no audio callback is inside its render.
     void waitForCallbacksToLeave();
+    // True while an audio callback is inside its render (after a bounded wait that ran out).
+    bool isCallbackInside() const { return callbacksInside.load() != 0; }
 
 private:
     std::atomic<int> processLock {0};

@@ -17,9 +17,10 @@ intptr_t quietHost(vst::AEffect*, int32_t opcode, int32_t, intptr_t, void*, floa
 }
 } // namespace
 
-// Ten seconds of Hybrid rendering with note traffic, parameter changes, mode switches and
-// matrix changes, after start-up: not one heap allocation. The plug-in is called directly with
-// events and buffers prepared beforehand, so only its own allocations are counted.
+// Ten seconds of Hybrid rendering through chorus and delay with note traffic, parameter changes,
+// mode switches and matrix changes, after start-up and across a change to 96 kHz made while
+// suspended: not one heap allocation. The plug-in is called directly with events and buffers
+// prepared beforehand, so only its own allocations are counted.
 TEST(RenderAllocation, NoAllocationWhileRendering)
 {
     ScratchFolders folders;
@@ -28,6 +29,10 @@ TEST(RenderAllocation, NoAllocationWhileRendering)
     VanthorV& plugin = *static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(effect));
     plugin.setParameter(156, 2.0f);
     plugin.setParameter(192, 9.0f);
+    plugin.setParameter(130, 1.0f);
+    plugin.setParameter(135, 1.0f);
+    // 3000 ms: at 96 kHz longer than the delay ring of 44.1 kHz holds.
+    plugin.setParameter(132, 1.0f);
 
     constexpr int kBlock = 256;
     constexpr int kBlocks = 44100 * 10 / kBlock;
@@ -47,9 +52,18 @@ TEST(RenderAllocation, NoAllocationWhileRendering)
         event.byteSize = sizeof(vst::VstMidiEvent);
     }
 
+    long allocations = 0;
     alloctest::startCounting();
     for (int block = 0; block < kBlocks; ++block)
     {
+        if (block == kBlocks / 2)
+        {
+            allocations += alloctest::stopCounting();
+            effect->dispatcher(effect, vst::effMainsChanged, 0, 0, nullptr, 0.0f);
+            effect->dispatcher(effect, vst::effSetSampleRate, 0, 0, nullptr, 96000.0f);
+            effect->dispatcher(effect, vst::effMainsChanged, 0, 1, nullptr, 0.0f);
+            alloctest::startCounting();
+        }
         midi[0].midiData[0] = 0x90;
         midi[0].midiData[1] = (uint8_t)(36 + block % 48);
         midi[0].midiData[2] = 100;
@@ -66,7 +80,7 @@ TEST(RenderAllocation, NoAllocationWhileRendering)
             plugin.setIntParameter(198, block % 300 == 0 ? -1 : 64);
         effect->processReplacing(effect, nullptr, outputs, kBlock);
     }
-    const long allocations = alloctest::stopCounting();
+    allocations += alloctest::stopCounting();
     EXPECT_EQ(allocations, 0);
     effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
 }

@@ -18,7 +18,7 @@ TEST(ChorusLfoTest, RateInHertzHoldsAtEverySampleRate)
     {
         SCOPED_TRACE(sampleRate);
         CChorusLfo lfo;
-        ASSERT_EQ(lfo.init(44100.0f), 0);
+        lfo.init(44100.0f);
         lfo.setSampleRate(sampleRate);
         lfo.setRate(5.0f, 0.0f);
         std::vector<float> wave(static_cast<size_t>(sampleRate * 4.0f));
@@ -27,14 +27,13 @@ TEST(ChorusLfoTest, RateInHertzHoldsAtEverySampleRate)
             sample = lfo.advance();
         }
         EXPECT_NEAR(audiotest::peakFrequency(wave, sampleRate, 1.0, 50.0), 5.0, 0.02);
-        lfo.free();
     }
 }
 
 TEST(ChorusLfoTest, FactorSpansAQuarterToFourTimesAtFullDepth)
 {
     CChorusLfo lfo;
-    ASSERT_EQ(lfo.init(44100.0f), 0);
+    lfo.init(44100.0f);
     lfo.setRate(10.0f, 0.0f);
     float lowest = 10.0f;
     float highest = 0.0f;
@@ -49,7 +48,6 @@ TEST(ChorusLfoTest, FactorSpansAQuarterToFourTimesAtFullDepth)
     }
     EXPECT_NEAR(lowest, 0.25f, 1e-3f);
     EXPECT_NEAR(highest, 4.0f, 1e-2f);
-    lfo.free();
 }
 
 TEST(ChorusLfoTest, PhaseBetweenTheLastEntryAndTheWrapGivesTheSineThere)
@@ -57,11 +55,10 @@ TEST(ChorusLfoTest, PhaseBetweenTheLastEntryAndTheWrapGivesTheSineThere)
     // A step of 8191.5 table entries lands between the last entry and the full cycle; the read
     // must stay inside the table and give the sine there.
     CChorusLfo lfo;
-    ASSERT_EQ(lfo.init(8192.0f), 0);
+    lfo.init(8192.0f);
     lfo.setRate(8191.5f, 0.0f);
     const float expected = static_cast<float>(std::sin(2.0 * std::numbers::pi * 8191.5 / 8192.0));
     EXPECT_NEAR(lfo.advance(), expected, 1e-6f);
-    lfo.free();
 }
 
 } // namespace

@@ -93,6 +93,7 @@ TEST_F(ChorusTest, DepthZeroPutsEveryInvertedTapAtTheCenterPlusTheOffset)
         CChorus effect;
         ASSERT_EQ(effect.init(c.initRate), 0);
         effect.setSampleRate(c.runRate);
+        ASSERT_EQ(effect.resizeForRate(), 0);
         effect.setParams(1.0f, c.type, kCenterMs, 0.0f, 0.5f, kOffsetRate, kOffsetDepth);
 
         const size_t start = static_cast<size_t>(12.5 * c.runRate) / kBlock * kBlock;
@@ -148,13 +149,14 @@ TEST_F(ChorusTest, SmoothingSettlesExactlyOnItsTargetsAtEveryRate)
 {
     // A constant through three fully modulated taps: once the ring holds only the constant every
     // tap returns its inverse exactly, so any wet level left short of its target shows. The taps
-    // (85 ms at most) stay inside the ring at the highest rate.
+    // (85 ms at most) stay inside the ring re-sized for each rate.
     for (float sampleRate : {44100.0f, 96000.0f, 192000.0f})
     {
         SCOPED_TRACE(sampleRate);
         CChorus effect;
         ASSERT_EQ(effect.init(44100.0f), 0);
         effect.setSampleRate(sampleRate);
+        ASSERT_EQ(effect.resizeForRate(), 0);
         effect.setParams(1.0f, 2, kCenterMs, 1.0f, 1.0f, kOffsetRate, kOffsetDepth);
         const size_t second = static_cast<size_t>(sampleRate);
         Stereo signal = silence(3 * second);

@@ -61,6 +61,7 @@ TEST_F(DelayLineTest, EchoesArriveOneSampleAfterTheDelayLengthAtEveryRate)
         double tempo;
         long expected; // onset of the first echo, in samples after the impulse
         long tolerance;
+        bool resized = true; // the ring re-sized for the run rate
     };
     const Case cases[] = {
         {"250 ms at 44.1 kHz", 44100.0f, 44100.0f, false, 250.0f, 120.0, 11026, 0},
@@ -78,6 +79,10 @@ TEST_F(DelayLineTest, EchoesArriveOneSampleAfterTheDelayLengthAtEveryRate)
         {"longest time at 44.1 kHz", 44100.0f, 44100.0f, true, 9.0f, 10.0, 262144, 0},
         // The longest time keeps its length in ms (262144 samples at 44.1 kHz).
         {"longest time at 192 kHz", 44100.0f, 192000.0f, true, 9.0f, 10.0, 1141309, 1},
+        {"longest time after a change down from 96 kHz", 96000.0f, 44100.0f, true, 9.0f, 10.0, 262144, 0},
+        // Until the ring is re-sized, a time it cannot hold is shortened to the ring.
+        {"3000 ms at 96 kHz in the ring of 44.1 kHz", 44100.0f, 96000.0f, false, 3000.0f, 120.0, 262144,
+         0, false},
     };
     for (const Case& c : cases)
     {
@@ -85,6 +90,10 @@ TEST_F(DelayLineTest, EchoesArriveOneSampleAfterTheDelayLengthAtEveryRate)
         CDelayLine delay;
         ASSERT_EQ(delay.init(c.initRate), 0);
         delay.setSampleRate(c.runRate);
+        if (c.resized)
+        {
+            ASSERT_EQ(delay.resizeForRate(), 0);
+        }
         delay.setFeedback(0.5f);
         delay.setTime(c.sync, c.value, c.tempo);
         settle(delay, c.runRate);
@@ -100,6 +109,25 @@ TEST_F(DelayLineTest, EchoesArriveOneSampleAfterTheDelayLengthAtEveryRate)
                                                            out.begin() + 2 * first), 1e-6f),
                   -1);
         delay.free();
+    }
+}
+
+TEST(DelayLineRing, HoldsTheLongestTimeAtTheRate)
+{
+    struct Case
+    {
+        float sampleRate;
+        int length;
+    };
+    const Case cases[] = {
+        {44100.0f, 262144}, {48000.0f, 285327}, {96000.0f, 570654}, {352800.0f, 2097152},
+        // Beyond the highest rate a host uses the ring stops growing.
+        {1.0e6f, CDelayLine::kMaxLength},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sampleRate);
+        EXPECT_EQ(CDelayLine::ringLength(c.sampleRate), c.length);
     }
 }
 
@@ -181,6 +209,7 @@ TEST_F(DelayLineTest, SameRateAgainKeepsTheEchoInFlight)
     first[0] = 1.0f;
     runInPlace(line, first);
     line.setSampleRate(44100.0f);
+    ASSERT_EQ(line.resizeForRate(), 0);
     std::vector<float> rest(8000, 0.0f);
     runInPlace(line, rest);
     EXPECT_EQ(audiotest::onsetIndex(rest, 1e-6f), 11026 - 5024);

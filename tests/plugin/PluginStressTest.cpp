@@ -60,3 +60,42 @@ TEST(PluginStress, ParametersKeyboardAndAudioTogether)
     keyboard.join();
     EXPECT_TRUE(finite);
 }
+
+// A host that changes the rate without suspending: the rings the render reads are re-sized only
+// while no render is inside, and every read stays inside them (the address sanitizer checks).
+TEST(PluginStress, RateChangesWhileRendering)
+{
+    ScratchFolders folders;
+    HostedInstance instance;
+    VanthorV& plugin = instance.plugin();
+    plugin.setParameter(130, 1.0f);
+    plugin.setParameter(135, 1.0f);
+    plugin.setParameter(132, 1.0f);
+    plugin.setParameter(133, 0.6f);
+    vst::AEffect* effect = instance.host.getEffect();
+    std::atomic<bool> running {true};
+
+    std::thread control([&] {
+        const float rates[] = {96000.0f, 44100.0f, 192000.0f, 48000.0f};
+        for (int i = 0; running; ++i)
+        {
+            effect->dispatcher(effect, vst::effSetSampleRate, 0, 0, nullptr, rates[i % 4]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    bool finite = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int block = 0; std::chrono::steady_clock::now() < end; ++block)
+    {
+        instance.host.queueMidi(0x90, (uint8_t)(48 + block % 24), 90, 0);
+        instance.host.queueMidi(0x80, (uint8_t)(48 + (block + 12) % 24), 0, 64);
+        instance.host.processBlock(128);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 128; ++i)
+                finite = finite && std::isfinite(instance.host.getOutput(c)[i]);
+    }
+    running = false;
+    control.join();
+    EXPECT_TRUE(finite);
+}
