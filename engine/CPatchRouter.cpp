@@ -327,7 +327,6 @@ void CPatchRouter::initVoicePatch(int v)
     voice.amplifierCount = 2;
     voice.oscillatorCount = 2;
     voice.waveOscillatorCount = 4;
-    voice.voiceLfoCount = 0;
     voice.filterCount = 2;
     voice.mixerCount = 1;
     voice.panCount = 1;

@@ -72,7 +72,6 @@ CSynthVoice::CSynthVoice()
       amplifierCount(0),
       waveOscillatorCount(0),
       oscillatorCount(0),
-      voiceLfoCount(0),
       filterCount(0),
       mixerCount(0),
       panCount(0),
@@ -97,7 +96,7 @@ void CSynthVoice::init(float sampleRate, int index, float drift, CVoiceEngine* e
 {
     voiceIndex = index;
     envelopeCount = loopEnvelopeCount = amplifierCount = waveOscillatorCount = 0;
-    oscillatorCount = voiceLfoCount = filterCount = mixerCount = panCount = 0;
+    oscillatorCount = filterCount = mixerCount = panCount = 0;
     driftValue = drift;
     voiceEngine = engine;
     SignalBufferPool* pool = &engine->bufferPool;
@@ -132,10 +131,6 @@ void CSynthVoice::init(float sampleRate, int index, float drift, CVoiceEngine* e
     for (CLoopEnvelope& envelope : loopEnvelopes)
     {
         envelope.init(pool);
-    }
-    for (CLfo& lfo : voiceLfos)
-    {
-        lfo.init(pool);
     }
     for (CFilter& filter : filters)
     {
@@ -209,14 +204,6 @@ void CSynthVoice::renderSources()
             sendEvent(kStopEvent, true);
         }
         active = 0;
-    }
-
-    for (int i = 0; i < voiceLfoCount; ++i)
-    {
-        if (voiceLfos[i].isActive() != 0)
-        {
-            voiceLfos[i].processBlock(voiceIndex);
-        }
     }
 
     if (active == 0)
@@ -322,10 +309,6 @@ void CSynthVoice::setSampleRate()
     for (CLoopEnvelope& envelope : loopEnvelopes)
     {
         envelope.setSampleRate();
-    }
-    for (CLfo& lfo : voiceLfos)
-    {
-        lfo.updateSampleRate();
     }
     for (CFilter& filter : filters)
     {

@@ -4,7 +4,6 @@
 
 #include "engine/CEnvelope.h"
 #include "engine/CFilter.h"
-#include "engine/CLfo.h"
 #include "engine/CLoopEnvelope.h"
 #include "engine/CMixerVS.h"
 #include "engine/CNoise.h"
@@ -23,17 +22,18 @@ extern const std::array<float, kOscCoarseTableSize> gOscCoarseHigh;
 extern const std::array<float, kWaveCoarseTableSize> gWaveCoarseRatio;
 
 // One voice: fixed module arrays with active counts, the port switchboard through which the
-// router wires them, the fixed render order and the fan-out of settings to the modules.
+// router wires them, the fixed render order and the fan-out of settings to the modules. A voice
+// holds only modules that its patches render: the Van5 chain's two oscillators, two envelopes and
+// filter, and the VS chain's modules; the voices modulate the shared global LFOs.
 class CSynthVoice
 {
 public:
-    static constexpr int kEnvelopes = 6;
+    static constexpr int kEnvelopes = 2;
     static constexpr int kLoopEnvelopes = 2;
     static constexpr int kAmplifiers = 2;
     static constexpr int kWaveOscillators = 4;
-    static constexpr int kOscillators = 9;
-    static constexpr int kVoiceLfos = 2;
-    static constexpr int kFilters = 3;
+    static constexpr int kOscillators = 2;
+    static constexpr int kFilters = 2;
     static constexpr int kScratchSize = 256;
 
     // Voice events sent to the sound modules.
@@ -110,8 +110,6 @@ public:
     int waveOscillatorCount;
     COscillator oscillators[kOscillators];
     int oscillatorCount;
-    CLfo voiceLfos[kVoiceLfos];
-    int voiceLfoCount;
     CFilter filters[kFilters];
     int filterCount;
     CNoise noise;

@@ -43,13 +43,10 @@ constexpr std::array<DestinationRoute, kVoiceDestinationCount> makeDestinationTa
     using D = DestinationInput;
     std::array<DestinationRoute, kVoiceDestinationCount> table {};
 
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < 2; ++k)
     {
         table[4 * k] = { D::kOscillatorPitch, k, 0 };
         table[4 * k + 1] = { D::kOscillatorWidth, k, 0 };
-    }
-    for (int k = 0; k < 2; ++k)
-    {
         table[4 * k + 2] = { D::kOscillatorSync, k, 0 };
         table[4 * k + 3] = { D::kOscillatorLevel, k, 0 };
     }

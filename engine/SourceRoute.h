@@ -43,14 +43,14 @@ constexpr std::array<SourceRoute, kSourceIdCount> makeSourceTable()
 {
     std::array<SourceRoute, kSourceIdCount> table {};
 
-    // Six outputs per oscillator, in the order sine, sawtooth, triangle, pulse, mix, sync.
+    // Oscillators A and B: six outputs each, in the order sine, sawtooth, triangle, pulse, mix,
+    // sync, then B's poly-mod output.
     constexpr int oscillatorOutputs[6] = { 3, 0, 2, 1, 4, 5 };
-    for (int k = 0; k < 9; ++k)
+    for (int k = 0; k < 2; ++k)
     {
-        const int base = k == 0 ? 0 : (k == 1 ? 6 : 6 * k + 1);
         for (int j = 0; j < 6; ++j)
         {
-            table[base + j] = { SourceModule::kOscillator, k, oscillatorOutputs[j] };
+            table[6 * k + j] = { SourceModule::kOscillator, k, oscillatorOutputs[j] };
         }
     }
     table[12] = { SourceModule::kOscillator, 1, 6 };
@@ -61,10 +61,8 @@ constexpr std::array<SourceRoute, kSourceIdCount> makeSourceTable()
     }
     table[59] = { SourceModule::kFilter, 0, 0 };
     table[60] = { SourceModule::kFilter, 1, 0 };
-    for (int k = 0; k < 6; ++k)
-    {
-        table[62 + k] = { SourceModule::kEnvelope, k, 0 };
-    }
+    table[62] = { SourceModule::kEnvelope, 0, 0 };
+    table[63] = { SourceModule::kEnvelope, 1, 0 };
     table[70] = { SourceModule::kLoopEnvelope, 0, 0 };
     table[71] = { SourceModule::kLoopEnvelope, 1, 0 };
     table[72] = { SourceModule::kAmplifier, 0, 0 };

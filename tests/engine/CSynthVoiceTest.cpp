@@ -181,14 +181,18 @@ TEST_F(VoiceTest, NumbersThatNameNothingConnectNothing)
 {
     CSynthVoice& v = voice();
     const int freeBefore = pool().freeCount();
-    for (int source : { -1, 61, 76, 101, 108, 112, 118 })
+    // 13..54 and 64..67 would be oscillators and envelopes that no patch renders; a voice has none.
+    for (int source : { -1, 13, 54, 61, 64, 67, 76, 101, 108, 112, 118 })
     {
         EXPECT_EQ(v.acquireSource(source), nullptr) << source;
     }
     v.connect(61, 0, 0);
     EXPECT_EQ(v.oscillators[0].pitchInputs.count, 0);
-    v.connect(62, 0, 118);
-    v.disconnect(118, 62, 0);
+    for (int destination : { 8, 9, 118 })
+    {
+        v.connect(62, 0, destination);
+        v.disconnect(destination, 62, 0);
+    }
     v.disconnect(-1, 62, 0);
     EXPECT_EQ(v.envelopes[0].output.holders, 0);
     EXPECT_EQ(pool().freeCount(), freeBefore);
@@ -294,7 +298,7 @@ TEST_F(VoiceTest, DetuneSpreadsVoicesAndZeroRemovesIt)
     CSynthVoice& v = voice(5);
     v.setDetune(1.0f);
     EXPECT_FLOAT_EQ(v.driftFactor, 1.0f + gVoiceDrift[5] * 0.00025f);
-    EXPECT_FLOAT_EQ(v.oscillators[2].frequencyFactor, 1.0f + gVoiceDrift[(2 + 45) % 32] * 0.01f);
+    EXPECT_FLOAT_EQ(v.oscillators[1].frequencyFactor, 1.0f + gVoiceDrift[(1 + 45) % 32] * 0.01f);
     EXPECT_FLOAT_EQ(v.waveOscillators[3].frequencyFactor, 1.0f + gVoiceDrift[(3 + 45) % 32] * 0.01f);
 
     v.setDetune(0.0f);
