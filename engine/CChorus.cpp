@@ -1,8 +1,6 @@
 #include "engine/CChorus.h"
 
-#include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace
 {
@@ -21,7 +19,7 @@ float flushTiny(float value)
 
 CChorus::CChorus()
     : sampleRate(0.0f), samplesPerMs(0.0f), smoothCoef(0.0), wetTarget(0.0f), dryTarget(0.0f),
-      wetCurrent(0.0), dryCurrent(0.0), length(0), mask(0), lastWrite(0), writeIndex(0),
+      wetCurrent(0.0), dryCurrent(0.0), mask(0), lastWrite(0), writeIndex(0),
       depthCurrent(0.0), depthTarget(0.0f), centerTarget(0.0f), centerCurrent(0.0),
       tapFactor1(0.0f), tapFactor2(0.0f), tapFactor3(0.0f), offsetDepth(0.0f), type(0),
       offsetLeft(0.0f), offsetRight(0.0f)
@@ -86,7 +84,7 @@ void CChorus::setSampleRate(float newSampleRate)
     }
     if (buffer)
     {
-        std::fill_n(buffer.get(), length, 0.0f);
+        buffer.clear();
     }
     lastWrite = 0;
     writeIndex = 0;
@@ -95,18 +93,14 @@ void CChorus::setSampleRate(float newSampleRate)
 int CChorus::resizeForRate()
 {
     const int wanted = ringLength(sampleRate);
-    if (buffer && wanted == length)
+    if (buffer && buffer.size() == wanted)
     {
         return 0;
     }
-    std::unique_ptr<float[]> ring(new (std::nothrow) float[wanted]);
-    if (!ring)
+    if (!buffer.resize(wanted))
     {
         return 1;
     }
-    std::fill_n(ring.get(), wanted, 0.0f);
-    buffer = std::move(ring);
-    length = wanted;
     mask = wanted - 1;
     lastWrite = 0;
     writeIndex = 0;
@@ -219,7 +213,6 @@ void CChorus::process(const float* inL, const float* inR, float* outL, float* ou
 
 void CChorus::free()
 {
-    buffer.reset();
-    length = 0;
+    buffer.release();
     mask = 0;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/CChorusLfo.h"
 
-#include <memory>
+#include "engine/SampleRing.h"
 
 // Stereo chorus: the mono sum feeds one ring from which up to three modulated taps are read on
 // each side; a slow fourth modulator swings the left and right tap offsets in opposite directions.
@@ -53,8 +53,7 @@ private:
     float dryTarget;
     double wetCurrent;
     double dryCurrent;
-    std::unique_ptr<float[]> buffer;
-    int length;
+    SampleRing buffer;
     int mask;
     int lastWrite;
     int writeIndex;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace
 {
@@ -19,9 +18,8 @@ float flushTiny(float value)
 
 CDelayLine::CDelayLine()
     : sampleRate(0.0f), samplesPerMs(0.0f), crossfade(1.0f), smoothCoef(0.0f), mixTarget(0.0f),
-      mixCurrent(0.0f), length(0), lastWrite(0), writeIndex(0), feedbackCurrent(0.0f),
-      feedbackTarget(0.0f), maxTimeMs(0.0f), currentTimeMs(0.0f), targetTimeMs(0.0f),
-      currentDelay(0), targetDelay(0)
+      mixCurrent(0.0f), lastWrite(0), writeIndex(0), feedbackCurrent(0.0f), feedbackTarget(0.0f),
+      maxTimeMs(0.0f), currentTimeMs(0.0f), targetTimeMs(0.0f), currentDelay(0), targetDelay(0)
 {
 }
 
@@ -51,18 +49,14 @@ int CDelayLine::init(float newSampleRate)
 int CDelayLine::resizeForRate()
 {
     const int wanted = ringLength(sampleRate);
-    if (buffer && wanted == length)
+    if (buffer && buffer.size() == wanted)
     {
         return 0;
     }
-    std::unique_ptr<float[]> ring(new (std::nothrow) float[wanted]);
-    if (!ring)
+    if (!buffer.resize(wanted))
     {
         return 1;
     }
-    std::fill_n(ring.get(), wanted, 0.0f);
-    buffer = std::move(ring);
-    length = wanted;
     lastWrite = 0;
     writeIndex = 0;
     currentDelay = delaySamples(currentTimeMs);
@@ -84,7 +78,7 @@ int CDelayLine::delaySamples(float timeMs) const
 {
     // A delay of the whole ring would read the sample just written (a 1-sample delay), so the
     // longest delay is one sample shorter than the ring.
-    const int longest = std::max(length - 1, 0);
+    const int longest = std::max(buffer.size() - 1, 0);
     const float samples = samplesPerMs * timeMs;
     if (!(samples >= 0.0f))
     {
@@ -96,7 +90,7 @@ int CDelayLine::delaySamples(float timeMs) const
 int CDelayLine::tapIndex(int delay) const
 {
     const int index = lastWrite - delay;
-    return index < 0 ? index + length : index;
+    return index < 0 ? index + buffer.size() : index;
 }
 
 void CDelayLine::setSampleRate(float newSampleRate)
@@ -143,7 +137,7 @@ void CDelayLine::clear()
 {
     if (buffer)
     {
-        std::fill_n(buffer.get(), length, 0.0f);
+        buffer.clear();
     }
 }
 
@@ -172,7 +166,7 @@ void CDelayLine::process(const float* in, float* out, int count)
 
             buffer[writeIndex] = flushTiny(feedbackCurrent * tap + in[i]);
             lastWrite = writeIndex;
-            writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
+            writeIndex = writeIndex + 1 < buffer.size() ? writeIndex + 1 : 0;
             out[i] = flushTiny(tap * mixCurrent + (1.0f - mixCurrent) * out[i]);
         }
         if (crossfade > kCrossfadeDone)
@@ -191,13 +185,12 @@ void CDelayLine::process(const float* in, float* out, int count)
         const float tap = buffer[tapIndex(currentDelay)];
         buffer[writeIndex] = flushTiny(feedbackCurrent * tap + in[i]);
         lastWrite = writeIndex;
-        writeIndex = writeIndex + 1 < length ? writeIndex + 1 : 0;
+        writeIndex = writeIndex + 1 < buffer.size() ? writeIndex + 1 : 0;
         out[i] = flushTiny(tap * mixCurrent + (1.0f - mixCurrent) * out[i]);
     }
 }
 
 void CDelayLine::free()
 {
-    buffer.reset();
-    length = 0;
+    buffer.release();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include "engine/SampleRing.h"
 
 // One channel of the stereo delay: a ring with feedback, a smoothed wet level and a crossfade
 // between the old and the new read position whenever the time changes.
@@ -58,8 +58,7 @@ private:
     float smoothCoef;
     float mixTarget;
     float mixCurrent;
-    std::unique_ptr<float[]> buffer;
-    int length;
+    SampleRing buffer;
     int lastWrite;
     int writeIndex;
     float feedbackCurrent;
