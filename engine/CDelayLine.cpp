@@ -7,8 +7,10 @@ namespace
 {
 constexpr float kTiny = 1e-37f;
 constexpr float kChangeThreshold = 0.0001f;
-constexpr float kCrossfadeDone = 0.99f;
 constexpr float kInitTimeMs = 1000.0f;
+// A time change crossfades the two read positions over this long (the time a 3 ms one-pole
+// needs to pass 99 %).
+constexpr float kCrossfadeMs = 14.0f;
 
 float flushTiny(float value)
 {
@@ -17,9 +19,10 @@ float flushTiny(float value)
 } // namespace
 
 CDelayLine::CDelayLine()
-    : sampleRate(0.0f), samplesPerMs(0.0f), crossfade(1.0f), smoothCoef(0.0f), mixTarget(0.0f),
-      mixCurrent(0.0f), lastWrite(0), writeIndex(0), feedbackCurrent(0.0f), feedbackTarget(0.0f),
-      maxTimeMs(0.0f), currentTimeMs(0.0f), targetTimeMs(0.0f), currentDelay(0), targetDelay(0)
+    : sampleRate(0.0f), samplesPerMs(0.0f), crossfade(1.0f), crossfadeStep(0.0f), smoothCoef(0.0f),
+      mixTarget(0.0f), mixCurrent(0.0f), lastWrite(0), writeIndex(0), feedbackCurrent(0.0f),
+      feedbackTarget(0.0f), maxTimeMs(0.0f), currentTimeMs(0.0f), targetTimeMs(0.0f), currentDelay(0),
+      targetDelay(0), fadeTimeMs(0.0f), fadeDelay(0)
 {
 }
 
@@ -59,6 +62,8 @@ int CDelayLine::resizeForRate()
     }
     lastWrite = 0;
     writeIndex = 0;
+    // A new ring holds nothing to fade from.
+    crossfade = 1.0f;
     currentDelay = delaySamples(currentTimeMs);
     targetDelay = delaySamples(targetTimeMs);
     return 0;
@@ -70,6 +75,9 @@ void CDelayLine::updateRate(float rate)
     samplesPerMs = rate * 0.001f;
     // Per-sample one-pole coefficient of a 3 ms time constant.
     smoothCoef = static_cast<float>(1.0 - std::exp(-1.0 / (3.0 * samplesPerMs)));
+    crossfadeStep = 1.0f / (kCrossfadeMs * samplesPerMs);
+    // A crossfade in flight ends here; the next block starts a new one toward the target.
+    crossfade = 1.0f;
     currentDelay = delaySamples(currentTimeMs);
     targetDelay = delaySamples(targetTimeMs);
 }
@@ -143,46 +151,62 @@ void CDelayLine::clear()
 
 void CDelayLine::process(const float* in, float* out, int count)
 {
-    const bool changing = targetTimeMs != currentTimeMs
-                          || std::fabs(feedbackCurrent - feedbackTarget) > kChangeThreshold
-                          || std::fabs(mixCurrent - mixTarget) > kChangeThreshold;
-    if (changing)
+    if (crossfade == 1.0f)
     {
-        if (crossfade == 1.0f)
+        if (targetDelay != currentDelay)
         {
             crossfade = 0.0f;
+            fadeDelay = targetDelay;
+            fadeTimeMs = targetTimeMs;
         }
+        else
+        {
+            currentTimeMs = targetTimeMs;
+        }
+    }
+    const bool fading = crossfade < 1.0f;
+    const bool smoothing = std::fabs(feedbackCurrent - feedbackTarget) > kChangeThreshold
+                           || std::fabs(mixCurrent - mixTarget) > kChangeThreshold;
+    if (!smoothing)
+    {
+        feedbackCurrent = feedbackTarget;
+        mixCurrent = mixTarget;
+    }
+    if (!fading && !smoothing)
+    {
         for (int i = 0; i < count; ++i)
         {
-            mixCurrent -= (mixCurrent - mixTarget) * smoothCoef;
-            feedbackCurrent -= (feedbackCurrent - feedbackTarget) * smoothCoef;
-            crossfade -= (crossfade - 1.0f) * smoothCoef;
-
             // The tap is read before the write, so a delay of D returns the input of D + 1
             // samples ago.
-            const float oldTap = buffer[tapIndex(currentDelay)];
-            const float newTap = buffer[tapIndex(targetDelay)];
-            const float tap = (1.0f - crossfade) * oldTap + crossfade * newTap;
-
+            const float tap = buffer[tapIndex(currentDelay)];
             buffer[writeIndex] = flushTiny(feedbackCurrent * tap + in[i]);
             lastWrite = writeIndex;
             writeIndex = writeIndex + 1 < buffer.size() ? writeIndex + 1 : 0;
             out[i] = flushTiny(tap * mixCurrent + (1.0f - mixCurrent) * out[i]);
         }
-        if (crossfade > kCrossfadeDone)
-        {
-            crossfade = 1.0f;
-            currentTimeMs = targetTimeMs;
-            currentDelay = delaySamples(currentTimeMs);
-        }
         return;
     }
 
-    feedbackCurrent = feedbackTarget;
-    mixCurrent = mixTarget;
     for (int i = 0; i < count; ++i)
     {
-        const float tap = buffer[tapIndex(currentDelay)];
+        if (smoothing)
+        {
+            mixCurrent -= (mixCurrent - mixTarget) * smoothCoef;
+            feedbackCurrent -= (feedbackCurrent - feedbackTarget) * smoothCoef;
+        }
+        float tap = buffer[tapIndex(currentDelay)];
+        if (crossfade < 1.0f)
+        {
+            // An S-shaped weight: the fade starts and ends without a corner.
+            crossfade = std::min(crossfade + crossfadeStep, 1.0f);
+            const float weight = crossfade * crossfade * (3.0f - 2.0f * crossfade);
+            tap += weight * (buffer[tapIndex(fadeDelay)] - tap);
+            if (crossfade == 1.0f)
+            {
+                currentDelay = fadeDelay;
+                currentTimeMs = fadeTimeMs;
+            }
+        }
         buffer[writeIndex] = flushTiny(feedbackCurrent * tap + in[i]);
         lastWrite = writeIndex;
         writeIndex = writeIndex + 1 < buffer.size() ? writeIndex + 1 : 0;

@@ -3,7 +3,8 @@
 #include "engine/SampleRing.h"
 
 // One channel of the stereo delay: a ring with feedback, a smoothed wet level and a crossfade
-// between the old and the new read position whenever the time changes.
+// between the old and the new read position whenever the time changes. A crossfade runs to its
+// end before the line takes the next time, so a moving time never jumps.
 //
 // The ring holds the longest time at the rate it was sized for, so times in ms mean the same at
 // every rate: 262144 samples at 44.1 kHz, proportionally more or fewer at other rates. Sizing
@@ -54,7 +55,9 @@ private:
 
     float sampleRate;
     float samplesPerMs;
+    // Progress of the running crossfade toward fadeDelay, 0..1; 1.0 when none runs.
     float crossfade;
+    float crossfadeStep;
     float smoothCoef;
     float mixTarget;
     float mixCurrent;
@@ -68,4 +71,7 @@ private:
     float targetTimeMs;
     int currentDelay;
     int targetDelay;
+    // The time the running crossfade moves to; targets that arrive meanwhile wait for its end.
+    float fadeTimeMs;
+    int fadeDelay;
 };

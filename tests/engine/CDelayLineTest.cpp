@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <vector>
 
 namespace
@@ -38,6 +40,24 @@ std::vector<float> impulseResponse(CDelayLine& line, size_t length)
     std::vector<float> signal(roundUpToBlock(length), 0.0f);
     signal[0] = 1.0f;
     runInPlace(line, signal);
+    return signal;
+}
+
+// Runs a 1 kHz sine through the line in place, block by block; before each block `atBlock` may
+// change the line's settings as the router would.
+std::vector<float> runTone(CDelayLine& line, float sampleRate, size_t count,
+                           const std::function<void(size_t block)>& atBlock)
+{
+    std::vector<float> signal(roundUpToBlock(count));
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        signal[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / sampleRate));
+    }
+    for (size_t i = 0; i < signal.size(); i += kBlock)
+    {
+        atBlock(i / kBlock);
+        line.process(&signal[i], &signal[i], kBlock);
+    }
     return signal;
 }
 
@@ -197,6 +217,68 @@ TEST_F(DelayLineTest, TimeChangeCrossfadesWithoutAJumpAndThenHoldsTheNewTime)
     runInPlace(line, silence);
     const std::vector<float> out = impulseResponse(line, 8000);
     EXPECT_EQ(audiotest::onsetIndex(out, 1e-6f), 6042); // 137 ms = 6041 samples
+}
+
+// Whatever changed before, and however often the time moves, the echo path never jumps: the
+// sharpest corner while the time changes stays at the tone's own steady level.
+TEST_F(DelayLineTest, TimeChangesNeverClick)
+{
+    constexpr float kRate = 44100.0f;
+    const auto blockAt = [](double seconds) { return static_cast<size_t>(seconds * kRate / kBlock); };
+    struct Case
+    {
+        const char* name;
+        std::function<void(CDelayLine&, size_t)> automation;
+    };
+    const Case cases[] = {
+        // A small change settles before the old crossfade was done with it.
+        {"time step after a small mix change",
+         [&](CDelayLine& l, size_t b)
+         {
+             if (b == blockAt(0.6))
+                 l.setMix(0.6995f);
+             if (b == blockAt(0.7))
+                 l.setTime(false, 337.2f, 120.0);
+         }},
+        {"time step after a feedback change",
+         [&](CDelayLine& l, size_t b)
+         {
+             if (b == blockAt(0.5))
+                 l.setFeedback(0.3f);
+             if (b == blockAt(0.6))
+                 l.setFeedback(0.3005f);
+             if (b == blockAt(0.7))
+                 l.setTime(false, 337.2f, 120.0);
+         }},
+        {"synced time steps at each tempo change",
+         [&](CDelayLine& l, size_t b)
+         {
+             for (double tempo : {150.0, 170.0, 171.0})
+                 if (b == blockAt(0.6 + (tempo - 150.0) * 0.001))
+                     l.setTime(true, 0.75f, tempo);
+         }},
+        {"time swept by automation",
+         [&](CDelayLine& l, size_t b)
+         {
+             if (b >= blockAt(0.6) && b < blockAt(1.6))
+                 l.setTime(false, 300.0f + 0.05f * static_cast<float>(b - blockAt(0.6)), 120.0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDelayLine delay;
+        ASSERT_EQ(delay.init(kRate), 0);
+        delay.setTime(false, 300.0f, 120.0);
+        delay.setMix(0.7f);
+        const std::vector<float> out =
+            runTone(delay, kRate, static_cast<size_t>(2.6 * kRate), [&](size_t b) { c.automation(delay, b); });
+        const auto at = [](double seconds) { return static_cast<size_t>(seconds * kRate); };
+        const double ratio =
+            audiotest::clickRatio(out, {at(0.6), at(2.2)}, {{at(0.4), at(0.6)}, {at(2.2), at(2.6)}});
+        EXPECT_LT(ratio, 1.1);
+        delay.free();
+    }
 }
 
 TEST_F(DelayLineTest, SameRateAgainKeepsTheEchoInFlight)

@@ -110,6 +110,24 @@ long onsetIndex(const std::vector<float>& samples, float threshold)
     return -1;
 }
 
+double largestSecondDifference(const std::vector<float>& samples, Stretch stretch)
+{
+    const size_t first = std::max<size_t>(stretch.first, 1);
+    const size_t last = std::min(stretch.last, samples.size() - 1);
+    double largest = 0.0;
+    for (size_t i = first; i < last; ++i)
+        largest = std::max(largest, std::fabs((double)samples[i - 1] - 2.0 * samples[i] + samples[i + 1]));
+    return largest;
+}
+
+double clickRatio(const std::vector<float>& samples, Stretch watched, std::initializer_list<Stretch> steady)
+{
+    double level = 0.0;
+    for (const Stretch& stretch : steady)
+        level = std::max(level, largestSecondDifference(samples, stretch));
+    return largestSecondDifference(samples, watched) / level;
+}
+
 SampleScan scanSamples(const float* samples, size_t count)
 {
     SampleScan scan;

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
-// Measurements the audio tests share: levels, peak frequency, onsets and a scan for values that
-// must never reach a host (NaN, infinities, subnormals).
+// Measurements the audio tests share: levels, peak frequency, onsets, clicks and a scan for values
+// that must never reach a host (NaN, infinities, subnormals).
 namespace audiotest
 {
 
@@ -23,6 +24,22 @@ std::vector<double> magnitudeSpectrum(const std::vector<float>& samples);
 
 // Index of the first sample whose magnitude exceeds the threshold, or -1.
 long onsetIndex(const std::vector<float>& samples, float threshold);
+
+// A stretch of samples, [first, last).
+struct Stretch
+{
+    size_t first;
+    size_t last;
+};
+
+// Sharpest corner of a stretch: the largest |x[i-1] - 2 x[i] + x[i+1]| in it. A smooth signal's
+// second difference stays near its amplitude times (2 pi f / rate)^2; a jump or a kink stands out.
+double largestSecondDifference(const std::vector<float>& samples, Stretch stretch);
+
+// Click detector: the sharpest corner of the watched stretch over the sharpest of the steady
+// stretches (the signal's own level before and after an event). A clean change stays near 1; a
+// click is many times that.
+double clickRatio(const std::vector<float>& samples, Stretch watched, std::initializer_list<Stretch> steady);
 
 struct SampleScan
 {
