@@ -1,5 +1,6 @@
 #include "engine/CChorus.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -10,10 +11,20 @@ constexpr float kTapRatio2 = 0.707106f;
 constexpr float kTapRatio3 = 0.707106f * 0.5f;
 // The stereo offsets swing between 0 and offsetDepth x 100 ms.
 constexpr float kOffsetScale = 50.0f;
+// A tap that the type adds or drops fades in or out over this long.
+constexpr float kTapFadeMs = 10.0f;
 
 float flushTiny(float value)
 {
     return (value > -kTiny && value < kTiny) ? 0.0f : value;
+}
+
+// Moves a tap's fade one step toward 1 while the type uses the tap, else toward 0, and returns
+// the tap's gain: an S-shaped curve of the fade, so that it starts and ends without a corner.
+float fadeTap(float& fade, bool used, float step)
+{
+    fade = used ? std::min(fade + step, 1.0f) : std::max(fade - step, 0.0f);
+    return fade * fade * (3.0f - 2.0f * fade);
 }
 } // namespace
 
@@ -21,8 +32,8 @@ CChorus::CChorus()
     : sampleRate(0.0f), samplesPerMs(0.0f), smoothCoef(0.0), wetTarget(0.0f), dryTarget(0.0f),
       wetCurrent(0.0), dryCurrent(0.0), mask(0), lastWrite(0), writeIndex(0),
       depthCurrent(0.0), depthTarget(0.0f), centerTarget(0.0f), centerCurrent(0.0),
-      tapFactor1(0.0f), tapFactor2(0.0f), tapFactor3(0.0f), offsetDepth(0.0f), type(0),
-      offsetLeft(0.0f), offsetRight(0.0f)
+      tapFactor1(0.0f), tapFactor2(0.0f), tapFactor3(0.0f), tapLevel2(0.0f), tapLevel3(0.0f),
+      tapFadeStep(0.0f), offsetDepth(0.0f), type(0), offsetLeft(0.0f), offsetRight(0.0f)
 {
 }
 
@@ -50,6 +61,7 @@ int CChorus::init(float newSampleRate)
     centerTarget = 0.0f;
     centerCurrent = 5.0;
     tapFactor1 = tapFactor2 = tapFactor3 = 0.0f;
+    tapLevel2 = tapLevel3 = 0.0f;
     offsetDepth = 0.1f;
     type = 0;
     offsetLeft = offsetRight = 0.0f;
@@ -69,6 +81,7 @@ void CChorus::updateRate(float rate)
     samplesPerMs = rate * 0.001f;
     // Per-sample one-pole coefficient of a 40 ms time constant.
     smoothCoef = 1.0 - std::exp(-1.0 / (40.0 * samplesPerMs));
+    tapFadeStep = 1.0f / (kTapFadeMs * samplesPerMs);
 }
 
 void CChorus::setSampleRate(float newSampleRate)
@@ -171,29 +184,32 @@ void CChorus::process(const float* inL, const float* inR, float* outL, float* ou
         const float wet = static_cast<float>(wetCurrent);
         const float dry = static_cast<float>(dryCurrent);
 
+        const float gain2 = fadeTap(tapLevel2, type >= 1, tapFadeStep);
+        const float gain3 = fadeTap(tapLevel3, type == 2, tapFadeStep);
+
         float a = center * tapFactor1;
         float left = readTap(offsetLeft + a);
         float right = readTap(offsetRight + a);
-        if (type >= 1)
+        if (tapLevel2 > 0.0f)
         {
             a = center * tapFactor2;
-            left += readTap(offsetLeft + a);
-            right += readTap(offsetRight + a);
+            left += gain2 * readTap(offsetLeft + a);
+            right += gain2 * readTap(offsetRight + a);
         }
-        if (type == 2)
+        if (tapLevel3 > 0.0f)
         {
             a = center * tapFactor3;
-            left += readTap(offsetLeft + a);
-            right += readTap(offsetRight + a);
+            left += gain3 * readTap(offsetLeft + a);
+            right += gain3 * readTap(offsetRight + a);
         }
 
-        // A modulator whose tap the type does not use stands still.
-        if (type == 2)
+        // A modulator whose tap is silent stands still.
+        if (tapLevel3 > 0.0f)
         {
             modulators[2].advance();
             tapFactor3 = modulators[2].factor(depth);
         }
-        if (type >= 1)
+        if (tapLevel2 > 0.0f)
         {
             modulators[1].advance();
             tapFactor2 = modulators[1].factor(depth);

@@ -7,6 +7,7 @@
 // Stereo chorus: the mono sum feeds one ring from which up to three modulated taps are read on
 // each side; a slow fourth modulator swings the left and right tap offsets in opposite directions.
 // Taps are read with inverted quadratic B-spline weights, so the wet signal is phase-inverted.
+// The second and third taps fade in and out when the type changes.
 class CChorus
 {
 public:
@@ -65,6 +66,11 @@ private:
     float tapFactor1;
     float tapFactor2;
     float tapFactor3;
+    // Fades of the second and third taps: 1 while the type uses the tap, moving to 0 when it
+    // stops using it; a tap and its modulator run while its fade is above 0.
+    float tapLevel2;
+    float tapLevel3;
+    float tapFadeStep;
     float offsetDepth;
     int type;
     float offsetLeft;

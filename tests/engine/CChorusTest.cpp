@@ -172,6 +172,58 @@ TEST_F(ChorusTest, SmoothingSettlesExactlyOnItsTargetsAtEveryRate)
     }
 }
 
+// A tap that comes or goes with a type change fades, so the change never clicks: the sharpest
+// corner around the change stays at the tone's own steady level with either type.
+TEST_F(ChorusTest, TypeChangesNeverClick)
+{
+    constexpr float kRate = 44100.0f;
+    struct Case
+    {
+        const char* name;
+        int from;
+        int to;
+    };
+    const Case cases[] = {
+        {"one tap to three", 0, 2},
+        {"three taps to one", 2, 0},
+        {"two taps to three", 1, 2},
+        {"three taps to two", 2, 1},
+    };
+    const auto at = [](double seconds) { return static_cast<size_t>(seconds * kRate) / kBlock * kBlock; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CChorus effect;
+        ASSERT_EQ(effect.init(kRate), 0);
+        // The other types first, so that the returning taps' modulators are stale.
+        effect.setParams(0.5f, 2 - c.from, kCenterMs, 0.4f, 0.7f, kOffsetRate, kOffsetDepth);
+        Stereo lead = silence(at(1.0));
+        runInPlace(effect, lead);
+        effect.setParams(0.5f, c.from, kCenterMs, 0.4f, 0.7f, kOffsetRate, kOffsetDepth);
+
+        Stereo tone = silence(at(6.0));
+        for (size_t i = 0; i < tone.left.size(); ++i)
+        {
+            tone.left[i] = tone.right[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 300.0 * i / kRate));
+        }
+        Stereo before {std::vector<float>(tone.left.begin(), tone.left.begin() + at(3.0)),
+                       std::vector<float>(tone.right.begin(), tone.right.begin() + at(3.0))};
+        runInPlace(effect, before);
+        effect.setParams(0.5f, c.to, kCenterMs, 0.4f, 0.7f, kOffsetRate, kOffsetDepth);
+        Stereo after {std::vector<float>(tone.left.begin() + at(3.0), tone.left.end()),
+                      std::vector<float>(tone.right.begin() + at(3.0), tone.right.end())};
+        runInPlace(effect, after);
+
+        for (auto side : {&Stereo::left, &Stereo::right})
+        {
+            std::vector<float> out = before.*side;
+            out.insert(out.end(), (after.*side).begin(), (after.*side).end());
+            EXPECT_LT(audiotest::clickRatio(out, {at(2.99), at(3.05)}, {{at(0.5), at(2.99)}, {at(3.05), at(6.0)}}), 1.1);
+        }
+        effect.free();
+    }
+}
+
 TEST_F(ChorusTest, TinyInputNeverYieldsSubnormalSamples)
 {
     ASSERT_EQ(chorus.init(44100.0f), 0);

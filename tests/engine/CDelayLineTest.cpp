@@ -275,7 +275,7 @@ TEST_F(DelayLineTest, TimeChangesNeverClick)
             runTone(delay, kRate, static_cast<size_t>(2.6 * kRate), [&](size_t b) { c.automation(delay, b); });
         const auto at = [](double seconds) { return static_cast<size_t>(seconds * kRate); };
         const double ratio =
-            audiotest::clickRatio(out, {at(0.6), at(2.2)}, {{at(0.4), at(0.6)}, {at(2.2), at(2.6)}});
+            audiotest::clickRatio(out, {at(0.55), at(2.2)}, {{at(0.4), at(0.55)}, {at(2.2), at(2.6)}});
         EXPECT_LT(ratio, 1.1);
         delay.free();
     }
