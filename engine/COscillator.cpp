@@ -564,16 +564,17 @@ void COscillator::updateBlockControls(bool isResetBlock)
         startPhaseValue = 0.999999;
     }
 
-    frequencySmoothed -= (frequencySmoothed - frequencyTarget) * kFrequencySmoothing;
-
-    const int nextIndex = currentFrequencies ^ 1;
-    float* next = frequencies[nextIndex];
+    // A note starts at its frequency; the smoothing only glides later changes.
     if (isResetBlock)
     {
-        // The first audible block plays the unmodulated frequency.
-        clearBlock(frequencies[0]);
-        clearBlock(frequencies[1]);
+        frequencySmoothed = frequencyTarget;
     }
+    frequencySmoothed -= (frequencySmoothed - frequencyTarget) * kFrequencySmoothing;
+
+    // The reset block converts the pitch inputs it gathered, so the first audible block plays
+    // the note's own pitch.
+    const int nextIndex = currentFrequencies ^ 1;
+    float* next = frequencies[nextIndex];
     const bool blockRate = blockRateFlag != 0.0f;
     const int converted = blockRate ? 1 : kBlockSize;
     for (int n = 0; n < converted; ++n)

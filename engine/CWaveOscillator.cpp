@@ -73,7 +73,8 @@ CWaveOscillator::CWaveOscillator()
       phaseIncrement(0.0f),
       driftRate(0.0f),
       phase(0.0f),
-      frequencyFactor(0.0f)
+      frequencyFactor(0.0f),
+      noteStart(0)
 {
 }
 
@@ -98,6 +99,7 @@ int CWaveOscillator::init(int oscillatorIndex, SignalBufferPool* bufferPool)
     driftRate = 1.0f;
     phase = 0.0f;
     frequencyFactor = 1.0f;
+    noteStart = 0;
     pitchInputs.reset();
     secondInputs.reset();
     output.clear();
@@ -117,6 +119,7 @@ void CWaveOscillator::handleEvent(int event)
         // A new note starts at its own pitch instead of gliding from the last one.
         currentFrequency = baseFrequency;
         targetFrequency = baseFrequency;
+        noteStart = 1;
         output.clear();
     }
     state = event;
@@ -330,6 +333,12 @@ void CWaveOscillator::process()
     }
     pitchSum = sum;
     targetFrequency = sum != 0.0f ? baseFrequency * semitoneRatio(sum) : baseFrequency;
+    // The first block of a note takes the keyed pitch at once; the glide smooths later changes.
+    if (noteStart != 0)
+    {
+        currentFrequency = targetFrequency;
+        noteStart = 0;
+    }
     currentFrequency -= (currentFrequency - targetFrequency) * frequencyCoef;
 
     chaos = (4.0 * driftRate) * chaos * (1.0 - chaos);

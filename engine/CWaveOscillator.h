@@ -75,6 +75,8 @@ public:
     OutputPort output;
     float phase;
     float frequencyFactor;
+    // Set by the start event: the next block takes its target frequency at once.
+    int noteStart;
 
 private:
     void renderNoise(float* out);

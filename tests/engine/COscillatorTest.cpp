@@ -282,7 +282,7 @@ TEST_F(OscillatorTest, SineAndPolyModCopyBesideTheMix)
     EXPECT_TRUE(audiotest::scanSamples(polyMod).clean());
 }
 
-TEST_F(OscillatorTest, PitchInputsFollowOneBlockLate)
+TEST_F(OscillatorTest, NoteStartsKeyedAndPitchInputsFollowOneBlockLate)
 {
     struct Case
     {
@@ -314,13 +314,18 @@ TEST_F(OscillatorTest, PitchInputsFollowOneBlockLate)
         o.handleEvent(COscillator::kRunning);
         oscillators.push_back(std::move(owned));
 
-        // Block 1 is silent, block 2 plays without the pitch inputs, block 3 with them.
+        // Block 1 is silent and block 2 plays the keyed pitch; a later change of the input
+        // reaches the sound one block after the block that read it.
         o.process();
         EXPECT_EQ(audiotest::rms(o.outputs[COscillator::kMix].samples(), kBlockSize), 0.0);
         o.process();
-        EXPECT_NEAR(o.frequency, 100.0f, 0.01f);
+        EXPECT_NEAR(o.frequency, 200.0f, 0.02f);
+        key.fill(0.5f);
         o.process();
         EXPECT_NEAR(o.frequency, 200.0f, 0.02f);
+        o.process();
+        EXPECT_NEAR(o.frequency, 400.0f, 0.04f);
+        key.fill(0.25f);
 
         o.setFrequency(220.0f, 0);
         const std::vector<float> out = render(o, 65536);
