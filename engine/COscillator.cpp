@@ -6,10 +6,9 @@
 #include <numbers>
 
 #include "engine/PitchRatioTable.h"
-#include "engine/PulseStepTable44.h"
-#include "engine/SawStepTable44.h"
-#include "engine/StepTable48.h"
-#include "engine/StepTable96.h"
+#include "engine/RampTable44.h"
+#include "engine/RampTable48.h"
+#include "engine/RampTable96.h"
 
 namespace
 {
@@ -43,11 +42,10 @@ constexpr double kLostPhase = -10.0;
 // Where a synced slave's phase lands, minus the time elapsed since the master's wrap.
 constexpr double kSyncLanding = 0.55;
 
-// Integrator gain per Hz of the triangle's square at the reference rate (1/5200).
-constexpr float kTriangleIntegratorGain = 0.00019230769f;
+// Peak-to-peak span of the triangle before its level: the span of a 50 % square of +-0.5
+// integrated with a gain of 1/5200 per hertz at 44.1 kHz, whatever the frequency and the rate.
+constexpr float kTriangleSpan = 44100.0f / 5200.0f * 0.25f;
 constexpr float kTriangleOutputGain = 0.05f;
-constexpr float kTriangleIntegratorStart = 0.4f;
-constexpr float kReferenceRate = 44100.0f;
 // Pole of the triangle's DC blocker: 10^(kDcBlockerExponent / sr), a high-pass near 58 Hz.
 constexpr float kDcBlockerExponent = -160.0f;
 
@@ -145,7 +143,7 @@ int COscillator::init(int voice, int number, SignalBufferPool* bufferPool)
     std::fill(std::begin(triangleRing), std::end(triangleRing), 0.0f);
     std::fill(std::begin(sawJitter), std::end(sawJitter), 0.0f);
     std::fill(std::begin(pulseJitter), std::end(pulseJitter), 0.0f);
-    clearBlock(squareBuffer);
+    clearBlock(triangleBuffer);
     clearBlock(syncCopy);
     clearBlock(scratch);
     clearBlock(frequencies[0]);
@@ -154,7 +152,6 @@ int COscillator::init(int voice, int number, SignalBufferPool* bufferPool)
     currentFrequencies = 0;
     blockRateFlag = 0.0f;
     triangleDcState = 0.0f;
-    triangleIntegrator = 0.0f;
     lastPulseHeight = 1.0f;
     sinePhase = 0.0;
     sineIncrement = 0.0;
@@ -179,20 +176,22 @@ void COscillator::setSampleRate()
     const float rate = gSampleRate;
     if (rate <= 44100.0f)
     {
-        sawTable = SawStepTable44;
-        pulseTable = PulseStepTable44;
-        oversampling = kSawStepTable44Oversampling;
-        tableLength = kSawStepTable44Length;
+        stepTable = StepTable44;
+        rampTable = RampTable44;
+        oversampling = kStepTable44Oversampling;
+        tableLength = kStepTable44Length;
     }
     else if (rate <= 48000.0f)
     {
-        sawTable = pulseTable = StepTable48;
+        stepTable = StepTable48;
+        rampTable = RampTable48;
         oversampling = kStepTable48Oversampling;
         tableLength = kStepTable48Length;
     }
     else
     {
-        sawTable = pulseTable = StepTable96;
+        stepTable = StepTable96;
+        rampTable = RampTable96;
         oversampling = kStepTable96Oversampling;
         tableLength = kStepTable96Length;
     }
@@ -200,7 +199,6 @@ void COscillator::setSampleRate()
     oversampledRate = static_cast<float>(oversampling) * rate;
     dcPole = std::pow(10.0f, kDcBlockerExponent / rate);
     dcPoleComplement = 1.0f - dcPole;
-    integratorRateScale = kReferenceRate / rate;
 }
 
 void COscillator::setType(int newType)
@@ -669,8 +667,10 @@ COscillator::Destinations COscillator::prepareDestinations()
 
 void COscillator::resetBlock(const Destinations& d)
 {
+    // No residual of the last note reaches the new one.
     std::fill(std::begin(sawRing), std::end(sawRing), 0.0f);
-    triangleIntegrator = kTriangleIntegratorStart;
+    std::fill(std::begin(pulseRing), std::end(pulseRing), 0.0f);
+    std::fill(std::begin(triangleRing), std::end(triangleRing), 0.0f);
     triangleDcState = 0.0f;
     triangleLevel = 0.0f;
     levelMod = nextLevelMod = 0.0f;
@@ -746,24 +746,13 @@ COscillator::StepGeometry COscillator::baseGeometry(float f) const
     return g;
 }
 
-void COscillator::finishGeometry(StepGeometry& g, int64_t highSteps) const
-{
-    g.highSteps = highSteps;
-    g.fallThreshold = (0.5 - static_cast<double>(highSteps) * g.invSteps)
-                      + 2.0 * static_cast<double>(prevPulseWidth) * g.inc;
-}
-
 COscillator::StepGeometry COscillator::pulseGeometry(float f, float highWidth) const
 {
     StepGeometry g = baseGeometry(f);
-    finishGeometry(g, static_cast<int64_t>(static_cast<double>(highWidth) * static_cast<double>(g.steps) + 0.5));
-    return g;
-}
-
-COscillator::StepGeometry COscillator::squareGeometry(float f) const
-{
-    StepGeometry g = baseGeometry(f);
-    finishGeometry(g, (g.steps + 1) / 2);
+    g.highSteps = static_cast<int64_t>(static_cast<double>(highWidth) * static_cast<double>(g.steps) + 0.5);
+    // Like the wrap, the fall is found at the sample nearest its instant, so that its residual
+    // lies wholly inside the step's taps.
+    g.fallThreshold = (0.5 - static_cast<double>(g.highSteps) * g.invSteps) + 0.5 * g.inc;
     return g;
 }
 
@@ -772,18 +761,28 @@ int64_t COscillator::stepOffset(double phaseValue, const StepGeometry& g, int64_
     return static_cast<int64_t>(std::trunc((0.5 - phaseValue) * static_cast<double>(g.steps) + 0.5)) - subtract;
 }
 
-void COscillator::placeStep(float* ring, const float* table, int position, int64_t start, float height,
-                            int taps) const
+void COscillator::placeStep(float* ring, int position, int64_t start, float height, int taps) const
 {
     // Position p of the block lives at ring index p + 8; the step's first tap is 8 samples
-    // before the sample that follows it.
+    // before the sample at which the naive wave steps.
     float* at = ring + position;
     const int64_t last = tableLength - 1;
     for (int j = 0; j < taps; ++j)
     {
         const int64_t index = std::clamp<int64_t>(start + static_cast<int64_t>(j) * oversampling, 0, last);
-        const float value = j < kLookAhead ? table[index] : table[index] - 1.0f;
+        const float value = j < kLookAhead ? stepTable[index] : stepTable[index] - 1.0f;
         at[j] += height * value;
+    }
+}
+
+void COscillator::placeCorner(float* ring, int position, int64_t start, float slopeChange, int taps) const
+{
+    float* at = ring + position;
+    const int64_t last = tableLength - 1;
+    for (int j = 0; j < taps; ++j)
+    {
+        const int64_t index = std::clamp<int64_t>(start + static_cast<int64_t>(j) * oversampling, 0, last);
+        at[j] += slopeChange * rampTable[index];
     }
 }
 
@@ -801,7 +800,7 @@ void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int p
         const int64_t start = static_cast<int64_t>(syncValue);
         if (sawtooth)
         {
-            placeStep(sawRing, sawTable, position, start, static_cast<float>(height), taps);
+            placeStep(sawRing, position, start, static_cast<float>(height), taps);
         }
         if (run.high == 0)
         {
@@ -809,7 +808,7 @@ void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int p
             if (pulse)
             {
                 const float rise = risesPerSample ? pulseJitter[position] : run.lastHeight;
-                placeStep(pulseRing, pulseTable, position, start, rise, taps);
+                placeStep(pulseRing, position, start, rise, taps);
             }
         }
         run.phase = static_cast<Phase>(run.phase + height);
@@ -820,11 +819,11 @@ void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int p
         const int64_t start = startOffset + stepOffset(run.phase, g, g.steps);
         if (sawtooth)
         {
-            placeStep(sawRing, sawTable, position, start, height, taps);
+            placeStep(sawRing, position, start, height, taps);
         }
         if (pulse)
         {
-            placeStep(pulseRing, pulseTable, position, start, pulseJitter[position], taps);
+            placeStep(pulseRing, position, start, pulseJitter[position], taps);
         }
         run.lastHeight = pulseJitter[position];
         run.high = 1;
@@ -835,7 +834,7 @@ void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int p
         if (pulse)
         {
             const int64_t start = startOffset + stepOffset(run.phase, g, g.highSteps);
-            placeStep(pulseRing, pulseTable, position, start, -pulseJitter[position], taps);
+            placeStep(pulseRing, position, start, -pulseJitter[position], taps);
         }
         run.lastHeight = pulseJitter[position];
         run.high = 0;
@@ -982,13 +981,37 @@ void COscillator::renderSyncOutput()
     }
 }
 
+template <typename Phase>
+void COscillator::advanceTriangle(Phase& phaseValue, float& rising, const StepGeometry& g, int position, int taps)
+{
+    // The naive triangle rises while the phase runs from +0.5 to 0 and falls from 0 to -0.5;
+    // its slope changes by 4 spans per period at each corner.
+    const float slopeChange = static_cast<float>(4.0 * kTriangleSpan * g.inc);
+    phaseValue = static_cast<Phase>(phaseValue - g.inc);
+    if (phaseValue <= g.wrapThreshold)
+    {
+        const int64_t start = startOffset + stepOffset(phaseValue, g, g.steps);
+        placeCorner(triangleRing, position, start, slopeChange, taps);
+        rising = 0.5f;
+        phaseValue = static_cast<Phase>(phaseValue + sawJitter[position]);
+    }
+    else if (phaseValue <= 0.5 * g.inc && rising > 0.0f)
+    {
+        // The peak at phase 0, found at the sample nearest it.
+        const int64_t offset =
+            static_cast<int64_t>(std::trunc(-static_cast<double>(phaseValue) * static_cast<double>(g.steps) + 0.5));
+        placeCorner(triangleRing, position, startOffset + offset, -slopeChange, taps);
+        rising = -0.5f;
+    }
+}
+
 void COscillator::renderTriangle(const Destinations& d)
 {
     if (triangleOn == 0.0f)
     {
         return;
     }
-    const StepGeometry g = squareGeometry(frequency);
+    const StepGeometry g = baseGeometry(frequency);
 
     if (outputs[kTriangle].rateKind == OutputPort::kBlockValue)
     {
@@ -1015,68 +1038,37 @@ void COscillator::renderTriangle(const Destinations& d)
     triangleLevel += (levelMod + triangleBase - triangleLevel) * kTriangleLevelSmoothing;
     flushTiny(triangleLevel);
 
-    // A band-limited 50 % square with its own phase.
+    // The naive triangle, with its own phase, and its corners' residuals.
     for (int n = 0; n < kBlockSize; ++n)
     {
-        trianglePhase -= g.inc;
-        if (trianglePhase <= g.wrapThreshold)
-        {
-            const int64_t start = startOffset + stepOffset(trianglePhase, g, g.steps);
-            placeStep(triangleRing, pulseTable, n, start, pulseJitter[n], kTaps);
-            triangleSquare = 0.5f;
-            trianglePhase += sawJitter[n];
-        }
-        else if (trianglePhase <= g.fallThreshold && triangleSquare > 0.0f)
-        {
-            const int64_t start = startOffset + stepOffset(trianglePhase, g, g.highSteps);
-            placeStep(triangleRing, pulseTable, n, start, -pulseJitter[n], kTaps);
-            triangleSquare = -0.5f;
-        }
-        squareBuffer[n] = triangleSquare;
+        advanceTriangle(trianglePhase, triangleSquare, g, n, kTaps);
+        // A wrap found just before its instant leaves the phase a little above 0.5, where the
+        // triangle is still falling toward its trough.
+        const double folded = trianglePhase > 0.5 ? trianglePhase - 1.0 : trianglePhase;
+        triangleBuffer[n] = static_cast<float>(kTriangleSpan * (0.5 - 2.0 * std::fabs(folded)));
         d.polyMod[n] += static_cast<float>(4.0 * trianglePhase * trianglePhase - 0.5);
     }
 
     float saved[kLookAhead];
     std::copy(triangleRing + kRingOrigin + kBlockSize, triangleRing + kRingOrigin + kBlockSize + kLookAhead,
               saved);
-    const float nextFrequency = frequencies[currentFrequencies ^ 1][0];
-    const StepGeometry ahead = squareGeometry(nextFrequency);
+    const StepGeometry ahead = baseGeometry(frequencies[currentFrequencies ^ 1][0]);
     float phaseCopy = static_cast<float>(trianglePhase);
-    float squareCopy = triangleSquare;
+    float risingCopy = triangleSquare;
     for (int k = 0; k < kLookAhead; ++k)
     {
-        const int position = kBlockSize + k;
-        phaseCopy = static_cast<float>(phaseCopy - ahead.inc);
-        if (phaseCopy <= ahead.wrapThreshold)
-        {
-            const int64_t start = startOffset + stepOffset(phaseCopy, ahead, ahead.steps);
-            placeStep(triangleRing, pulseTable, position, start, pulseJitter[position], kLookAhead);
-            squareCopy = 0.5f;
-            phaseCopy = static_cast<float>(phaseCopy + sawJitter[position]);
-        }
-        else if (phaseCopy <= ahead.fallThreshold && squareCopy > 0.0f)
-        {
-            const int64_t start = startOffset + stepOffset(phaseCopy, ahead, ahead.highSteps);
-            placeStep(triangleRing, pulseTable, position, start, -pulseJitter[position], kLookAhead);
-            squareCopy = -0.5f;
-        }
+        advanceTriangle(phaseCopy, risingCopy, ahead, kBlockSize + k, kLookAhead);
     }
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        squareBuffer[n] += triangleRing[kRingOrigin + n];
-    }
-    shiftRing(triangleRing, saved);
 
-    // Integrating the square gives the triangle; the DC blocker removes the integrator's drift.
-    const float gain = nextFrequency * kTriangleIntegratorGain * integratorRateScale;
+    // The DC blocker keeps the triangle's shape at low notes as the integrated square had it.
     const float outputGain = triangleLevel * kTriangleOutputGain;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        triangleIntegrator += gain * squareBuffer[n];
-        triangleDcState = dcPoleComplement * triangleIntegrator + dcPole * triangleDcState;
-        d.triangle[n] += (triangleIntegrator - triangleDcState) * outputGain;
+        const float value = triangleBuffer[n] + triangleRing[kRingOrigin + n];
+        triangleDcState = dcPoleComplement * value + dcPole * triangleDcState;
+        d.triangle[n] += (value - triangleDcState) * outputGain;
     }
-    flushTiny(triangleIntegrator);
+    shiftRing(triangleRing, saved);
     flushTiny(triangleDcState);
 }
 

@@ -9,8 +9,9 @@
 //
 // Steps are made band-limited by residuals read from an oversampled band-limited step table:
 // each step adds 16 taps around its instant into a residual ring, eight of them before the
-// step. Steps that fall into the next block's first eight samples are anticipated by a
-// look-ahead, so no latency is added.
+// step. The triangle's corners are made band-limited the same way from the step's ramp
+// residual. Steps and corners that fall into the next block's first eight samples are
+// anticipated by a look-ahead, so no latency is added.
 class COscillator
 {
 public:
@@ -86,10 +87,10 @@ public:
     int voiceIndex {};
     int oscillatorNumber {};
 
-    // Rate class: step tables, oversampling factor K, table length L and the first tap's
-    // offset from the table centre.
-    const float* sawTable {};
-    const float* pulseTable {};
+    // Rate class: step and ramp tables, oversampling factor K, table length L and the first
+    // tap's offset from the table centre.
+    const float* stepTable {};
+    const float* rampTable {};
     int oversampling {};
     int tableLength {};
     int startOffset {};
@@ -103,6 +104,7 @@ public:
     double trianglePhase {};
     double syncPhase {};
     int pulseHigh {};
+    // +0.5 while the triangle rises (its phase above 0), -0.5 while it falls.
     float triangleSquare {};
     float lastPulseHeight {};
     int resetPending {};
@@ -116,11 +118,8 @@ public:
     int outputInUse {};
 
     float triangleDcState {};
-    float triangleIntegrator {};
     float dcPole {};
     float dcPoleComplement {};
-    // Keeps the triangle's amplitude independent of the sample rate.
-    float integratorRateScale {};
 
     int sawtoothEnabled {};
     int pulseEnabled {};
@@ -156,7 +155,8 @@ public:
     const OutputPort* syncInput {};
     int syncEnabled {};
 
-    float squareBuffer[kBlockSize] {};
+    // The triangle's samples before its corners are band-limited.
+    float triangleBuffer[kBlockSize] {};
     float sawRing[kRingSize] {};
     float pulseRing[kRingSize] {};
     float triangleRing[kRingSize] {};
@@ -213,12 +213,16 @@ private:
     };
 
     StepGeometry pulseGeometry(float f, float highWidth) const;
-    StepGeometry squareGeometry(float f) const;
     StepGeometry baseGeometry(float f) const;
-    void finishGeometry(StepGeometry& g, int64_t highSteps) const;
     static int64_t stepOffset(double phaseValue, const StepGeometry& g, int64_t subtract);
-    void placeStep(float* ring, const float* table, int position, int64_t start, float height,
-                   int taps) const;
+    // Adds a step's residual (from the step table) to a ring.
+    void placeStep(float* ring, int position, int64_t start, float height, int taps) const;
+    // Adds a corner's residual (from the ramp table) to a ring; slopeChange is per sample.
+    void placeCorner(float* ring, int position, int64_t start, float slopeChange, int taps) const;
+    // Advances the triangle's phase by one sample at a block position and places the corner
+    // it crosses: the trough at the wrap or the peak half a period later.
+    template <typename Phase>
+    void advanceTriangle(Phase& phaseValue, float& rising, const StepGeometry& g, int position, int taps);
     // Advances the run by one sample at a block position and places the steps it crosses: a
     // hard-sync reset, the wrap (sawtooth fall and pulse rise) or the pulse fall.
     template <typename Phase>

@@ -127,6 +127,30 @@ double decibels(double ratio)
     return 20.0 * std::log10(ratio);
 }
 
+// Strongest alias line that folds into the audible band (up to 20 kHz): the harmonics above
+// Nyquist, each at the frequency it folds to, away from the true harmonics.
+double strongestAudibleAlias(const std::vector<double>& magnitude, double binHz, double fundamental, double rate)
+{
+    double strongest = 0.0;
+    for (int k = 2; k * fundamental < 8.0 * rate; ++k)
+    {
+        const double harmonic = k * fundamental;
+        if (harmonic <= 0.5 * rate)
+        {
+            continue;
+        }
+        double folded = std::fmod(harmonic, rate);
+        folded = folded > 0.5 * rate ? rate - folded : folded;
+        const double nearest = std::round(folded / fundamental) * fundamental;
+        if (folded > 20000.0 || folded < 14.0 * binHz || std::fabs(folded - nearest) < 14.0 * binHz)
+        {
+            continue;
+        }
+        strongest = std::max(strongest, lineAmplitude(magnitude, binHz, folded));
+    }
+    return strongest;
+}
+
 TEST_F(OscillatorTest, SawtoothPlaysItsFrequencyAtEverySampleRate)
 {
     for (float rate : {44100.0f, 48000.0f, 96000.0f})
@@ -175,6 +199,40 @@ TEST_F(OscillatorTest, SawtoothIsBandLimited)
     const double naiveAlias = decibels(largestNonHarmonic(naiveSpectrum, binHz, kFrequency, 20000.0)
                                        / lineAmplitude(naiveSpectrum, binHz, kFrequency));
     EXPECT_LT(alias, naiveAlias - 25.0) << "band-limited " << alias << " dB, naive " << naiveAlias << " dB";
+}
+
+// Every waveform at 44.1, 48 and 96 kHz keeps what folds back into the audible band at least 60 dB
+// below its fundamental, for fundamentals up to 3 kHz (from 1500 Hz on the step heights do not
+// jitter, so only aliasing shows between the harmonics).
+TEST_F(OscillatorTest, EveryWaveformAliasesAtLeast60dBBelowItsFundamental)
+{
+    constexpr double kFloorDb = -60.0;
+    struct Wave
+    {
+        const char* name;
+        Waveforms waveforms;
+        float shape;
+    };
+    const Wave waves[] = {
+        {"sawtooth", kSawtoothOnly, 0.5f},
+        {"square", kPulseOnly, 0.5f},
+        {"10 % pulse", kPulseOnly, 0.9f},
+        {"triangle", kTriangleOnly, 0.5f},
+    };
+    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+        for (const Wave& w : waves)
+            for (float frequency : {1597.0f, 2203.0f, 2531.0f, 2958.0f, 2999.0f})
+            {
+                SCOPED_TRACE(::testing::Message() << w.name << " at " << frequency << " Hz, rate " << rate);
+                setRate(rate);
+                oscillators.clear();
+                COscillator& o = prepare(1, w.waveforms, frequency);
+                o.setPulseWidth(w.shape);
+                const std::vector<double> spectrum = audiotest::magnitudeSpectrum(render(o, 131072));
+                const double binHz = rate / (2.0 * static_cast<double>(spectrum.size() - 1));
+                const double fundamental = lineAmplitude(spectrum, binHz, frequency);
+                EXPECT_LT(decibels(strongestAudibleAlias(spectrum, binHz, frequency, rate) / fundamental), kFloorDb);
+            }
 }
 
 TEST_F(OscillatorTest, PulseHoldsItsWidth)
@@ -336,8 +394,8 @@ TEST_F(OscillatorTest, NoteStartsKeyedAndPitchInputsFollowOneBlockLate)
 
 TEST_F(OscillatorTest, TriangleKeepsItsLevelAcrossSampleRates)
 {
-    // The integrated square keeps its amplitude, and the DC blocker its corner near 58 Hz (which
-    // lowers a 60 Hz triangle), at every rate.
+    // The triangle keeps its amplitude, and the DC blocker its corner near 58 Hz (which lowers a
+    // 60 Hz triangle), at every rate.
     const auto peakToPeak = [this](float rate, float frequency) {
         oscillators.clear();
         COscillator& o = prepare(1, kTriangleOnly, frequency);

@@ -1,139 +1,135 @@
-#include "engine/PulseStepTable44.h"
-#include "engine/SawStepTable44.h"
-#include "engine/StepTable48.h"
-#include "engine/StepTable96.h"
+#include "engine/RampTable44.h"
+#include "engine/RampTable48.h"
+#include "engine/RampTable96.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
 
-struct Extremum
-{
-    double time;
-    float value;
-};
-
-struct StepCase
+struct TableCase
 {
     const char* name;
-    const float* table;
+    const float* step;
+    const float* ramp;
     int length;
     int oversampling;
-    std::array<float, 9> telling; // at the times of kTellingTimes
-    Extremum peak;
-    Extremum trough;
-    float last;
-    float settleLow; // band the step stays in from 8 samples after its instant to the end
-    float settleHigh;
+    double passbandEdge;  // within 1 dB of unity up to here (fraction of the sample rate)
+    double stopbandStart; // at least kStopbandDb down from here
 };
 
-constexpr std::array<int, 9> kTellingTimes = {-8, -4, -2, -1, 0, 1, 2, 4, 8};
-constexpr double kValueTolerance = 0.01;
-constexpr double kTimeTolerance = 0.15;
-constexpr double kSettleTolerance = 0.001;
+constexpr double kStopbandDb = 45.0;
 
-const StepCase kCases[] = {
-    {"SawStepTable44", SawStepTable44, kSawStepTable44Length, kSawStepTable44Oversampling,
-     {-0.0007f, 0.0126f, 0.0412f, -0.0856f, 0.5009f, 1.0857f, 0.9587f, 0.9873f, 1.0006f},
-     {1.06, 1.0877f}, {-1.07, -0.0877f}, 1.0000f, 0.99f, 1.01f},
-    {"PulseStepTable44", PulseStepTable44, kPulseStepTable44Length, kPulseStepTable44Oversampling,
-     {-0.0020f, 0.0162f, 0.0393f, -0.0651f, 0.2514f, 1.1262f, 1.1428f, 1.0295f, 1.0040f},
-     {1.46, 1.2494f}, {-0.80, -0.0774f}, 1.0017f, 0.997f, 1.007f},
-    {"StepTable48", StepTable48, kStepTable48Length, kStepTable48Oversampling,
-     {-0.0067f, -0.0137f, -0.0342f, 0.1865f, 0.8080f, 0.9645f, 1.0087f, 1.0138f, 1.0130f},
-     {2.47, 1.0245f}, {-1.81, -0.0414f}, 1.0155f, 1.011f, 1.021f},
-    {"StepTable96", StepTable96, kStepTable96Length, kStepTable96Oversampling,
-     {0.0036f, 0.0054f, 0.0409f, 0.4601f, 0.7694f, 0.8838f, 0.9613f, 1.0045f, 1.0123f},
-     {6.09, 1.0142f}, {-2.58, -0.0254f}, 1.0000f, 1.0f, 1.012f},
+// Stopbands: at 44.1 and 48 kHz everything that folds below 20 kHz, above 48 kHz everything
+// above Nyquist.
+const TableCase kCases[] = {
+    {"44.1 kHz", StepTable44, RampTable44, kStepTable44Length, kStepTable44Oversampling, 0.38,
+     (44100.0 - 20000.0) / 44100.0},
+    {"48 kHz", StepTable48, RampTable48, kStepTable48Length, kStepTable48Oversampling, 0.41,
+     (48000.0 - 20000.0) / 48000.0},
+    {"96 kHz", StepTable96, RampTable96, kStepTable96Length, kStepTable96Oversampling, 0.31, 0.5},
 };
 
-double timeOf(const StepCase& c, int index)
+double timeOf(const TableCase& c, int index)
 {
     return static_cast<double>(index - c.length / 2) / c.oversampling;
 }
 
+// Response in dB, at a frequency given as a fraction of the sample rate, of the step's slope.
+double responseDb(const TableCase& c, double f)
+{
+    double re = 0.0;
+    double im = 0.0;
+    for (int i = 1; i < c.length; ++i)
+    {
+        const double slope = c.step[i] - c.step[i - 1];
+        const double phase = 2.0 * std::numbers::pi * f * (timeOf(c, i) - 0.5 / c.oversampling);
+        re += slope * std::cos(phase);
+        im += slope * std::sin(phase);
+    }
+    return 20.0 * std::log10(std::hypot(re, im));
+}
+
 TEST(StepTable, SizesKeepEveryTapOfAStepInsideTheTable)
 {
-    // A step reads 16 taps, one sample apart, starting 8 samples before the instant, with its
-    // offset e in -2K..+K entries.
-    EXPECT_EQ(kSawStepTable44Length, 16384);
-    EXPECT_EQ(kPulseStepTable44Length, 16384);
+    // A step reads 16 taps, one sample apart, starting 8 samples before the sample it is found
+    // at, with its instant within half a sample of that sample.
+    EXPECT_EQ(kStepTable44Length, 16384);
     EXPECT_EQ(kStepTable48Length, 34950);
     EXPECT_EQ(kStepTable96Length, 52688);
-    for (const StepCase& c : kCases)
+    for (const TableCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
         const int start = c.length / 2 - 8 * c.oversampling;
-        EXPECT_GE(start - 2 * c.oversampling, 0);
-        EXPECT_LE(start + c.oversampling + 15 * c.oversampling, c.length - 1);
+        EXPECT_GE(start - c.oversampling / 2, 0);
+        EXPECT_LE(start + c.oversampling / 2 + 15 * c.oversampling, c.length - 1);
     }
 }
 
-TEST(StepTable, MatchesTheStepShapeAroundItsInstant)
+// Whatever the step's offset, its taps span at least 7.5 samples before its instant and 6.5
+// after it; outside that the residuals must be exactly zero, or the cut-off rest would alias.
+TEST(StepTable, ResidualsEndInsideTheTaps)
 {
-    for (const StepCase& c : kCases)
+    for (const TableCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        for (std::size_t i = 0; i < kTellingTimes.size(); ++i)
+        for (int i = 0; i < c.length; ++i)
         {
-            SCOPED_TRACE(kTellingTimes[i]);
-            const int index = c.length / 2 + kTellingTimes[i] * c.oversampling;
-            EXPECT_NEAR(c.table[index], c.telling[i], kValueTolerance);
+            const double t = timeOf(c, i);
+            if (t <= -7.5 || t >= 6.5)
+            {
+                ASSERT_EQ(c.step[i], t < 0.0 ? 0.0f : 1.0f) << "step at t = " << t;
+                ASSERT_EQ(c.ramp[i], 0.0f) << "ramp at t = " << t;
+            }
         }
-        EXPECT_NEAR(c.table[c.length - 1], c.last, kValueTolerance);
-        EXPECT_NEAR(c.table[0], 0.0f, kValueTolerance);
     }
 }
 
-TEST(StepTable, OvershootAndUndershootLieWhereTheShapePutsThem)
+TEST(StepTable, StepIsCentredAndRampIsItsResidualsIntegral)
 {
-    for (const StepCase& c : kCases)
+    for (const TableCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        const float* end = c.table + c.length;
-        const int peak = static_cast<int>(std::max_element(c.table, end) - c.table);
-        const int trough = static_cast<int>(std::min_element(c.table, end) - c.table);
-        EXPECT_NEAR(c.table[peak], c.peak.value, kValueTolerance);
-        EXPECT_NEAR(timeOf(c, peak), c.peak.time, kTimeTolerance);
-        EXPECT_NEAR(c.table[trough], c.trough.value, kValueTolerance);
-        EXPECT_NEAR(timeOf(c, trough), c.trough.time, kTimeTolerance);
+        const int centre = c.length / 2;
+        double asymmetry = 0.0;
+        double rampError = 0.0;
+        for (int d = 1; d < centre; ++d)
+        {
+            asymmetry = std::max(asymmetry, std::fabs(c.step[centre + d] + c.step[centre - d] - 1.0));
+            asymmetry = std::max(asymmetry, static_cast<double>(std::fabs(c.ramp[centre + d] - c.ramp[centre - d])));
+        }
+        // The unit step is 1/2 at its instant; the ramp grows by the mean residual of each
+        // interval.
+        const auto residual = [&](int i) { return c.step[i] - (i > centre ? 1.0 : i == centre ? 0.5 : 0.0); };
+        for (int i = 1; i < c.length; ++i)
+        {
+            const double slope = (c.ramp[i] - c.ramp[i - 1]) * c.oversampling;
+            rampError = std::max(rampError, std::fabs(slope - 0.5 * (residual(i) + residual(i - 1))));
+        }
+        EXPECT_LT(asymmetry, 1e-5);
+        EXPECT_LT(rampError, 1e-3);
+        EXPECT_TRUE(std::all_of(c.step, c.step + c.length, [](float v) { return std::isfinite(v); }));
+        EXPECT_TRUE(std::all_of(c.ramp, c.ramp + c.length, [](float v) { return std::isfinite(v); }));
     }
 }
 
-TEST(StepTable, SettlesWithinItsBandAfterTheStep)
+TEST(StepTable, PassesTheAudibleBandAndStopsWhatWouldAlias)
 {
-    for (const StepCase& c : kCases)
+    for (const TableCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        const float* from = c.table + c.length / 2 + 8 * c.oversampling;
-        const float* end = c.table + c.length;
-        EXPECT_GE(*std::min_element(from, end), c.settleLow - kSettleTolerance);
-        EXPECT_LE(*std::max_element(from, end), c.settleHigh + kSettleTolerance);
-    }
-}
-
-TEST(StepTable, SawStepIsOddSymmetricAboutItsCentre)
-{
-    const int centre = kSawStepTable44Length / 2;
-    double worst = 0.0;
-    for (int d = 0; d < centre; ++d)
-    {
-        worst = std::max(worst, std::fabs(SawStepTable44[centre + d] + SawStepTable44[centre - d] - 1.0));
-    }
-    EXPECT_LE(worst, 0.002);
-}
-
-TEST(StepTable, ValuesAreFinite)
-{
-    for (const StepCase& c : kCases)
-    {
-        SCOPED_TRACE(c.name);
-        EXPECT_TRUE(std::all_of(c.table, c.table + c.length, [](float v) { return std::isfinite(v); }));
+        for (double f = 0.0; f <= c.passbandEdge; f += 0.01)
+        {
+            EXPECT_NEAR(responseDb(c, f), 0.0, 1.0) << "at " << f << " of the rate";
+        }
+        for (double f = c.stopbandStart; f <= 3.0; f += 0.01)
+        {
+            EXPECT_LT(responseDb(c, f), -kStopbandDb) << "at " << f << " of the rate";
+        }
     }
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "engine/StepTable96.h"
+
+// Ramp residual of StepTable96, on its grid: the integral, in samples, of the band-limited step
+// minus the unit step. A corner where a slope changes by s per sample is band-limited by adding
+// s times the residual around it; it is 0 outside 6.5 samples from the corner.
+extern const float RampTable96[kStepTable96Length];
