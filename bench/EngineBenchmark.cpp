@@ -8,7 +8,11 @@
 //                                       both libraries loaded through their VST entry, the same
 //                                       32-voice phrase at 44.1 kHz in 256-frame blocks, and the
 //                                       CPU ratio of the first over the second
+//   vanthor-bench --alias PEER.so PLUGIN.so
+//                                       both libraries loaded through their VST entry, the
+//                                       strongest audible alias line of a held high note
 
+#include "bench/AliasComparison.h"
 #include "plugin/VanthorV.h"
 #include "tools/host/HostedPlugin.h"
 #include "tools/host/PluginLibrary.h"
@@ -249,6 +253,8 @@ int main(int argc, char** argv)
 
     if (argc >= 4 && std::strcmp(argv[1], "--peer") == 0)
         return runPeerComparison(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(argv[1], "--alias") == 0)
+        return runAliasComparison(argv[2], argv[3]);
     const bool quick = argc >= 2 && std::strcmp(argv[1], "--quick") == 0;
     return runEngineTable(quick);
 }

@@ -92,19 +92,6 @@ protected:
     float sampleRate = kDefaultSampleRate;
 };
 
-// Amplitude of a spectral line: the energy of its Hann main lobe, so that the line's position
-// between bins does not matter.
-double lineAmplitude(const std::vector<double>& magnitude, double binHz, double hz)
-{
-    const long centre = std::lround(hz / binHz);
-    double energy = 0.0;
-    for (long k = std::max(1L, centre - 6); k <= centre + 6 && k < static_cast<long>(magnitude.size()); ++k)
-    {
-        energy += magnitude[k] * magnitude[k];
-    }
-    return std::sqrt(energy);
-}
-
 // Strongest bin up to maxHz that lies away from every multiple of the fundamental.
 double largestNonHarmonic(const std::vector<double>& magnitude, double binHz, double fundamental, double maxHz)
 {
@@ -125,30 +112,6 @@ double largestNonHarmonic(const std::vector<double>& magnitude, double binHz, do
 double decibels(double ratio)
 {
     return 20.0 * std::log10(ratio);
-}
-
-// Strongest alias line that folds into the audible band (up to 20 kHz): the harmonics above
-// Nyquist, each at the frequency it folds to, away from the true harmonics.
-double strongestAudibleAlias(const std::vector<double>& magnitude, double binHz, double fundamental, double rate)
-{
-    double strongest = 0.0;
-    for (int k = 2; k * fundamental < 8.0 * rate; ++k)
-    {
-        const double harmonic = k * fundamental;
-        if (harmonic <= 0.5 * rate)
-        {
-            continue;
-        }
-        double folded = std::fmod(harmonic, rate);
-        folded = folded > 0.5 * rate ? rate - folded : folded;
-        const double nearest = std::round(folded / fundamental) * fundamental;
-        if (folded > 20000.0 || folded < 14.0 * binHz || std::fabs(folded - nearest) < 14.0 * binHz)
-        {
-            continue;
-        }
-        strongest = std::max(strongest, lineAmplitude(magnitude, binHz, folded));
-    }
-    return strongest;
 }
 
 TEST_F(OscillatorTest, SawtoothPlaysItsFrequencyAtEverySampleRate)
@@ -187,17 +150,17 @@ TEST_F(OscillatorTest, SawtoothIsBandLimited)
     const std::vector<double> naiveSpectrum = audiotest::magnitudeSpectrum(naive);
     const double binHz = sampleRate / (2.0 * static_cast<double>(spectrum.size() - 1));
 
-    const double fundamental = lineAmplitude(spectrum, binHz, kFrequency);
+    const double fundamental = audiotest::lineAmplitude(spectrum, binHz, kFrequency);
     for (int k = 2; k * kFrequency < 15000.0f; ++k)
     {
         SCOPED_TRACE(k);
-        const double level = decibels(lineAmplitude(spectrum, binHz, k * kFrequency) / fundamental);
+        const double level = decibels(audiotest::lineAmplitude(spectrum, binHz, k * kFrequency) / fundamental);
         EXPECT_NEAR(level, decibels(1.0 / k), 0.5);
     }
 
     const double alias = decibels(largestNonHarmonic(spectrum, binHz, kFrequency, 20000.0) / fundamental);
     const double naiveAlias = decibels(largestNonHarmonic(naiveSpectrum, binHz, kFrequency, 20000.0)
-                                       / lineAmplitude(naiveSpectrum, binHz, kFrequency));
+                                       / audiotest::lineAmplitude(naiveSpectrum, binHz, kFrequency));
     EXPECT_LT(alias, naiveAlias - 25.0) << "band-limited " << alias << " dB, naive " << naiveAlias << " dB";
 }
 
@@ -230,8 +193,8 @@ TEST_F(OscillatorTest, EveryWaveformAliasesAtLeast60dBBelowItsFundamental)
                 o.setPulseWidth(w.shape);
                 const std::vector<double> spectrum = audiotest::magnitudeSpectrum(render(o, 131072));
                 const double binHz = rate / (2.0 * static_cast<double>(spectrum.size() - 1));
-                const double fundamental = lineAmplitude(spectrum, binHz, frequency);
-                EXPECT_LT(decibels(strongestAudibleAlias(spectrum, binHz, frequency, rate) / fundamental), kFloorDb);
+                const double fundamental = audiotest::lineAmplitude(spectrum, binHz, frequency);
+                EXPECT_LT(decibels(audiotest::strongestAudibleAlias(spectrum, binHz, frequency, rate) / fundamental), kFloorDb);
             }
 }
 

@@ -102,6 +102,35 @@ double peakFrequency(const std::vector<float>& samples, double sampleRate, doubl
     return ((double)best + offset) * binHz;
 }
 
+double lineAmplitude(const std::vector<double>& magnitude, double binHz, double hz)
+{
+    const long centre = std::lround(hz / binHz);
+    double energy = 0.0;
+    for (long k = std::max(1L, centre - 6); k <= centre + 6 && k < (long)magnitude.size(); ++k)
+        energy += magnitude[(size_t)k] * magnitude[(size_t)k];
+    return std::sqrt(energy);
+}
+
+double strongestAudibleAlias(const std::vector<double>& magnitude, double binHz, double fundamental,
+                             double sampleRate)
+{
+    const double guardHz = 14.0 * binHz;
+    double strongest = 0.0;
+    for (int k = 2; k * fundamental < 8.0 * sampleRate; ++k)
+    {
+        const double harmonic = k * fundamental;
+        if (harmonic <= 0.5 * sampleRate)
+            continue;
+        double folded = std::fmod(harmonic, sampleRate);
+        folded = folded > 0.5 * sampleRate ? sampleRate - folded : folded;
+        const double nearest = std::round(folded / fundamental) * fundamental;
+        if (folded > 20000.0 || folded < guardHz || std::fabs(folded - nearest) < guardHz)
+            continue;
+        strongest = std::max(strongest, lineAmplitude(magnitude, binHz, folded));
+    }
+    return strongest;
+}
+
 long onsetIndex(const std::vector<float>& samples, float threshold)
 {
     for (size_t i = 0; i < samples.size(); ++i)

@@ -22,6 +22,17 @@ double peakFrequency(const std::vector<float>& samples, double sampleRate, doubl
 // Bin k lies at k * sampleRate / size, size = 2 * (result.size() - 1).
 std::vector<double> magnitudeSpectrum(const std::vector<float>& samples);
 
+// Amplitude of a spectral line at hz in a magnitude spectrum: the energy of the bins around it
+// (the Hann main lobe and its near sidelobes), so that where the line falls between bins does
+// not matter.
+double lineAmplitude(const std::vector<double>& magnitude, double binHz, double hz);
+
+// Strongest alias line of a periodic tone that folds into the audible band (up to 20 kHz): each
+// harmonic above Nyquist is looked for at the frequency it folds to, unless that lies on a
+// true harmonic. Compare it with lineAmplitude at the fundamental.
+double strongestAudibleAlias(const std::vector<double>& magnitude, double binHz, double fundamental,
+                             double sampleRate);
+
 // Index of the first sample whose magnitude exceeds the threshold, or -1.
 long onsetIndex(const std::vector<float>& samples, float threshold);
 
