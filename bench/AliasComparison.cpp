@@ -1,7 +1,7 @@
 #include "bench/AliasComparison.h"
 
+#include "bench/PeerLibraries.h"
 #include "tools/host/HostedPlugin.h"
-#include "tools/host/PluginLibrary.h"
 #include "tests/support/AudioAnalysis.h"
 
 #include <cmath>
@@ -100,14 +100,9 @@ double measure(const vsthost::PluginLibrary& library, double rate, bool own, con
 
 int runAliasComparison(const std::string& peer, const std::string& plugin)
 {
-    vsthost::PluginLibrary peerLibrary;
-    vsthost::PluginLibrary ownLibrary;
-    for (auto [library, path] : {std::pair {&peerLibrary, &peer}, std::pair {&ownLibrary, &plugin}})
-        if (!library->load(*path))
-        {
-            std::fprintf(stderr, "%s: %s\n", path->c_str(), library->getError().c_str());
-            return 1;
-        }
+    PeerLibraries libraries;
+    if (!libraries.load(peer, plugin))
+        return 1;
 
     std::printf("Strongest audible alias line below the fundamental, note %d\n", kNote);
     std::printf("%7s %10s %10s %10s %10s\n", "rate", "saw", "square", "triangle", "peer saw");
@@ -115,8 +110,8 @@ int runAliasComparison(const std::string& peer, const std::string& plugin)
     {
         std::vector<double> levels;
         for (const auto& [name, settings] : kOwnWaves)
-            levels.push_back(measure(ownLibrary, rate, true, settings));
-        levels.push_back(measure(peerLibrary, rate, false, {}));
+            levels.push_back(measure(libraries.own, rate, true, settings));
+        levels.push_back(measure(libraries.peer, rate, false, {}));
         for (double level : levels)
             if (level > 0.0)
             {

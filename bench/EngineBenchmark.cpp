@@ -13,6 +13,7 @@
 //                                       strongest audible alias line of a held high note
 
 #include "bench/AliasComparison.h"
+#include "bench/PeerLibraries.h"
 #include "plugin/VanthorV.h"
 #include "tools/host/HostedPlugin.h"
 #include "tools/host/PluginLibrary.h"
@@ -215,20 +216,15 @@ double libraryRunFactor(const vsthost::PluginLibrary& library, const std::string
 // comparison slows both alike.
 int runPeerComparison(const std::string& peer, const std::string& plugin)
 {
-    vsthost::PluginLibrary peerLibrary;
-    vsthost::PluginLibrary ownLibrary;
-    for (auto [library, path] : {std::pair {&peerLibrary, &peer}, std::pair {&ownLibrary, &plugin}})
-        if (!library->load(*path))
-        {
-            std::fprintf(stderr, "%s: %s\n", path->c_str(), library->getError().c_str());
-            return 1;
-        }
+    PeerLibraries libraries;
+    if (!libraries.load(peer, plugin))
+        return 1;
     std::vector<double> peerFactors;
     std::vector<double> ownFactors;
     for (int run = 0; run < 7; ++run)
     {
-        peerFactors.push_back(libraryRunFactor(peerLibrary, "peer", false));
-        ownFactors.push_back(libraryRunFactor(ownLibrary, "plug-in", true));
+        peerFactors.push_back(libraryRunFactor(libraries.peer, "peer", false));
+        ownFactors.push_back(libraryRunFactor(libraries.own, "plug-in", true));
         if (peerFactors.back() <= 0.0 || ownFactors.back() <= 0.0)
             return 1;
     }
