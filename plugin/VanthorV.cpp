@@ -1,8 +1,8 @@
 #include "plugin/VanthorV.h"
 
-#include "gui/editor/VanthorEditor.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/os/SystemFolders.h"
+#include "plugin/VanthorEditorInterface.h"
 #include "plugin/jucePreferencesManagerImplementation.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
@@ -91,8 +91,8 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
     if (objects.database->countRunningInstances() == 1)
         objects.database->scanRoot();
 
-    new VanthorEditor(this);
-    if (getEditor() == nullptr)
+    editorInterface = createVanthorEditor(this);
+    if (editorInterface == nullptr || getEditor() == nullptr)
     {
         failed = true;
         return;
@@ -145,6 +145,7 @@ VanthorV::~VanthorV()
     // so the editor goes first rather than with the base class.
     delete editor;
     editor = nullptr;
+    editorInterface = nullptr;
 
     os::ScopedLock lock(objects.instanceLock);
     if (--objects.instanceCount == 0)
@@ -243,7 +244,7 @@ void VanthorV::onProgramDataLoaded()
     int channel = std::isfinite(stored) && stored >= 0.0f && stored < 17.0f ? (int)stored : 0;
     midiChannel = channel;
     getCurrentRecord().setFloatAt(ProgramRecord::kMidiChannelOffset, (float)channel);
-    if (VanthorEditor* vanthorEditor = getVanthorEditor())
+    if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
         vanthorEditor->showMidiChannel(channel);
 }
 
@@ -253,15 +254,10 @@ void VanthorV::setMidiChannel(int channel)
         return;
     // Through the note ring: the render releases every voice when it reads the all-notes-off.
     router->queueNoteEvent(4, -1, 0);
-    if (VanthorEditor* vanthorEditor = getVanthorEditor())
+    if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
         vanthorEditor->noteOff(-1);
     getCurrentRecord().setFloatAt(ProgramRecord::kMidiChannelOffset, (float)channel);
     midiChannel = channel;
-}
-
-VanthorEditor* VanthorV::getVanthorEditor() const
-{
-    return dynamic_cast<VanthorEditor*>(editor);
 }
 
 void VanthorV::flushPreferences()

@@ -25,7 +25,7 @@ class CCPFileIO;
 class CPatchRouter;
 class PresetDatabase;
 class ProductSettings;
-class VanthorEditor;
+class VanthorEditorInterface;
 
 // One instance of the instrument as a VST 2.x host sees it.
 class VanthorV : public vst::AudioEffectX,
@@ -207,7 +207,7 @@ public:
     std::string getMapBackgroundPath(bool absolute) override;
 
     // Editor services.
-    VanthorEditor* getVanthorEditor() const;
+    VanthorEditorInterface* getVanthorEditor() const { return editorInterface; }
     void flushPreferences();
     void processAssignmentRequests();
     ControlManager& getControlManager() { return controlManager; }
@@ -285,6 +285,7 @@ private:
     char loadedSubBankName[kNameSize] {};
     char loadedPresetName[kNameSize] {};
 
+    VanthorEditorInterface* editorInterface = nullptr;
     int viewX = 0;
     int viewY = 0;
     double semitoneRatio = 0.0;

@@ -1,6 +1,6 @@
 #include "plugin/VanthorV.h"
 
-#include "gui/editor/VanthorEditor.h"
+#include "plugin/VanthorEditorInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +106,7 @@ int32_t VanthorV::processEvents(vst::VstEvents* events)
             if (getParameter(208) == wanted)
                 break;
             setParameter(208, data1 < n ? wanted : (float)(n - 1) / (float)n);
-            if (VanthorEditor* vanthorEditor = getVanthorEditor())
+            if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
                 vanthorEditor->refreshPresetDisplay();
             break;
         }
@@ -130,7 +130,7 @@ void VanthorV::handleMidiController(int number, int value)
             return;
         programChange = 1;
         setParameter(index, value < n ? (float)value / (float)n : (float)(n - 1) / (float)n);
-        if (VanthorEditor* vanthorEditor = getVanthorEditor())
+        if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
             vanthorEditor->refreshPresetDisplay();
         return;
     }
@@ -163,12 +163,12 @@ void VanthorV::onPitchBendRange(int semitones)
 
 void VanthorV::playNote(int note, int velocity, int /*channel*/)
 {
-    VanthorEditor* vanthorEditor = getVanthorEditor();
+    VanthorEditorInterface* vanthorEditor = getVanthorEditor();
     if (velocity > 0)
     {
         router->queueNoteEvent(3, note, velocity);
         if (vanthorEditor != nullptr)
-            vanthorEditor->noteOn(note);
+            vanthorEditor->noteOn(note, velocity);
     }
     else
     {

@@ -1,6 +1,5 @@
 #include "plugin/VanthorV.h"
 
-#include "gui/editor/VanthorEditor.h"
 #include "platform/vst/HostText.h"
 
 #include <algorithm>

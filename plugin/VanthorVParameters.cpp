@@ -1,6 +1,6 @@
 #include "plugin/VanthorV.h"
 
-#include "gui/editor/VanthorEditor.h"
+#include "plugin/VanthorEditorInterface.h"
 #include "plugin/ParameterCatalogue.h"
 #include "plugin/jucePreferencesManagerImplementation.h"
 
@@ -211,7 +211,7 @@ void VanthorV::echoToEditor(int index, float value)
 {
     if (editorNotification.load() == 0)
         return;
-    if (VanthorEditor* vanthorEditor = getVanthorEditor())
+    if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
         vanthorEditor->setParameter(index, value);
 }
 
@@ -621,7 +621,7 @@ void VanthorV::setIntParameter(int index, int value)
         getCurrentRecord().setMatrixLine(index - kFirstMatrixLine, value);
         pending.mark(index);
     }
-    if (VanthorEditor* vanthorEditor = getVanthorEditor())
+    if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
         vanthorEditor->setIntParameter(index, value);
 }
 

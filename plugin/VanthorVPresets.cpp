@@ -1,6 +1,6 @@
 #include "plugin/VanthorV.h"
 
-#include "gui/editor/VanthorEditor.h"
+#include "plugin/VanthorEditorInterface.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/os/SystemFolders.h"
 #include "presets/CBank.h"
@@ -172,7 +172,7 @@ void VanthorV::loadRequestedPreset()
     if (selection >= 0)
         moveSelection(selection);
     loadCurrentPreset();
-    if (VanthorEditor* vanthorEditor = getVanthorEditor())
+    if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
         vanthorEditor->refreshPresetDisplay();
 }
 
@@ -788,7 +788,7 @@ void VanthorV::setCurrentPresetData(const ProgramRecord* record)
 
 void VanthorV::notifyPresetChanged()
 {
-    if (VanthorEditor* vanthorEditor = getVanthorEditor())
+    if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
         vanthorEditor->refreshPresetDisplay();
 }
 

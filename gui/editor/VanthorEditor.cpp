@@ -1,11 +1,36 @@
 #include "gui/editor/VanthorEditor.h"
 
+#include "gui/editor/ModeBackgroundPanel.h"
+#include "gui/framework/AFrame.h"
+#include "gui/framework/BitmapCache.h"
+#include "gui/framework/GuiInterface.h"
+#include "platform/vstgui/CFrame.h"
+#include "plugin/GuiUtilities.h"
 #include "plugin/VanthorV.h"
+#include "presets/PresetDatabase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-VanthorEditor::VanthorEditor(VanthorV* plugin) : vst::AEffEditor(plugin), plugin(plugin)
+namespace
 {
+
+constexpr int kHighlightBase = 100000;
+constexpr int kToolbarBitmap = 128;
+// Redraw passes run at most once every 34 ms.
+constexpr int64_t kRedrawInterval = 33;
+// The library is polled on the second idle, then on every 42nd.
+constexpr int kPollInterval = 40;
+
+} // namespace
+
+VanthorEditorInterface* createVanthorEditor(VanthorV* plugin)
+{
+    return new VanthorEditor(plugin);
+}
+
+VanthorEditor::VanthorEditor(VanthorV* plugin) : AEffGUIEditor(plugin), plugin(plugin)
+{
+    BitmapCache::addUser();
     const int height = kHeight + (plugin->wantsEditorOffset() ? kOffsetHeight : 0);
     rect = {0, 0, (int16_t)height, (int16_t)kWidth};
     plugin->setEditor(this);
@@ -14,26 +39,34 @@ VanthorEditor::VanthorEditor(VanthorV* plugin) : vst::AEffEditor(plugin), plugin
 VanthorEditor::~VanthorEditor()
 {
     close();
-}
-
-bool VanthorEditor::getRect(vst::ERect** result)
-{
-    *result = &rect;
-    return true;
+    BitmapCache::removeUser();
 }
 
 bool VanthorEditor::open(void* parentWindow)
 {
-    AEffEditor::open(parentWindow);
-    closing = false;
-    window = std::make_unique<juce::Component>("Vanthor-V2");
-    window->setOpaque(true);
+    AEffGUIEditor::open(parentWindow);
+    editorThread = juce::Thread::getCurrentThreadId();
+    if (guiInterface == nullptr)
+        guiInterface = std::make_unique<GuiInterface>();
+    pendingMode = (int)plugin->getParameter(ModeBackgroundPanel::kSynthModeParameter);
+
     int x = 0;
     int y = 0;
     plugin->getViewPosition(x, y);
-    window->setBounds(x, y + (plugin->wantsEditorOffset() ? kOffsetHeight : 0), kWidth, kHeight);
-    window->addToDesktop(0, parentWindow);
-    window->setVisible(true);
+    if (plugin->wantsEditorOffset())
+        y = kOffsetHeight;
+    frame = new CFrame({x, y, x + kWidth, y + kHeight}, parentWindow, this);
+    aframe = new AFrame({x, y + kToolbarHeight, x + kWidth, y + kHeight}, this, 0, nullptr, {0, 0}, frame, nullptr,
+                        guiInterface.get());
+    aframe->setFrame(frame);
+    toolbar = new CViewContainer({x, y, x + kWidth, y + kToolbarHeight}, frame, BitmapCache::getBitmap(kToolbarBitmap));
+    auto* panel = new ModeBackgroundPanel(guiInterface.get());
+    aframe->setRoot(panel);
+    panel->setBounds(0, 0, kWidth, kHeight - kToolbarHeight);
+    frame->addView(toolbar);
+    frame->addView(aframe);
+    modeChangePending = true;
+    closing = false;
     guiOpen = true;
     return true;
 }
@@ -42,18 +75,80 @@ void VanthorEditor::close()
 {
     closing = true;
     guiOpen = false;
-    window.reset();
+    AEffGUIEditor::close();
+    if (frame != nullptr)
+    {
+        // Menus and modal windows first, then the tree, then the frame.
+        juce::PopupMenu::dismissAllActiveMenus();
+        if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+            modal->cancelAllModalComponents();
+        if (aframe != nullptr)
+        {
+            aframe->close();
+            frame->removeView(toolbar, false);
+            frame->removeView(aframe, false);
+            toolbar->forget();
+            aframe->forget();
+            toolbar = nullptr;
+            aframe = nullptr;
+        }
+        guiInterface.reset();
+        frame->forget();
+        frame = nullptr;
+        pumpMessages();
+    }
+    modeChangePending = false;
     plugin->flushPreferences();
-    AEffEditor::close();
+    closing = false;
 }
 
 void VanthorEditor::idle()
 {
-    // The host's UI thread is JUCE's message thread while the editor is open: pump its queue
-    // before the editor's own idle work.
-    if (guiOpen && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+    if (closing)
+        return;
+    if (guiOpen)
+    {
+        editorThread = juce::Thread::getCurrentThreadId();
+        pumpMessages();
+        drainEchoes();
+    }
+    // The clock is wall time: a step back makes the pass due rather than holding it.
+    const int64_t now = getTimeMs();
+    const int64_t since = now - lastRedrawTime;
+    const bool due = lastRedrawTime < 0 || since > kRedrawInterval || since < 0;
+    if (aframe != nullptr && frame != nullptr)
+    {
+        CPoint mouse;
+        frame->getCurrentMouseLocation(mouse);
+        int hostX = 0;
+        int hostY = 0;
+        if (frame->getPosition(hostX, hostY))
+            aframe->notifyHostPosition(hostX, hostY);
+        if (due && aframe->isVisible())
+            aframe->idleAt(mouse.h, mouse.v);
+    }
+    if (due)
+        lastRedrawTime = now;
+
+    if (pollCountdown-- < 0)
+    {
+        if (PresetDatabase* database = VanthorV::getPresetDatabase())
+            database->syncWithOtherInstances();
+        pollCountdown = kPollInterval;
+    }
+    if (modeChangePending)
+    {
+        modeChangePending = false;
+        if (auto* panel = dynamic_cast<ModeBackgroundPanel*>(aframe != nullptr ? aframe->getRoot() : nullptr))
+            panel->setMode(pendingMode);
+    }
+    AEffGUIEditor::idle();
     plugin->processAssignmentRequests();
+}
+
+bool VanthorEditor::onKeyDown(vst::VstKeyCode& keyCode)
+{
+    return !closing && aframe != nullptr && aframe->onKeyDown(static_cast<const vst::VstKeyCode&>(keyCode));
 }
 
 bool VanthorEditor::onWheel(float /*distance*/)
@@ -61,15 +156,64 @@ bool VanthorEditor::onWheel(float /*distance*/)
     return false;
 }
 
-void VanthorEditor::setParameter(int /*index*/, float /*value*/)
+void VanthorEditor::draw(vst::ERect* area)
+{
+    if (aframe != nullptr)
+        AEffGUIEditor::draw(area);
+}
+
+void VanthorEditor::valueChanged(CControl* /*control*/)
 {
 }
 
-void VanthorEditor::setIntParameter(int /*index*/, int /*value*/)
+bool VanthorEditor::onEditorThread() const
 {
+    return juce::Thread::getCurrentThreadId() == editorThread.load();
 }
 
-void VanthorEditor::noteOn(int note)
+void VanthorEditor::dispatchParameter(int index, float value)
+{
+    if (guiInterface == nullptr)
+        return;
+    if (index >= kHighlightBase)
+        guiInterface->highlightChanged(index - kHighlightBase, value);
+    else
+        guiInterface->parameterChanged(index, value);
+}
+
+void VanthorEditor::drainEchoes()
+{
+    echoes.drain([this](int index, float value) { dispatchParameter(index, value); },
+                 [this](int index, int value) {
+                     if (guiInterface != nullptr)
+                         guiInterface->intParameterChanged(index, value);
+                 },
+                 [this](int parameter, float colour) { dispatchParameter(kHighlightBase + parameter, colour); });
+}
+
+void VanthorEditor::setParameter(int index, float value)
+{
+    if (closing || !guiOpen)
+        return;
+    if (onEditorThread())
+        dispatchParameter(index, value);
+    else if (index >= kHighlightBase)
+        echoes.postHighlight(index - kHighlightBase, value);
+    else
+        echoes.postValue(index, value);
+}
+
+void VanthorEditor::setIntParameter(int index, int value)
+{
+    if (closing || !guiOpen)
+        return;
+    if (!onEditorThread())
+        echoes.postInt(index, value);
+    else if (guiInterface != nullptr)
+        guiInterface->intParameterChanged(index, value);
+}
+
+void VanthorEditor::noteOn(int note, int /*velocity*/)
 {
     if (note >= 0 && note < 128)
         litKeys[note] = true;
@@ -89,10 +233,12 @@ bool VanthorEditor::isKeyLit(int note) const
     return note >= 0 && note < 128 && litKeys[note].load();
 }
 
-void VanthorEditor::showMidiChannel(int /*channel*/)
+void VanthorEditor::showMidiChannel(int channel)
 {
+    setParameter(193, (float)channel);
 }
 
+// The preset names are shown by the toolbar, which is not built yet.
 void VanthorEditor::refreshPresetDisplay()
 {
 }

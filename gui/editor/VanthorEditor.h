@@ -1,51 +1,74 @@
 #pragma once
 
-#include "platform/vst/AEffEditor.h"
+#include "gui/editor/ParameterEchoes.h"
+#include "platform/vstgui/AEffGUIEditor.h"
+#include "platform/vstgui/CControlListener.h"
+#include "plugin/VanthorEditorInterface.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
+class AFrame;
+class CViewContainer;
+class GuiInterface;
 class VanthorV;
-namespace juce
-{
-class Component;
-}
 
 // The instrument editor of one plug-in instance: a window of 1010 x 687 pixels opened inside
-// the host's parent window, and the entries through which the plug-in echoes its changes.
-class VanthorEditor : public vst::AEffEditor
+// the host's parent window, with the toolbar strip along the top and the panel frame below it.
+// Every open builds the window's contents afresh and every close tears them down. It is the
+// single entry through which the plug-in tells the window of its changes; those that arrive
+// off the window's thread wait in fixed slots for the next idle.
+class VanthorEditor : public AEffGUIEditor, public CControlListener, public VanthorEditorInterface
 {
 public:
     static constexpr int kWidth = 1010;
     static constexpr int kHeight = 687;
     static constexpr int kOffsetHeight = 25;
+    static constexpr int kToolbarHeight = 27;
 
     explicit VanthorEditor(VanthorV* plugin);
     ~VanthorEditor() override;
 
-    bool getRect(vst::ERect** rect) override;
     bool open(void* parentWindow) override;
     void close() override;
     void idle() override;
+    bool onKeyDown(vst::VstKeyCode& keyCode) override;
     bool onWheel(float distance) override;
+    void draw(vst::ERect* area) override;
+    void valueChanged(CControl* control) override;
 
-    // Echoes from the plug-in; they may arrive on any thread, the audio thread included.
-    void setParameter(int index, float value);
-    void setIntParameter(int index, int value);
-    void noteOn(int note);
-    void noteOff(int note);
-    void showMidiChannel(int channel);
-    void refreshPresetDisplay();
+    // Echoes from the plug-in.
+    void setParameter(int index, float value) override;
+    void setIntParameter(int index, int value) override;
+    void noteOn(int note, int velocity) override;
+    void noteOff(int note) override;
+    void showMidiChannel(int channel) override;
+    void refreshPresetDisplay() override;
 
     bool isGuiOpen() const { return guiOpen.load(); }
     // Keys of the on-screen keyboard lit by played notes.
     bool isKeyLit(int note) const;
+    // The panel frame and the look and receptor registry while the window is open.
+    AFrame* getAFrame() const { return aframe; }
+    GuiInterface* getGuiInterface() const { return guiInterface.get(); }
 
 private:
+    bool onEditorThread() const;
+    void dispatchParameter(int index, float value);
+    void drainEchoes();
+
     VanthorV* plugin;
-    vst::ERect rect {};
-    std::atomic<bool> guiOpen {false};
+    std::unique_ptr<GuiInterface> guiInterface;
+    AFrame* aframe = nullptr;
+    CViewContainer* toolbar = nullptr;
+    int pollCountdown = 0;
     std::atomic<bool> closing {false};
-    std::unique_ptr<juce::Component> window;
+    std::atomic<bool> guiOpen {false};
+    int pendingMode = 0;
+    bool modeChangePending = false;
+    int64_t lastRedrawTime = -1;
+    std::atomic<void*> editorThread {nullptr};
+    ParameterEchoes echoes;
     std::atomic<bool> litKeys[128] {};
 };

@@ -65,9 +65,13 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
     case effGetVstVersion:
         return getVstVersion();
     case effEditKeyDown:
-        return editor != nullptr && editor->onKeyDown(index, (int)value, (int)opt) ? 1 : 0;
     case effEditKeyUp:
-        return editor != nullptr && editor->onKeyUp(index, (int)value, (int)opt) ? 1 : 0;
+    {
+        if (editor == nullptr)
+            return 0;
+        VstKeyCode keyCode {index, (unsigned char)value, (unsigned char)opt};
+        return (opcode == effEditKeyDown ? editor->onKeyDown(keyCode) : editor->onKeyUp(keyCode)) ? 1 : 0;
+    }
     case effSetEditKnobMode:
         return editor != nullptr && editor->setKnobMode((int)value) ? 1 : 0;
     case effGetMidiProgramName:

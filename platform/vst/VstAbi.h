@@ -279,6 +279,15 @@ struct ERect
     int16_t right;
 };
 
+// A key event of effEditKeyDown / effEditKeyUp: the character in the index, the virtual key
+// code in the value and the modifier bits in the float argument.
+struct VstKeyCode
+{
+    int32_t character;
+    unsigned char virt;
+    unsigned char modifier;
+};
+
 enum PinFlags : int32_t
 {
     kVstPinIsActive = 1 << 0,

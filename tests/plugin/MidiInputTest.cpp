@@ -67,7 +67,7 @@ TEST(PluginMidi, AtMost127NotesOfABlockArePlayed)
     for (int i = 0; i < 130; ++i)
         instance.host.queueMidi(0x90, (uint8_t)(i % 128), 100, 0);
     instance.host.processBlock(64);
-    const VanthorEditor* editor = instance.plugin().getVanthorEditor();
+    const auto* editor = dynamic_cast<const VanthorEditor*>(instance.plugin().getVanthorEditor());
     int lit = 0;
     for (int note = 0; note < 128; ++note)
         lit += editor->isKeyLit(note) ? 1 : 0;
@@ -113,11 +113,11 @@ TEST(PluginMidi, ProcessLockSilencesAndQueuedNotesWait)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ(instance.host.getOutput(channel)[i], 0.0f);
-    EXPECT_FALSE(instance.plugin().getVanthorEditor()->isKeyLit(64));
+    EXPECT_FALSE(dynamic_cast<VanthorEditor*>(instance.plugin().getVanthorEditor())->isKeyLit(64));
 
     instance.plugin().lowerProcessLock();
     instance.host.processBlock(512);
-    EXPECT_TRUE(instance.plugin().getVanthorEditor()->isKeyLit(64));
+    EXPECT_TRUE(dynamic_cast<VanthorEditor*>(instance.plugin().getVanthorEditor())->isKeyLit(64));
     EXPECT_GT(std::fabs(instance.host.getOutput(0)[300]), 0.0f);
 }
 

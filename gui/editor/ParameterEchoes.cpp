@@ -1,0 +1,53 @@
+#include "gui/editor/ParameterEchoes.h"
+
+#include <cstring>
+
+void ParameterEchoes::Slot::post(uint32_t newBits)
+{
+    bits.store(newBits, std::memory_order_relaxed);
+    pending.store(true, std::memory_order_release);
+}
+
+float ParameterEchoes::Slot::asFloat() const
+{
+    const uint32_t raw = bits.load(std::memory_order_relaxed);
+    float value = 0.0f;
+    std::memcpy(&value, &raw, sizeof value);
+    return value;
+}
+
+namespace
+{
+
+uint32_t bitsOf(float value)
+{
+    uint32_t raw = 0;
+    std::memcpy(&raw, &value, sizeof raw);
+    return raw;
+}
+
+} // namespace
+
+bool ParameterEchoes::postValue(int index, float value)
+{
+    if (index < 0 || index >= kValueCount)
+        return false;
+    values[(size_t)index].post(bitsOf(value));
+    return true;
+}
+
+bool ParameterEchoes::postInt(int index, int value)
+{
+    if (index < kFirstIntIndex || index >= kFirstIntIndex + kIntCount)
+        return false;
+    ints[(size_t)(index - kFirstIntIndex)].post((uint32_t)value);
+    return true;
+}
+
+bool ParameterEchoes::postHighlight(int parameter, float colour)
+{
+    if (parameter < 0 || parameter >= kHighlightCount)
+        return false;
+    highlights[(size_t)parameter].post(bitsOf(colour));
+    return true;
+}

@@ -1,0 +1,280 @@
+#include "gui/framework/AFrame.h"
+
+#include "gui/framework/APanel.h"
+#include "gui/framework/InstrumentInterface.h"
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/COffscreenContext.h"
+#include "platform/vstgui/COptionMenu.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr int kWheelStep = -30;     // pixels per wheel unit; wheel up scrolls up
+constexpr int kAutoScrollEdge = 20; // pixels from the top or bottom that start auto-scrolling
+constexpr int kAutoScrollStep = 10;
+
+} // namespace
+
+AFrame::AFrame(const CRect& size, CControlListener* listener, long tag, void* /*unused*/, const CPoint& origin,
+               CFrame* frame, InstrumentInterface* model, GuiInterface* looks)
+    : CControl(size, listener, tag), cframe(frame), origin(origin), looks(looks), model(model),
+      initialHeight(size.height())
+{
+}
+
+AFrame::~AFrame()
+{
+    delete root;
+}
+
+void AFrame::setRoot(APanel* panel)
+{
+    root = panel;
+    if (root != nullptr)
+        root->setFrame(this);
+}
+
+void AFrame::close()
+{
+    closeOptionMenu();
+    if (root != nullptr)
+        root->setVisible(false);
+    offscreen.reset();
+}
+
+CRect AFrame::getVisibleRect() const
+{
+    return {size.left, size.top + viewOffset, size.right, size.bottom + viewOffset};
+}
+
+void AFrame::notifyHostPosition(int hostX, int hostY)
+{
+    if (root != nullptr)
+        root->setHostPosition(hostX, hostY - viewOffset);
+}
+
+void AFrame::trackHover(int mouseX, int mouseY)
+{
+    if (root == nullptr || (mouseX == lastHover.h && mouseY == lastHover.v))
+        return;
+    if (!buttonDown)
+        root->onMouseHover(rootX({mouseX, mouseY}), rootY({mouseX, mouseY}), 0);
+    lastHover = {mouseX, mouseY};
+}
+
+void AFrame::idleAt(int mouseX, int mouseY)
+{
+    if (root == nullptr || resizing)
+        return;
+    trackHover(mouseX, mouseY);
+    root->idle();
+    if (!root->isDrawn())
+        setDirty(true);
+}
+
+void AFrame::idleAtInvalidate(int mouseX, int mouseY)
+{
+    if (root == nullptr || resizing)
+        return;
+    trackHover(mouseX, mouseY);
+    root->idle();
+    if (!root->isDrawn())
+        invalid();
+}
+
+bool AFrame::onKeyDown(const vst::VstKeyCode& key)
+{
+    return root != nullptr && root->onKeyDown(key);
+}
+
+bool AFrame::onKeyUp(const vst::VstKeyCode& key)
+{
+    return root != nullptr && root->onKeyUp(key);
+}
+
+long AFrame::onKeyDown(vst::VstKeyCode& key)
+{
+    return onKeyDown(static_cast<const vst::VstKeyCode&>(key)) ? 1 : -1;
+}
+
+long AFrame::onKeyUp(vst::VstKeyCode& key)
+{
+    return onKeyUp(static_cast<const vst::VstKeyCode&>(key)) ? 1 : -1;
+}
+
+void AFrame::draw(CDrawContext* context)
+{
+    if (root == nullptr || context == nullptr)
+        return;
+    if (offscreen == nullptr)
+    {
+        offscreen = std::make_unique<COffscreenContext>(cframe, root->getWidth(), root->getHeight(), kBlackCColor);
+        root->setDrawn(false);
+    }
+    CRect painted = kEmptyRect;
+    root->redrawIfDirty(offscreen.get(), 0, 0, painted);
+    // Overlay views are placed in window coordinates; the image holds root coordinates.
+    offscreen->setOffset({-getOffsetX(), viewOffset - getOffsetY()});
+    for (CView* view : overlayViews)
+        view->draw(offscreen.get());
+    offscreen->setOffset({0, 0});
+    offscreen->resetClipRect();
+    root->drawPopup(offscreen.get(), 0, 0, painted);
+    if (!resizing)
+    {
+        CRect destination = size;
+        destination.offset(-origin.h, -origin.v);
+        offscreen->copyFrom(context, destination, {0, viewOffset});
+    }
+    offscreen->resetClipRect();
+}
+
+CMouseEventResult AFrame::onMouseDown(CPoint& where, const long& buttons)
+{
+    if (root == nullptr)
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    mouseDownResult = root->onMouseDown(rootX(where), rootY(where), buttons);
+    buttonDown = true;
+    buttonsAtMouseDown = buttons;
+    lastMousePoint = where;
+    if ((buttons & (kLButton | kRButton)) != 0)
+    {
+        offsetAtMouseDown = viewOffset;
+        pointerYAtMouseDown = where.v;
+    }
+    return onMouseMoved(where, buttons);
+}
+
+CMouseEventResult AFrame::onMouseMoved(CPoint& where, const long& buttons)
+{
+    lastMovePoint = where;
+    if ((buttons & (kLButton | kRButton)) == 0)
+        return kMouseEventHandled;
+    if (where == lastMousePoint || buttons != buttonsAtMouseDown || root == nullptr)
+        return kMouseEventHandled;
+    lastMousePoint = where;
+    const bool dragHandled = root->onMouseDrag(rootX(where), rootY(where), buttons);
+    if (scrollable && !mouseDownResult && !dragHandled)
+        setViewOffset(offsetAtMouseDown + pointerYAtMouseDown - where.v);
+    if (autoScroll)
+    {
+        if (where.v < kAutoScrollEdge)
+            setViewOffset(viewOffset - kAutoScrollStep);
+        else if (size.bottom - where.v < kAutoScrollEdge)
+            setViewOffset(viewOffset + kAutoScrollStep);
+    }
+    return kMouseEventHandled;
+}
+
+CMouseEventResult AFrame::onMouseUp(CPoint& where, const long& buttons)
+{
+    if (root != nullptr)
+        root->onMouseUp(rootX(where), rootY(where), buttons);
+    buttonDown = false;
+    return kMouseEventHandled;
+}
+
+bool AFrame::onWheel(const CPoint& where, const float& distance, const long& /*buttons*/)
+{
+    return scrollByWheel(nullptr, where, distance);
+}
+
+bool AFrame::scrollByWheel(CDrawContext* /*context*/, const CPoint& /*where*/, float distance)
+{
+    if (root == nullptr)
+        return false;
+    if (scrollable)
+    {
+        setViewOffset(viewOffset + (int)(distance * kWheelStep));
+        setDirty(true);
+    }
+    return true;
+}
+
+void AFrame::valueChanged(CControl* /*control*/)
+{
+}
+
+bool AFrame::showOptionMenu(COptionMenu* menu)
+{
+    if (menu == nullptr || cframe == nullptr)
+        return false;
+    if (openMenu != nullptr && cframe->isChild(openMenu))
+        cframe->removeView(openMenu, false);
+    openMenu = menu;
+    if (viewOffset > 0)
+    {
+        CRect area = menu->getViewSize();
+        area.offset(0, origin.v - viewOffset);
+        menu->setViewSize(area, true);
+    }
+    cframe->addView(menu);
+    menu->takeFocus();
+    return menu->isPoppedUp();
+}
+
+void AFrame::closeOptionMenu()
+{
+    if (openMenu == nullptr)
+        return;
+    if (cframe != nullptr && cframe->isChild(openMenu))
+        cframe->removeView(openMenu, false);
+    openMenu = nullptr;
+}
+
+void AFrame::addOverlayView(CView* view)
+{
+    if (view != nullptr && std::find(overlayViews.begin(), overlayViews.end(), view) == overlayViews.end())
+        overlayViews.push_back(view);
+}
+
+void AFrame::removeOverlayView(CView* view)
+{
+    overlayViews.erase(std::remove(overlayViews.begin(), overlayViews.end(), view), overlayViews.end());
+}
+
+int AFrame::limitedOffset(int offset, int visibleHeight) const
+{
+    const int rootHeight = root != nullptr ? root->getHeight() : 0;
+    return std::max(0, std::min(offset, rootHeight - visibleHeight));
+}
+
+void AFrame::setViewOffset(int offset)
+{
+    if (root == nullptr)
+        return;
+    viewOffset = std::max(0, offset);
+    if (viewOffset > root->getHeight() - size.height())
+        viewOffset = root->getHeight() - initialHeight;
+    setDirty(true);
+}
+
+bool AFrame::setSize(int newWidth, int newHeight, int offset)
+{
+    resizing = true;
+    const CRect area {size.left, size.top, size.left + newWidth, size.top + newHeight};
+    if (offset != -1)
+        viewOffset = offset;
+    viewOffset = limitedOffset(viewOffset, newHeight);
+    setViewSize(area, true);
+    if (cframe != nullptr)
+        cframe->setSize(size.left + newWidth, size.top + newHeight);
+    setMouseableArea(area);
+    if (model != nullptr)
+        model->sizeWindow(size.left + newWidth, size.top + newHeight);
+    redrawFrame();
+    resizing = false;
+    return true;
+}
+
+void AFrame::redrawFrame()
+{
+    if (cframe == nullptr)
+        return;
+    CRect all;
+    cframe->getSize(all);
+    cframe->invalidRect({0, 0, all.width(), all.height()});
+    cframe->setDirty(true);
+}

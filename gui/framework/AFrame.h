@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/vstgui/CControl.h"
+#include "platform/vstgui/CControlListener.h"
+
+#include <memory>
+#include <vector>
+
+class APanel;
+class CFrame;
+class COffscreenContext;
+class COptionMenu;
+class GuiInterface;
+class InstrumentInterface;
+
+// The single control through which the component tree lives in the editor's frame. It owns
+// the root panel, paints the tree into an offscreen image (only what changed) and copies the
+// visible part of it to the window on every draw; it turns the frame's mouse calls into calls
+// on the root in root coordinates, passes keys on, runs the tree's idle tick, hosts the native
+// option menus and text edits the tree needs, and resizes itself and the host window.
+class AFrame : public CControl, public CControlListener
+{
+public:
+    // The fourth argument is not used.
+    AFrame(const CRect& size, CControlListener* listener, long tag, void* unused, const CPoint& origin,
+           CFrame* frame, InstrumentInterface* model, GuiInterface* looks);
+    ~AFrame() override;
+
+    virtual void idleAt(int mouseX, int mouseY);
+    virtual void idleAtInvalidate(int mouseX, int mouseY);
+    virtual bool onKeyDown(const vst::VstKeyCode& key);
+    virtual bool onKeyUp(const vst::VstKeyCode& key);
+    virtual bool scrollByWheel(CDrawContext* context, const CPoint& where, float distance);
+    virtual int frameHook() { return 1; }
+
+    // CView and CControlListener
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
+    bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
+    long onKeyDown(vst::VstKeyCode& key) override;
+    long onKeyUp(vst::VstKeyCode& key) override;
+    void valueChanged(CControl* control) override;
+
+    void setFrame(CFrame* newFrame) { cframe = newFrame; }
+    CFrame* getCFrame() const { return cframe; }
+    // Takes ownership of the root and makes this its frame.
+    void setRoot(APanel* panel);
+    APanel* getRoot() const { return root; }
+    // The window closes: an open option menu leaves the frame, the tree is hidden and the
+    // offscreen image goes (the next draw makes a new one and paints everything).
+    void close();
+
+    int getOffsetX() const { return origin.h + size.left; }
+    int getOffsetY() const { return origin.v + size.top; }
+    int getViewOffset() const { return viewOffset; }
+    CRect getVisibleRect() const;
+    void notifyHostPosition(int hostX, int hostY);
+    bool isPopupLocked() const { return false; }
+    void trackHover(int mouseX, int mouseY);
+
+    bool showOptionMenu(COptionMenu* menu);
+    void closeOptionMenu();
+    void addOverlayView(CView* view);
+    void removeOverlayView(CView* view);
+
+    void setScrollable(bool state) { scrollable = state; }
+    void setAutoScroll(bool state) { autoScroll = state; }
+    void setViewOffset(int offset);
+    // Resizes the control, the frame and the host window; offset -1 keeps the view offset.
+    bool setSize(int newWidth, int newHeight, int offset = -1);
+
+private:
+    int rootX(const CPoint& where) const { return where.h - size.left; }
+    int rootY(const CPoint& where) const { return viewOffset + where.v - size.top; }
+    int limitedOffset(int offset, int visibleHeight) const;
+    void redrawFrame();
+
+    int viewOffset = 0;
+    bool scrollable = false;
+    bool autoScroll = false;
+    CFrame* cframe;
+    COptionMenu* openMenu = nullptr;
+    APanel* root = nullptr;
+    std::unique_ptr<COffscreenContext> offscreen;
+    std::vector<CView*> overlayViews;
+    CPoint lastHover;
+    bool buttonDown = false;
+    CPoint origin;
+    GuiInterface* looks;
+    InstrumentInterface* model;
+    bool resizing = false;
+    CPoint lastMousePoint;
+    CPoint lastMovePoint;
+    long buttonsAtMouseDown = 0;
+    bool mouseDownResult = false;
+    int offsetAtMouseDown = 0;
+    int pointerYAtMouseDown = 0;
+    int initialHeight;
+};

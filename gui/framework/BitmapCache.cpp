@@ -1,0 +1,101 @@
+#include "gui/framework/BitmapCache.h"
+
+#include "platform/vstgui/CBitmap.h"
+
+#include <map>
+#include <mutex>
+
+namespace
+{
+
+struct Store
+{
+    std::mutex mutex;
+    std::map<int, CBitmap*> bitmaps;
+    int users = 0;
+};
+
+Store& store()
+{
+    static Store instance;
+    return instance;
+}
+
+constexpr CColor kKeyGreen {0, 255, 0, 0};
+
+CBitmap* lookUp(int id, bool transparent)
+{
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    auto found = s.bitmaps.find(id);
+    if (found != s.bitmaps.end())
+        return found->second;
+    CBitmap* bitmap = new CBitmap(id);
+    if (transparent)
+        bitmap->setTransparentColor(kKeyGreen);
+    s.bitmaps.emplace(id, bitmap);
+    return bitmap;
+}
+
+void releaseAll(Store& s)
+{
+    for (auto& entry : s.bitmaps)
+        entry.second->forget();
+    s.bitmaps.clear();
+}
+
+} // namespace
+
+void BitmapCache::addUser()
+{
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    ++s.users;
+}
+
+void BitmapCache::removeUser()
+{
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (--s.users <= 0)
+    {
+        s.users = 0;
+        releaseAll(s);
+    }
+}
+
+void BitmapCache::clear()
+{
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    releaseAll(s);
+}
+
+CBitmap* BitmapCache::getBitmap(int id)
+{
+    return lookUp(id, false);
+}
+
+CBitmap* BitmapCache::getTransparentBitmap(int id)
+{
+    return lookUp(id, true);
+}
+
+void BitmapCache::putBitmap(int id, CBitmap* bitmap)
+{
+    if (bitmap == nullptr)
+        return;
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    CBitmap*& slot = s.bitmaps[id];
+    if (slot != nullptr)
+        slot->forget();
+    slot = bitmap;
+}
+
+int BitmapCache::getUserCount()
+{
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    return s.users;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+class CBitmap;
+
+// The process-wide store of pictures by resource id: each picture is decoded once and kept
+// until the last editor object of the process goes. Safe on any thread: instances, and so
+// editors, may be made and destroyed on different host threads.
+class BitmapCache
+{
+public:
+    // One more or one less editor object; the last one to leave releases every picture.
+    static void addUser();
+    static void removeUser();
+    static void clear();
+
+    // The cached picture of id, made on the first request (an id without a picture still gives
+    // an empty bitmap). The same pointer comes back for every later request.
+    static CBitmap* getBitmap(int id);
+    // The same, but a picture made by this call gets pure green as its transparent colour; a
+    // picture already cached comes back unchanged.
+    static CBitmap* getTransparentBitmap(int id);
+    // Puts a picture made in code under an id, replacing one cached there; the cache takes the
+    // caller's reference.
+    static void putBitmap(int id, CBitmap* bitmap);
+
+    static int getUserCount();
+};

@@ -1,0 +1,80 @@
+#include "platform/vstgui/AEffGUIEditor.h"
+
+#include "platform/vstgui/CFrame.h"
+
+#include <juce_events/juce_events.h>
+
+namespace juce
+{
+// JUCE's own dispatch of one batch of pending messages and window events on Linux; false when
+// nothing was waiting.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+
+// Bounds one pump, so a stream of new messages cannot hold the host's thread.
+constexpr int kMaxDispatchesPerPump = 256;
+
+} // namespace
+
+AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effect) : vst::AEffEditor(effect)
+{
+}
+
+bool AEffGUIEditor::getRect(vst::ERect** result)
+{
+    if (result == nullptr)
+        return false;
+    *result = &rect;
+    return true;
+}
+
+bool AEffGUIEditor::open(void* parentWindow)
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    systemWindow = parentWindow;
+    return true;
+}
+
+void AEffGUIEditor::close()
+{
+    systemWindow = nullptr;
+}
+
+void AEffGUIEditor::idle()
+{
+    if (frame != nullptr)
+        frame->idle();
+}
+
+bool AEffGUIEditor::onKeyDown(vst::VstKeyCode& keyCode)
+{
+    return frame != nullptr && frame->onKeyDown(keyCode) != -1;
+}
+
+bool AEffGUIEditor::onKeyUp(vst::VstKeyCode& keyCode)
+{
+    return frame != nullptr && frame->onKeyUp(keyCode) != -1;
+}
+
+void AEffGUIEditor::draw(vst::ERect* /*area*/)
+{
+    if (frame != nullptr)
+        frame->invalidRect({0, 0, frame->getViewSize().width(), frame->getViewSize().height()});
+}
+
+void AEffGUIEditor::frameResized(int width, int height)
+{
+    rect.right = (int16_t)(rect.left + width);
+    rect.bottom = (int16_t)(rect.top + height);
+}
+
+void AEffGUIEditor::pumpMessages()
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    for (int i = 0; i < kMaxDispatchesPerPump; ++i)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            return;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class CFrame;
+
+// The JUCE component of a frame: shows the frame's image and hands the mouse to the frame with
+// the drawing layer's button bits.
+class FrameComponent : public juce::Component
+{
+public:
+    explicit FrameComponent(CFrame& frame);
+
+    void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+
+    // The button and modifier bits of a JUCE mouse event.
+    static long buttonsOf(const juce::MouseEvent& event);
+
+private:
+    CFrame& frame;
+};
