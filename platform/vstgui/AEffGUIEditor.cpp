@@ -1,23 +1,9 @@
 #include "platform/vstgui/AEffGUIEditor.h"
 
 #include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/MessagePump.h"
 
 #include <juce_events/juce_events.h>
-
-namespace juce
-{
-// JUCE's own dispatch of one batch of pending messages and window events on Linux; false when
-// nothing was waiting.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
-namespace
-{
-
-// Bounds one pump, so a stream of new messages cannot hold the host's thread.
-constexpr int kMaxDispatchesPerPump = 256;
-
-} // namespace
 
 AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effect) : vst::AEffEditor(effect)
 {
@@ -73,8 +59,5 @@ void AEffGUIEditor::frameResized(int width, int height)
 
 void AEffGUIEditor::pumpMessages()
 {
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    for (int i = 0; i < kMaxDispatchesPerPump; ++i)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            return;
+    MessagePump::run();
 }

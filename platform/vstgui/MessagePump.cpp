@@ -1,0 +1,56 @@
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "platform/vstgui/MessagePump.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <poll.h>
+
+namespace juce
+{
+// JUCE's dispatch of one batch of pending messages and window events on Linux; false when
+// nothing was waiting.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+// The invisible window of JUCE's display connection; events sent to it are dropped unread.
+extern ::Window juce_messageWindowHandle;
+} // namespace juce
+
+namespace
+{
+
+// Bounds one pump, so a stream of new messages cannot hold the host's thread.
+constexpr int kMaxDispatchesPerPump = 256;
+// How long a wake may take to come back from the display server.
+constexpr int kWakeTimeoutMs = 20;
+
+} // namespace
+
+void MessagePump::run()
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    wakeQueuedWindowEvents();
+    for (int i = 0; i < kMaxDispatchesPerPump; ++i)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            return;
+}
+
+void MessagePump::wakeQueuedWindowEvents()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (display == nullptr || juce::juce_messageWindowHandle == 0)
+        return;
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    if (x11->xEventsQueued(display, QueuedAlready) <= 0)
+        return;
+    XEvent wake {};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.display = display;
+    wake.xclient.window = juce::juce_messageWindowHandle;
+    wake.xclient.format = 32;
+    x11->xSendEvent(display, juce::juce_messageWindowHandle, False, NoEventMask, &wake);
+    x11->xFlush(display);
+    // The reader must find the connection readable before anything else reads it.
+    pollfd connection {x11->xConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, kWakeTimeoutMs);
+}
