@@ -32,8 +32,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # named *Slow* are too long for AddressSanitizer's pace and run in the normal build only, as do
 # the tests of the plug-in library itself. The wrapper's tests load the plug-in library, which
 # their target builds (and the wrapper's plug-in file and harness) in every tree.
-sanitized tsan thread "engine_tests plugin_tests presets_tests rtas_tests" -R "Concurren|Stress"
-sanitized asan address "platform_tests presets_tests plugin_tests engine_tests guiframework_tests soundmap_tests rtas_tests" \
+sanitized tsan thread "engine_tests plugin_tests presets_tests rtas_tests guiframework_tests guieditor_tests" \
+  -R "Concurren|Stress"
+sanitized asan address "platform_tests vstgui_tests presets_tests plugin_tests engine_tests guiframework_tests guieditor_tests soundmap_tests rtas_tests" \
   -E "Slow|NOT_BUILT|PluginLibrary|LoadedLibrary|RealSynth"
 # The wrapper unloads the real plug-in library when its last instance goes; the library's
 # process-lifetime objects (look and feel, preferences store) are then lost and reported as leaks.

@@ -6,46 +6,6 @@
 #include "platform/vstgui/CFontDesc.h"
 #include "platform/vstgui/CFrame.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-namespace
-{
-
-// The menus and entries behind the item ids of one popup.
-struct PopupItem
-{
-    juce::WeakReference<COptionMenu> holder;
-    long index = 0;
-};
-
-juce::PopupMenu buildPopup(COptionMenu& menu, std::vector<PopupItem>& items)
-{
-    juce::PopupMenu popup;
-    const long perColumn = menu.getNbItemsPerColumn();
-    const bool tickCurrent = (menu.getStyle() & COptionMenu::kCheckStyle) != 0;
-    for (long i = 0; i < menu.getNbEntries(); ++i)
-    {
-        if (perColumn > 0 && i > 0 && i % perColumn == 0)
-            popup.addColumnBreak();
-        const juce::String text = juce::String::fromUTF8(menu.getEntryText(i));
-        if (text == "-")
-        {
-            popup.addSeparator();
-            continue;
-        }
-        const bool ticked = menu.isCheckEntry(i) || (tickCurrent && i == menu.getCurrent());
-        if (COptionMenu* sub = menu.getSubMenu(i))
-        {
-            popup.addSubMenu(text, buildPopup(*sub, items), true, nullptr, ticked);
-            continue;
-        }
-        items.push_back({&menu, i});
-        popup.addItem((int)items.size(), text, true, ticked);
-    }
-    return popup;
-}
-
-} // namespace
 
 COptionMenu::COptionMenu(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
                          CBitmap* backgroundWhenOpen, long style)
@@ -147,28 +107,64 @@ void COptionMenu::looseFocus()
 {
 }
 
+juce::PopupMenu COptionMenu::makePopupMenu()
+{
+    popupItems.clear();
+    return buildPopup(*this);
+}
+
+juce::PopupMenu COptionMenu::buildPopup(COptionMenu& menu)
+{
+    juce::PopupMenu popup;
+    const long perColumn = menu.getNbItemsPerColumn();
+    const bool tickCurrent = (menu.getStyle() & kCheckStyle) != 0;
+    for (long i = 0; i < menu.getNbEntries(); ++i)
+    {
+        if (perColumn > 0 && i > 0 && i % perColumn == 0)
+            popup.addColumnBreak();
+        const juce::String text = juce::String::fromUTF8(menu.getEntryText(i));
+        if (menu.isSeparator(i))
+        {
+            popup.addSeparator();
+            continue;
+        }
+        const bool ticked = menu.isCheckEntry(i) || (tickCurrent && i == menu.getCurrent());
+        if (COptionMenu* sub = menu.getSubMenu(i))
+        {
+            popup.addSubMenu(text, buildPopup(*sub), true, nullptr, ticked);
+            continue;
+        }
+        popupItems.push_back({&menu, i});
+        popup.addItem((int)popupItems.size(), text, true, ticked);
+    }
+    return popup;
+}
+
+void COptionMenu::popupResult(int itemId)
+{
+    if (itemId > 0 && itemId <= (int)popupItems.size())
+    {
+        const PopupItem item = popupItems[(size_t)itemId - 1];
+        chooseEntry(item.holder.get(), item.index);
+    }
+    else
+        popupClosed();
+}
+
 void COptionMenu::showPopup()
 {
     CFrame* frame = getFrame();
     if (frame == nullptr || !frame->isWindowed() || !frame->getComponent()->isShowing())
         return;
-    auto items = std::make_shared<std::vector<PopupItem>>();
-    juce::PopupMenu popup = buildPopup(*this, *items);
+    juce::PopupMenu popup = makePopupMenu();
     const CRect area = getFrameRect();
     const juce::Point<int> origin = frame->getComponent()->localPointToGlobal(juce::Point<int>(area.left, area.top));
     const juce::Rectangle<int> target(origin.x, origin.y, std::max(area.width(), 1), std::max(area.height(), 1));
     juce::WeakReference<COptionMenu> self(this);
     popup.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea(target).withMaximumNumColumns(64),
-                        [self, items](int result) {
-                            if (self == nullptr)
-                                return;
-                            if (result > 0 && result <= (int)items->size())
-                            {
-                                const PopupItem& item = (*items)[(size_t)result - 1];
-                                self->chooseEntry(item.holder.get(), item.index);
-                            }
-                            else
-                                self->popupClosed();
+                        [self](int result) {
+                            if (self != nullptr)
+                                self->popupResult(result);
                         });
 }
 

@@ -3,7 +3,7 @@
 #include "platform/vstgui/CControl.h"
 #include "platform/vstgui/CColor.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
 #include <vector>
@@ -57,8 +57,12 @@ public:
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     bool removed(CView* parent) override;
 
-    // The popup's answers: an entry of holder (this menu or one of its sub-menus) was chosen,
-    // or the popup closed without a choice.
+    // The JUCE menu the popup shows: the entries with their ticks, separators, sub-menus and
+    // column breaks; item ids count from 1 across all levels.
+    juce::PopupMenu makePopupMenu();
+    // The popup's answer: the item id chosen, 0 for none.
+    void popupResult(int itemId);
+    // An entry of holder (this menu or one of its sub-menus) was chosen, or none.
     void chooseEntry(COptionMenu* holder, long index);
     void popupClosed();
     bool isPoppedUp() const { return poppedUp; }
@@ -71,8 +75,16 @@ private:
         bool checked = false;
     };
 
+    // The menu and entry behind one item id of the popup.
+    struct PopupItem
+    {
+        juce::WeakReference<COptionMenu> holder;
+        long index = 0;
+    };
+
     bool isSeparator(long index) const;
     void showPopup();
+    juce::PopupMenu buildPopup(COptionMenu& menu);
 
     std::vector<Entry> entries;
     CBitmap* backgroundWhenOpen = nullptr;
@@ -82,6 +94,7 @@ private:
     CColor fontColor = kWhiteCColor;
     CColor backColor = kBlackCColor;
     bool poppedUp = false;
+    std::vector<PopupItem> popupItems;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(COptionMenu)
 };

@@ -148,6 +148,64 @@ TEST_F(ControlsTest, OptionMenuTellsTheMenuThatHoldsTheChosenEntryWithItsIndexTh
     EXPECT_EQ(menu->getNbEntries(), 0);
 }
 
+TEST_F(ControlsTest, OptionMenuPopupHasTicksSeparatorsSubMenusAndColumnsOf24)
+{
+    ListenerLog subListener;
+    auto* menu = new COptionMenu({0, 0, 12, 24}, &listener, 99001, nullptr, nullptr, 3073);
+    menu->setNbItemsPerColumn(24);
+    for (int i = 0; i < 30; ++i)
+        menu->addEntry(i == 3 ? "-" : ("Config " + std::to_string(i)).c_str());
+    auto* sub = new COptionMenu({}, &subListener, 207);
+    sub->addEntry("Sub 0");
+    sub->addEntry("Sub 1");
+    menu->addEntry(sub, "Bank");
+    sub->forget();
+    menu->setCurrent(2);
+    menu->checkEntry(5, true);
+    frame->addView(menu);
+
+    const juce::PopupMenu popup = menu->makePopupMenu();
+    std::vector<std::string> texts;
+    std::vector<int> ticked;
+    int separators = 0;
+    int breakAfter = -1;
+    int position = 0;
+    const juce::PopupMenu::Item* bank = nullptr;
+    for (juce::PopupMenu::MenuItemIterator it(popup); it.next(); ++position)
+    {
+        const juce::PopupMenu::Item& item = it.getItem();
+        separators += item.isSeparator ? 1 : 0;
+        if (item.isTicked)
+            ticked.push_back(position);
+        if (item.shouldBreakAfter)
+            breakAfter = position;
+        if (item.subMenu != nullptr)
+            bank = &item;
+        texts.push_back(item.text.toStdString());
+    }
+    EXPECT_EQ(texts.size(), 31u);
+    EXPECT_EQ(separators, 1) << "\"-\" is a separator, and still an entry";
+    EXPECT_EQ(ticked, (std::vector<int> {2, 5})) << "the current entry and the checked one";
+    EXPECT_EQ(breakAfter, 23) << "24 entries in the first column";
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->text, "Bank");
+
+    // Choosing the second item of the sub-menu reports to the sub-menu with its index there.
+    int subItemId = 0;
+    for (juce::PopupMenu::MenuItemIterator it(*bank->subMenu); it.next();)
+        if (it.getItem().text == "Sub 1")
+            subItemId = it.getItem().itemID;
+    menu->takeFocus();
+    menu->popupResult(subItemId);
+    ASSERT_EQ(subListener.reports.size(), 1u);
+    EXPECT_EQ(subListener.reports[0].tag, 207);
+    EXPECT_EQ(subListener.reports[0].value, 1.0f);
+    menu->takeFocus();
+    menu->popupResult(0);
+    EXPECT_FALSE(menu->isPoppedUp());
+    EXPECT_TRUE(listener.reports.empty());
+}
+
 TEST_F(ControlsTest, OptionMenuDrawsTheCurrentTextOnlyInItsTextStyle)
 {
     for (const auto& [style, drawsText] : {std::pair {0L, true}, std::pair {2048L, false}, std::pair {3073L, false}})
