@@ -29,8 +29,7 @@ void ModeBackgroundPanel::setMode(int mode)
 void ModeBackgroundPanel::drawBackground(CDrawContext* context, const CRect& rect, const CPoint& offset, int alpha)
 {
     context->setFillColor(kBlackCColor);
-    context->setFrameColor(kBlackCColor);
-    context->drawRect({rect.left, rect.top, rect.right - 1, rect.bottom - 1}, kDrawFilledAndStroked);
+    context->fillRect(rect);
     if (background != nullptr)
         background->drawAlphaBlend(context, rect, {offset.h + x, offset.v + y}, (unsigned char)alpha);
 }

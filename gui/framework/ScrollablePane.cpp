@@ -57,22 +57,18 @@ void ScrollablePane::setWorld(int totalWidth, int totalHeight, float newXMin, fl
     this->horizontalBarHeight = (float)horizontalBarHeight;
     viewWidth = (float)(totalWidth - verticalBarWidth);
     viewHeight = (float)(totalHeight - horizontalBarHeight);
-    xMin = newXMin;
-    xMax = newXMax;
-    yMin = newYMin;
-    yMax = newYMax;
-    worldWidth = xMax - xMin;
-    worldHeight = yMax - yMin;
-    verticalScroll = 0.5f;
-    horizontalScroll = 0.0f;
-    draggingVerticalThumb = draggingHorizontalThumb = false;
-    draggingVerticalZoom = draggingHorizontalZoom = false;
-    thumbAnchor = 0;
+    takeWorld(newXMin, newXMax, newYMin, newYMax);
     width = totalWidth;
     height = totalHeight;
 }
 
 void ScrollablePane::setWorldRange(float newXMin, float newXMax, float newYMin, float newYMax)
+{
+    takeWorld(newXMin, newXMax, newYMin, newYMax);
+    invalidate();
+}
+
+void ScrollablePane::takeWorld(float newXMin, float newXMax, float newYMin, float newYMax)
 {
     xMin = newXMin;
     xMax = newXMax;
@@ -85,7 +81,6 @@ void ScrollablePane::setWorldRange(float newXMin, float newXMax, float newYMin, 
     draggingVerticalThumb = draggingHorizontalThumb = false;
     draggingVerticalZoom = draggingHorizontalZoom = false;
     thumbAnchor = 0;
-    invalidate();
 }
 
 void ScrollablePane::setBounds(int newX, int newY, int newWidth, int newHeight)

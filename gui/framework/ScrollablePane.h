@@ -81,6 +81,8 @@ public:
     void drawXorRect(float x1, float y1, float x2, float y2);
 
 private:
+    // A new world range; the scroll returns to its start and no drag goes on.
+    void takeWorld(float newXMin, float newXMax, float newYMin, float newYMax);
     float visibleFractionX() const;
     float visibleFractionY() const;
     CPoint toScreen(float wx, float wy);

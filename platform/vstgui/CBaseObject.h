@@ -30,3 +30,14 @@ public:
 private:
     int references = 1;
 };
+
+// Makes held refer to replacement: the new object is remembered before the old one is let go.
+template <typename T>
+void exchangeReference(T*& held, T* replacement)
+{
+    if (replacement != nullptr)
+        replacement->remember();
+    if (held != nullptr)
+        held->forget();
+    held = replacement;
+}

@@ -24,11 +24,7 @@ void CControl::bounceValue()
 
 void CControl::setBackground(CBitmap* bitmap)
 {
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (background != nullptr)
-        background->forget();
-    background = bitmap;
+    exchangeReference(background, bitmap);
 }
 
 void CControl::setDirty(bool state)

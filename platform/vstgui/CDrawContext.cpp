@@ -268,6 +268,14 @@ void CDrawContext::drawRect(const CRect& rect, CDrawStyle style)
     }
 }
 
+void CDrawContext::fillRect(const CRect& rect)
+{
+    CRect r = rect;
+    r.offset(offset.h, offset.v);
+    Canvas canvas(image, clipRect, drawMode);
+    canvas.fill(r, fillColor);
+}
+
 void CDrawContext::drawPolygon(const CPoint* points, int count, CDrawStyle style)
 {
     if (points == nullptr || count < 1)

@@ -58,6 +58,8 @@ public:
     void getLoc(CPoint& where) const { where = penLocation; }
     void drawPoint(const CPoint& point, const CColor& color);
     void drawRect(const CRect& rect, CDrawStyle style = kDrawStroked);
+    // Paints every pixel of rect (exclusive right and bottom) in the fill colour.
+    void fillRect(const CRect& rect);
     // Stroked: an open polyline through the points; filled: the even-odd interior; both: the
     // interior with the closed outline on top.
     void drawPolygon(const CPoint* points, int count, CDrawStyle style = kDrawStroked);

@@ -87,11 +87,7 @@ bool COptionMenu::setCurrent(long index)
 
 void COptionMenu::setFont(CFontDesc* newFont)
 {
-    if (newFont != nullptr)
-        newFont->remember();
-    if (font != nullptr)
-        font->forget();
-    font = newFont;
+    exchangeReference(font, newFont);
 }
 
 void COptionMenu::takeFocus()
@@ -200,8 +196,7 @@ void COptionMenu::draw(CDrawContext* context)
     else
     {
         context->setFillColor(backColor);
-        context->setFrameColor(backColor);
-        context->drawRect({size.left, size.top, size.right - 1, size.bottom - 1}, kDrawFilledAndStroked);
+        context->fillRect(size);
     }
     if ((style & kNoTextStyle) != 0)
         return;

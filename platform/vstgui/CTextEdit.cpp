@@ -47,11 +47,7 @@ void CTextEdit::getText(char* buffer) const
 
 void CTextEdit::setFont(CFontDesc* newFont)
 {
-    if (newFont != nullptr)
-        newFont->remember();
-    if (font != nullptr)
-        font->forget();
-    font = newFont;
+    exchangeReference(font, newFont);
 }
 
 juce::TextEditor* CTextEdit::getPlatformControl() const
@@ -128,8 +124,7 @@ void CTextEdit::draw(CDrawContext* context)
     else
     {
         context->setFillColor(backColor);
-        context->setFrameColor(backColor);
-        context->drawRect({size.left, size.top, size.right - 1, size.bottom - 1}, kDrawFilledAndStroked);
+        context->fillRect(size);
     }
     context->setFont(font);
     context->setFontColor(fontColor);

@@ -69,11 +69,7 @@ CView* CViewContainer::getView(int index) const
 
 void CViewContainer::setBackground(CBitmap* bitmap)
 {
-    if (bitmap != nullptr)
-        bitmap->remember();
-    if (background != nullptr)
-        background->forget();
-    background = bitmap;
+    exchangeReference(background, bitmap);
 }
 
 void CViewContainer::draw(CDrawContext* context)
@@ -100,8 +96,7 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect)
     else
     {
         context->setFillColor(backgroundColor);
-        context->setFrameColor(backgroundColor);
-        context->drawRect({area.left, area.top, area.right - 1, area.bottom - 1}, kDrawFilledAndStroked);
+        context->fillRect(area);
     }
 
     const CPoint origin = childOrigin();

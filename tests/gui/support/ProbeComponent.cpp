@@ -8,8 +8,7 @@ namespace
 void fill(CDrawContext* context, const CRect& rect, const CColor& colour)
 {
     context->setFillColor(colour);
-    context->setFrameColor(colour);
-    context->drawRect({rect.left, rect.top, rect.right - 1, rect.bottom - 1}, kDrawFilledAndStroked);
+    context->fillRect(rect);
 }
 
 } // namespace

@@ -26,8 +26,7 @@ public:
     {
         ++draws;
         context->setFillColor(colour);
-        context->setFrameColor(colour);
-        context->drawRect({size.left, size.top, size.right - 1, size.bottom - 1}, kDrawFilledAndStroked);
+        context->fillRect(size);
     }
 
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override
