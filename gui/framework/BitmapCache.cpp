@@ -8,8 +8,18 @@
 namespace
 {
 
+void releaseAll(std::map<int, CBitmap*>& bitmaps)
+{
+    for (auto& entry : bitmaps)
+        entry.second->forget();
+    bitmaps.clear();
+}
+
+// The cache's state; what is still cached when the library goes is released with it.
 struct Store
 {
+    ~Store() { releaseAll(bitmaps); }
+
     std::mutex mutex;
     std::map<int, CBitmap*> bitmaps;
     int users = 0;
@@ -37,13 +47,6 @@ CBitmap* lookUp(int id, bool transparent)
     return bitmap;
 }
 
-void releaseAll(Store& s)
-{
-    for (auto& entry : s.bitmaps)
-        entry.second->forget();
-    s.bitmaps.clear();
-}
-
 } // namespace
 
 void BitmapCache::addUser()
@@ -60,7 +63,7 @@ void BitmapCache::removeUser()
     if (--s.users <= 0)
     {
         s.users = 0;
-        releaseAll(s);
+        releaseAll(s.bitmaps);
     }
 }
 
@@ -68,7 +71,7 @@ void BitmapCache::clear()
 {
     Store& s = store();
     const std::lock_guard<std::mutex> lock(s.mutex);
-    releaseAll(s);
+    releaseAll(s.bitmaps);
 }
 
 CBitmap* BitmapCache::getBitmap(int id)
