@@ -1,5 +1,7 @@
 #include "engine/CChorus.h"
 
+#include "engine/FloatToInt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -138,7 +140,7 @@ void CChorus::setParams(float wet, int newType, float center, float depth, float
 float CChorus::readTap(float delayMs) const
 {
     const float delay = delayMs * samplesPerMs;
-    const int whole = static_cast<int>(delay);
+    const int whole = truncateInRange(delay, 0, mask);
     const double f = delay - whole;
     const double x0 = buffer[(lastWrite - whole) & mask];
     const double x1 = buffer[(lastWrite - whole - 1) & mask];

@@ -1,5 +1,7 @@
 #include "engine/CChorusLfo.h"
 
+#include "engine/FloatToInt.h"
+
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -73,9 +75,14 @@ float CChorusLfo::advance()
     // serves the last segment, and a phase just below 0 truncates to entry 0 and extrapolates
     // along the first segment.
     phase += static_cast<double>(kSineSize) * samplePeriod * rate;
-    while (phase > kSineSize - 1)
+    if (phase > kSineSize - 1)
     {
-        phase -= kSineSize;
+        phase -= kSineSize * std::ceil((phase - (kSineSize - 1)) / kSineSize);
+    }
+    // Only a rate that is not a finite number gets here without a phase in (-1, last].
+    if (!(phase > -1.0 && phase <= kSineSize - 1))
+    {
+        phase = 0.0;
     }
     const int index = static_cast<int>(phase);
     const float fraction = static_cast<float>(phase - index);
@@ -86,8 +93,7 @@ float CChorusLfo::advance()
 float CChorusLfo::factor(float depth) const
 {
     const float x = depth * lastSine * expScale + expCenter;
-    const int truncated = static_cast<int>(x);
-    const int index = truncated > kExpLast ? kExpLast : truncated;
-    const float fraction = x - truncated;
+    const int index = truncateInRange(x, 0, kExpLast);
+    const float fraction = x - static_cast<float>(index);
     return expTable[index] + fraction * (expTable[index + 1] - expTable[index]);
 }

@@ -1,6 +1,9 @@
 #include "engine/CLoopEnvelope.h"
 
+#include "engine/FloatToInt.h"
+
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -34,16 +37,6 @@ constexpr int kLoopTurn[CLoopEnvelope::kLastLoopMode + 1] = {
 };
 // By repeat setting: the completed passes after which the loop stops (-1: never).
 constexpr int kRepeatLimit[CLoopEnvelope::kLastRepeatSetting + 1] = { -1, 1, 2, 3, 4, 5, 6, 7 };
-
-// trunc(value) kept within 0..top; values come from stored programs and may lie anywhere.
-int tableIndex(float value, int top)
-{
-    if (!(value > 0.0f))
-    {
-        return 0;
-    }
-    return value < static_cast<float>(top) ? static_cast<int>(value) : top;
-}
 } // namespace
 
 CLoopEnvelope::CLoopEnvelope()
@@ -117,7 +110,7 @@ void CLoopEnvelope::updateDerived()
     {
         const float length = times[k] * samplesPerMs;
         steps[k] = (levels[k + 1] - levels[k]) / length;
-        segmentLengths[k] = static_cast<int>(length);
+        segmentLengths[k] = truncateInRange(length, 0, std::numeric_limits<int>::max());
     }
     releaseCoef = static_cast<float>(kReleaseGain * (1.0 - std::exp(-1.0 / (times[3] * samplesPerMs))));
     alternateReleaseCoef = static_cast<float>(kReleaseGain * (1.0 - std::exp(-1.0 / (times[4] * samplesPerMs))));
@@ -149,12 +142,12 @@ void CLoopEnvelope::setLevel(int index, float newLevel)
 
 void CLoopEnvelope::setLoopMode(float newMode)
 {
-    loopMode = tableIndex(newMode, kLastLoopMode);
+    loopMode = truncateInRange(newMode, 0, kLastLoopMode);
 }
 
 void CLoopEnvelope::setRepeats(float newRepeats)
 {
-    repeats = tableIndex(newRepeats, kLastRepeatSetting);
+    repeats = truncateInRange(newRepeats, 0, kLastRepeatSetting);
 }
 
 void CLoopEnvelope::setOutputLevel(float newLevel)

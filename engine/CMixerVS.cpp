@@ -1,5 +1,7 @@
 #include "engine/CMixerVS.h"
 
+#include "engine/FloatToInt.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -35,16 +37,6 @@ constexpr int kLoopTurn[CMixerVS::kLastLoopMode + 1] = {
 };
 // By repeat setting: the completed passes after which the loop stops (-1: never).
 constexpr int kRepeatLimit[CMixerVS::kLastRepeatSetting + 1] = { -1, 1, 2, 3, 4, 5, 6, 7 };
-
-// trunc(value) kept within 0..top.
-int tableIndex(float value, int top)
-{
-    if (!(value > 0.0f))
-    {
-        return 0;
-    }
-    return value < static_cast<float>(top) ? static_cast<int>(value) : top;
-}
 
 float unit(float value)
 {
@@ -184,12 +176,12 @@ void CMixerVS::setEnvelopeOn(int on)
 
 void CMixerVS::setLoopMode(float value)
 {
-    loopMode = tableIndex(value, kLastLoopMode);
+    loopMode = truncateInRange(value, 0, kLastLoopMode);
 }
 
 void CMixerVS::setRepeats(float value)
 {
-    repeats = tableIndex(value, kLastRepeatSetting);
+    repeats = truncateInRange(value, 0, kLastRepeatSetting);
 }
 
 void CMixerVS::setSustain(int on)

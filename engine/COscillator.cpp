@@ -512,7 +512,8 @@ void COscillator::gatherInputs()
 
     prevPulseWidth = pulseWidth;
     pulseWidth -= (pulseWidth - (basePulseWidth + widthSum)) * kPulseWidthSmoothing;
-    pulseWidth = std::clamp(pulseWidth, kMinPulseWidth, kMaxPulseWidth);
+    // NaN (from a modulation source) falls to the narrowest width instead of staying for good.
+    pulseWidth = pulseWidth >= kMinPulseWidth ? std::min(pulseWidth, kMaxPulseWidth) : kMinPulseWidth;
 }
 
 float COscillator::convertPitch(float semitones) const
@@ -522,8 +523,9 @@ float COscillator::convertPitch(float semitones) const
     {
         ratio = PitchRatioTable[kPitchRatioTop];
     }
-    else if (semitones < -static_cast<float>(kPitchRatioCentre))
+    else if (!(semitones >= -static_cast<float>(kPitchRatioCentre)))
     {
+        // NaN takes the bottom entry too.
         ratio = PitchRatioTable[0];
     }
     else
@@ -534,7 +536,10 @@ float COscillator::convertPitch(float semitones) const
         const float r = (static_cast<float>(kPitchRatioCentre) + semitones) - static_cast<float>(i);
         ratio = (1.0f - r) * PitchRatioTable[i] + r * PitchRatioTable[i + 1];
     }
-    return std::clamp(ratio * frequencySmoothed * wanderFactor, kMinFrequency, kMaxFrequency);
+    // Held to the playable range, NaN to its bottom, so that every step count made from it is a
+    // number.
+    const float frequency = ratio * frequencySmoothed * wanderFactor;
+    return frequency >= kMinFrequency ? std::min(frequency, kMaxFrequency) : kMinFrequency;
 }
 
 void COscillator::updateBlockControls(bool isResetBlock)

@@ -217,7 +217,8 @@ float CWaveOscillator::semitoneRatio(float semitones)
     {
         return PitchRatioTable[kPitchRatioTop];
     }
-    if (semitones < -kPitchRange)
+    // NaN takes the bottom entry too.
+    if (!(semitones >= -kPitchRange))
     {
         return PitchRatioTable[0];
     }
@@ -235,11 +236,12 @@ float CWaveOscillator::semitoneRatio(float semitones)
 float CWaveOscillator::advancePhase(float phase, float increment)
 {
     phase -= increment;
-    if (phase < 0.0f || phase >= kRowLength)
+    if (!(phase >= 0.0f && phase < kRowLength))
     {
         phase -= kRowLength * std::floor(phase / kRowLength);
-        // A phase just below 0 rounds up to exactly one row length.
-        if (phase >= kRowLength)
+        // A phase just below 0 rounds up to exactly one row length; an increment that is not a
+        // finite number leaves NaN. Both start the row again.
+        if (!(phase < kRowLength))
         {
             phase = 0.0f;
         }
