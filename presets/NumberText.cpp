@@ -1,8 +1,43 @@
 #include "presets/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+
+namespace
+{
+
+// The power of ten of a decimal number's leading nonzero digit ("123.4e5" gives 7, "0.001" gives
+// -3), with the exponent read saturated so that no run of digits overflows anything.
+long long decimalMagnitude(std::string_view number)
+{
+    constexpr long long kExponentLimit = 1000000000000LL;
+    const std::size_t mark = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, mark);
+    long long exponent = 0;
+    if (mark != std::string_view::npos)
+    {
+        std::string_view digits = number.substr(mark + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            digits.remove_prefix(1);
+        for (const char c : digits)
+            exponent = std::min(kExponentLimit, exponent * 10 + (c - '0'));
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t leading = mantissa.find_first_of("123456789");
+    if (leading == std::string_view::npos)
+        return exponent;
+    // digits between the point and the leading digit count down, those after it up
+    const long long position = leading < point ? static_cast<long long>(point - leading) - 1
+                                               : -static_cast<long long>(leading - point);
+    return exponent + position;
+}
+
+} // namespace
 
 std::string NumberText::formatExponent(double value)
 {
@@ -43,12 +78,9 @@ double NumberText::parseDouble(std::string_view text)
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range)
     {
-        // a negative exponent underflows to 0; anything else overflows and saturates
+        // too small a magnitude reads as 0, too large a one saturates
         const std::string_view digits(text.data() + start, static_cast<std::size_t>(result.ptr - text.data()) - start);
-        const std::size_t exponent = digits.find_first_of("eE");
-        const bool underflow = exponent != std::string_view::npos && exponent + 1 < digits.size()
-                               && digits[exponent + 1] == '-';
-        value = underflow ? 0.0 : std::numeric_limits<double>::max();
+        value = decimalMagnitude(digits) < 0 ? 0.0 : std::numeric_limits<double>::max();
     }
     else if (result.ec != std::errc() || !std::isfinite(value))
     {

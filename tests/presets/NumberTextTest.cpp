@@ -37,7 +37,16 @@ TEST(NumberTextTest, ReadsTheNumberATextStartsWith)
         const char* text;
         double value;
     };
+    // Beyond the double range the value's real magnitude decides, however it is written.
+    const std::string tinyWithAPositiveExponent = "0." + std::string(400, '0') + "1e+5";
+    const std::string hugeWithANegativeExponent = "1" + std::string(400, '0') + "e-5";
+    const std::string tinyWithoutAnExponent = "-0." + std::string(400, '0') + "1";
+    const std::string hugeWithAHugeNegativeExponent = "1" + std::string(400, '0') + "e-99999999999999999999";
     const std::vector<Case> cases = {
+        {tinyWithAPositiveExponent.c_str(), 0.0},
+        {hugeWithANegativeExponent.c_str(), 1.7976931348623157e308},
+        {tinyWithoutAnExponent.c_str(), 0.0},
+        {hugeWithAHugeNegativeExponent.c_str(), 0.0},
         {"1.5e+000", 1.5},
         {" +2.5xyz", 2.5},
         {"-7", -7.0},
