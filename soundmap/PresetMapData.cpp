@@ -9,7 +9,6 @@
 #include "soundmap/VeltaneFileOutputStream.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -20,6 +19,8 @@ namespace
 
 // Room for one cache line: six numbers, a name and a bank.
 constexpr int kTokenCapacity = 4096;
+
+constexpr double kLastMapPosition = PresetMapData::kMapSize - 1;
 
 // Every pixel of the picture starts from this dark green before the clouds are added.
 constexpr float kBaseRed = 0.1f;
@@ -57,17 +58,18 @@ bool takeInt(std::string_view& text, int& out)
     return true;
 }
 
-bool takeFloat(std::string_view& text, float& out)
+// A map coordinate: a number on the map, 0..1023; anything else (infinities and NaN included)
+// makes the line unparsable.
+bool takeCoordinate(std::string_view& text, float& out)
 {
     if (!skipPlus(text))
         return false;
     double value = 0.0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (result.ec != std::errc())
+    if (result.ec != std::errc() || !(value >= 0.0 && value <= kLastMapPosition))
         return false;
     text.remove_prefix(static_cast<std::size_t>(result.ptr - text.data()));
-    out = std::isfinite(value) ? static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)))
-                               : static_cast<float>(value);
+    out = static_cast<float>(value);
     return true;
 }
 
@@ -85,8 +87,8 @@ bool parseLine(std::string_view text, PresetMapRecord& record)
 {
     int id = 0, type = 0, flagA = 0, flagB = 0;
     float x = 0.0f, y = 0.0f;
-    if (!(takeInt(text, id) && takeComma(text) && takeInt(text, type) && takeComma(text) && takeFloat(text, x)
-          && takeComma(text) && takeFloat(text, y) && takeComma(text) && takeInt(text, flagA) && takeComma(text)
+    if (!(takeInt(text, id) && takeComma(text) && takeInt(text, type) && takeComma(text) && takeCoordinate(text, x)
+          && takeComma(text) && takeCoordinate(text, y) && takeComma(text) && takeInt(text, flagA) && takeComma(text)
           && takeInt(text, flagB) && takeComma(text) && !text.empty()))
         return false;
 

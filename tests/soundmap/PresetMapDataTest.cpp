@@ -108,6 +108,15 @@ TEST_F(PresetMapCacheTest, ReadingParsesEachLineOrSkipsIt)
         {"5,1,1.0e+002;2.0e+002,0,0,Name,Bank", false},
         {"99999999999,1,1,2,0,0,Name,Bank", false},
         {"5,1,+-1,2,0,0,Name,Bank", false},
+        // Coordinates that are not on the map, or not numbers, make a line unparsable.
+        {"10,1,0,1.023e3,0,0,Edge,Bank", true, 10, 0.0f, 0, 0, "Edge", "Bank"},
+        {"5,1,nan,2,0,0,Name,Bank", false},
+        {"5,1,1,inf,0,0,Name,Bank", false},
+        {"5,1,-inf,2,0,0,Name,Bank", false},
+        {"5,1,3.4028235e38,2,0,0,Name,Bank", false},
+        {"5,1,1e400,2,0,0,Name,Bank", false},
+        {"5,1,-1,2,0,0,Name,Bank", false},
+        {"5,1,1,1023.5,0,0,Name,Bank", false},
     };
     for (const Case& c : cases)
     {
