@@ -32,9 +32,11 @@ void clearOutputs(float** outputs, int32_t sampleFrames, int channels)
 
 int32_t VanthorV::processEvents(vst::VstEvents* events)
 {
+    if (events == nullptr)
+        return 1;
     for (int32_t i = 0; i < events->numEvents; ++i)
     {
-        const vst::VstEvent* event = events->events[i];
+        const vst::VstEvent* event = vst::eventAt(*events, i);
         if (event == nullptr || event->type != vst::kVstMidiType)
             continue;
         const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(event);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace vst
 {
@@ -232,6 +233,17 @@ struct VstEvents
     VstEvent* events[2]; // the host may allocate more entries
 };
 static_assert(offsetof(VstEvents, events) == 16);
+
+// Entry i (0 <= i < numEvents) of a host's event list. The record declares two entries, but the
+// host allocates one per event, so the array is read as the flexible array it is: the pointer is
+// copied out of the host's bytes instead of indexing past the declared size.
+inline VstEvent* eventAt(const VstEvents& list, int32_t i)
+{
+    VstEvent* event = nullptr;
+    const unsigned char* entries = reinterpret_cast<const unsigned char*>(&list) + offsetof(VstEvents, events);
+    std::memcpy(&event, entries + sizeof(VstEvent*) * static_cast<size_t>(i), sizeof(event));
+    return event;
+}
 
 enum TimeInfoFlags : int32_t
 {

@@ -55,7 +55,7 @@ struct FakePlugin
             auto* events = static_cast<vst::VstEvents*>(ptr);
             for (int i = 0; i < events->numEvents; ++i)
             {
-                self.pending.push_back(*reinterpret_cast<vst::VstMidiEvent*>(events->events[i]));
+                self.pending.push_back(*reinterpret_cast<vst::VstMidiEvent*>(vst::eventAt(*events, i)));
             }
             return 1;
         }

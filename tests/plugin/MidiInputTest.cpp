@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 using plugintest::HostedInstance;
 using plugintest::ScratchFolders;
@@ -74,6 +78,35 @@ TEST(PluginMidi, AtMost127NotesOfABlockArePlayed)
     EXPECT_EQ(lit, 127);
     EXPECT_TRUE(editor->isKeyLit(126));
     EXPECT_FALSE(editor->isKeyLit(127));
+}
+
+// Hosts allocate the event list with one pointer per event, past the two the record declares.
+TEST(PluginMidi, EventListIsReadAsLongAsTheHostMadeIt)
+{
+    ScratchFolders folders;
+    HostedInstance instance;
+    constexpr int kEvents = 5;
+    std::vector<vst::VstMidiEvent> midi(kEvents);
+    const size_t size = offsetof(vst::VstEvents, events) + kEvents * sizeof(vst::VstEvent*);
+    std::unique_ptr<unsigned char[]> list(new unsigned char[size]);
+    vst::VstEvents header {};
+    header.numEvents = kEvents;
+    std::memcpy(list.get(), &header, offsetof(vst::VstEvents, events));
+    for (int i = 0; i < kEvents; ++i)
+    {
+        midi[(size_t)i].type = vst::kVstMidiType;
+        midi[(size_t)i].byteSize = sizeof(vst::VstMidiEvent);
+        midi[(size_t)i].midiData[0] = 0x90;
+        midi[(size_t)i].midiData[1] = (uint8_t)(60 + i);
+        midi[(size_t)i].midiData[2] = 100;
+        vst::VstEvent* event = reinterpret_cast<vst::VstEvent*>(&midi[(size_t)i]);
+        std::memcpy(list.get() + offsetof(vst::VstEvents, events) + (size_t)i * sizeof(event), &event, sizeof(event));
+    }
+    instance.host.dispatch(vst::effProcessEvents, 0, 0, list.get());
+    instance.host.processBlock(64);
+    const VanthorEditor* editor = instance.plugin().getVanthorEditor();
+    for (int i = 0; i < kEvents; ++i)
+        EXPECT_TRUE(editor->isKeyLit(60 + i)) << "event " << i;
 }
 
 TEST(PluginMidi, HostTempoIsKeptWithinRange)
