@@ -1,6 +1,7 @@
 #include "plugin/ControlMap.h"
 
 #include "plugin/ControlGlideMap.h"
+#include "plugin/XmlFileReader.h"
 
 #include <charconv>
 #include <mutex>
@@ -246,7 +247,7 @@ int ControlMap::getTypeForParam(int param) const
 bool ControlMap::loadFromXml(const juce::File& file)
 {
     std::lock_guard<std::recursive_mutex> hold(gMapLock);
-    const std::unique_ptr<juce::XmlElement> root = juce::XmlDocument::parse(file);
+    const std::unique_ptr<juce::XmlElement> root = XmlFileReader::parse(file);
     if (root == nullptr)
     {
         return false;

@@ -2,6 +2,7 @@
 
 #include "plugin/ControlMapAlreadyExists.h"
 #include "plugin/ControlMapNotFound.h"
+#include "plugin/XmlFileReader.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -11,6 +12,18 @@ namespace
 {
 const char* const kMapFileExtension = ".xml";
 
+juce::File propertiesFileIn(const juce::File& folder)
+{
+    return folder.getChildFile(ControlMapRepository::kPropertiesFileName);
+}
+
+// JUCE reads the defaults file unchecked, so it is only handed a file that the XML reader takes
+// (or none at all).
+bool isSafeToOpen(const juce::File& file)
+{
+    return !file.exists() || XmlFileReader::parse(file) != nullptr;
+}
+
 // The defaults file: no automatic save, key names without case, XML form.
 std::unique_ptr<juce::PropertiesFile> openProperties(const juce::File& folder)
 {
@@ -18,8 +31,7 @@ std::unique_ptr<juce::PropertiesFile> openProperties(const juce::File& folder)
     options.millisecondsBeforeSaving = -1;
     options.ignoreCaseOfKeyNames = true;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    return std::make_unique<juce::PropertiesFile>(
-        folder.getChildFile(ControlMapRepository::kPropertiesFileName), options);
+    return std::make_unique<juce::PropertiesFile>(propertiesFileIn(folder), options);
 }
 
 // Position of a code point in UTF-16 code-unit order: supplementary characters (written as
@@ -138,7 +150,9 @@ void ControlMapRepository::loadFolder()
         map.setName(name);
         add(name, map);
     }
-    const juce::String defaultName = openProperties(folder)->getValue(kDefaultKey);
+    // A defaults file that cannot be read names no map.
+    const juce::String defaultName =
+        isSafeToOpen(propertiesFileIn(folder)) ? openProperties(folder)->getValue(kDefaultKey) : juce::String();
     current = maps.find(defaultName);
     if (current == maps.end())
     {
@@ -169,6 +183,11 @@ void ControlMapRepository::saveAll()
         {
             copy.saveToFile(file);
         }
+    }
+    // A defaults file that cannot be read holds nothing to keep: it is written afresh.
+    if (!isSafeToOpen(propertiesFileIn(folder)))
+    {
+        propertiesFileIn(folder).deleteFile();
     }
     const auto properties = openProperties(folder);
     if (current != maps.end())

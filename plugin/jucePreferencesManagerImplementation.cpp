@@ -1,9 +1,10 @@
 #include "plugin/jucePreferencesManagerImplementation.h"
 
+#include "plugin/Utf8Text.h"
+
 namespace
 {
 
-constexpr int kReadBufferSize = 2048;
 constexpr int kWriteBufferSize = 32768;
 
 void logSaveFailure()
@@ -39,18 +40,17 @@ void jucePreferencesManagerImplementation::load(const juce::String& path)
         file.create();
     }
 
-    juce::FileInputStream source(file);
-    if (!source.openedOk())
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
     {
         return;
     }
-    juce::BufferedInputStream in(source, kReadBufferSize);
 
-    // Pairs go straight into the set: loading is not a change to be written back.
+    // Pairs go straight into the set: loading is not a change to be written back. Lines end at
+    // CR, LF or CR LF; bytes that are not UTF-8 read as U+FFFD.
     auto& pairs = getAllProperties();
-    while (!in.isExhausted())
+    for (const juce::String& line : juce::StringArray::fromLines(Utf8Text::fromBytes(bytes.getData(), bytes.getSize())))
     {
-        const juce::String line = in.readNextLine();
         const int colon = line.indexOfChar(':');
         const juce::String key = colon < 0 ? line : line.substring(0, colon);
         if (key.isNotEmpty())

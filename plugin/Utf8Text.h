@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+// Text read from files that anyone may have written. JUCE walks UTF-8 on the promise that every
+// sequence is whole, so a file that ends inside one (or holds a byte that starts none) would lead
+// it past the end of the text. Such bytes are checked for before any of them becomes a
+// juce::String or reaches a parser.
+namespace Utf8Text
+{
+
+// True when the bytes are well-formed UTF-8 without NUL: every sequence complete, shortest form,
+// no surrogate, nothing above U+10FFFF.
+bool isValid(const void* data, std::size_t size);
+
+// The bytes as text; every byte that does not belong to a well-formed sequence, and every NUL,
+// becomes U+FFFD. A leading byte-order mark is dropped.
+juce::String fromBytes(const void* data, std::size_t size);
+
+} // namespace Utf8Text

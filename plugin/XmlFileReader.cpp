@@ -1,0 +1,55 @@
+#include "plugin/XmlFileReader.h"
+
+#include "plugin/Utf8Text.h"
+
+#include <string_view>
+
+namespace
+{
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kDeclaration = "<?xml";
+constexpr std::string_view kInstructionStart = "<?";
+constexpr std::string_view kInstructionEnd = "?>";
+constexpr std::string_view kDocumentType = "<!DOCTYPE";
+
+bool isXmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// True when a processing instruction appears anywhere after the optional XML declaration, or a
+// document type declaration anywhere.
+bool holdsRefusedMarkup(std::string_view text)
+{
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    while (!text.empty() && isXmlBlank(text.front()))
+        text.remove_prefix(1);
+    if (text.substr(0, kDeclaration.size()) == kDeclaration)
+    {
+        const std::size_t end = text.find(kInstructionEnd);
+        if (end == std::string_view::npos)
+            return true;
+        text.remove_prefix(end + kInstructionEnd.size());
+    }
+    return text.find(kInstructionStart) != std::string_view::npos || text.find(kDocumentType) != std::string_view::npos;
+}
+
+} // namespace
+
+std::unique_ptr<juce::XmlElement> XmlFileReader::parse(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
+        return nullptr;
+    return parse(bytes.getData(), bytes.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> XmlFileReader::parse(const void* data, std::size_t size)
+{
+    if (size == 0 || !Utf8Text::isValid(data, size)
+        || holdsRefusedMarkup(std::string_view(static_cast<const char*>(data), size)))
+        return nullptr;
+    return juce::XmlDocument::parse(Utf8Text::fromBytes(data, size));
+}
