@@ -1,9 +1,12 @@
 #include "plugin/ControlMap.h"
 
 #include "plugin/ControlGlideMap.h"
+#include "plugin/ParameterCatalogue.h"
 #include "plugin/XmlFileReader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <mutex>
 
 namespace
@@ -34,10 +37,16 @@ int intAttribute(const juce::XmlElement& element, const char* attributeName, int
     return value != nullptr ? value->getIntValue() : fallback;
 }
 
+// A number too large for a float reads as the largest one of its sign, as in the preset files.
 float floatAttribute(const juce::XmlElement& element, const char* attributeName)
 {
     const juce::String* value = findAttribute(element, attributeName);
-    return value != nullptr ? static_cast<float>(value->getDoubleValue()) : 0.0f;
+    if (value == nullptr)
+    {
+        return 0.0f;
+    }
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value->getDoubleValue(), -largest, largest));
 }
 
 // "%.9g" of the value widened to double, with '.' whatever the process locale.
@@ -199,7 +208,7 @@ void ControlMap::setEntryMin(int kind, int number, int param, float value)
     std::lock_guard<std::recursive_mutex> hold(gMapLock);
     if (ControlMapEntry* entry = findEntry(kind, number, param))
     {
-        entry->min = value;
+        entry->min = ParameterCatalogue::clampToRange(entry->param, value);
     }
 }
 
@@ -208,7 +217,7 @@ void ControlMap::setEntryMax(int kind, int number, int param, float value)
     std::lock_guard<std::recursive_mutex> hold(gMapLock);
     if (ControlMapEntry* entry = findEntry(kind, number, param))
     {
-        entry->max = value;
+        entry->max = ParameterCatalogue::clampToRange(entry->param, value);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "presets/ProgramRecord.h"
 #include "presets/ProgramRecordLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -27,8 +28,8 @@ struct CatalogueRow
     int syncIndex;
 };
 
-// One row per index 0..222: long name, short name, value kind, largest small integer, curve,
-// display rule, unit or switch word, tempo-sync switch.
+// One row per index 0..222: long name, short name, value kind, largest small integer or source
+// choice, curve, display rule, unit or switch word, tempo-sync switch.
 constexpr CatalogueRow kRows[] = {
     {"Osc A Width", "WidthO1", K::normalised, 0, C::pulseWidth, D::pulseWidth, "", -1}, // 0
     {"Osc A Freq", "CoTuneO1", K::normalised, 0, C::none, D::coarseSemitones, "", -1}, // 1
@@ -187,10 +188,10 @@ constexpr CatalogueRow kRows[] = {
     {"Mod Matrix Amount line 10", "MtxAmt10", K::normalised, 0, C::none, D::bipolar, "", -1}, // 154
     {"Mod Matrix Amount line 11", "MtxAmt11", K::normalised, 0, C::none, D::bipolar, "", -1}, // 155
     {"", nullptr, K::smallInteger, 2, C::none, D::empty, "", -1}, // 156
-    {"", nullptr, K::sourceChoice, 0, C::none, D::empty, "", -1}, // 157
-    {"", nullptr, K::sourceChoice, 0, C::none, D::empty, "", -1}, // 158
-    {"", nullptr, K::sourceChoice, 0, C::none, D::empty, "", -1}, // 159
-    {"", nullptr, K::sourceChoice, 0, C::none, D::empty, "", -1}, // 160
+    {"", nullptr, K::sourceChoice, 2, C::none, D::empty, "", -1}, // 157
+    {"", nullptr, K::sourceChoice, 2, C::none, D::empty, "", -1}, // 158
+    {"", nullptr, K::sourceChoice, 1, C::none, D::empty, "", -1}, // 159
+    {"", nullptr, K::sourceChoice, 1, C::none, D::empty, "", -1}, // 160
     {"Pad Mixer to Vs Filter", nullptr, K::onSwitch, 0, C::none, D::plainValue, "", -1}, // 161
     {"Pad Mixer to Van5 Filter", nullptr, K::onSwitch, 0, C::none, D::plainValue, "", -1}, // 162
     {"", nullptr, K::aboveHalfSwitch, 0, C::none, D::empty, "", -1}, // 163
@@ -446,6 +447,45 @@ void ParameterCatalogue::getDisplayText(int index, const ProgramRecord& record, 
     if (e.field == nullptr || e.display == D::empty)
         return;
     writeDisplay(e, record.getParameter(index), record, writer);
+}
+
+float ParameterCatalogue::clampToRange(int index, float value)
+{
+    if (!isCatalogued(index))
+        return std::isfinite(value) ? value : 0.0f;
+    const CatalogueRow& row = kRows[index];
+    if (!std::isfinite(value))
+    {
+        if (row.kind == K::preference)
+            return 1.0f;
+        const RecordField* field = ProgramRecordLayout::fieldForParameter(index);
+        return field != nullptr && field->hasDefault ? field->defaultValue : 0.0f;
+    }
+    switch (row.kind)
+    {
+    case K::smallInteger:
+    case K::sourceChoice:
+        return std::clamp(value, 0.0f, static_cast<float>(row.integerMax));
+    case K::matrixMask:
+    case K::editorOnly:
+        return value;
+    default:
+        return std::clamp(value, 0.0f, 1.0f);
+    }
+}
+
+void ParameterCatalogue::clampRecordToRange(ProgramRecord& record)
+{
+    for (const RecordField& field : ProgramRecordLayout::fields())
+    {
+        if (field.parameter < 0 || field.type != RecordFieldType::floatField)
+            continue;
+        const float stored = record.getFloatAt(field.offset);
+        const float clamped = clampToRange(field.parameter, stored);
+        // NaN compares unequal to itself, so it is replaced as well.
+        if (!(clamped == stored))
+            record.setFloatAt(field.offset, clamped);
+    }
 }
 
 int ParameterCatalogue::integerValue(int index, float value)

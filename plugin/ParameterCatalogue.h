@@ -59,7 +59,7 @@ struct ParameterEntry
     const char* longName;          // "" when the index has none
     const char* shortName;         // nullptr: the host name is "Param <index>"
     ValueKind kind;
-    int integerMax;                // the largest value of a smallInteger index
+    int integerMax;                // the largest value of a smallInteger or sourceChoice index
     ParamCurve::Curve curve;       // the curve that turns the stored value into engine units
     DisplayRule display;
     const char* displayText;       // unit after the number, or the word before On/Off
@@ -100,4 +100,16 @@ public:
     // A smallInteger value as the integer it carries: truncated, NaN as 0, held to 0..integerMax.
     // Other kinds give the value truncated and held to the int range.
     static int integerValue(int index, float value);
+
+    // The value brought into the index's range; every value that enters the instrument (host,
+    // editor, MIDI, chunks, preset files, control maps) passes here before anything uses it.
+    // A value that is not finite becomes the index's default; normalised values, switches,
+    // selectors and preferences are held to 0..1, small integers and source choices to
+    // 0..integerMax (fractions kept), matrix masks to the int range. Editor-only indices and
+    // indices outside 0..222 keep every finite value; their non-finite values become 0.
+    static float clampToRange(int index, float value);
+
+    // Every parameter field of a record brought into range; a field already in range keeps its
+    // bytes.
+    static void clampRecordToRange(ProgramRecord& record);
 };

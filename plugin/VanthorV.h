@@ -119,7 +119,9 @@ public:
     // value was stored since the last block.
     void applyPendingParameters();
 
-    // Programs replaced as a whole.
+    // Programs replaced as a whole. A record from outside (chunk, exchange, preset file, sound
+    // map) becomes the current program's with every field brought into range first.
+    void replaceCurrentRecord(ProgramRecord& incoming);
     void onProgramDataLoaded();
     void setMidiChannel(int channel);
     int getMidiChannel() const { return midiChannel.load(); }

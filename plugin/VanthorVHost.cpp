@@ -171,13 +171,17 @@ intptr_t VanthorV::vendorSpecific(int32_t index, intptr_t value, void* ptr, floa
         *static_cast<void**>(ptr) = &chunkCopy;
         return (intptr_t)sizeof(ProgramRecord);
     case 2:
+    {
         if (ptr == nullptr)
             return 0;
+        ProgramRecord incoming;
+        std::memcpy(incoming.data(), ptr, sizeof(ProgramRecord));
         raiseProcessLock();
-        std::memcpy(&getCurrentRecord(), ptr, sizeof(ProgramRecord));
+        replaceCurrentRecord(incoming);
         onProgramDataLoaded();
         lowerProcessLock();
         return 0;
+    }
     case 25:
     {
         if (ptr == nullptr)
@@ -210,14 +214,18 @@ int32_t VanthorV::setChunk(void* data, int32_t byteSize, bool /*isPreset*/)
 {
     if (data == nullptr || byteSize < 0)
         return 0;
+    // The chunk lies over the defaults of a new program; what it leaves out keeps them.
+    ProgramRecord incoming;
+    incoming.copyFrom(getCurrentRecord());
+    resetProgramRecord(incoming);
+    const int defaultMapId = controlManager.getDefaultMapId();
+    incoming.setIntAt(ProgramRecord::kControlMapIdOffset, defaultMapId >= 0 ? defaultMapId : 0);
+    const size_t size = std::min<size_t>((size_t)byteSize, sizeof(ProgramRecord));
+    std::memcpy(incoming.data(), data, size);
+
     raiseProcessLock();
     engine.reset();
-    resetCurrentProgram();
-    const int defaultMapId = controlManager.getDefaultMapId();
-    if (defaultMapId >= 0)
-        getCurrentRecord().setIntAt(ProgramRecord::kControlMapIdOffset, defaultMapId);
-    const size_t size = std::min<size_t>((size_t)byteSize, sizeof(ProgramRecord));
-    std::memcpy(&getCurrentRecord(), data, size);
+    replaceCurrentRecord(incoming);
     onProgramDataLoaded();
     controlManager.loadMapById(getCurrentRecord().getIntAt(ProgramRecord::kControlMapIdOffset));
     lowerProcessLock();

@@ -15,10 +15,6 @@ constexpr int kFirstMatrixLine = 194;
 constexpr int kLastMatrixLine = 204;
 constexpr int kPolyphonyChoices[] = {1, 2, 3, 4, 5, 6, 7, 8, 16, 32};
 constexpr int kAllVoices = -1;
-constexpr int kLastLoopMode = 6;
-constexpr int kLastRepeatSetting = 7;
-constexpr int kLastLfoShape = 4;
-constexpr int kLastFilterType = 3;
 
 bool isSwitchType(int index)
 {
@@ -47,14 +43,6 @@ const char* preferenceKey(int index)
     default:
         return nullptr;
     }
-}
-
-// Integer carried as a float, made safe to index with: NaN reads as 0, the rest is clamped.
-int clampedInt(float value, int low, int high)
-{
-    if (!(value == value))
-        return low;
-    return (int)std::clamp(value, (float)low, (float)high);
 }
 
 // A stored value as the engine takes it: a NaN (from a damaged chunk, say) plays as 0.
@@ -138,6 +126,7 @@ void VanthorV::setParameterInternal(int index, float value, ProgramRecord* recor
     jucePreferencesManagerImplementation& preferences = jucePreferencesManagerImplementation::getInstance();
     if (index < 0)
         return;
+    value = ParameterCatalogue::clampToRange(index, value);
     if (index > kLastParameterIndex)
     {
         if (record == nullptr)
@@ -151,13 +140,13 @@ void VanthorV::setParameterInternal(int index, float value, ProgramRecord* recor
     {
         if (record != nullptr)
             return;
-        setMidiChannel(clampedInt(value, 0, 16));
+        setMidiChannel(ParameterCatalogue::integerValue(index, value));
         echoToEditor(index, value);
         return;
     }
     if (index >= kFirstMatrixLine && index <= kLastMatrixLine)
     {
-        setIntParameter(index, value == value ? (int)std::clamp(value, -2.0e9f, 2.0e9f) : 0);
+        setIntParameter(index, ParameterCatalogue::integerValue(index, value));
         echoToEditor(index, value);
         return;
     }
@@ -511,7 +500,7 @@ void VanthorV::applyEngineParameter(int index, float x)
         r.setLfoAmount(index - 144, x);
         break;
     case 156:
-        r.setSynthMode(clampedInt(x, 0, 2), kAllVoices);
+        r.setSynthMode(ParameterCatalogue::integerValue(index, x), kAllVoices);
         break;
     case 157:
     case 158:
@@ -532,33 +521,33 @@ void VanthorV::applyEngineParameter(int index, float x)
         break;
     case 166:
     case 168:
-        r.setVsEnvelopeLoopMode(index == 166 ? 0 : 1, kAllVoices, (float)clampedInt(x, 0, kLastLoopMode));
+        r.setVsEnvelopeLoopMode(index == 166 ? 0 : 1, kAllVoices, (float)ParameterCatalogue::integerValue(index, x));
         break;
     case 167:
     case 169:
-        r.setVsEnvelopeRepeats(index == 167 ? 0 : 1, kAllVoices, (float)clampedInt(x, 0, kLastRepeatSetting));
+        r.setVsEnvelopeRepeats(index == 167 ? 0 : 1, kAllVoices, (float)ParameterCatalogue::integerValue(index, x));
         break;
     case 185:
         r.setMixEnvelopeOn(kAllVoices, 0, x > 0.5f ? 1 : 0);
         break;
     case 186:
-        r.setMixEnvelopeLoopMode(kAllVoices, 0, (float)clampedInt(x, 0, kLastLoopMode));
+        r.setMixEnvelopeLoopMode(kAllVoices, 0, (float)ParameterCatalogue::integerValue(index, x));
         break;
     case 187:
-        r.setMixEnvelopeRepeats(kAllVoices, 0, (float)clampedInt(x, 0, kLastRepeatSetting));
+        r.setMixEnvelopeRepeats(kAllVoices, 0, (float)ParameterCatalogue::integerValue(index, x));
         break;
     case 188:
     case 189:
-        r.setLfoShape(index - 187, (float)clampedInt(x, 0, kLastLfoShape));
+        r.setLfoShape(index - 187, (float)ParameterCatalogue::integerValue(index, x));
         break;
     case 190:
-        r.setFilterType(1, kAllVoices, clampedInt(x, 0, kLastFilterType));
+        r.setFilterType(1, kAllVoices, ParameterCatalogue::integerValue(index, x));
         break;
     case 191:
         engine.setPlayMode(playModeFor(x));
         break;
     case 192:
-        engine.setPolyphony(kPolyphonyChoices[clampedInt(x, 0, 9)]);
+        engine.setPolyphony(kPolyphonyChoices[ParameterCatalogue::integerValue(index, x)]);
         break;
     case 216:
         r.setSustainPedal(x > 0.5f ? 1 : 0);

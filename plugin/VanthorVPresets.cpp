@@ -3,6 +3,7 @@
 #include "plugin/VanthorEditorInterface.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/os/SystemFolders.h"
+#include "plugin/ParameterCatalogue.h"
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
@@ -71,6 +72,12 @@ void copyName(char* destination, const std::string& name)
 }
 
 } // namespace
+
+void VanthorV::replaceCurrentRecord(ProgramRecord& incoming)
+{
+    ParameterCatalogue::clampRecordToRange(incoming);
+    getCurrentRecord().copyFrom(incoming);
+}
 
 void VanthorV::resetCurrentProgram()
 {
@@ -151,8 +158,11 @@ int VanthorV::loadPresetFile()
     setMidiChannel(0);
     if (presetNode != nullptr)
         presetNode->clearAttributes();
-    PresetParameterFile::read(*file, getCurrentRecord(), presetNode);
+    ProgramRecord incoming;
+    incoming.copyFrom(getCurrentRecord());
+    PresetParameterFile::read(*file, incoming, presetNode);
     file->close();
+    replaceCurrentRecord(incoming);
     applyLoadedRecord();
     updateDisplay();
     return 0;
@@ -782,7 +792,9 @@ ProgramRecord* VanthorV::getCurrentPresetData(ProgramRecord* record)
 
 void VanthorV::setCurrentPresetData(const ProgramRecord* record)
 {
-    getCurrentRecord().copyFrom(*record);
+    ProgramRecord incoming;
+    incoming.copyFrom(*record);
+    replaceCurrentRecord(incoming);
     applyLoadedRecord();
 }
 

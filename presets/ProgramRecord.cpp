@@ -114,9 +114,10 @@ bool ProgramRecord::storeParameter(int index, float value)
     }
     if (isWaveNumber(index))
     {
-        // The centre of the step the value falls in; 1.0 lands in a 96th step of its own.
+        // The centre of the step the value falls in. 1.0 selects a 96th wave of its own and is
+        // kept as it is, so that every stored wave number stays inside 0..1.
         const int step = static_cast<int>(clampUnit(value) * kWaveSteps);
-        value = static_cast<float>(step / double(kWaveSteps) + 1.0 / (2.0 * kWaveSteps));
+        value = step == kWaveSteps ? 1.0f : static_cast<float>(step / double(kWaveSteps) + 1.0 / (2.0 * kWaveSteps));
     }
     else if (isMatrixAmount(index))
     {

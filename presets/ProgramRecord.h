@@ -51,7 +51,7 @@ public:
 
     // Stores a value into the field of a parameter index; false (nothing written) for an index
     // without a field. The table-oscillator wave numbers 5, 8, 11 and 14 are clamped to 0..1 and
-    // kept at the centre of one of 95 steps; the matrix amounts 145..155 are clamped to 0..1
+    // kept at the centre of one of 95 steps (1.0 itself, the last wave, stays 1.0); the matrix amounts 145..155 are clamped to 0..1
     // (a NaN becomes 0 in both cases); a matrix line 194..204 stores the value truncated to int.
     bool storeParameter(int index, float value);
 

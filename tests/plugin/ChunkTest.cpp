@@ -1,5 +1,6 @@
 #include "tests/plugin/PluginTestSupport.h"
 
+#include "plugin/ParameterCatalogue.h"
 #include "presets/ProgramRecordLayout.h"
 
 #include <gtest/gtest.h>
@@ -47,15 +48,15 @@ size_t fieldOffset(int index)
     return ProgramRecordLayout::fieldForParameter(index)->offset;
 }
 
-// Fields that every store brings into range: the wave numbers and the matrix amounts.
-bool isRangedField(size_t i)
+// The float field of a parameter that byte i belongs to, or nullptr.
+const RecordField* floatParameterFieldAt(size_t i)
 {
-    for (int index : {5, 8, 11, 14, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155})
+    for (const RecordField& field : ProgramRecordLayout::fields())
     {
-        if (i >= fieldOffset(index) && i < fieldOffset(index) + 4)
-            return true;
+        if (field.parameter >= 0 && field.type == RecordFieldType::floatField && i >= field.offset && i < field.offset + 4u)
+            return &field;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -207,12 +208,17 @@ TEST(PluginChunk, HostileChunksAreHandledCleanly)
         EXPECT_GE(channel, 0);
         EXPECT_LE(channel, 16);
 
-        // The record keeps what the host stored, except the fields every store brings into range
-        // and the MIDI channel.
+        // Every parameter holds a value inside its range; the texts and the matrix lines keep
+        // what the host stored.
         const std::vector<unsigned char> back = takeChunk(instance);
-        for (size_t i = 0; i < ProgramRecord::kMidiChannelOffset; ++i)
+        for (size_t i = 0; i < ProgramRecord::kControlMapIdOffset; ++i)
         {
-            if (!isRangedField(i))
+            if (const RecordField* field = floatParameterFieldAt(i))
+            {
+                const float value = plugin.getParameter(field->parameter);
+                ASSERT_EQ(value, ParameterCatalogue::clampToRange(field->parameter, value)) << field->key;
+            }
+            else
             {
                 ASSERT_EQ(back[i], chunk[i]) << "byte " << i;
             }

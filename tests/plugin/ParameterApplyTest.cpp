@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -222,30 +223,31 @@ TEST(ParameterApply, SwitchOnTheSameSideIsNeitherStoredNorApplied)
     EXPECT_NE(EngineStateSnapshot::take(plugin.getEngine()).firstDifference(before), "");
 }
 
-TEST(ParameterApply, IntegerValuesAreClampedOnlyOnTheirWayToTheEngine)
+// A value from outside is brought into its parameter's range before it is stored: numbers are
+// held to the range, values that are not numbers take the parameter's default.
+TEST(ParameterApply, ValuesAreBroughtIntoTheirRangeOnTheWayIn)
 {
     ScratchFolders folders;
     HostedInstance instance;
     VanthorV& plugin = instance.plugin();
+    const float kInf = std::numeric_limits<float>::infinity();
     struct Case
     {
         int index;
         float value;
+        float stored;
     };
-    const Case cases[] = {{156, -7.0f}, {166, 1.0e30f}, {167, -1.0e30f}, {186, kNaN}, {187, 1.0e12f},
-                          {188, -2.0f}, {189, 99.0f}, {190, 1.0e20f}, {191, kNaN}, {192, -1.0e9f},
-                          {193, 1.0e9f}, {193, kNaN}, {144, kNaN}, {139, kNaN}};
+    const Case cases[] = {{156, -7.0f, 0.0f},  {166, 1.0e30f, 6.0f}, {167, -1.0e30f, 0.0f}, {186, kNaN, 0.0f},
+                          {187, 1.0e12f, 7.0f}, {188, -2.0f, 0.0f},  {189, 99.0f, 4.0f},    {190, 1.0e20f, 3.0f},
+                          {191, kNaN, 1.0f},    {191, 0.5f, 0.5f},   {192, -1.0e9f, 0.0f},  {193, 1.0e9f, 16.0f},
+                          {193, kNaN, 0.0f},    {139, kNaN, 0.0f},   {17, 2.5f, 1.0f},      {17, -1.0f, 0.0f},
+                          {3, kInf, 0.0f},      {30, kInf, 1.0f},    {157, 5.0f, 2.0f},     {159, 5.0f, 1.0f},
+                          {144, kNaN, std::bit_cast<float>(0x3F1745D1u)}};
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.index);
+        SCOPED_TRACE("index " + std::to_string(c.index) + " value " + std::to_string(c.value));
         set(plugin, {{c.index, c.value}});
-        const float back = plugin.getParameter(c.index);
-        if (c.index == 193)
-            EXPECT_TRUE(plugin.getMidiChannel() >= 0 && plugin.getMidiChannel() <= 16);
-        else if (std::isnan(c.value))
-            EXPECT_TRUE(std::isnan(back));
-        else
-            EXPECT_EQ(back, c.value);
+        EXPECT_EQ(plugin.getParameter(c.index), c.stored);
     }
 }
 

@@ -3,9 +3,11 @@
 
 #include "plugin/ParamCurve.h"
 #include "plugin/PendingParameters.h"
+#include "presets/ProgramRecordLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using plugintest::EngineStateSnapshot;
@@ -28,6 +30,43 @@ TEST(PluginProgram, ReapplyReportsTheHostParametersInOrder)
     {
         ASSERT_EQ(automated[(size_t)i].index, i);
         ASSERT_EQ(automated[(size_t)i].opt, plugin.getParameter(i)) << "index " << i;
+    }
+}
+
+// The last wave of each table oscillator is stored as 1.0 (it once was the centre of a 96th step,
+// above 1), so the host reads and is told of values inside 0..1 while the same wave plays; a
+// program that still holds the old value plays that wave too.
+TEST(PluginProgram, LastWaveNumberReadsInsideTheUnitRange)
+{
+    ScratchFolders folders;
+    HostedInstance instance;
+    VanthorV& plugin = instance.plugin();
+    vst::AEffect* effect = instance.host.getEffect();
+    char text[32];
+    for (int index : {5, 8, 11, 14})
+    {
+        SCOPED_TRACE(index);
+        effect->setParameter(effect, index, 1.0f);
+        EXPECT_EQ(effect->getParameter(effect, index), 1.0f);
+        plugin.getParameterDisplayText(index, text, (int)sizeof(text));
+        EXPECT_STREQ(text, "127");
+
+        std::vector<unsigned char> chunk(plugin.getCurrentRecord().data(), plugin.getCurrentRecord().data() + ProgramRecord::kSize);
+        const float oldTop = 95.5f / 95.0f;
+        std::memcpy(chunk.data() + ProgramRecordLayout::fieldForParameter(index)->offset, &oldTop, sizeof(oldTop));
+        instance.host.dispatch(vst::effSetChunk, 0, (intptr_t)chunk.size(), chunk.data());
+        EXPECT_EQ(effect->getParameter(effect, index), 1.0f);
+        plugin.getParameterDisplayText(index, text, (int)sizeof(text));
+        EXPECT_STREQ(text, "127");
+    }
+
+    vsthost::HostRequestLog& log = instance.host.getRequestLog();
+    log.clear();
+    instance.host.dispatch(vst::effSetProgram, 0, 0);
+    for (const vsthost::HostRequest& request : log.getRequests(vst::audioMasterAutomate))
+    {
+        EXPECT_GE(request.opt, 0.0f) << "index " << request.index;
+        EXPECT_LE(request.opt, 1.0f) << "index " << request.index;
     }
 }
 

@@ -1,0 +1,260 @@
+#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/support/AudioAnalysis.h"
+
+#include "plugin/ParameterCatalogue.h"
+#include "presets/ProgramRecordLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using plugintest::HostedInstance;
+using plugintest::PresetLibraryFiles;
+using plugintest::ScratchFolders;
+
+namespace
+{
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr int kBlock = 256;
+// Far above anything a patch plays (the volume curve tops out at 3, a chord of resonant voices
+// stays well below this); only a runaway gets here.
+constexpr double kPeakLimit = 64.0;
+constexpr int kChordNotes[] = {48, 55, 60, 64};
+constexpr int32_t kExchange = vst::fourCC('V', 'e', 'l', 'X');
+constexpr int kPitchBendRange = 144;
+constexpr int kPitchBendRangeOffset = 704;
+
+const float kHostileValues[] = {kNaN, kInf, -kInf, -1.0f, 2.5f, 1e30f, -3e38f};
+
+std::string describe(float value)
+{
+    return std::isnan(value) ? "NaN" : std::to_string(value);
+}
+
+// Plays a chord for a few blocks and releases it, checking every sample of both channels.
+// Returns an empty text when the output stayed clean, else what went wrong.
+std::string playChord(HostedInstance& instance, int blocks = 6)
+{
+    for (int note : kChordNotes)
+        instance.host.queueMidi(0x90, (uint8_t)note, 100, 0);
+    double peak = 0.0;
+    audiotest::SampleScan total;
+    for (int block = 0; block < blocks; ++block)
+    {
+        if (block == blocks - 2)
+            for (int note : kChordNotes)
+                instance.host.queueMidi(0x80, (uint8_t)note, 0, 0);
+        instance.host.processBlock(kBlock);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const float* samples = instance.host.getOutput(channel);
+            const audiotest::SampleScan scan = audiotest::scanSamples(samples, kBlock);
+            total.nonFinite += scan.nonFinite;
+            total.subnormal += scan.subnormal;
+            for (int i = 0; i < kBlock; ++i)
+                if (std::isfinite(samples[i]))
+                    peak = std::max(peak, (double)std::fabs(samples[i]));
+        }
+    }
+    if (total.nonFinite != 0)
+        return std::to_string(total.nonFinite) + " non-finite samples";
+    if (total.subnormal != 0)
+        return std::to_string(total.subnormal) + " subnormal samples";
+    if (peak > kPeakLimit)
+        return "peak " + std::to_string(peak);
+    return {};
+}
+
+std::vector<unsigned char> takeChunk(HostedInstance& instance)
+{
+    void* data = nullptr;
+    const intptr_t size = instance.host.dispatch(vst::effGetChunk, 0, 0, &data);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    return std::vector<unsigned char>(bytes, bytes + size);
+}
+
+void giveChunk(HostedInstance& instance, std::vector<unsigned char> chunk)
+{
+    instance.host.dispatch(vst::effSetChunk, 0, (intptr_t)chunk.size(), chunk.data());
+}
+
+// What the host reads back: every automatable value a number in 0..1.
+std::string hostValuesOutOfRange(HostedInstance& instance)
+{
+    vst::AEffect* effect = instance.host.getEffect();
+    for (int index = 0; index < ParameterCatalogue::kNumHostParameters; ++index)
+    {
+        const float value = effect->getParameter(effect, index);
+        if (!(value >= 0.0f && value <= 1.0f))
+            return "parameter " + std::to_string(index) + " reads " + describe(value);
+    }
+    return {};
+}
+
+std::vector<unsigned char> withFloatAt(std::vector<unsigned char> chunk, size_t offset, float value)
+{
+    std::memcpy(chunk.data() + offset, &value, sizeof(value));
+    return chunk;
+}
+
+} // namespace
+
+// Every index of the parameter space takes every hostile value through the host's setParameter;
+// each is followed by a chord in each synthesis mode, from the default program.
+TEST(HostileValues, EveryIndexTakesEveryHostileValueAndTheChordStaysClean)
+{
+    ScratchFolders folders;
+    HostedInstance instance;
+    VanthorV& plugin = instance.plugin();
+    vst::AEffect* effect = instance.host.getEffect();
+    instance.host.dispatch(vst::effSetProgram, 0, 0);
+    plugin.setParameter(192, 9.0f);
+
+    for (float mode : {0.0f, 1.0f, 2.0f})
+    {
+        plugin.setParameter(156, mode);
+        const std::vector<unsigned char> start = takeChunk(instance);
+        for (int index = 0; index < ParameterCatalogue::kNumParameters; ++index)
+        {
+            for (float value : kHostileValues)
+            {
+                giveChunk(instance, start);
+                effect->setParameter(effect, index, value);
+                const std::string fault = playChord(instance);
+                ASSERT_EQ(fault, "") << "mode " << mode << ", index " << index << " = " << describe(value);
+                ASSERT_EQ(hostValuesOutOfRange(instance), "") << "index " << index << " = " << describe(value);
+            }
+        }
+    }
+}
+
+// Chunks of random sizes, filled with random bytes, 0xFF bytes or hostile floats, through the
+// VST entry: each is taken and followed by a chord.
+TEST(HostileValues, SeededRandomAndAllOnesChunksPlayCleanly)
+{
+    ScratchFolders folders;
+    HostedInstance instance;
+    std::mt19937 generator(22);
+    constexpr int kChunks = 300;
+    for (int n = 0; n < kChunks; ++n)
+    {
+        std::vector<unsigned char> chunk(generator() % (ProgramRecord::kSize + 400));
+        switch (n % 3)
+        {
+        case 0:
+            std::fill(chunk.begin(), chunk.end(), 0xFF);
+            break;
+        case 1:
+            for (unsigned char& byte : chunk)
+                byte = (unsigned char)generator();
+            break;
+        default:
+            for (size_t offset = 0; offset + 4 <= chunk.size(); offset += 4)
+            {
+                const float value = kHostileValues[generator() % std::size(kHostileValues)];
+                std::memcpy(chunk.data() + offset, &value, sizeof(value));
+            }
+            break;
+        }
+        giveChunk(instance, chunk);
+        const std::string fault = playChord(instance, 4);
+        ASSERT_EQ(fault, "") << "chunk " << n << " of " << chunk.size() << " bytes";
+        ASSERT_EQ(hostValuesOutOfRange(instance), "") << "chunk " << n;
+    }
+}
+
+// The four roads by which an infinite pitch-bend range once reached the oscillators.
+TEST(HostileValues, HugePitchBendRangeFromEveryRoadPlaysCleanly)
+{
+    ScratchFolders folders;
+    const juce::File control = folders.getUserData().getChildFile("control");
+    PresetLibraryFiles::writeFile(control.getChildFile("Hostile.xml"),
+                                  "<map name=\"Hostile\" id=\"0\"><map name=\"map\"><control type=\"cc\" id=\"20\">"
+                                  "<entry param=\"144\" min=\"-1e39\" max=\"1e39\"/></control></map></map>");
+    PresetLibraryFiles files(folders.getUserData());
+    files.writeBank(0, "Fix");
+    files.writeSubBank(0, 0, "A");
+    files.writePreset(0, 0, 0, "a0", "PITCH_BEND_RANGE 1e39\n");
+    HostedInstance instance;
+    VanthorV& plugin = instance.plugin();
+    const std::vector<unsigned char> loaded = takeChunk(instance);
+
+    struct Road
+    {
+        const char* label;
+        void (*apply)(HostedInstance&, const std::vector<unsigned char>&);
+    };
+    const Road roads[] = {
+        {"preset file", [](HostedInstance& i, const std::vector<unsigned char>&) { i.plugin().selectPresetAt(0, 0, 0, true); }},
+        {"chunk", [](HostedInstance& i, const std::vector<unsigned char>& c) { giveChunk(i, withFloatAt(c, kPitchBendRangeOffset, kInf)); }},
+        {"exchange",
+         [](HostedInstance& i, const std::vector<unsigned char>& c) {
+             std::vector<unsigned char> record = withFloatAt(c, kPitchBendRangeOffset, -kInf);
+             i.host.dispatch(vst::effVendorSpecific, kExchange, 0, record.data(), 2.0f);
+         }},
+        {"control map",
+         [](HostedInstance& i, const std::vector<unsigned char>&) {
+             i.plugin().getControlManager().loadMap("Hostile");
+             i.host.queueMidi(0xB0, 20, 127, 0);
+             for (int block = 0; block < 400; ++block)
+                 i.host.processBlock(32);
+         }},
+    };
+    for (const Road& road : roads)
+    {
+        SCOPED_TRACE(road.label);
+        road.apply(instance, loaded);
+        const float range = plugin.getParameter(kPitchBendRange);
+        EXPECT_TRUE(range >= 0.0f && range <= 1.0f) << describe(range);
+        EXPECT_EQ(playChord(instance), "");
+        instance.host.queueMidi(0xE0, 0, 0, 0);
+        EXPECT_EQ(playChord(instance), "") << "bent fully down";
+    }
+    const std::shared_ptr<ControlMap> map = plugin.getControlManager().findMap("Hostile");
+    EXPECT_EQ(map->getEntryMin(1, 20, kPitchBendRange), 0.0f);
+    EXPECT_EQ(map->getEntryMax(1, 20, kPitchBendRange), 1.0f);
+}
+
+// "Parametres" files whose every key carries one hostile text: loaded, they leave each value in
+// its range and the chord clean.
+TEST(HostileValues, PresetFilesOfHostileNumbersLoadIntoRange)
+{
+    ScratchFolders folders;
+    PresetLibraryFiles files(folders.getUserData());
+    files.writeBank(0, "Fix");
+    files.writeSubBank(0, 0, "A");
+    const char* const texts[] = {"nan", "inf", "-inf", "-1", "2.5", "1e30", "-3e38", "1e39", "-1e39"};
+    for (int preset = 0; preset < (int)std::size(texts); ++preset)
+    {
+        std::string parameters;
+        for (const RecordField& field : ProgramRecordLayout::fields())
+            if (field.parameter >= 0 && field.type == RecordFieldType::floatField)
+                parameters += std::string(field.key) + " " + texts[preset] + "\n";
+        files.writePreset(0, 0, preset, "p" + std::to_string(preset), parameters);
+    }
+    HostedInstance instance;
+    VanthorV& plugin = instance.plugin();
+    for (int preset = 0; preset < (int)std::size(texts); ++preset)
+    {
+        SCOPED_TRACE(texts[preset]);
+        plugin.selectPresetAt(0, 0, preset, true);
+        for (const RecordField& field : ProgramRecordLayout::fields())
+        {
+            if (field.parameter < 0 || field.type != RecordFieldType::floatField)
+                continue;
+            const float value = plugin.getParameter(field.parameter);
+            ASSERT_EQ(value, ParameterCatalogue::clampToRange(field.parameter, value)) << field.key;
+        }
+        EXPECT_EQ(hostValuesOutOfRange(instance), "");
+        EXPECT_EQ(playChord(instance), "");
+    }
+}
