@@ -48,6 +48,12 @@ public:
 
     bool creationFailed() const { return failed; }
 
+    // Until the host has opened the instance (effOpen) it may not know the effect yet, so no
+    // automation, edit gesture or display update reaches it before then.
+    void open() override;
+    intptr_t callHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                      float opt = 0) override;
+
     // Host settings.
     void setSampleRate(float rate) override;
     void setBlockSize(int32_t size) override;
@@ -254,6 +260,7 @@ private:
     int outputCount = 0;
     bool failed = false;
 
+    std::atomic<bool> opened {false};
     std::atomic<int> ready {0};
     double tempo = 120.0;
     std::atomic<int> midiActivity {0};

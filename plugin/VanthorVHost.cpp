@@ -27,6 +27,20 @@ const char* const kCanDoYes[] = {"receiveVstEvents", "receiveVstMidiEvent", "mid
 
 } // namespace
 
+void VanthorV::open()
+{
+    opened = true;
+}
+
+intptr_t VanthorV::callHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+    const bool reportsToHost = opcode == vst::audioMasterAutomate || opcode == vst::audioMasterBeginEdit
+                               || opcode == vst::audioMasterEndEdit || opcode == vst::audioMasterUpdateDisplay;
+    if (reportsToHost && !opened.load())
+        return 0;
+    return AudioEffectX::callHost(opcode, index, value, ptr, opt);
+}
+
 bool VanthorV::getEffectName(char* name)
 {
     vst::copyLimited(name, kEffectName, vst::kMaxEffectNameLen);

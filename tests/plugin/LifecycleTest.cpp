@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -35,6 +36,41 @@ TEST(Lifecycle, HostWithoutVersionGetsNoInstance)
     EXPECT_EQ(entry(noHost), nullptr);
     EXPECT_EQ(entry(nullptr), nullptr);
     EXPECT_EQ(VanthorV::getInstanceCount(), 0);
+}
+
+// Construction loads two presets and so re-applies every parameter twice; the host, which does
+// not hold the effect yet, hears none of it. From effOpen on, automation reaches it as before.
+TEST(Lifecycle, NothingIsReportedToTheHostBeforeOpen)
+{
+    plugintest::ScratchFolders folders;
+    vsthost::HostedPlugin host;
+    ASSERT_TRUE(host.instantiate(entry));
+    const std::vector<vsthost::HostRequest> beforeOpen = host.getRequestLog().getRequests();
+    for (const vsthost::HostRequest& request : beforeOpen)
+    {
+        EXPECT_NE(request.opcode, vst::audioMasterAutomate);
+        EXPECT_NE(request.opcode, vst::audioMasterBeginEdit);
+        EXPECT_NE(request.opcode, vst::audioMasterEndEdit);
+        EXPECT_NE(request.opcode, vst::audioMasterUpdateDisplay);
+    }
+
+    // The state construction left is the same with or without a host listening.
+    void* data = nullptr;
+    const intptr_t size = host.dispatch(vst::effGetChunk, 0, 0, &data);
+    const std::vector<unsigned char> constructed(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+    auto* plugin = static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(host.getEffect()));
+    plugin->setProgram(0);
+    host.dispatch(vst::effGetChunk, 0, 0, &data);
+    EXPECT_EQ(0, std::memcmp(data, constructed.data(), constructed.size()));
+    EXPECT_TRUE(host.getRequestLog().getRequests(vst::audioMasterAutomate).empty());
+
+    host.open();
+    plugin->setParameterAutomated(5, 0.25f);
+    EXPECT_TRUE(plugin->beginEdit(5));
+    plugin->setProgram(0);
+    EXPECT_EQ(host.getRequestLog().getRequests(vst::audioMasterAutomate).size(), 1u + VanthorV::kNumParams);
+    EXPECT_EQ(host.getRequestLog().getRequests(vst::audioMasterBeginEdit).size(), 1u);
+    host.close();
 }
 
 TEST(Lifecycle, InstancesShareProcessWideObjectsUntilTheLastCloses)

@@ -32,6 +32,7 @@ ScratchFolders::~ScratchFolders()
 HostedInstance::HostedInstance()
 {
     host.instantiate(entry);
+    host.open();
     host.setSampleRate(44100.0);
     host.setBlockSize(512);
     host.resume();

@@ -78,7 +78,8 @@ TEST_F(PresetSelectionTest, LoadThroughAllAppliesTheFileBitForBitAndKeepsDefault
     EXPECT_EQ(plugin().getNumBanks() - 1, plugin().getCurrentBankIndex());
     EXPECT_EQ(std::bit_cast<uint32_t>(kCutoffs[0]), std::bit_cast<uint32_t>(plugin().getParameter(kCutoff)));
     EXPECT_EQ("All/A/a0", recordPath());
-    EXPECT_FALSE(instance->host.getRequestLog().getRequests(vst::audioMasterUpdateDisplay).empty());
+    // Construction loads before the host opens the instance, so that load asks for no update.
+    EXPECT_TRUE(instance->host.getRequestLog().getRequests(vst::audioMasterUpdateDisplay).empty());
 
     instance->host.getRequestLog().clear();
     plugin().selectPresetAt(0, 1, 1, true);
