@@ -1,0 +1,65 @@
+#pragma once
+
+#include "presets/ProductSettings.h"
+#include "tools/host/HostedPlugin.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// What the fuzz targets share: one scratch folder for the run (the user data and temporary
+// folders point into it), the framing of inputs that carry several files, the run's plug-in
+// instance and the check of what it plays.
+namespace fuzz
+{
+
+// Created on first use; VANTHOR_USER_DATA and TEMP point into it until the process ends.
+const juce::File& scratch();
+juce::File userData();
+
+// The product settings every file access of the library is made with.
+ProductSettings* settings();
+
+void writeFile(const juce::File& file, const void* data, std::size_t size);
+void writeFile(const juce::File& file, const std::string& bytes);
+
+// Several files in one input: each piece but the last is a 16-bit little-endian length and that
+// many bytes (cut to what is left); the last piece is the rest.
+class Parts
+{
+public:
+    Parts(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+
+    std::string next();
+    std::string rest();
+
+    // The framing, for the seeds: pieces joined as next() reads them back.
+    static std::string join(const std::string& piece, const std::string& more);
+
+private:
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
+// Input of the MIDI target: records of four bytes. A record whose first byte is kBlockEnd ends a
+// block of 1 + ((second << 8 | third) % 2048) frames; any other carries one event: the first
+// byte's top bit makes it an event of another type than MIDI, its low seven bits times 4 are the
+// frame offset, the other three bytes are the message.
+constexpr std::uint8_t kBlockEnd = 0xFF;
+
+// The run's one instance, made through the plug-in's entry, opened, at 44.1 kHz and 256-sample
+// blocks; dialogs answer nothing.
+vsthost::HostedPlugin& host();
+
+// The instance's chunk right after it was made.
+const std::string& startChunk();
+
+// Plays a short chord and checks every sample (a number, not subnormal, no runaway) and every
+// value the host reads back (a number in 0..1); a fault ends the run with a message.
+void playChordAndCheck();
+
+[[noreturn]] void fail(const std::string& what);
+
+} // namespace fuzz
