@@ -8,20 +8,32 @@
 #include <memory>
 #include <vector>
 
+namespace
+{
+
+// Runs one read of the reader over the file, opened afresh.
+template <typename Read>
+void readDump(const juce::File& file, Read read)
+{
+    const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(fuzz::settings()));
+    if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") != 0)
+        fuzz::fail("cannot open the file");
+    SysexDumpReader reader(*io);
+    read(reader);
+    io->close();
+}
+
+} // namespace
+
 // A hardware SysEx dump, read both as Van5 program messages and as a VS program dump, every
 // program converted into a bank as the importers do (without writing the bank to disk).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const juce::File file = fuzz::scratch().getChildFile("dump.syx");
     fuzz::writeFile(file, data, size);
-    const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(fuzz::settings()));
 
     std::vector<SysexDumpReader::Van5Message> messages;
-    if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") == 0)
-    {
-        SysexDumpReader(*io).readVan5Messages(messages);
-        io->close();
-    }
+    readDump(file, [&messages](SysexDumpReader& reader) { reader.readVan5Messages(messages); });
     CVanthorBank van5(fuzz::settings());
     for (const SysexDumpReader::Van5Message& message : messages)
         if (message.size() == SysexDumpReader::kVan5DataSize)
@@ -29,11 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       SysexDumpReader::decodeVan5Record(message.data() + 1));
 
     std::vector<SysexDumpReader::VsProgram> programs;
-    if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") == 0)
-    {
-        SysexDumpReader(*io).readVsPrograms(programs);
-        io->close();
-    }
+    readDump(file, [&programs](SysexDumpReader& reader) { reader.readVsPrograms(programs); });
     CVanthorBank vs(fuzz::settings());
     for (const SysexDumpReader::VsProgram& program : programs)
         vs.addImportedVsPatch(program.number / 10, program.number % 10, program.record);
