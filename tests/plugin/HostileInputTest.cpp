@@ -106,6 +106,14 @@ std::vector<unsigned char> withFloatAt(std::vector<unsigned char> chunk, size_t 
     return chunk;
 }
 
+// The preferences store outlives every instance: a test that changed it leaves the defaults.
+void restorePreferences(VanthorV& plugin)
+{
+    for (int index = 0; index < ParameterCatalogue::kNumParameters; ++index)
+        if (ParameterCatalogue::entry(index).kind == ValueKind::preference)
+            plugin.setParameter(index, 1.0f);
+}
+
 } // namespace
 
 // Every index of the parameter space takes every hostile value through the host's setParameter;
@@ -135,6 +143,7 @@ TEST(HostileValues, EveryIndexTakesEveryHostileValueAndTheChordStaysClean)
             }
         }
     }
+    restorePreferences(plugin);
 }
 
 // Chunks of random sizes, filled with random bytes, 0xFF bytes or hostile floats, through the
@@ -256,5 +265,45 @@ TEST(HostileValues, PresetFilesOfHostileNumbersLoadIntoRange)
         }
         EXPECT_EQ(hostValuesOutOfRange(instance), "");
         EXPECT_EQ(playChord(instance), "");
+    }
+}
+
+// Control maps whose entries give hostile minimum and maximum texts, one controller driving every
+// index: loaded, their ranges lie inside each parameter's, and a sweep of the controller leaves
+// the chord clean.
+TEST(HostileValues, ControlMapsOfHostileRangesDriveParametersInsideTheirRanges)
+{
+    const char* const texts[] = {"nan", "inf", "-inf", "-1", "2.5", "1e30", "-3e38", "1e39"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        ScratchFolders folders;
+        std::string entries;
+        for (int index = 0; index < ParameterCatalogue::kNumParameters; ++index)
+            entries += "<entry param=\"" + std::to_string(index) + "\" min=\"" + text + "\" max=\"-3e38\"/>";
+        PresetLibraryFiles::writeFile(folders.getUserData().getChildFile("control/Hostile.xml"),
+                                      "<map name=\"Hostile\" id=\"0\"><map name=\"map\"><control type=\"cc\" id=\"20\">"
+                                          + entries + "</control></map></map>");
+        HostedInstance instance;
+        VanthorV& plugin = instance.plugin();
+        const std::shared_ptr<ControlMap> map = plugin.getControlManager().findMap("Hostile");
+        for (int index = 0; index < ParameterCatalogue::kNumParameters; ++index)
+        {
+            const float low = map->getEntryMin(1, 20, index);
+            const float high = map->getEntryMax(1, 20, index);
+            ASSERT_EQ(low, ParameterCatalogue::clampToRange(index, low)) << "index " << index;
+            ASSERT_EQ(high, ParameterCatalogue::clampToRange(index, high)) << "index " << index;
+        }
+        plugin.getControlManager().loadMap("Hostile");
+        for (int value : {127, 0, 64})
+        {
+            instance.host.queueMidi(0xB0, 20, (uint8_t)value, 0);
+            for (int block = 0; block < 100; ++block)
+                instance.host.processBlock(32);
+            plugin.setParameter(193, 0.0f);
+            EXPECT_EQ(playChord(instance), "") << "controller at " << value;
+            EXPECT_EQ(hostValuesOutOfRange(instance), "");
+        }
+        restorePreferences(plugin);
     }
 }
