@@ -69,6 +69,14 @@ ProductSettings* settings()
 void writeFile(const juce::File& file, const void* data, std::size_t size)
 {
     file.getParentDirectory().createDirectory();
+    // JUCE deletes the file when given no bytes; an empty input is an empty file.
+    if (size == 0)
+    {
+        file.deleteFile();
+        if (!file.create())
+            fail("cannot create " + file.getFullPathName().toStdString());
+        return;
+    }
     if (!file.replaceWithData(data, size))
         fail("cannot write " + file.getFullPathName().toStdString());
 }

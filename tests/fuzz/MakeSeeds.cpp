@@ -181,6 +181,7 @@ void presetCacheSeeds()
     record.x = 0.0f;
     record.setName("Lead");
     map.add(record);
+    fuzz::userData().getChildFile("save").createDirectory();
     map.writeCache("save/presetCache.dat", fuzz::settings());
     seed("presetcache", "two", readFile(fuzz::userData().getChildFile("save/presetCache.dat")));
 }
@@ -211,9 +212,11 @@ void preferenceSeeds()
     const juce::File file = fuzz::userData().getChildFile("VanthorV.prefs");
     jucePreferencesManagerImplementation& store = jucePreferencesManagerImplementation::getInstance();
     store.load(file.getFullPathName());
-    store.setValue("AnimOn", 0);
-    store.setValue("PopupWhenOver", 1);
-    store.setValue("AdaptProgramOn", 0);
+    const int off = 0;
+    const int on = 1;
+    store.setValue("AnimOn", off);
+    store.setValue("PopupWhenOver", on);
+    store.setValue("AdaptProgramOn", off);
     store.flush();
     seed("preferences", "three-keys", readFile(file));
 }
@@ -228,14 +231,16 @@ int main(int argc, char** argv)
         return 1;
     }
     corpus = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
+    // The control folder's repository is written back when its last user goes, so its seed is
+    // made before the instance (which keeps one) exists.
+    controlSeeds();
+    preferenceSeeds();
     chunkSeeds();
     midiSeeds();
     parametresSeeds();
     librarySeeds();
     sysexSeeds();
     presetCacheSeeds();
-    controlSeeds();
-    preferenceSeeds();
     fuzz::host().close();
     fuzz::scratch().deleteRecursively();
     return 0;
