@@ -1,6 +1,5 @@
 #include "tests/fuzz/FuzzSupport.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,10 +25,7 @@ void playBlock(std::vector<vst::VstMidiEvent>& events, int frames)
     host.dispatch(vst::effProcessEvents, 0, 0, list.data());
     events.clear();
     host.processBlock(frames);
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < frames; ++i)
-            if (!std::isfinite(host.getOutput(channel)[i]) || std::fabs(host.getOutput(channel)[i]) > 64.0f)
-                fuzz::fail("sample " + std::to_string(host.getOutput(channel)[i]));
+    fuzz::checkOutput(frames);
 }
 
 } // namespace

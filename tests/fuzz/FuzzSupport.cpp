@@ -15,7 +15,6 @@ namespace
 {
 
 constexpr int kBlock = 256;
-constexpr double kPeakLimit = 64.0;
 constexpr int kChord[] = {48, 55, 60, 64};
 
 class SilentDialogs : public FileDialogs
@@ -140,6 +139,17 @@ const std::string& startChunk()
     return chunk;
 }
 
+void checkOutput(int frames)
+{
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < frames; ++i)
+        {
+            const float sample = host().getOutput(channel)[i];
+            if (!std::isfinite(sample) || std::fpclassify(sample) == FP_SUBNORMAL || std::fabs(sample) > kPeakLimit)
+                fail("sample " + std::to_string(sample));
+        }
+}
+
 void playChordAndCheck()
 {
     vsthost::HostedPlugin& hosted = host();
@@ -151,13 +161,7 @@ void playChordAndCheck()
             for (int note : kChord)
                 hosted.queueMidi(0x80, (uint8_t)note, 0, 0);
         hosted.processBlock(kBlock);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < kBlock; ++i)
-            {
-                const float sample = hosted.getOutput(channel)[i];
-                if (!std::isfinite(sample) || std::fpclassify(sample) == FP_SUBNORMAL || std::fabs(sample) > kPeakLimit)
-                    fail("sample " + std::to_string(sample) + " in block " + std::to_string(block));
-            }
+        checkOutput(kBlock);
     }
     vst::AEffect* effect = hosted.getEffect();
     for (int index = 0; index < effect->numParams; ++index)

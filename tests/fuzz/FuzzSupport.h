@@ -49,12 +49,20 @@ private:
 // frame offset, the other three bytes are the message.
 constexpr std::uint8_t kBlockEnd = 0xFF;
 
+// The loudest patches (unison over 32 voices, full resonance, top volume) peak near 100 in a
+// chord's first blocks, and a delay fed back in full grows only slowly; a runaway filter or
+// feedback loop passes this within a few blocks.
+constexpr double kPeakLimit = 1000.0;
+
 // The run's one instance, made through the plug-in's entry, opened, at 44.1 kHz and 256-sample
 // blocks; dialogs answer nothing.
 vsthost::HostedPlugin& host();
 
 // The instance's chunk right after it was made.
 const std::string& startChunk();
+
+// Checks the last block's samples of both channels: numbers, not subnormal, below the limit.
+void checkOutput(int frames);
 
 // Plays a short chord and checks every sample (a number, not subnormal, no runaway) and every
 // value the host reads back (a number in 0..1); a fault ends the run with a message.

@@ -25,9 +25,10 @@ namespace
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr int kBlock = 256;
-// Far above anything a patch plays (the volume curve tops out at 3, a chord of resonant voices
-// stays well below this); only a runaway gets here.
-constexpr double kPeakLimit = 64.0;
+// The loudest patches (unison over 32 voices, full resonance, top volume) peak near 100 in a
+// chord's first blocks, and a delay fed back in full grows only slowly; a runaway filter or
+// feedback loop passes this within a few blocks.
+constexpr double kPeakLimit = 1000.0;
 constexpr int kChordNotes[] = {48, 55, 60, 64};
 constexpr int32_t kExchange = vst::fourCC('V', 'e', 'l', 'X');
 constexpr int kPitchBendRange = 144;
