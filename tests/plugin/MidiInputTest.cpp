@@ -104,7 +104,7 @@ TEST(PluginMidi, EventListIsReadAsLongAsTheHostMadeIt)
     }
     instance.host.dispatch(vst::effProcessEvents, 0, 0, list.get());
     instance.host.processBlock(64);
-    const VanthorEditor* editor = instance.plugin().getVanthorEditor();
+    const auto* editor = dynamic_cast<const VanthorEditor*>(instance.plugin().getVanthorEditor());
     for (int i = 0; i < kEvents; ++i)
         EXPECT_TRUE(editor->isKeyLit(60 + i)) << "event " << i;
 }
