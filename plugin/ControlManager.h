@@ -44,6 +44,7 @@ public:
     void setLearning(bool on) { learning.store(on, std::memory_order_relaxed); }
     bool isLearning() const { return learning.load(std::memory_order_relaxed); }
     void selectLearnTarget(int param);
+    int getLearnTarget() const { return learnTarget; }
     void processAssignmentRequests();
     void assign(int kind, int number, int param);
     void forget(int param);

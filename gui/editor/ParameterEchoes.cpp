@@ -1,5 +1,6 @@
 #include "gui/editor/ParameterEchoes.h"
 
+#include <algorithm>
 #include <cstring>
 
 void ParameterEchoes::Slot::post(uint32_t newBits)
@@ -50,4 +51,31 @@ bool ParameterEchoes::postHighlight(int parameter, float colour)
         return false;
     highlights[(size_t)parameter].post(bitsOf(colour));
     return true;
+}
+
+bool ParameterEchoes::postNote(int note, int velocity)
+{
+    if (note == -1)
+    {
+        for (Slot& key : notes)
+            key.post(0);
+        return true;
+    }
+    if (note < 0 || note >= kNoteCount)
+        return false;
+    notes[(size_t)note].post((uint32_t)std::max(velocity, 0));
+    return true;
+}
+
+void ParameterEchoes::clear()
+{
+    for (Slot& slot : values)
+        slot.take();
+    for (Slot& slot : ints)
+        slot.take();
+    for (Slot& slot : highlights)
+        slot.take();
+    for (Slot& slot : notes)
+        slot.take();
+    refresh.store(false, std::memory_order_release);
 }

@@ -1,9 +1,10 @@
 #include "gui/editor/VanthorEditor.h"
 
 #include "gui/editor/ModeBackgroundPanel.h"
+#include "gui/editor/VanthorGuiInterface.h"
+#include "gui/editor/VanthorInterface.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/BitmapCache.h"
-#include "gui/framework/GuiInterface.h"
 #include "platform/vstgui/CFrame.h"
 #include "plugin/GuiUtilities.h"
 #include "plugin/VanthorV.h"
@@ -46,9 +47,15 @@ bool VanthorEditor::open(void* parentWindow)
 {
     AEffGUIEditor::open(parentWindow);
     editorThread = juce::Thread::getCurrentThreadId();
+    // What waited for a window that closed is not shown in the new one.
+    echoes.clear();
+    if (parameterBridge == nullptr)
+        parameterBridge = std::make_unique<VanthorInterface>(plugin);
     if (guiInterface == nullptr)
-        guiInterface = std::make_unique<GuiInterface>();
-    pendingMode = (int)plugin->getParameter(ModeBackgroundPanel::kSynthModeParameter);
+        guiInterface = std::make_unique<VanthorGuiInterface>();
+    parameterBridge->setGuiInterface(guiInterface.get());
+    guiInterface->setInstrumentInterface(parameterBridge.get());
+    pendingMode = (int)parameterBridge->getParameter(ModeBackgroundPanel::kSynthModeParameter);
 
     int x = 0;
     int y = 0;
@@ -56,8 +63,8 @@ bool VanthorEditor::open(void* parentWindow)
     if (plugin->wantsEditorOffset())
         y = kOffsetHeight;
     frame = new CFrame({x, y, x + kWidth, y + kHeight}, parentWindow, this);
-    aframe = new AFrame({x, y + kToolbarHeight, x + kWidth, y + kHeight}, this, 0, nullptr, {0, 0}, frame, nullptr,
-                        guiInterface.get());
+    aframe = new AFrame({x, y + kToolbarHeight, x + kWidth, y + kHeight}, this, 0, nullptr, {0, 0}, frame,
+                        parameterBridge.get(), guiInterface.get());
     aframe->setFrame(frame);
     toolbar = new CViewContainer({x, y, x + kWidth, y + kToolbarHeight}, frame, BitmapCache::getBitmap(kToolbarBitmap));
     auto* panel = new ModeBackgroundPanel(guiInterface.get());
@@ -92,12 +99,14 @@ void VanthorEditor::close()
             toolbar = nullptr;
             aframe = nullptr;
         }
+        parameterBridge.reset();
         guiInterface.reset();
         frame->forget();
         frame = nullptr;
         pumpMessages();
     }
     modeChangePending = false;
+    echoes.clear();
     plugin->flushPreferences();
     closing = false;
 }
@@ -188,7 +197,22 @@ void VanthorEditor::drainEchoes()
                      if (guiInterface != nullptr)
                          guiInterface->intParameterChanged(index, value);
                  },
-                 [this](int parameter, float colour) { dispatchParameter(kHighlightBase + parameter, colour); });
+                 [this](int parameter, float colour) { dispatchParameter(kHighlightBase + parameter, colour); },
+                 [this](int note, int velocity) { dispatchNote(note, velocity); },
+                 [this] {
+                     if (guiInterface != nullptr)
+                         guiInterface->notifyPresetChanged();
+                 });
+}
+
+void VanthorEditor::dispatchNote(int note, int velocity)
+{
+    if (guiInterface == nullptr)
+        return;
+    if (velocity > 0)
+        guiInterface->showNoteOn(note, velocity);
+    else
+        guiInterface->showNoteOff(note);
 }
 
 void VanthorEditor::setParameter(int index, float value)
@@ -213,10 +237,16 @@ void VanthorEditor::setIntParameter(int index, int value)
         guiInterface->intParameterChanged(index, value);
 }
 
-void VanthorEditor::noteOn(int note, int /*velocity*/)
+void VanthorEditor::noteOn(int note, int velocity)
 {
     if (note >= 0 && note < 128)
         litKeys[note] = true;
+    if (closing || !guiOpen)
+        return;
+    if (onEditorThread())
+        dispatchNote(note, velocity);
+    else
+        echoes.postNote(note, velocity);
 }
 
 void VanthorEditor::noteOff(int note)
@@ -226,6 +256,12 @@ void VanthorEditor::noteOff(int note)
             key = false;
     else if (note >= 0 && note < 128)
         litKeys[note] = false;
+    if (closing || !guiOpen)
+        return;
+    if (onEditorThread())
+        dispatchNote(note, 0);
+    else
+        echoes.postNote(note, 0);
 }
 
 bool VanthorEditor::isKeyLit(int note) const
@@ -238,7 +274,12 @@ void VanthorEditor::showMidiChannel(int channel)
     setParameter(193, (float)channel);
 }
 
-// The preset names are shown by the toolbar, which is not built yet.
 void VanthorEditor::refreshPresetDisplay()
 {
+    if (closing || !guiOpen)
+        return;
+    if (!onEditorThread())
+        echoes.postRefresh();
+    else if (guiInterface != nullptr)
+        guiInterface->notifyPresetChanged();
 }

@@ -11,7 +11,8 @@
 
 class AFrame;
 class CViewContainer;
-class GuiInterface;
+class VanthorGuiInterface;
+class VanthorInterface;
 class VanthorV;
 
 // The instrument editor of one plug-in instance: a window of 1010 x 687 pixels opened inside
@@ -49,17 +50,20 @@ public:
     bool isGuiOpen() const { return guiOpen.load(); }
     // Keys of the on-screen keyboard lit by played notes.
     bool isKeyLit(int note) const;
-    // The panel frame and the look and receptor registry while the window is open.
+    // The panel frame and the two bridges while the window is open.
     AFrame* getAFrame() const { return aframe; }
-    GuiInterface* getGuiInterface() const { return guiInterface.get(); }
+    VanthorGuiInterface* getGuiInterface() const { return guiInterface.get(); }
+    VanthorInterface* getParameterBridge() const { return parameterBridge.get(); }
 
 private:
     bool onEditorThread() const;
     void dispatchParameter(int index, float value);
+    void dispatchNote(int note, int velocity);
     void drainEchoes();
 
     VanthorV* plugin;
-    std::unique_ptr<GuiInterface> guiInterface;
+    std::unique_ptr<VanthorInterface> parameterBridge;
+    std::unique_ptr<VanthorGuiInterface> guiInterface;
     AFrame* aframe = nullptr;
     CViewContainer* toolbar = nullptr;
     int pollCountdown = 0;

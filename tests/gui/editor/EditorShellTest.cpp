@@ -1,7 +1,7 @@
 #include "gui/editor/ModeBackgroundPanel.h"
+#include "gui/editor/VanthorGuiInterface.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/AParameterReceptor.h"
-#include "gui/framework/GuiInterface.h"
 #include "platform/vstgui/CFrame.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"

@@ -1,0 +1,330 @@
+#include "gui/editor/VanthorGuiInterface.h"
+
+#include "gui/editor/AboutListener.h"
+#include "gui/editor/BridgeIndices.h"
+#include "gui/editor/FxEditListener.h"
+#include "gui/editor/KeybNoteListener.h"
+#include "gui/editor/PageChangedListener.h"
+#include "gui/editor/VanthorInterface.h"
+#include "gui/editor/VanthorPresetModifListener.h"
+#include "gui/editor/VanthorProgramInterface.h"
+#include "gui/framework/BitmapCache.h"
+#include "platform/vstgui/CFontDesc.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kKnobFrames = 64;
+
+struct KnobRow
+{
+    int bitmap;
+    int width;
+    int height;
+    // Wheels: no circular mode, frames bottom to top; the pitch wheel also springs back.
+    bool wheel;
+    bool springsBack;
+};
+
+constexpr KnobRow kKnobLooks[] = {
+    {200, 28, 27, false, false}, {201, 25, 27, false, false}, {202, 27, 28, false, false},
+    {205, 27, 27, false, false}, {210, 29, 26, false, false}, {211, 25, 27, false, false},
+    {220, 11, 81, true, false},  {221, 11, 81, true, true},   {240, 15, 15, false, false},
+    {250, 22, 22, false, false},
+};
+
+struct SwitchRow
+{
+    int bitmap;
+    int width;
+    int height;
+    int frames;
+    bool transparent;
+    bool reversed;
+};
+
+constexpr SwitchRow kSwitchLooks[] = {
+    {300, 17, 23, 2, false, true}, {301, 17, 23, 2, false, true}, {310, 20, 11, 2, true, true},
+    {350, 19, 36, 3, false, false}, {351, 24, 9, 2, false, true}, {352, 14, 18, 2, true, false},
+    {353, 7, 27, 3, false, false},  {429, 44, 16, 2, false, true},
+};
+
+constexpr int kNoBitmap = -1;
+constexpr int kDefaultSize = -1;
+
+struct ButtonRow
+{
+    int bitmap;
+    bool transparent;
+    int width;
+    int rowHeight;
+};
+
+constexpr ButtonRow kButtonLooks[] = {
+    {400, false, kDefaultSize, kDefaultSize}, {401, false, kDefaultSize, kDefaultSize},
+    {301, false, 17, 23},                     {420, false, kDefaultSize, kDefaultSize},
+    {421, false, kDefaultSize, kDefaultSize}, {422, false, kDefaultSize, kDefaultSize},
+    {423, false, kDefaultSize, kDefaultSize}, {424, false, kDefaultSize, kDefaultSize},
+    {425, false, kDefaultSize, kDefaultSize}, {426, false, kDefaultSize, kDefaultSize},
+    {427, false, kDefaultSize, kDefaultSize}, {428, true, kDefaultSize, kDefaultSize},
+    {352, true, kDefaultSize, kDefaultSize},  {kNoBitmap, false, 0, 0},
+    {429, true, kDefaultSize, kDefaultSize},
+};
+
+constexpr int kLeftText = 0;
+constexpr int kCenterText = 1;
+
+struct DisplayRow
+{
+    int width;
+    int height;
+    int fontSize;
+    CColor color;
+    int alignment;
+};
+
+constexpr CColor kPaleCyan {193, 243, 239, 255};
+constexpr CColor kDimCyan {174, 223, 221, 255};
+constexpr CColor kGrey {127, 127, 127, 255};
+
+constexpr DisplayRow kDisplayStyles[] = {
+    {48, 11, 10, kBlackCColor, kCenterText},
+    {26, 11, 9, kDimCyan, kCenterText},
+    {80, 10, 9, kPaleCyan, kLeftText},
+    {20, 10, 9, kPaleCyan, kCenterText},
+};
+
+struct ChoiceRow
+{
+    int fontSize;
+    CColor enabled;
+    CColor disabled;
+    std::vector<const char*> entries;
+};
+
+// List 8 holds "All" only until the voice count fills it.
+const ChoiceRow kChoiceLists[] = {
+    {9, kPaleCyan, kPaleCyan, {"Osc A VS", "Osc A V5", "none"}},
+    {9, kPaleCyan, kPaleCyan, {"Osc B VS", "Osc B V5", "none"}},
+    {9, kPaleCyan, kPaleCyan, {"Osc C VS", "none"}},
+    {9, kPaleCyan, kPaleCyan, {"Osc D VS", "none"}},
+    {10, kPaleCyan, kGrey, {"OFF", "0 > 3", "1 > 3", "2 > 3", "0 >< 3", "1 >< 3", "2 >< 3"}},
+    {10, kPaleCyan, kGrey, {"C", "1", "2", "3", "4", "5", "6", "7"}},
+    {10, kBlackCColor, kGrey, {"Tri", "Square", "Saw", "Ramp", "Random"}},
+    {10, kBlackCColor, kGrey, {"Low Pass", "High Pass", "Band Pass", "Band Reject"}},
+    {10, kBlackCColor, kGrey, {"All"}},
+};
+
+constexpr const char* kAllVoices = "All";
+constexpr int kVoiceCounts[] = {1, 2, 3, 4, 5, 6, 7, 8, 16, 32};
+constexpr int kVoiceCountChoices = (int)(sizeof kVoiceCounts / sizeof kVoiceCounts[0]);
+
+
+CBitmap* lookBitmap(int id, bool transparent)
+{
+    if (id == kNoBitmap)
+        return nullptr;
+    return transparent ? BitmapCache::getTransparentBitmap(id) : BitmapCache::getBitmap(id);
+}
+
+} // namespace
+
+using namespace vanthorindex;
+
+VanthorGuiInterface::VanthorGuiInterface() = default;
+
+VanthorGuiInterface::~VanthorGuiInterface()
+{
+    choiceLists.clear();
+    for (CFontDesc* owned : {smallFont, font})
+        if (owned != nullptr)
+            owned->forget();
+}
+
+void VanthorGuiInterface::createKnobLooks()
+{
+    for (const KnobRow& row : kKnobLooks)
+    {
+        AKnobLook& look = knobLooks.emplace_back(lookBitmap(row.bitmap, true), row.width, row.height, kKnobFrames,
+                                                 true, nullptr);
+        if (row.wheel)
+        {
+            look.circularAllowed = false;
+            look.framesReversed = true;
+        }
+        look.springsBack = row.springsBack;
+    }
+}
+
+void VanthorGuiInterface::createSwitchLooks()
+{
+    for (const SwitchRow& row : kSwitchLooks)
+    {
+        ASwitchLook& look = switchLooks.emplace_back(lookBitmap(row.bitmap, row.transparent), row.width, row.height,
+                                                     row.frames, row.transparent, nullptr);
+        look.framesReversed = row.reversed;
+    }
+}
+
+void VanthorGuiInterface::createButtonLooks()
+{
+    for (const ButtonRow& row : kButtonLooks)
+        buttonLooks.emplace_back(lookBitmap(row.bitmap, row.transparent), row.width, row.rowHeight, nullptr, nullptr);
+}
+
+void VanthorGuiInterface::createDisplayStyles()
+{
+    for (const DisplayRow& row : kDisplayStyles)
+        displayStyles.emplace_back(nullptr, row.width, row.height, row.fontSize, row.color, row.alignment, kNormalFace);
+}
+
+void VanthorGuiInterface::createChoiceLists()
+{
+    if (smallFont == nullptr)
+        smallFont = new CFontDesc("Arial", 9);
+    if (font == nullptr)
+        font = new CFontDesc("Arial", 10);
+    for (const ChoiceRow& row : kChoiceLists)
+    {
+        AChoiceList& list = choiceLists.emplace_back(row.fontSize == 9 ? smallFont : font, row.fontSize, kNormalFace,
+                                                     row.enabled, row.disabled, nullptr);
+        for (const char* text : row.entries)
+            list.addEntry(text, -1);
+    }
+}
+
+int VanthorGuiInterface::voiceCountOfChoice(float choice)
+{
+    const int index = choice >= 0.0f ? (int)std::min(choice, (float)(kVoiceCountChoices - 1)) : 0;
+    return kVoiceCounts[index];
+}
+
+void VanthorGuiInterface::rebuildVoiceList(float voiceCountChoice)
+{
+    AChoiceList* list = getChoiceList(kVoiceChoiceList);
+    list->entries.clear();
+    list->addEntry(kAllVoices, -1);
+    const int voices = voiceCountOfChoice(voiceCountChoice);
+    for (int voice = 1; voice <= voices; ++voice)
+        list->addEntry(std::to_string(voice).c_str(), -1);
+}
+
+void VanthorGuiInterface::parameterChanged(int index, float value)
+{
+    for (const AlternatePair& pair : kAlternateTimes)
+        if (index == pair.alternate)
+        {
+            if (alternateMode != 0)
+                parameterChanged(pair.normal, value);
+            return;
+        }
+
+    if (index >= kFirstVoicePan && index < kFirstVoicePan + kVoicePanCount)
+    {
+        if (voiceSelection == 0 || index == voiceSelection + kFirstVoicePan - 1)
+            GuiInterface::parameterChanged(kSelectedVoicePan, value);
+        return;
+    }
+
+    switch (index)
+    {
+    case kVoiceCountChoice:
+        rebuildVoiceList(value);
+        GuiInterface::parameterChanged(kVoiceCountChoice, value);
+        GuiInterface::parameterChanged(kVoiceListChanged, 1.0f);
+        return;
+    case kVoiceSelection:
+        voiceSelection = (int)value;
+        GuiInterface::parameterChanged(kVoiceSelection, value);
+        return;
+    case kFootSwitch:
+    {
+        GuiInterface::parameterChanged(kFootSwitch, value);
+        alternateMode = value > 0.5f ? 1 : 0;
+        auto* bridge = dynamic_cast<VanthorInterface*>(getInstrumentInterface());
+        if (bridge == nullptr)
+            return;
+        bridge->setAlternateMode(alternateMode);
+        for (const AlternatePair& pair : kAlternateTimes)
+            GuiInterface::parameterChanged(pair.normal, bridge->getParameter(pair.normal));
+        return;
+    }
+    default:
+        GuiInterface::parameterChanged(index, value);
+    }
+}
+
+void VanthorGuiInterface::showNoteOn(int note, int velocity)
+{
+    if (keyboardListener != nullptr)
+        keyboardListener->showNoteOn(note, velocity);
+}
+
+void VanthorGuiInterface::showNoteOff(int note)
+{
+    if (keyboardListener != nullptr)
+        keyboardListener->showNoteOff(note);
+}
+
+void VanthorGuiInterface::notifyPresetModified()
+{
+    if (presetModifListener != nullptr)
+        presetModifListener->presetModified();
+}
+
+void VanthorGuiInterface::notifyPresetTreeChanged()
+{
+    if (presetModifListener != nullptr)
+        presetModifListener->presetSaved();
+}
+
+void VanthorGuiInterface::notifyPresetChanged()
+{
+    if (presetModifListener != nullptr)
+        presetModifListener->presetReloaded();
+    auto* bridge = dynamic_cast<VanthorInterface*>(getInstrumentInterface());
+    if (bridge == nullptr)
+        return;
+    const int bank = bridge->getCurrentBank();
+    const int subBank = bridge->getCurrentSubBank();
+    const int preset = bridge->getCurrentPreset();
+    // A view may leave the set while it is told.
+    const std::vector<VanthorProgramInterface*> views(programViews.begin(), programViews.end());
+    for (VanthorProgramInterface* view : views)
+        if (programViews.count(view) != 0)
+            view->presetChanged(bank, subBank, preset);
+}
+
+void VanthorGuiInterface::notifyPageChanged(int mode)
+{
+    if (pageListener != nullptr)
+        pageListener->pageChanged(mode);
+}
+
+void VanthorGuiInterface::showAboutWindow()
+{
+    if (aboutListener != nullptr)
+        aboutListener->openAboutWindow();
+}
+
+void VanthorGuiInterface::hideAboutWindow()
+{
+    if (aboutListener != nullptr)
+        aboutListener->closeAboutWindow();
+}
+
+void VanthorGuiInterface::showFxEditWindow()
+{
+    if (fxEditListener != nullptr)
+        fxEditListener->openFxEditWindow();
+}
+
+void VanthorGuiInterface::hideFxEditWindow()
+{
+    if (fxEditListener != nullptr)
+        fxEditListener->closeFxEditWindow();
+}

@@ -1,0 +1,574 @@
+#include "gui/editor/VanthorInterface.h"
+
+#include "gui/editor/BridgeIndices.h"
+#include "gui/editor/VanthorGuiInterface.h"
+#include "plugin/ControlManager.h"
+#include "plugin/VanthorV.h"
+#include "presets/CCPFileIO.h"
+#include "presets/ProductSettings.h"
+
+#include <algorithm>
+#include <memory>
+
+using namespace vanthorindex;
+
+VanthorInterface::VanthorInterface(VanthorV* plugin) : InstrumentInterface(plugin), instance(plugin)
+{
+}
+
+VanthorInterface::~VanthorInterface()
+{
+    closeMidiLearnWindow();
+}
+
+int VanthorInterface::remapAlternate(int index) const
+{
+    if (alternateMode != 0)
+        for (const AlternatePair& pair : kAlternateTimes)
+            if (pair.normal == index)
+                return pair.alternate;
+    return index;
+}
+
+int VanthorInterface::selectedPanIndex() const
+{
+    return voiceSelection != 0 ? kFirstVoicePan - 1 + voiceSelection : kFirstVoicePan;
+}
+
+VanthorGuiInterface* VanthorInterface::vanthorGui()
+{
+    return dynamic_cast<VanthorGuiInterface*>(getGuiInterface());
+}
+
+void VanthorInterface::setParameter(int index, float value)
+{
+    switch (index)
+    {
+    case kMidiChannel:
+        if (instance != nullptr)
+            instance->setMidiChannel((int)value);
+        if (GuiInterface* gui = getGuiInterface())
+            gui->parameterChanged(kMidiChannel, value);
+        return;
+    case kSelectedVoicePan:
+        if (voiceSelection != 0)
+            InstrumentInterface::setParameter(selectedPanIndex(), value);
+        else
+            for (int voice = 0; voice < kVoicePanCount; ++voice)
+                InstrumentInterface::setParameter(kFirstVoicePan + voice, value);
+        return;
+    case kVoiceSelection:
+        voiceSelection = (int)value;
+        if (GuiInterface* gui = getGuiInterface())
+        {
+            gui->parameterChanged(kVoiceSelection, value);
+            gui->parameterChanged(kSelectedVoicePan, getParameter(kSelectedVoicePan));
+        }
+        return;
+    case kLearnMinimum:
+        setLearnMinimum(value);
+        return;
+    case kLearnMaximum:
+        setLearnMaximum(value);
+        return;
+    default:
+        InstrumentInterface::setParameter(remapAlternate(index), value);
+    }
+}
+
+float VanthorInterface::getParameter(int index)
+{
+    switch (index)
+    {
+    case kMidiChannel:
+        return instance != nullptr ? (float)instance->getMidiChannel() : 0.0f;
+    case kSelectedVoicePan:
+        return InstrumentInterface::getParameter(selectedPanIndex());
+    case kVoiceSelection:
+        return (float)voiceSelection;
+    case kLearnMinimum:
+    case kLearnMaximum:
+    {
+        ControlManager* manager = getControlManager();
+        if (manager == nullptr)
+            return 0.0f;
+        const int target = manager->getLearnTarget();
+        const int type = manager->getControllerType(target);
+        const int number = manager->getControllerNumber(target);
+        return index == kLearnMinimum ? getLearnMinimum(type, number, target) : getLearnMaximum(type, number, target);
+    }
+    default:
+        return InstrumentInterface::getParameter(remapAlternate(index));
+    }
+}
+
+std::string VanthorInterface::getParameterName(int index)
+{
+    return InstrumentInterface::getParameterName(index == kSelectedVoicePan ? kFirstVoicePan : remapAlternate(index));
+}
+
+std::string VanthorInterface::getParameterDisplay(int index)
+{
+    return InstrumentInterface::getParameterDisplay(index == kSelectedVoicePan ? selectedPanIndex()
+                                                                               : remapAlternate(index));
+}
+
+ControlManager* VanthorInterface::getControlManager()
+{
+    return instance != nullptr ? &instance->getControlManager() : nullptr;
+}
+
+void VanthorInterface::assignControl(int type, int number, int parameter)
+{
+    if (ControlManager* manager = getControlManager())
+        manager->assign(type, number, parameter);
+}
+
+void VanthorInterface::forgetControl(int parameter)
+{
+    if (ControlManager* manager = getControlManager())
+        manager->forget(parameter);
+}
+
+int VanthorInterface::getAssignedControlType(int parameter)
+{
+    ControlManager* manager = getControlManager();
+    return manager != nullptr ? manager->getControllerType(parameter) : 0;
+}
+
+int VanthorInterface::getAssignedControlNumber(int parameter)
+{
+    ControlManager* manager = getControlManager();
+    return manager != nullptr ? manager->getControllerNumber(parameter) : -1;
+}
+
+// A map that cannot be written leaves the range as it was; the learn window shows what stands.
+void VanthorInterface::setLearnMinimum(float value)
+{
+    if (ControlManager* manager = getControlManager())
+        try
+        {
+            manager->setMin(value);
+        }
+        catch (const std::exception&)
+        {
+        }
+}
+
+void VanthorInterface::setLearnMaximum(float value)
+{
+    if (ControlManager* manager = getControlManager())
+        try
+        {
+            manager->setMax(value);
+        }
+        catch (const std::exception&)
+        {
+        }
+}
+
+float VanthorInterface::getLearnMinimum(int type, int number, int parameter)
+{
+    ControlManager* manager = getControlManager();
+    return manager != nullptr ? manager->getMin(type, number, parameter) : 0.0f;
+}
+
+float VanthorInterface::getLearnMaximum(int type, int number, int parameter)
+{
+    ControlManager* manager = getControlManager();
+    return manager != nullptr ? manager->getMax(type, number, parameter) : 1.0f;
+}
+
+bool VanthorInterface::isLearning()
+{
+    ControlManager* manager = getControlManager();
+    return manager != nullptr && manager->isLearning();
+}
+
+void VanthorInterface::startLearning(int parameter)
+{
+    if (ControlManager* manager = getControlManager())
+    {
+        manager->selectLearnTarget(parameter);
+        manager->setLearning(true);
+    }
+}
+
+void VanthorInterface::stopLearning()
+{
+    if (ControlManager* manager = getControlManager())
+        manager->setLearning(false);
+}
+
+void VanthorInterface::openMidiLearnWindowAt(APanel* /*panel*/, const CPoint& /*where*/, int /*parameter*/)
+{
+    closeMidiLearnWindow();
+}
+
+void VanthorInterface::openMidiLearnWindowNear(AComponent* /*component*/, int /*parameter*/)
+{
+    closeMidiLearnWindow();
+}
+
+void VanthorInterface::closeMidiLearnWindow()
+{
+}
+
+bool VanthorInterface::isPopupOnHover()
+{
+    return InstrumentInterface::getParameter(kPopupWhenOver) > 0.5f;
+}
+
+bool VanthorInterface::isPopupOnClick()
+{
+    return InstrumentInterface::getParameter(kPopupWhenClick) > 0.5f;
+}
+
+void VanthorInterface::programChanged(int n)
+{
+    if (instance == nullptr)
+        return;
+    instance->selectPresetAt(0, n / 10, n % 10, true);
+    refresh();
+}
+
+void VanthorInterface::refresh()
+{
+    if (VanthorGuiInterface* gui = vanthorGui())
+    {
+        gui->notifyPresetTreeChanged();
+        gui->notifyPresetChanged();
+    }
+}
+
+void VanthorInterface::refreshNames()
+{
+    if (VanthorGuiInterface* gui = vanthorGui())
+        gui->notifyPresetTreeChanged();
+}
+
+void VanthorInterface::addPresetTreeListener(PresetTreeListener* listener)
+{
+    instance->addPresetTreeListener(listener);
+}
+
+void VanthorInterface::removePresetTreeListener(PresetTreeListener* listener)
+{
+    instance->removePresetTreeListener(listener);
+}
+
+int VanthorInterface::takeMidiActivity()
+{
+    return instance->takeMidiActivity();
+}
+
+void VanthorInterface::setCurrentNames(const char* bank, const char* subBank, const char* preset)
+{
+    instance->setCurrentNames(bank, subBank, preset);
+}
+
+void VanthorInterface::getCurrentNames(std::string& bank, std::string& subBank, std::string& preset)
+{
+    char names[3][VanthorV::kNameSize] = {};
+    instance->getCurrentNames(names[0], names[1], names[2]);
+    bank = names[0];
+    subBank = names[1];
+    preset = names[2];
+}
+
+std::string VanthorInterface::getBankName(int bank)
+{
+    return instance->getBankNameAt(bank);
+}
+
+std::string VanthorInterface::getSubBankName(int bank, int subBank)
+{
+    return instance->getSubBankNameAt(bank, subBank);
+}
+
+std::string VanthorInterface::getPresetName(int bank, int subBank, int preset)
+{
+    return instance->getPresetNameAt(bank, subBank, preset);
+}
+
+int VanthorInterface::getBankCount()
+{
+    return instance->getNumBanks();
+}
+
+int VanthorInterface::getSubBankCount(int bank)
+{
+    return instance->getNumSubBanks(bank);
+}
+
+int VanthorInterface::getPresetCount(int bank, int subBank)
+{
+    return instance->getNumPresets(bank, subBank);
+}
+
+int VanthorInterface::getCachedBankCount()
+{
+    return instance->getCachedNumBanks();
+}
+
+int VanthorInterface::getCachedSubBankCount()
+{
+    return instance->getCachedNumSubBanks();
+}
+
+int VanthorInterface::getCachedPresetCount()
+{
+    return instance->getCachedNumPresets();
+}
+
+int VanthorInterface::getCurrentBank()
+{
+    return instance->getCurrentBankIndex();
+}
+
+int VanthorInterface::getCurrentSubBank()
+{
+    return instance->getCurrentSubBankIndex();
+}
+
+int VanthorInterface::getCurrentPreset()
+{
+    return instance->getCurrentPresetIndex();
+}
+
+void VanthorInterface::selectPreset(int bank, int subBank, int preset)
+{
+    instance->selectPresetAt(bank, subBank, preset, true);
+    refresh();
+}
+
+void VanthorInterface::selectBankIndex(int index)
+{
+    instance->selectBank(index);
+}
+
+void VanthorInterface::selectSubBankIndex(int index)
+{
+    instance->selectSubBank(index);
+}
+
+void VanthorInterface::selectPresetIndex(int index)
+{
+    instance->selectPreset(index);
+}
+
+void VanthorInterface::nextPreset()
+{
+    const int preset = getCurrentPreset();
+    if (preset + 1 >= getCachedPresetCount())
+        return;
+    instance->selectPreset(preset + 1);
+    refresh();
+}
+
+void VanthorInterface::previousPreset()
+{
+    const int preset = getCurrentPreset();
+    if (preset <= 0)
+        return;
+    instance->selectPreset(preset - 1);
+    refresh();
+}
+
+void VanthorInterface::newPreset(int bank, int subBank)
+{
+    instance->saveAsNewPreset(bank, subBank);
+}
+
+void VanthorInterface::newSubBank(int bank)
+{
+    instance->saveAsNewSubBank(bank);
+}
+
+void VanthorInterface::newBank()
+{
+    instance->saveAsNewBank();
+}
+
+void VanthorInterface::createPreset(int bank, int subBank)
+{
+    instance->saveAsNewPreset(bank, subBank);
+    refresh();
+}
+
+void VanthorInterface::createSubBank(int bank)
+{
+    instance->saveAsNewSubBank(bank);
+    refresh();
+}
+
+void VanthorInterface::createBank()
+{
+    instance->saveAsNewBank();
+    refresh();
+}
+
+void VanthorInterface::deletePreset(int bank, int subBank, int preset)
+{
+    instance->deletePreset(bank, subBank, preset);
+}
+
+void VanthorInterface::deleteSubBank(int bank, int subBank)
+{
+    instance->deleteSubBank(bank, subBank);
+}
+
+void VanthorInterface::deleteBank(int bank)
+{
+    instance->deleteBank(bank);
+}
+
+void VanthorInterface::deletePresetChecked(int bank, int subBank, int preset)
+{
+    if (!isBankWritable(bank) || getPresetCount(bank, subBank) <= 1)
+        return;
+    instance->deletePreset(bank, subBank, preset);
+    refresh();
+}
+
+void VanthorInterface::deleteSubBankChecked(int bank, int subBank)
+{
+    if (!isBankWritable(bank) || getSubBankCount(bank) <= 1)
+        return;
+    instance->deleteSubBank(bank, subBank);
+    refresh();
+}
+
+void VanthorInterface::deleteBankChecked(int bank)
+{
+    if (!isBankWritable(bank))
+        return;
+    int writable = 0;
+    const int banks = getBankCount();
+    for (int i = 0; i < banks && writable < 2; ++i)
+        if (isBankWritable(i))
+            ++writable;
+    if (writable < 2)
+        return;
+    instance->deleteBank(bank);
+    refresh();
+}
+
+bool VanthorInterface::isBankWritable(int bank)
+{
+    return instance->isBankWritable(bank);
+}
+
+bool VanthorInterface::presetNameExists(const char* name, int bank, int subBank)
+{
+    return instance->bankHasSubBankPreset(name, bank, subBank);
+}
+
+bool VanthorInterface::subBankNameExists(const char* name, int bank)
+{
+    return instance->bankHasSubBank(name, bank);
+}
+
+bool VanthorInterface::bankNameExists(const char* name)
+{
+    return instance->hasBank(name);
+}
+
+void VanthorInterface::saveCurrentPreset()
+{
+    instance->saveCurrentPreset();
+    refreshNames();
+}
+
+int VanthorInterface::trySaveCurrentPreset()
+{
+    const int result = instance->saveCurrentPreset();
+    if (result == 0)
+        refreshNames();
+    return result;
+}
+
+int VanthorInterface::loadCurrentPreset()
+{
+    return instance->loadCurrentPreset();
+}
+
+void VanthorInterface::saveAs(int bank, int subBank, int preset)
+{
+    if (bank >= getBankCount())
+        instance->saveAsNewBank();
+    else if (subBank >= getSubBankCount(bank))
+        instance->saveAsNewSubBank(bank);
+    else if (preset >= getPresetCount(bank, subBank))
+        instance->saveAsNewPreset(bank, subBank);
+    else
+        instance->saveToPreset(bank, subBank, preset);
+    refresh();
+}
+
+CCPFileIO* VanthorInterface::createFileAccess()
+{
+    return CCPFileIO::create(instance->getProductSettings());
+}
+
+void VanthorInterface::importBank()
+{
+    const std::unique_ptr<CCPFileIO> file(createFileAccess());
+    if (file->chooseImportFile(instance, nullptr, nullptr, nullptr) != 0)
+        return;
+    instance->importBankFile(file.get());
+    refreshNames();
+}
+
+void VanthorInterface::importSysex(const char* filter, SysexImport import)
+{
+    const std::unique_ptr<CCPFileIO> file(createFileAccess());
+    CCPFileIO::NameBuffer name = {};
+    if (file->chooseImportFile(instance, kSysexExtension, filter, name) != 0)
+        return;
+    name[CCPFileIO::kNameSize - 1] = 0;
+    (instance->*import)(file.get(), name);
+    refreshNames();
+}
+
+void VanthorInterface::importVan5Sysex()
+{
+    importSysex(kVan5SysexFilter, &VanthorV::importVan5Sysex);
+}
+
+void VanthorInterface::importVanVsSysex()
+{
+    importSysex(kVsSysexFilter, &VanthorV::importVsSysex);
+}
+
+std::string VanthorInterface::exportFileName(const std::string& name)
+{
+    std::string suggestion = name;
+    std::replace_if(suggestion.begin(), suggestion.end(), [](char c) { return c == '/' || c == '\\' || c == ':'; },
+                    '_');
+    return suggestion;
+}
+
+void VanthorInterface::exportPart(const std::string& name, Export exportTo)
+{
+    const std::unique_ptr<CCPFileIO> file(createFileAccess());
+    const std::string extension = instance->getProductSettings()->getBankFileExtension();
+    if (file->chooseExportFile(exportFileName(name).c_str(), extension.c_str(), nullptr) == 0)
+        (instance->*exportTo)(file.get());
+    file->close();
+}
+
+void VanthorInterface::exportBank()
+{
+    exportPart(getBankName(getCurrentBank()), &VanthorV::exportBank);
+}
+
+void VanthorInterface::exportSubBank()
+{
+    exportPart(getSubBankName(getCurrentBank(), getCurrentSubBank()), &VanthorV::exportSubBank);
+}
+
+void VanthorInterface::exportPreset()
+{
+    exportPart(getPresetName(getCurrentBank(), getCurrentSubBank(), getCurrentPreset()), &VanthorV::exportPreset);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "gui/editor/VanthorProgramListener.h"
+#include "gui/framework/InstrumentInterface.h"
+
+#include <string>
+
+class CCPFileIO;
+class ControlManager;
+class PresetTreeListener;
+class VanthorGuiInterface;
+class VanthorV;
+
+// The parameter bridge of the instrument's editor. Adds to the generic forwarder the
+// instrument's index remaps (alternate envelope times, per-voice pan and the voice selection,
+// the MIDI channel, the MIDI-learn range), MIDI learn, and the toolbar's preset-library
+// commands with the refresh of the views that show the library.
+class VanthorInterface : public InstrumentInterface, public VanthorProgramListener
+{
+public:
+    explicit VanthorInterface(VanthorV* plugin);
+    ~VanthorInterface() override;
+
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    std::string getParameterName(int index) override;
+    std::string getParameterDisplay(int index) override;
+
+    void assignControl(int type, int number, int parameter) override;
+    void forgetControl(int parameter) override;
+    int getAssignedControlType(int parameter) override;
+    int getAssignedControlNumber(int parameter) override;
+    void setLearnMinimum(float value) override;
+    void setLearnMaximum(float value) override;
+    float getLearnMinimum(int type, int number, int parameter) override;
+    float getLearnMaximum(int type, int number, int parameter) override;
+    bool isLearning() override;
+    void startLearning(int parameter) override;
+    void stopLearning() override;
+    void openMidiLearnWindowAt(APanel* panel, const CPoint& where, int parameter) override;
+    void openMidiLearnWindowNear(AComponent* component, int parameter) override;
+    void closeMidiLearnWindow() override;
+    bool isPopupOnHover() override;
+    bool isPopupOnClick() override;
+    ControlManager* getControlManager();
+
+    // The classic program selector's number n = bank digit x 10 + program digit.
+    void programChanged(int n) override;
+
+    // The preset library as the toolbar sees it. Names are whole texts (library names may be
+    // 255 bytes long).
+    void addPresetTreeListener(PresetTreeListener* listener);
+    void removePresetTreeListener(PresetTreeListener* listener);
+    int takeMidiActivity();
+    void setCurrentNames(const char* bank, const char* subBank, const char* preset);
+    void getCurrentNames(std::string& bank, std::string& subBank, std::string& preset);
+    std::string getBankName(int bank);
+    std::string getSubBankName(int bank, int subBank);
+    std::string getPresetName(int bank, int subBank, int preset);
+    int getBankCount();
+    int getSubBankCount(int bank);
+    int getPresetCount(int bank, int subBank);
+    int getCachedBankCount();
+    int getCachedSubBankCount();
+    int getCachedPresetCount();
+    int getCurrentBank();
+    int getCurrentSubBank();
+    int getCurrentPreset();
+    void selectPreset(int bank, int subBank, int preset);
+    void selectBankIndex(int index);
+    void selectSubBankIndex(int index);
+    void selectPresetIndex(int index);
+    // Step through the current sub-bank; nothing past either end.
+    void nextPreset();
+    void previousPreset();
+    void newPreset(int bank, int subBank);
+    void newSubBank(int bank);
+    void newBank();
+    void createPreset(int bank, int subBank);
+    void createSubBank(int bank);
+    void createBank();
+    void deletePreset(int bank, int subBank, int preset);
+    void deleteSubBank(int bank, int subBank);
+    void deleteBank(int bank);
+    // Deletions the toolbar offers: never of a factory bank's content, never of the last preset
+    // of a sub-bank, the last sub-bank of a bank or the last writable bank.
+    void deletePresetChecked(int bank, int subBank, int preset);
+    void deleteSubBankChecked(int bank, int subBank);
+    void deleteBankChecked(int bank);
+    bool isBankWritable(int bank);
+    bool presetNameExists(const char* name, int bank, int subBank);
+    bool subBankNameExists(const char* name, int bank);
+    bool bankNameExists(const char* name);
+    void saveCurrentPreset();
+    int trySaveCurrentPreset();
+    int loadCurrentPreset();
+    // Saves the current sound at (bank, sub-bank, preset): an index past the end of its level
+    // creates a new entry there, else that preset is overwritten.
+    void saveAs(int bank, int subBank, int preset);
+    void importBank();
+    void importVan5Sysex();
+    void importVanVsSysex();
+    void exportBank();
+    void exportSubBank();
+    void exportPreset();
+    void setAlternateMode(int on) { alternateMode = on; }
+    void setSlotSelection(int voice) { voiceSelection = voice; }
+    int getSlotSelection() const { return voiceSelection; }
+
+    // The file name a library name suggests for an export: no folder separators or drive marks.
+    static std::string exportFileName(const std::string& name);
+
+    static constexpr const char* kVan5SysexFilter = "Vanthor 5 sysex (*.syx)|*.syx||";
+    static constexpr const char* kVsSysexFilter = "Vanthor VS sysex (*.syx)|*.syx||";
+    static constexpr const char* kSysexExtension = ".syx";
+
+protected:
+    // The file-access object of one import or export; the caller deletes it.
+    virtual CCPFileIO* createFileAccess();
+
+private:
+    int remapAlternate(int index) const;
+    int selectedPanIndex() const;
+    VanthorGuiInterface* vanthorGui();
+    // The library's views after a change of the tree and of the current preset, or of names only.
+    void refresh();
+    void refreshNames();
+    using SysexImport = int (VanthorV::*)(CCPFileIO*, const char*);
+    void importSysex(const char* filter, SysexImport import);
+    using Export = int (VanthorV::*)(CCPFileIO*);
+    void exportPart(const std::string& name, Export exportTo);
+
+    VanthorV* instance;
+    int voiceSelection = 0;
+    int alternateMode = 0;
+};

@@ -1,0 +1,260 @@
+#include "tests/gui/editor/BridgeTestSupport.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/PresetLibraryFiles.h"
+
+#include "presets/CJuceFileIO.h"
+#include "presets/PresetDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using plugintest::HostedInstance;
+using plugintest::PresetLibraryFiles;
+using plugintest::ScratchFolders;
+
+namespace
+{
+
+// What the bridge asked of a chooser; the chooser then refuses, or opens a file of its own.
+struct ChooserRequest
+{
+    bool import = false;
+    bool hasOwner = false;
+    std::string extension;
+    std::string filter;
+    std::string suggestedName;
+    bool hasNameBuffer = false;
+    int closes = 0;
+};
+
+class ScriptedFileIO : public CJuceFileIO
+{
+public:
+    ScriptedFileIO(ProductSettings* settings, ChooserRequest& request, std::string chosenPath)
+        : CJuceFileIO(settings), request(request), chosenPath(std::move(chosenPath))
+    {
+    }
+
+    int chooseImportFile(void* owner, const char* extension, const char* description, char* nameOut) override
+    {
+        request.import = true;
+        request.hasOwner = owner != nullptr;
+        request.extension = extension != nullptr ? extension : "(none)";
+        request.filter = description != nullptr ? description : "(none)";
+        request.hasNameBuffer = nameOut != nullptr;
+        return chosenPath.empty() ? kFailed : openAbsolute(chosenPath.c_str(), "r");
+    }
+
+    int chooseExportFile(const char* suggestedName, const char* extension, void*) override
+    {
+        request.suggestedName = suggestedName;
+        request.extension = extension != nullptr ? extension : "(none)";
+        return chosenPath.empty() ? kFailed : openAbsolute(chosenPath.c_str(), "wb");
+    }
+
+    int close() override
+    {
+        ++request.closes;
+        return CJuceFileIO::close();
+    }
+
+private:
+    ChooserRequest& request;
+    std::string chosenPath;
+};
+
+class ScriptedBridge : public VanthorInterface
+{
+public:
+    explicit ScriptedBridge(VanthorV* plugin) : VanthorInterface(plugin), plugin(plugin) {}
+
+    ChooserRequest request;
+    std::string chosenPath;
+
+protected:
+    CCPFileIO* createFileAccess() override
+    {
+        request = {};
+        return new ScriptedFileIO(plugin->getProductSettings(), request, chosenPath);
+    }
+
+private:
+    VanthorV* plugin;
+};
+
+class BridgeLibraryTest : public ::testing::Test
+{
+protected:
+    BridgeLibraryTest() : files(scratch.getUserData())
+    {
+        // A factory bank (sorted first) and one user bank.
+        files.writeBank(0, "Fix FACTORY");
+        files.writeSubBank(0, 0, "A");
+        files.writePreset(0, 0, 0, "a0", "");
+        files.writeSubBank(0, 1, "B");
+        files.writePreset(0, 1, 0, "b0", "");
+        files.writeSubBank(0, 2, "C");
+        for (int preset = 0; preset < 4; ++preset)
+            files.writePreset(0, 2, preset, "c" + std::to_string(preset), "");
+        files.writeBank(1, "User");
+        files.writeSubBank(1, 0, "U");
+        files.writePreset(1, 0, 0, "u0", "");
+        files.writePreset(1, 0, 1, "u1", "");
+        files.writeSubBank(1, 1, "V");
+        files.writePreset(1, 1, 0, "v0", "");
+        instance.emplace();
+        bridge.emplace(&instance->plugin());
+        bridge->setGuiInterface(&gui);
+        gui.setInstrumentInterface(&*bridge);
+        gui.setPresetModifListener(&journal);
+        gui.addProgramView(&journal);
+    }
+
+    std::vector<int> current() { return {bridge->getCurrentBank(), bridge->getCurrentSubBank(), bridge->getCurrentPreset()}; }
+
+    ScratchFolders scratch;
+    PresetLibraryFiles files;
+    std::optional<HostedInstance> instance;
+    RelayJournal journal;
+    VanthorGuiInterface gui;
+    std::optional<ScriptedBridge> bridge;
+};
+
+} // namespace
+
+TEST_F(BridgeLibraryTest, ProgramSelectorNumberPicksSubBankAndPresetOfTheFirstBankAndRefreshes)
+{
+    bridge->programChanged(23);
+    EXPECT_EQ(current(), (std::vector<int> {0, 2, 3}));
+    EXPECT_EQ(journal.entries, (std::vector<std::string> {"saved", "reloaded", "view 0,2,3"}));
+}
+
+TEST_F(BridgeLibraryTest, NextAndPreviousStopAtTheEndsOfTheSubBank)
+{
+    bridge->selectPreset(0, 2, 2);
+    journal.entries.clear();
+    bridge->nextPreset();
+    EXPECT_EQ(current(), (std::vector<int> {0, 2, 3}));
+    EXPECT_EQ(journal.entries, (std::vector<std::string> {"saved", "reloaded", "view 0,2,3"}));
+    journal.entries.clear();
+    bridge->nextPreset();
+    EXPECT_EQ(current(), (std::vector<int> {0, 2, 3})) << "no wrap past the last preset";
+    EXPECT_TRUE(journal.entries.empty());
+
+    bridge->selectPreset(0, 2, 1);
+    bridge->previousPreset();
+    EXPECT_EQ(current(), (std::vector<int> {0, 2, 0}));
+    journal.entries.clear();
+    bridge->previousPreset();
+    EXPECT_EQ(current(), (std::vector<int> {0, 2, 0})) << "no wrap before the first preset";
+    EXPECT_TRUE(journal.entries.empty());
+}
+
+// Factory content, the last preset of a sub-bank, the last sub-bank of a bank and the last
+// writable bank stay.
+TEST_F(BridgeLibraryTest, CheckedDeletionsKeepFactoryContentAndTheLastOfEachLevel)
+{
+    const int user = 1;
+    ASSERT_FALSE(bridge->isBankWritable(0));
+    ASSERT_TRUE(bridge->isBankWritable(user));
+
+    bridge->deletePresetChecked(0, 2, 0);
+    EXPECT_EQ(4, bridge->getPresetCount(0, 2)) << "factory bank";
+    bridge->deleteSubBankChecked(0, 0);
+    EXPECT_EQ(3, bridge->getSubBankCount(0)) << "factory bank";
+    bridge->deletePresetChecked(user, 1, 0);
+    EXPECT_EQ(1, bridge->getPresetCount(user, 1)) << "only preset of its sub-bank";
+    EXPECT_TRUE(journal.entries.empty());
+
+    bridge->deletePresetChecked(user, 0, 1);
+    EXPECT_EQ(1, bridge->getPresetCount(user, 0));
+    bridge->deleteSubBankChecked(user, 1);
+    EXPECT_EQ(1, bridge->getSubBankCount(user));
+    bridge->deleteSubBankChecked(user, 0);
+    EXPECT_EQ(1, bridge->getSubBankCount(user)) << "only sub-bank of its bank";
+
+    const int banks = bridge->getBankCount();
+    bridge->deleteBankChecked(user);
+    EXPECT_EQ(banks, bridge->getBankCount()) << "only writable bank";
+    bridge->createBank();
+    ASSERT_EQ(banks + 1, bridge->getBankCount());
+    journal.entries.clear();
+    bridge->deleteBankChecked(user);
+    EXPECT_EQ(banks, bridge->getBankCount()) << "one of two writable banks";
+    EXPECT_EQ(journal.entries.front(), "saved");
+}
+
+// An index past the end of its level creates there; inside, the preset is overwritten.
+TEST_F(BridgeLibraryTest, SaveAsCreatesPastTheEndOfALevelAndOverwritesInside)
+{
+    const int user = 1;
+    const int banks = bridge->getBankCount();
+    bridge->saveAs(user, 0, 0);
+    EXPECT_EQ(banks, bridge->getBankCount());
+    EXPECT_EQ(2, bridge->getPresetCount(user, 0));
+    EXPECT_EQ("u0", bridge->getPresetName(user, 0, 0)) << "overwritten in place";
+
+    bridge->saveAs(user, 0, 2);
+    EXPECT_EQ(3, bridge->getPresetCount(user, 0));
+    bridge->saveAs(user, 2, 0);
+    EXPECT_EQ(3, bridge->getSubBankCount(user));
+    bridge->saveAs(banks, 0, 0);
+    EXPECT_EQ(banks + 1, bridge->getBankCount());
+}
+
+TEST_F(BridgeLibraryTest, ImportsAndExportsAskTheChooserWithTheirExactFiltersAndCloseTheFile)
+{
+    bridge->importBank();
+    EXPECT_TRUE(bridge->request.import);
+    EXPECT_TRUE(bridge->request.hasOwner);
+    EXPECT_EQ("(none)", bridge->request.extension);
+    EXPECT_EQ("(none)", bridge->request.filter);
+    EXPECT_FALSE(bridge->request.hasNameBuffer);
+
+    bridge->importVan5Sysex();
+    EXPECT_EQ(".syx", bridge->request.extension);
+    EXPECT_EQ("Vanthor 5 sysex (*.syx)|*.syx||", bridge->request.filter);
+    EXPECT_TRUE(bridge->request.hasNameBuffer);
+    bridge->importVanVsSysex();
+    EXPECT_EQ(".syx", bridge->request.extension);
+    EXPECT_EQ("Vanthor VS sysex (*.syx)|*.syx||", bridge->request.filter);
+    EXPECT_TRUE(journal.entries.empty()) << "a cancelled import changes nothing";
+
+    // A cancelled export still closes its file.
+    bridge->selectPreset(1, 0, 1);
+    bridge->exportBank();
+    EXPECT_EQ("User", bridge->request.suggestedName);
+    EXPECT_EQ(".vanvbank", bridge->request.extension);
+    EXPECT_EQ(1, bridge->request.closes);
+    bridge->exportSubBank();
+    EXPECT_EQ("U", bridge->request.suggestedName);
+    bridge->exportPreset();
+    EXPECT_EQ("u1", bridge->request.suggestedName);
+    EXPECT_EQ(1, bridge->request.closes);
+
+    // A chosen file receives the export and comes back as a new bank through the import.
+    const juce::File bankFile = scratch.getRoot().getChildFile("out.vanvbank");
+    bridge->chosenPath = bankFile.getFullPathName().toStdString();
+    bridge->exportBank();
+    EXPECT_GT(bankFile.getSize(), 0);
+    const int banks = bridge->getBankCount();
+    journal.entries.clear();
+    bridge->importBank();
+    EXPECT_EQ(banks + 1, bridge->getBankCount());
+    EXPECT_EQ(journal.entries, std::vector<std::string> {"saved"});
+}
+
+TEST(BridgeExportNameTest, SuggestedFileNamesHoldNoFolderSeparatorsOrDriveMarks)
+{
+    struct Case
+    {
+        const char* name;
+        const char* suggestion;
+    };
+    for (const Case& c : {Case {"Pads", "Pads"}, Case {"../../etc/passwd", ".._.._etc_passwd"},
+                          Case {"C:\\Bank", "C__Bank"}, Case {"a/b:c\\d", "a_b_c_d"}, Case {"", ""}})
+        EXPECT_EQ(c.suggestion, VanthorInterface::exportFileName(c.name)) << c.name;
+}
