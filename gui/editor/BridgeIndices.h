@@ -1,11 +1,15 @@
 #pragma once
 
+#include <algorithm>
+
 // Parameter indices that the two bridges give a meaning of their own.
 namespace vanthorindex
 {
 
 constexpr int kVoiceCountChoice = 192;
 constexpr int kMidiChannel = 193;
+// Channels 1..16, 0 = omni.
+constexpr int kLastMidiChannel = 16;
 // Pans of voices 1..32.
 constexpr int kFirstVoicePan = 64;
 constexpr int kVoicePanCount = 32;
@@ -29,5 +33,13 @@ struct AlternatePair
 };
 
 constexpr AlternatePair kAlternateTimes[] = {{39, 41}, {49, 50}, {183, 184}};
+
+// The integer part of a value that carries a choice, kept to low..high (NaN gives low).
+inline int choiceOf(float value, int low, int high)
+{
+    if (!(value == value))
+        return low;
+    return (int)std::clamp(value, (float)low, (float)high);
+}
 
 } // namespace vanthorindex

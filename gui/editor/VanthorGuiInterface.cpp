@@ -199,8 +199,7 @@ void VanthorGuiInterface::createChoiceLists()
 
 int VanthorGuiInterface::voiceCountOfChoice(float choice)
 {
-    const int index = choice >= 0.0f ? (int)std::min(choice, (float)(kVoiceCountChoices - 1)) : 0;
-    return kVoiceCounts[index];
+    return kVoiceCounts[vanthorindex::choiceOf(choice, 0, kVoiceCountChoices - 1)];
 }
 
 void VanthorGuiInterface::rebuildVoiceList(float voiceCountChoice)
@@ -238,7 +237,7 @@ void VanthorGuiInterface::parameterChanged(int index, float value)
         GuiInterface::parameterChanged(kVoiceListChanged, 1.0f);
         return;
     case kVoiceSelection:
-        voiceSelection = (int)value;
+        voiceSelection = choiceOf(value, 0, kVoicePanCount);
         GuiInterface::parameterChanged(kVoiceSelection, value);
         return;
     case kFootSwitch:

@@ -46,7 +46,7 @@ void VanthorInterface::setParameter(int index, float value)
     {
     case kMidiChannel:
         if (instance != nullptr)
-            instance->setMidiChannel((int)value);
+            instance->setMidiChannel(choiceOf(value, 0, kLastMidiChannel));
         if (GuiInterface* gui = getGuiInterface())
             gui->parameterChanged(kMidiChannel, value);
         return;
@@ -58,7 +58,7 @@ void VanthorInterface::setParameter(int index, float value)
                 InstrumentInterface::setParameter(kFirstVoicePan + voice, value);
         return;
     case kVoiceSelection:
-        voiceSelection = (int)value;
+        voiceSelection = choiceOf(value, 0, kVoicePanCount);
         if (GuiInterface* gui = getGuiInterface())
         {
             gui->parameterChanged(kVoiceSelection, value);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "gui/editor/BridgeIndices.h"
 #include "gui/editor/VanthorProgramListener.h"
 #include "gui/framework/InstrumentInterface.h"
 
+#include <algorithm>
 #include <string>
 
 class CCPFileIO;
@@ -104,7 +106,7 @@ public:
     void exportSubBank();
     void exportPreset();
     void setAlternateMode(int on) { alternateMode = on; }
-    void setSlotSelection(int voice) { voiceSelection = voice; }
+    void setSlotSelection(int voice) { voiceSelection = std::clamp(voice, 0, vanthorindex::kVoicePanCount); }
     int getSlotSelection() const { return voiceSelection; }
 
     // The file name a library name suggests for an export: no folder separators or drive marks.

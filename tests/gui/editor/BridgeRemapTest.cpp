@@ -94,6 +94,14 @@ TEST_F(BridgeRemapTest, VoicePanFollowsTheVoiceSelection)
     EXPECT_FLOAT_EQ(0.9f, bridge.getParameter(209));
     EXPECT_EQ(displayOf(68), bridge.getParameterDisplay(209));
     EXPECT_EQ(plugin().getParameterLongName(64), bridge.getParameterName(209)) << "the name is voice 1's";
+
+    // A selection past the last voice stays on voice 32 and writes no other parameter.
+    const float beyond = plugin().getParameter(96);
+    bridge.setParameter(210, 40.0f);
+    bridge.setParameter(209, 0.35f);
+    EXPECT_FLOAT_EQ(0.35f, plugin().getParameter(95));
+    EXPECT_FLOAT_EQ(beyond, plugin().getParameter(96));
+    EXPECT_FLOAT_EQ(32.0f, bridge.getParameter(210));
 }
 
 // The MIDI channel goes through the plug-in's channel setting; the learn range and the popup
@@ -106,6 +114,10 @@ TEST_F(BridgeRemapTest, ChannelLearnRangeAndPopupPreferencesReachTheirOwners)
     EXPECT_EQ(5, plugin().getMidiChannel());
     EXPECT_FLOAT_EQ(5.0f, bridge.getParameter(193));
     EXPECT_EQ(log.entries, std::vector<std::string> {"193=5"});
+    bridge.setParameter(193, 100.0f);
+    EXPECT_EQ(16, plugin().getMidiChannel());
+    bridge.setParameter(193, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(0, plugin().getMidiChannel());
 
     bridge.getControlManager()->createMap("Bridge");
     bridge.startLearning(17);

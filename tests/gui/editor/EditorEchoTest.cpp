@@ -152,11 +152,7 @@ bool reshaped(int index)
 
 constexpr int kIndexCount = 225;
 
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr auto kStormLength = std::chrono::seconds(2);
-#else
 constexpr auto kStormLength = std::chrono::seconds(5);
-#endif
 
 } // namespace
 
