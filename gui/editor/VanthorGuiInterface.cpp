@@ -11,7 +11,6 @@
 #include "gui/framework/BitmapCache.h"
 #include "platform/vstgui/CFontDesc.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
