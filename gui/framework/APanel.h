@@ -5,6 +5,15 @@
 #include "gui/framework/RectIntersect.h"
 #include "platform/vstgui/CPoint.h"
 
+class AButton;
+class AChoice;
+class AChoiceListener;
+class ADisplay;
+class AKickButton;
+class AKnob;
+class ALamp;
+class ASlider;
+class ASwitch;
 class AWindow;
 class GuiInterface;
 class InstrumentInterface;
@@ -60,6 +69,19 @@ public:
     virtual void closePopup(AWindow* window);
     virtual AWindow* getPopup();
     virtual void setAutoScroll(bool state);
+
+    // Controls made from a look of the panel's registry and bound through the panel's model,
+    // placed at (x, y) and appended; they belong to the panel subclass, which deletes them.
+    AKnob* addKnob(int look, int parameter, int px, int py);
+    ASlider* addSlider(int look, int parameter, int px, int py);
+    ASwitch* addSwitch(int look, int parameter, int px, int py);
+    AButton* addButton(int look, int px, int py);
+    AKickButton* addKickButton(int look, int parameter, int px, int py);
+    ALamp* addLamp(int look, int lampIndex, int px, int py);
+    ADisplay* addDisplay(int style, const char* text, int px, int py);
+    AChoice* addChoiceWithListener(int list, AChoiceListener* listener, int px, int py);
+    // Only moved to (x, y) when w + h < 1, else given the bounds.
+    AChoice* addChoice(int list, int parameter, int px, int py, int w, int h);
 
     // The same as remove, for a child the panel created and is taking out.
     void removeChild(AComponent* child) { remove(child); }

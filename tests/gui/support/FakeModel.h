@@ -1,0 +1,63 @@
+#pragma once
+
+#include "gui/framework/InstrumentInterface.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A parameter model of the test's own: values, names and display texts in maps, every write
+// and edit gesture in a journal, learning and the popup preferences as switches.
+class FakeModel : public InstrumentInterface
+{
+public:
+    struct Call
+    {
+        std::string what; // "begin", "set", "end", "learn window", "learn"
+        int index;
+        float value;
+    };
+
+    explicit FakeModel(GuiInterface* registry = nullptr);
+
+    void setParameter(int index, float value) override;
+    float getParameter(int index) override;
+    void getParameterAndState(int index, float* value, bool* state) override;
+    int getLampState(int index) override;
+    std::string getParameterName(int index) override;
+    std::string getParameterDisplay(int index) override;
+    bool isContinuousParameter(int index) override { return index < 156 || (index >= 170 && index < 185); }
+    void beginEdit(int index) override;
+    void endEdit(int index) override;
+    bool isPopupOnHover() override { return popupOnHover; }
+    bool isPopupOnClick() override { return popupOnClick; }
+
+    void assignControl(int, int, int) override {}
+    void forgetControl(int) override {}
+    int getAssignedControlType(int) override { return 0; }
+    int getAssignedControlNumber(int) override { return -1; }
+    void setLearnMinimum(float) override {}
+    void setLearnMaximum(float) override {}
+    float getLearnMinimum(int, int, int) override { return 0.0f; }
+    float getLearnMaximum(int, int, int) override { return 1.0f; }
+    bool isLearning() override { return learning; }
+    void startLearning(int parameter) override;
+    void stopLearning() override { learning = false; }
+    void openMidiLearnWindowAt(APanel*, const CPoint&, int) override {}
+    void openMidiLearnWindowNear(AComponent*, int parameter) override;
+    void closeMidiLearnWindow() override {}
+
+    // Sets a value without a journal entry (as the plug-in would, from elsewhere).
+    void preset(int index, float value) { values[index] = value; }
+    // The journal's entries of one kind.
+    std::vector<Call> callsOf(const std::string& what) const;
+
+    std::map<int, float> values;
+    std::map<int, std::string> names;
+    std::vector<Call> journal;
+    std::map<int, int> lampStates;
+    bool learning = false;
+    bool popupOnHover = false;
+    bool popupOnClick = false;
+    int learnTarget = -1;
+};
