@@ -54,7 +54,8 @@ void ADisplayValue::parameterChanged(int, float newValue)
 void ADisplayValue::openTextEntry()
 {
     textEdit->setBounds(x, y, width, height);
-    if (APanel* panel = getParentPanel())
+    APanel* panel = getParentPanel();
+    if (panel != nullptr && !panel->contains(textEdit.get()))
         panel->add(textEdit.get());
     textEdit->setListener(this);
     textEdit->setVisible(true);

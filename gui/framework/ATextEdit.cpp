@@ -52,7 +52,8 @@ void ATextEdit::detachNative()
 void ATextEdit::draw(CDrawContext*, int, int)
 {
     CFrame* frame = currentCFrame();
-    if (frame == nullptr)
+    // A hidden edit stays out of the frame, even when a redraw reaches it before it leaves the tree.
+    if (frame == nullptr || !shown)
         return;
     cframe = frame;
     if (!frame->isChild(native))
@@ -73,6 +74,7 @@ void ATextEdit::draw(CDrawContext*, int, int)
 
 void ATextEdit::setVisible(bool state)
 {
+    shown = state;
     AFrame* aframe = getFrame();
     if (aframe != nullptr)
     {

@@ -58,5 +58,6 @@ private:
     ATextEditListener* listener = nullptr;
     CFrame* cframe = nullptr;
     bool focusRequested = false;
+    bool shown = true;
     int format = kListenerFormat;
 };
