@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/editor/VanthorEditor.h"
-#include "gui/framework/InstrumentInterface.h"
+#include "tests/gui/support/NoLearnModel.h"
 #include "tests/plugin/PluginTestSupport.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -13,23 +13,8 @@ VanthorEditor& editorOf(plugintest::HostedInstance& instance);
 void putPlainPicture(int id, int width, int height, juce::Colour colour);
 
 // A parameter model on the real plug-in with the MIDI-learn operations left empty.
-class PluginModel : public InstrumentInterface
+class PluginModel : public NoLearnModel
 {
 public:
-    explicit PluginModel(VstInstInterface* plugin) : InstrumentInterface(plugin) {}
-
-    void assignControl(int, int, int) override {}
-    void forgetControl(int) override {}
-    int getAssignedControlType(int) override { return 0; }
-    int getAssignedControlNumber(int) override { return -1; }
-    void setLearnMinimum(float) override {}
-    void setLearnMaximum(float) override {}
-    float getLearnMinimum(int, int, int) override { return 0.0f; }
-    float getLearnMaximum(int, int, int) override { return 1.0f; }
-    bool isLearning() override { return false; }
-    void startLearning(int) override {}
-    void stopLearning() override {}
-    void openMidiLearnWindowAt(APanel*, const CPoint&, int) override {}
-    void openMidiLearnWindowNear(AComponent*, int) override {}
-    void closeMidiLearnWindow() override {}
+    explicit PluginModel(VstInstInterface* plugin) : NoLearnModel(plugin) {}
 };

@@ -3,7 +3,7 @@
 #include "gui/framework/DecimalText.h"
 #include "gui/framework/GuiInterface.h"
 
-FakeModel::FakeModel(GuiInterface* registry) : InstrumentInterface(nullptr)
+FakeModel::FakeModel(GuiInterface* registry) : NoLearnModel(nullptr)
 {
     setGuiInterface(registry);
     if (registry != nullptr)

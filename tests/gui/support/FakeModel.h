@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/framework/InstrumentInterface.h"
+#include "tests/gui/support/NoLearnModel.h"
 
 #include <map>
 #include <string>
@@ -8,7 +8,7 @@
 
 // A parameter model of the test's own: values, names and display texts in maps, every write
 // and edit gesture in a journal, learning and the popup preferences as switches.
-class FakeModel : public InstrumentInterface
+class FakeModel : public NoLearnModel
 {
 public:
     struct Call
@@ -32,20 +32,10 @@ public:
     bool isPopupOnHover() override { return popupOnHover; }
     bool isPopupOnClick() override { return popupOnClick; }
 
-    void assignControl(int, int, int) override {}
-    void forgetControl(int) override {}
-    int getAssignedControlType(int) override { return 0; }
-    int getAssignedControlNumber(int) override { return -1; }
-    void setLearnMinimum(float) override {}
-    void setLearnMaximum(float) override {}
-    float getLearnMinimum(int, int, int) override { return 0.0f; }
-    float getLearnMaximum(int, int, int) override { return 1.0f; }
     bool isLearning() override { return learning; }
     void startLearning(int parameter) override;
     void stopLearning() override { learning = false; }
-    void openMidiLearnWindowAt(APanel*, const CPoint&, int) override {}
     void openMidiLearnWindowNear(AComponent*, int parameter) override;
-    void closeMidiLearnWindow() override {}
 
     // Sets a value without a journal entry (as the plug-in would, from elsewhere).
     void preset(int index, float value) { values[index] = value; }
