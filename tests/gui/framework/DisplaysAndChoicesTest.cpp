@@ -200,7 +200,8 @@ TEST(ChoiceTest, ChoicesSelectByValueWriteTheChosenValueAndShowColumnsOf24)
 
     int breakAfter = -1;
     int count = 0;
-    for (juce::PopupMenu::MenuItemIterator it(bound.getMenu()->makePopupMenu()); it.next(); ++count)
+    const juce::PopupMenu popup = bound.getMenu()->makePopupMenu();
+    for (juce::PopupMenu::MenuItemIterator it(popup); it.next(); ++count)
         if (it.getItem().shouldBreakAfter)
             breakAfter = count;
     EXPECT_EQ(count, 30);
