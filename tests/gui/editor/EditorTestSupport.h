@@ -9,6 +9,11 @@
 // The editor of a hosted instance.
 VanthorEditor& editorOf(plugintest::HostedInstance& instance);
 
+// A factory-style library in the scratch user data folder, written before the first instance
+// is made: bank "Factory" with five sub-banks of eight presets each, every preset its own
+// sound, and a second bank "User" with one preset.
+void writeDemoLibrary(const plugintest::ScratchFolders& folders);
+
 // Puts a picture of one colour under a picture id of the bitmap cache.
 void putPlainPicture(int id, int width, int height, juce::Colour colour);
 
