@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,6 +52,21 @@ int brightnessOfKey(const juce::Image& image, int x, int y)
 {
     const juce::Colour c = image.getPixelAt(x, y);
     return (int)c.getRed() + (int)c.getGreen() + (int)c.getBlue();
+}
+
+// Renders blocks on a thread of its own, as the host's audio thread would, until the instance
+// has played the queued note (a preset load just before may hold notes for a moment).
+void playOnAudioThread(HostedInstance& instance, int note, bool lit)
+{
+    std::thread audio([&] {
+        for (int block = 0; block < 2000 && editorOf(instance).isKeyLit(note) != lit; ++block)
+        {
+            instance.host.processBlock(64);
+            if (editorOf(instance).isKeyLit(note) != lit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    audio.join();
 }
 
 } // namespace
@@ -219,8 +236,7 @@ TEST(VanKeyboardTest, AMidiNoteLightsItsKeyInTheOpenEditorsOfEveryInstance)
         before.push_back(brightnessOfKey(editorOf(open.instance).getFrame()->render(), keyX, keyY));
 
     first.host.queueMidi(0x90, 60, 100, 0);
-    std::thread audio([&] { first.host.processBlock(64); });
-    audio.join();
+    playOnAudioThread(first, 60, true);
     EXPECT_TRUE(editorOf(first).isKeyLit(60));
     EXPECT_EQ(NoteStateMap::getState(60), 0) << "the audio thread leaves the shared states alone";
     idleBoth();
@@ -236,8 +252,7 @@ TEST(VanKeyboardTest, AMidiNoteLightsItsKeyInTheOpenEditorsOfEveryInstance)
     }
 
     first.host.queueMidi(0x80, 60, 0, 0);
-    std::thread release([&] { first.host.processBlock(64); });
-    release.join();
+    playOnAudioThread(first, 60, false);
     idleBoth();
     idleBoth();
     EXPECT_EQ(NoteStateMap::getState(60), 0);
@@ -249,4 +264,62 @@ TEST(VanKeyboardTest, AMidiNoteLightsItsKeyInTheOpenEditorsOfEveryInstance)
         editorOf(open.instance).getAFrame()->getRoot()->remove(open.keyboard.get());
         open.instance.host.dispatch(vst::effEditClose);
     }
+}
+
+// The host's audio thread plays notes into an instance while its editor idles and draws the
+// keyboard, and a second thread, standing for another instance's editor, lights and releases
+// notes of the shared states.
+TEST(VanKeyboardConcurrencyTest, NotesFromTheAudioThreadAndAnotherEditorNeverRace)
+{
+    ScratchFolders folders;
+    FakeClock clock;
+    releaseAllNotes();
+    HostedInstance instance;
+    ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
+    PluginModel model(&instance.plugin());
+    VanKeyboard keyboard(&model);
+    const auto& box = KeybPanelLayout::kKeyboard;
+    keyboard.setBounds(box.x, box.y, box.width, box.height);
+    VanthorEditor& editor = editorOf(instance);
+    editor.getAFrame()->getRoot()->add(&keyboard);
+    editor.setKeyboardListener(&keyboard);
+
+    std::atomic<bool> running {true};
+    std::thread audio([&] {
+        for (int i = 0; running; ++i)
+        {
+            instance.host.queueMidi(i % 2 == 0 ? 0x90 : 0x80, (uint8_t)(40 + (i / 2) % 40), 100, 0);
+            instance.host.processBlock(32);
+        }
+    });
+    std::thread otherEditor([&] {
+        NoteRecorder otherModel;
+        VanKeyboard other(&otherModel);
+        for (int i = 0; running; ++i)
+        {
+            if (i % 2 == 0)
+                other.showNoteOn(36 + i % 61, 90);
+            else
+                other.showNoteOff(i % 50 == 1 ? -1 : 36 + (i - 1) % 61);
+        }
+    });
+    for (int tick = 0; tick < 200; ++tick)
+    {
+        clock.advance(40);
+        instance.host.dispatch(vst::effEditIdle);
+        editor.getFrame()->render();
+    }
+    running = false;
+    audio.join();
+    otherEditor.join();
+
+    // After the last idle the keyboard shows what the plug-in last reported.
+    instance.host.queueMidi(0x90, 70, 100, 0);
+    playOnAudioThread(instance, 70, true);
+    clock.advance(40);
+    instance.host.dispatch(vst::effEditIdle);
+    EXPECT_EQ(NoteStateMap::getState(70), 1);
+    editor.getAFrame()->getRoot()->remove(&keyboard);
+    instance.host.dispatch(vst::effEditClose);
+    releaseAllNotes();
 }
