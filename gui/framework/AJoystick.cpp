@@ -1,12 +1,11 @@
 #include "gui/framework/AJoystick.h"
 
 #include "gui/framework/AJoystickLook.h"
+#include "gui/framework/ControlSupport.h"
 #include "gui/framework/GuiInterface.h"
 #include "gui/framework/InstrumentInterface.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CButtonState.h"
-
-#include <algorithm>
 
 namespace
 {
@@ -42,12 +41,14 @@ void AJoystick::cacheValue(float& cached, float value)
 
 void AJoystick::setXValue(float value)
 {
+    value = ControlSupport::clampUnit(value);
     model->setParameter(xParameter, value);
     cacheValue(xValue, value);
 }
 
 void AJoystick::setYValue(float value)
 {
+    value = ControlSupport::clampUnit(value);
     model->setParameter(yParameter, value);
     cacheValue(yValue, value);
 }
@@ -65,8 +66,9 @@ float AJoystick::getYValue()
 int AJoystick::pictureFor(float x, float y)
 {
     const int last = kGridSize - 1;
-    const int row = std::clamp((int)((1.0f - y) * (float)last), 0, last);
-    const int column = std::clamp((int)(x * (float)last), 0, last);
+    // Values from elsewhere may lie outside 0..1: the picture stays on the grid.
+    const int row = (int)((1.0f - ControlSupport::clampUnit(y)) * (float)last);
+    const int column = (int)(ControlSupport::clampUnit(x) * (float)last);
     // Serpentine: even rows run left to right, odd rows right to left.
     return row * kGridSize + (row % 2 == 0 ? column : last - column);
 }
@@ -114,10 +116,8 @@ bool AJoystick::onMouseDrag(int px, int py, long /*buttons*/)
 {
     if (!dragging)
         return true;
-    const float x = std::clamp(startXValue + (float)(px - startX) * kDragScale, 0.0f, 1.0f);
-    const float y = std::clamp(startYValue - (float)(py - startY) * kDragScale, 0.0f, 1.0f);
-    setXValue(x);
-    setYValue(y);
+    setXValue(startXValue + (float)(px - startX) * kDragScale);
+    setYValue(startYValue - (float)(py - startY) * kDragScale);
     return true;
 }
 

@@ -17,6 +17,7 @@ public:
 
     AJoystick(AJoystickLook* look, InstrumentInterface* model, int xParameter, int yParameter, bool assignable);
 
+    // Written to the model kept inside 0..1.
     void setXValue(float value);
     void setYValue(float value);
     float getXValue();

@@ -53,6 +53,8 @@ TEST(JoystickTest, TheHandlePictureRunsThroughTheGridRowByRowInAlternatingDirect
     };
     const Case cases[] = {{0.0f, 1.0f, 0},  {1.0f, 1.0f, 8},   {1.0f, 0.875f, 9}, {0.5f, 0.5f, 40},
                           {0.0f, 0.875f, 17}, {0.0f, 0.0f, 72}, {1.0f, 0.0f, 80}, {0.124f, 1.0f, 0}};
+    for (const auto& [x, y, picture] : std::vector<Case> {{1.5f, -0.5f, 80}, {-1.0f, 2.0f, 0}})
+        EXPECT_EQ(AJoystick::pictureFor(x, y), picture) << "outside the range the picture stays on the grid";
     ControlTestRig rig;
     AJoystickLook look(nullptr, numberedHandles(rig), nullptr, 120, 120, 10, 10, kHandle, kHandle, 100, 100, 9);
     HeadlessFrame frame(140, 140, 0, &rig.model, &rig.registry);
@@ -112,6 +114,12 @@ TEST(JoystickTest, ADragMovesBothValuesTwoHundredPixelsForTheRangeInsideOneGestu
     rig.model.learning = true;
     joystick.onMouseDown(0, 0, kLButton);
     EXPECT_EQ(rig.model.learnTarget, kX);
+
+    // Values set directly reach the model inside the range too.
+    joystick.setXValue(1.7f);
+    joystick.setYValue(-0.2f);
+    EXPECT_FLOAT_EQ(rig.model.values[kX], 1.0f);
+    EXPECT_FLOAT_EQ(rig.model.values[kY], 0.0f);
 }
 
 TEST(TabbedPanelTest, ExactlyOneRegisteredPanelShowsAndTheLeavingOneIsRepainted)
