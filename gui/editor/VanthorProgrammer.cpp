@@ -1,13 +1,22 @@
 #include "gui/editor/VanthorProgrammer.h"
 
+#include "gui/editor/VanthorGuiInterface.h"
 #include "gui/editor/VanthorProgramListener.h"
 
 #include <algorithm>
 
-VanthorProgrammer::VanthorProgrammer()
+VanthorProgrammer::VanthorProgrammer(VanthorGuiInterface* bridge) : bridge(bridge)
 {
     setLeftDigit(bank + 1);
     setRightDigit(program + 1);
+    if (bridge != nullptr)
+        bridge->addProgramView(this);
+}
+
+VanthorProgrammer::~VanthorProgrammer()
+{
+    if (bridge != nullptr)
+        bridge->removeProgramView(this);
 }
 
 void VanthorProgrammer::addListener(VanthorProgramListener* listener)

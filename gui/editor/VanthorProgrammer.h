@@ -5,20 +5,23 @@
 
 #include <set>
 
+class VanthorGuiInterface;
 class VanthorProgramListener;
 
 // The classic program selector: the two-digit display with the selection behind it. It shows
 // bank 1..5 and program 1..8 when the current preset is one of the first 5 x 8 of the first
 // preset bank (two bottom bars otherwise), and turns the bank and program buttons into a
-// program number bank x 10 + program for its listeners, which load that preset. The owner
-// hands it to whoever reports preset changes.
+// program number bank x 10 + program for its listeners, which load that preset. The GUI bridge
+// tells it of every preset change.
 class VanthorProgrammer : public VanthorLCD, public VanthorProgramInterface
 {
 public:
     static constexpr int kBanks = 5;
     static constexpr int kPrograms = 8;
 
-    VanthorProgrammer();
+    // Joins the bridge's program views (when given) and leaves them when destroyed.
+    explicit VanthorProgrammer(VanthorGuiInterface* bridge);
+    ~VanthorProgrammer() override;
 
     void addListener(VanthorProgramListener* listener);
     void removeListener(VanthorProgramListener* listener);
@@ -38,6 +41,7 @@ public:
 private:
     void tellListeners();
 
+    VanthorGuiInterface* bridge;
     int bank = 0;
     int program = 0;
     bool programmerEnabled = true;

@@ -1,6 +1,8 @@
 #include "gui/editor/KeybPanelLayout.h"
 #include "gui/editor/NoteStateMap.h"
 #include "gui/editor/VanKeyboard.h"
+#include "gui/editor/VanthorGuiInterface.h"
+#include "gui/editor/VanthorInterface.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/APanel.h"
 #include "tests/gui/editor/EditorTestSupport.h"
@@ -276,13 +278,11 @@ TEST(VanKeyboardConcurrencyTest, NotesFromTheAudioThreadAndAnotherEditorNeverRac
     releaseAllNotes();
     HostedInstance instance;
     ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
-    PluginModel model(&instance.plugin());
-    VanKeyboard keyboard(&model);
+    VanthorEditor& editor = editorOf(instance);
+    VanKeyboard keyboard(editor.getParameterBridge(), editor.getGuiInterface());
     const auto& box = KeybPanelLayout::kKeyboard;
     keyboard.setBounds(box.x, box.y, box.width, box.height);
-    VanthorEditor& editor = editorOf(instance);
     editor.getAFrame()->getRoot()->add(&keyboard);
-    editor.setKeyboardListener(&keyboard);
 
     std::atomic<bool> running {true};
     std::thread audio([&] {
@@ -294,7 +294,7 @@ TEST(VanKeyboardConcurrencyTest, NotesFromTheAudioThreadAndAnotherEditorNeverRac
     });
     std::thread otherEditor([&] {
         NoteRecorder otherModel;
-        VanKeyboard other(&otherModel);
+        VanKeyboard other(&otherModel, nullptr);
         for (int i = 0; running; ++i)
         {
             if (i % 2 == 0)

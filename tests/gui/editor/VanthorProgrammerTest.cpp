@@ -1,3 +1,5 @@
+#include "gui/editor/VanthorGuiInterface.h"
+#include "gui/editor/VanthorInterface.h"
 #include "gui/editor/VanthorProgramListener.h"
 #include "gui/editor/VanthorProgrammer.h"
 #include "gui/framework/AFrame.h"
@@ -52,7 +54,7 @@ int redPixels(const juce::Image& image, int left, int top, int w, int h)
 
 TEST(VanthorProgrammerTest, BankAndProgramButtonsTellTheListenersTheProgramNumber)
 {
-    VanthorProgrammer programmer;
+    VanthorProgrammer programmer(nullptr);
     EXPECT_EQ(programmer.getWidth(), 31);
     EXPECT_EQ(programmer.getHeight(), 23);
     EXPECT_EQ(digitsOf(programmer), (Digits {1, 1}));
@@ -96,7 +98,7 @@ TEST(VanthorProgrammerTest, PresetChangesShowTheFirstFortyPresetsOfTheFirstBankA
         {"last of the forty", 0, 4, 7, {5, 8}, 47},
         {"index -1 shows the digit 0", 0, -1, -1, {0, 0}, -11},
     };
-    VanthorProgrammer programmer;
+    VanthorProgrammer programmer(nullptr);
     ProgramLog log;
     programmer.addListener(&log);
     for (const Case& c : cases)
@@ -134,7 +136,7 @@ TEST(VanthorProgrammerTest, TheDisplayDrawsEachDigitFromItsStripAndBlinks)
     HeadlessFrame window(60, 40);
     auto* root = new SolidPanel(kBlackCColor, 60, 40);
     window.setRoot(root);
-    VanthorProgrammer programmer;
+    VanthorProgrammer programmer(nullptr);
     programmer.setPosition(10, 8);
     root->add(&programmer);
 
@@ -171,8 +173,9 @@ TEST(VanthorProgrammerTest, TheDisplayDrawsEachDigitFromItsStripAndBlinks)
     root->remove(&programmer);
 }
 
-// The selector on the classic panel's background with a preset of the factory bank loaded.
-TEST(VanthorProgrammerTest, ShowsTheLoadedPresetOnTheClassicPanel)
+// The selector on the classic panel's background, joined to the real bridges: the bridge reports
+// the loaded preset of the factory bank, and a program button loads another through it.
+TEST(VanthorProgrammerTest, ShowsTheLoadedPresetAndLoadsThroughTheBridge)
 {
     ScratchFolders folders;
     writeDemoLibrary(folders);
@@ -183,19 +186,30 @@ TEST(VanthorProgrammerTest, ShowsTheLoadedPresetOnTheClassicPanel)
     plugin.setParameter(156, 0.0f);
     ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
     VanthorEditor& editor = editorOf(instance);
-    VanthorProgrammer programmer;
-    programmer.setPosition(517, 404);
-    editor.getAFrame()->getRoot()->add(&programmer);
-    programmer.presetChanged(plugin.getCurrentBankIndex(), plugin.getCurrentSubBankIndex(), plugin.getCurrentPresetIndex());
-    EXPECT_EQ(digitsOf(programmer), (Digits {3, 4}));
-    for (int tick = 0; tick < 2; ++tick)
     {
-        clock.advance(40);
-        instance.host.dispatch(vst::effEditIdle);
+        VanthorProgrammer programmer(editor.getGuiInterface());
+        programmer.setPosition(517, 404);
+        programmer.addListener(editor.getParameterBridge());
+        editor.getAFrame()->getRoot()->add(&programmer);
+        editor.getGuiInterface()->notifyPresetChanged();
+        EXPECT_EQ(digitsOf(programmer), (Digits {3, 4}));
+        for (int tick = 0; tick < 2; ++tick)
+        {
+            clock.advance(40);
+            instance.host.dispatch(vst::effEditIdle);
+        }
+        const juce::Image& shown = editor.getFrame()->render();
+        EXPECT_GT(redPixels(shown, 517, 27 + 404, 31, 23), 0);
+        writeTestPicture(shown, "program-display-editor");
+
+        programmer.selectProgram(7);
+        EXPECT_EQ(plugin.getCurrentSubBankIndex(), 2);
+        EXPECT_EQ(plugin.getCurrentPresetIndex(), 6);
+        editor.getGuiInterface()->notifyPresetChanged();
+        EXPECT_EQ(digitsOf(programmer), (Digits {3, 7}));
+        editor.getAFrame()->getRoot()->remove(&programmer);
     }
-    const juce::Image& shown = editor.getFrame()->render();
-    EXPECT_GT(redPixels(shown, 517, 27 + 404, 31, 23), 0);
-    writeTestPicture(shown, "program-display-editor");
-    editor.getAFrame()->getRoot()->remove(&programmer);
+    // The selector left the bridge's program views with its destruction.
+    editor.getGuiInterface()->notifyPresetChanged();
     instance.host.dispatch(vst::effEditClose);
 }
