@@ -56,6 +56,13 @@ int brightnessOfKey(const juce::Image& image, int x, int y)
     return (int)c.getRed() + (int)c.getGreen() + (int)c.getBlue();
 }
 
+// A note-on or note-off status byte on the channel the instance listens to.
+uint8_t noteStatus(HostedInstance& instance, bool on)
+{
+    const int channel = instance.plugin().getMidiChannel();
+    return (uint8_t)((on ? 0x90 : 0x80) | (channel == 0 ? 0 : channel - 1));
+}
+
 // Renders blocks on a thread of its own, as the host's audio thread would, until the instance
 // has played the queued note (a preset load just before may hold notes for a moment).
 void playOnAudioThread(HostedInstance& instance, int note, bool lit)
@@ -237,7 +244,7 @@ TEST(VanKeyboardTest, AMidiNoteLightsItsKeyInTheOpenEditorsOfEveryInstance)
     for (auto& open : opened)
         before.push_back(brightnessOfKey(editorOf(open.instance).getFrame()->render(), keyX, keyY));
 
-    first.host.queueMidi(0x90, 60, 100, 0);
+    first.host.queueMidi(noteStatus(first, true), 60, 100, 0);
     playOnAudioThread(first, 60, true);
     EXPECT_TRUE(editorOf(first).isKeyLit(60));
     EXPECT_EQ(NoteStateMap::getState(60), 0) << "the audio thread leaves the shared states alone";
@@ -253,7 +260,7 @@ TEST(VanKeyboardTest, AMidiNoteLightsItsKeyInTheOpenEditorsOfEveryInstance)
         writeTestPicture(shown, "keyboard-editor-" + std::to_string(i + 1));
     }
 
-    first.host.queueMidi(0x80, 60, 0, 0);
+    first.host.queueMidi(noteStatus(first, false), 60, 0, 0);
     playOnAudioThread(first, 60, false);
     idleBoth();
     idleBoth();
@@ -314,7 +321,7 @@ TEST(VanKeyboardConcurrencyTest, NotesFromTheAudioThreadAndAnotherEditorNeverRac
     otherEditor.join();
 
     // After the last idle the keyboard shows what the plug-in last reported.
-    instance.host.queueMidi(0x90, 70, 100, 0);
+    instance.host.queueMidi(noteStatus(instance, true), 70, 100, 0);
     playOnAudioThread(instance, 70, true);
     clock.advance(40);
     instance.host.dispatch(vst::effEditIdle);
