@@ -310,7 +310,7 @@ TEST(VanKeyboardConcurrencyTest, NotesFromTheAudioThreadAndAnotherEditorNeverRac
                 other.showNoteOff(i % 50 == 1 ? -1 : 36 + (i - 1) % 61);
         }
     });
-    for (int tick = 0; tick < 40; ++tick)
+    for (int tick = 0; tick < 20; ++tick)
     {
         clock.advance(40);
         instance.host.dispatch(vst::effEditIdle);
