@@ -64,7 +64,9 @@ private:
     std::uint32_t loadWord(std::size_t offset) const;
     void storeWord(std::size_t offset, std::uint32_t word);
 
-    alignas(4) unsigned char bytes[kSize];
+    // A new record starts as zeros: fields without a default (the MIDI channel among them) must
+    // never carry whatever the memory held into a file or a preset.
+    alignas(4) unsigned char bytes[kSize] {};
 };
 
 static_assert(sizeof(ProgramRecord) == ProgramRecord::kSize);

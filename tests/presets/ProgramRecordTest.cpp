@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <set>
 #include <string>
 
@@ -100,6 +101,21 @@ TEST(ProgramRecordTest, DefaultRecordHoldsTheDefaultBytes)
         SCOPED_TRACE("offset " + std::to_string(c.offset));
         EXPECT_EQ(c.bits, wordAt(record, c.offset));
     }
+}
+
+TEST(ProgramRecordTest, ANewRecordCarriesNoStaleMemory)
+{
+    // Built over memory full of other bytes, as a record on a reused stack would be: a preset
+    // written from it right after a reset must not carry those bytes in its fields without a
+    // default (a stale MIDI channel made instances deaf to their notes).
+    alignas(ProgramRecord) unsigned char storage[sizeof(ProgramRecord)];
+    std::memset(storage, 0x41, sizeof storage);
+    ProgramRecord* record = new (storage) ProgramRecord;
+    for (std::size_t i = 0; i < ProgramRecord::kSize; ++i)
+        ASSERT_EQ(record->data()[i], 0) << "byte " << i;
+    resetProgramRecord(*record);
+    EXPECT_EQ(record->getFloatAt(ProgramRecord::kMidiChannelOffset), 0.0f);
+    record->~ProgramRecord();
 }
 
 TEST(ProgramRecordTest, ResetWritesExactlyTheDefaultRanges)
