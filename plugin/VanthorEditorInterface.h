@@ -20,6 +20,8 @@ public:
     virtual void showMidiChannel(int channel) = 0;
     // The current bank, sub-bank or preset changed.
     virtual void refreshPresetDisplay() = 0;
+    // The Sound MAP browser asked to be closed; called on the window's thread.
+    virtual void closeSoundMap() = 0;
 };
 
 // Makes the editor of an instance, which registers itself as the instance's editor (the

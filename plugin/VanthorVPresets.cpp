@@ -804,9 +804,10 @@ void VanthorV::notifyPresetChanged()
         vanthorEditor->refreshPresetDisplay();
 }
 
-// The editor keeps no sound map window of its own, so there is nothing to close.
 void VanthorV::closeBrowserWindow()
 {
+    if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
+        vanthorEditor->closeSoundMap();
 }
 
 float VanthorV::getParameterValue(int index, const ProgramRecord* record)

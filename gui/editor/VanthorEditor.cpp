@@ -1,6 +1,7 @@
 #include "gui/editor/VanthorEditor.h"
 
 #include "gui/editor/ModeBackgroundPanel.h"
+#include "gui/editor/VanthorBar.h"
 #include "gui/editor/VanthorGuiInterface.h"
 #include "gui/editor/VanthorInterface.h"
 #include "gui/framework/AFrame.h"
@@ -66,7 +67,8 @@ bool VanthorEditor::open(void* parentWindow)
     aframe = new AFrame({x, y + kToolbarHeight, x + kWidth, y + kHeight}, this, 0, nullptr, {0, 0}, frame,
                         parameterBridge.get(), guiInterface.get());
     aframe->setFrame(frame);
-    toolbar = new CViewContainer({x, y, x + kWidth, y + kToolbarHeight}, frame, BitmapCache::getBitmap(kToolbarBitmap));
+    toolbar = new VanthorBar({x, y, x + kWidth, y + kToolbarHeight}, frame, BitmapCache::getBitmap(kToolbarBitmap),
+                             parameterBridge.get(), guiInterface.get());
     auto* panel = new ModeBackgroundPanel(guiInterface.get());
     aframe->setRoot(panel);
     panel->setBounds(0, 0, kWidth, kHeight - kToolbarHeight);
@@ -135,6 +137,8 @@ void VanthorEditor::idle()
             aframe->notifyHostPosition(hostX, hostY);
         if (due && aframe->isVisible())
             aframe->idleAt(mouse.h, mouse.v);
+        if (toolbar != nullptr)
+            toolbar->idle();
     }
     if (due)
         lastRedrawTime = now;
@@ -272,6 +276,12 @@ bool VanthorEditor::isKeyLit(int note) const
 void VanthorEditor::showMidiChannel(int channel)
 {
     setParameter(193, (float)channel);
+}
+
+void VanthorEditor::closeSoundMap()
+{
+    if (toolbar != nullptr)
+        toolbar->closeSoundMapWindow();
 }
 
 void VanthorEditor::refreshPresetDisplay()

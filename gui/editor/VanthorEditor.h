@@ -10,7 +10,7 @@
 #include <memory>
 
 class AFrame;
-class CViewContainer;
+class VanthorBar;
 class VanthorGuiInterface;
 class VanthorInterface;
 class VanthorV;
@@ -46,6 +46,7 @@ public:
     void noteOff(int note) override;
     void showMidiChannel(int channel) override;
     void refreshPresetDisplay() override;
+    void closeSoundMap() override;
 
     bool isGuiOpen() const { return guiOpen.load(); }
     // Keys of the on-screen keyboard lit by played notes.
@@ -54,6 +55,7 @@ public:
     AFrame* getAFrame() const { return aframe; }
     VanthorGuiInterface* getGuiInterface() const { return guiInterface.get(); }
     VanthorInterface* getParameterBridge() const { return parameterBridge.get(); }
+    VanthorBar* getToolbar() const { return toolbar; }
 
 private:
     bool onEditorThread() const;
@@ -65,7 +67,7 @@ private:
     std::unique_ptr<VanthorInterface> parameterBridge;
     std::unique_ptr<VanthorGuiInterface> guiInterface;
     AFrame* aframe = nullptr;
-    CViewContainer* toolbar = nullptr;
+    VanthorBar* toolbar = nullptr;
     int pollCountdown = 0;
     std::atomic<bool> closing {false};
     std::atomic<bool> guiOpen {false};

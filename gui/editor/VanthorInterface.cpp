@@ -118,6 +118,11 @@ ControlManager* VanthorInterface::getControlManager()
     return instance != nullptr ? &instance->getControlManager() : nullptr;
 }
 
+ISoundMapSupport* VanthorInterface::getSoundMapSupport()
+{
+    return instance;
+}
+
 void VanthorInterface::assignControl(int type, int number, int parameter)
 {
     if (ControlManager* manager = getControlManager())

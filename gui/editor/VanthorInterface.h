@@ -9,6 +9,7 @@
 
 class CCPFileIO;
 class ControlManager;
+class ISoundMapSupport;
 class PresetTreeListener;
 class VanthorGuiInterface;
 class VanthorV;
@@ -45,6 +46,8 @@ public:
     bool isPopupOnHover() override;
     bool isPopupOnClick() override;
     ControlManager* getControlManager();
+    // The instance's side of the Sound MAP browser.
+    ISoundMapSupport* getSoundMapSupport();
 
     // The classic program selector's number n = bank digit x 10 + program digit.
     void programChanged(int n) override;

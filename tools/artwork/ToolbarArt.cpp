@@ -62,6 +62,28 @@ juce::Image ToolbarArt::background(const resources::BitmapInfo& info)
     g.fillRect(0.0f, h - 2.0f, w, 1.0f);
     g.setColour(juce::Colour(0xff0d0d0f));
     g.fillRect(0.0f, h - 1.0f, w, 1.0f);
+
+    // Labels of the three value menus, in the gaps left of them.
+    struct Label
+    {
+        float left;
+        float right;
+        const char* text;
+    };
+    const Label labels[] = {{478.0f, 509.0f, "MIDI"}, {553.0f, 580.0f, "POLY"}, {606.0f, 645.0f, "MODE"}};
+    for (const Label& label : labels)
+        ArtText::draw(g, label.text, {label.left, 4.0f, label.right - label.left, 17.0f}, 9.0f, true,
+                      ArtPalette::dimLabel, ArtPalette::toolbar);
+
+    // Engraved dividers between the groups: library, transfer, MIDI and voices, effects, learn
+    // and modes, the map.
+    for (const float x : {71.0f, 410.0f, 690.0f, 809.0f, 860.0f, 964.0f})
+    {
+        g.setColour(juce::Colour(0xff141517));
+        g.fillRect(x, 4.0f, 1.0f, h - 8.0f);
+        g.setColour(juce::Colour(0xff3a3b40));
+        g.fillRect(x + 1.0f, 4.0f, 1.0f, h - 8.0f);
+    }
     return image;
 }
 

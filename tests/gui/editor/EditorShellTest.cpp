@@ -81,7 +81,7 @@ TEST(EditorShellTest, OpenShowsTheToolbarStripAndTheModeBackgroundAndEveryOpenBu
     // The first idle runs a pass and then hands the mode read at open to the panel, which shows
     // it from the next pass on.
     instance.host.dispatch(vst::effEditIdle);
-    EXPECT_EQ(shownAt(editor, 5, 5), kToolbar);
+    EXPECT_EQ(shownAt(editor, 70, 13), kToolbar) << "between the save-as and bank menus";
     clock.advance(40);
     instance.host.dispatch(vst::effEditIdle);
     EXPECT_EQ(shownAt(editor, 5, 27 + 5), kVs);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/vstgui/COptionMenu.h"
+
+#include <string>
+#include <vector>
+
+// What one entry of a toolbar library menu does when chosen.
+struct MenuCommand
+{
+    enum Kind
+    {
+        kNone,
+        kSelectPreset,
+        kNewPreset,
+        kDeletePreset,
+        kNewSubBank,
+        kDeleteSubBank,
+        kNewBank,
+        kDeleteBank,
+        kSaveAsPreset,
+    };
+
+    Kind kind = kNone;
+    int bank = 0;
+    int subBank = 0;
+    int preset = 0;
+};
+
+// An option menu of the toolbar's library menus. Every entry keeps the command it was built
+// for, so a choice is carried out by what the entry is rather than by where it sits.
+class ToolbarMenu : public COptionMenu
+{
+public:
+    ToolbarMenu(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+                CBitmap* backgroundWhenOpen, long style);
+
+    void addCommand(const std::string& text, const MenuCommand& command);
+    void addSeparator();
+    void addMenu(ToolbarMenu* menu, const std::string& title);
+    MenuCommand commandAt(long index) const;
+
+private:
+    std::vector<MenuCommand> commands;
+};

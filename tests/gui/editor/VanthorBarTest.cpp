@@ -1,0 +1,351 @@
+#include "gui/editor/ToolbarMenu.h"
+#include "gui/editor/VanthorBar.h"
+#include "gui/framework/BitmapCache.h"
+#include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/CTextEdit.h"
+#include "soundmap/CPresetBrowserWindow.h"
+#include "tests/gui/editor/BridgeTestSupport.h"
+#include "tests/gui/editor/EditorTestSupport.h"
+#include "tests/gui/support/FakeClock.h"
+#include "tests/gui/support/HeadlessFrame.h"
+#include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/support/DesktopAtoms.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using plugintest::HostedInstance;
+using plugintest::PresetLibraryFiles;
+using plugintest::ScratchFolders;
+
+namespace
+{
+
+// A toolbar that keeps the messages it would show.
+class RecordingBar : public VanthorBar
+{
+public:
+    using VanthorBar::VanthorBar;
+    std::vector<std::string> messages;
+
+protected:
+    void showMessage(const char* text) override { messages.emplace_back(text); }
+};
+
+// The entries of a menu: "-" separators, "> " before sub-menus, "* " before the ticked entry.
+std::vector<std::string> entriesOf(const COptionMenu& menu)
+{
+    std::vector<std::string> entries;
+    const bool ticks = (menu.getStyle() & COptionMenu::kCheckStyle) != 0;
+    for (long i = 0; i < menu.getNbEntries(); ++i)
+    {
+        std::string entry = menu.getEntryText(i);
+        if (menu.getSubMenu(i) != nullptr)
+            entry = "> " + entry;
+        if (ticks && i == menu.getCurrent() && entry != "-")
+            entry = "* " + entry;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+using Entries = std::vector<std::string>;
+
+void sendNote(HostedInstance& instance)
+{
+    vst::VstMidiEvent midi {};
+    midi.type = vst::kVstMidiType;
+    midi.byteSize = sizeof(midi);
+    midi.midiData[0] = (char)0x90;
+    midi.midiData[1] = 60;
+    midi.midiData[2] = 100;
+    vst::VstEvents events {};
+    events.numEvents = 1;
+    events.events[0] = reinterpret_cast<vst::VstEvent*>(&midi);
+    instance.host.dispatch(vst::effProcessEvents, 0, 0, &events);
+}
+
+// A scratch library: a factory bank with two sub-banks and two user banks.
+class VanthorBarTest : public ::testing::Test
+{
+protected:
+    VanthorBarTest() : files(scratch.getUserData())
+    {
+        files.writeBank(0, "Fix FACTORY");
+        files.writeSubBank(0, 0, "Leads");
+        files.writePreset(0, 0, 0, "Lead1", "");
+        files.writePreset(0, 0, 1, "Lead2", "");
+        files.writeSubBank(0, 1, "Pads");
+        files.writePreset(0, 1, 0, "Pad1", "");
+        files.writeBank(1, "Mine");
+        files.writeSubBank(1, 0, "Basses");
+        files.writePreset(1, 0, 0, "Bass1", "");
+        files.writePreset(1, 0, 1, "Bass2", "");
+        files.writeSubBank(1, 1, "Keys");
+        files.writePreset(1, 1, 0, "Key1", "");
+        files.writeBank(2, "Other");
+        files.writeSubBank(2, 0, "Solo");
+        files.writePreset(2, 0, 0, "Only", "");
+        instance.emplace();
+        bridges.emplace(instance->plugin());
+        bar.emplace(CRect {0, 0, 1010, 27}, &headless.frame(), BitmapCache::getBitmap(128), &bridges->bridge,
+                    &bridges->gui);
+    }
+
+    ToolbarMenu& menu(long tag) { return *dynamic_cast<ToolbarMenu*>(bar->getControl(tag)); }
+    ToolbarMenu& subMenu(ToolbarMenu& parent, long index) { return *dynamic_cast<ToolbarMenu*>(parent.getSubMenu(index)); }
+    void choose(ToolbarMenu& holder, long index) { holder.chooseEntry(&holder, index); }
+    std::vector<int> current()
+    {
+        VanthorInterface& bridge = bridges->bridge;
+        return {bridge.getCurrentBank(), bridge.getCurrentSubBank(), bridge.getCurrentPreset()};
+    }
+    void select(int bank, int subBank, int preset)
+    {
+        bridges->bridge.selectPreset(bank, subBank, preset);
+        bar->idle();
+    }
+    void type(long tag, const std::string& text)
+    {
+        auto* field = static_cast<CTextEdit*>(bar->getControl(tag));
+        field->setText(text.c_str());
+        bar->valueChanged(field);
+    }
+
+    FakeClock clock;
+    ScratchFolders scratch;
+    PresetLibraryFiles files;
+    HeadlessFrame headless {1010, 27};
+    std::optional<HostedInstance> instance;
+    std::optional<LinkedBridges> bridges;
+    std::optional<RecordingBar> bar;
+};
+
+} // namespace
+
+TEST_F(VanthorBarTest, LibraryMenusListTheLibraryWithSeparatorsTicksAndTheirCommands)
+{
+    select(1, 0, 1);
+    const int banks = bridges->bridge.getBankCount();
+    ASSERT_EQ(4, banks) << "three banks and the pseudo-bank of all presets";
+    const std::string all = bridges->bridge.getBankName(3);
+
+    ToolbarMenu& bankMenu = menu(206);
+    EXPECT_EQ(entriesOf(bankMenu), (Entries {"> Fix", "-", "* > Mine", "> Other", "-", "> " + all, "-", "New bank ...",
+                                             "-", "Delete bank \"Mine\""}));
+    EXPECT_EQ(std::string("New bank ..."), bankMenu.getEntryText(banks + 3));
+    EXPECT_EQ(std::string("Delete bank \"Mine\""), bankMenu.getEntryText(banks + 5));
+
+    EXPECT_EQ(entriesOf(subMenu(bankMenu, 0)), (Entries {"* > Leads", "> Pads"})) << "factory: no New or Delete";
+    EXPECT_EQ(entriesOf(subMenu(subMenu(bankMenu, 0), 0)), (Entries {"* Lead1", "Lead2"}));
+    EXPECT_EQ(entriesOf(menu(207)), (Entries {"* > Basses", "> Keys", "-", "New subbank ...", "-", "Delete sub bank \"Basses\""}));
+    EXPECT_EQ(entriesOf(menu(208)), (Entries {"Bass1", "* Bass2", "-", "New preset ...", "-", "Delete preset \"Bass2\""}));
+    EXPECT_EQ(entriesOf(subMenu(menu(207), 1)), (Entries {"* Key1", "-", "New preset ..."}))
+        << "one preset: no delete entry";
+    EXPECT_EQ(entriesOf(subMenu(bankMenu, 3)), (Entries {"* > Solo", "-", "New subbank ..."}));
+
+    ToolbarMenu& saveAs = menu(5009);
+    EXPECT_EQ(entriesOf(saveAs), (Entries {"> Mine", "> Other", "-", "New bank ..."}));
+    EXPECT_EQ(entriesOf(subMenu(saveAs, 0)), (Entries {"> Basses", "> Keys", "-", "New subbank ..."}));
+    EXPECT_EQ(entriesOf(subMenu(subMenu(saveAs, 0), 0)), (Entries {"Bass1", "Bass2", "-", "New preset ..."}));
+
+    // The check mark of the sub-bank arrow follows the current sub-bank.
+    select(0, 1, 0);
+    EXPECT_EQ(entriesOf(menu(207)), (Entries {"> Leads", "* > Pads"}));
+    EXPECT_EQ(entriesOf(menu(206)).front(), "* > Fix");
+}
+
+TEST_F(VanthorBarTest, MenuEntriesDoWhatTheyWereBuiltFor)
+{
+    select(1, 0, 1);
+    // The current preset again: no reload, so no refresh reaches the views.
+    RelayJournal journal;
+    bridges->gui.setPresetModifListener(&journal);
+    choose(menu(208), 1);
+    EXPECT_TRUE(journal.entries.empty());
+    choose(menu(208), 0);
+    EXPECT_EQ(current(), (std::vector<int> {1, 0, 0}));
+    EXPECT_FALSE(journal.entries.empty());
+    bridges->gui.setPresetModifListener(&*bar);
+    bar->idle();
+
+    choose(subMenu(menu(5009), 0), 3);
+    EXPECT_EQ(3, bridges->bridge.getSubBankCount(1)) << "save as into a new sub-bank";
+    select(1, 0, 1);
+
+    // "New preset ..." makes a folder with a name file on disk.
+    choose(menu(208), 3);
+    EXPECT_EQ(3, bridges->bridge.getPresetCount(1, 0));
+    EXPECT_TRUE(files.presetFolder(1, 0, 2).getChildFile("NomInstrument").existsAsFile());
+    bar->idle();
+    EXPECT_EQ(entriesOf(menu(208)).size(), 7u);
+
+    ToolbarMenu& bankMenu = menu(206);
+    choose(bankMenu, 7);
+    EXPECT_EQ(5, bridges->bridge.getBankCount()) << "New bank ...";
+}
+
+// With no writable bank, "New bank ..." sits right after the banks' separator; its entry
+// still creates a bank.
+TEST_F(VanthorBarTest, NewBankWorksWhenNoBankIsWritable)
+{
+    bar.reset();
+    bridges.reset();
+    instance.reset();
+    files.bankFolder(1).deleteRecursively();
+    files.bankFolder(2).deleteRecursively();
+    instance.emplace();
+    bridges.emplace(instance->plugin());
+    ASSERT_FALSE(bridges->bridge.isBankWritable(0));
+    bar.emplace(CRect {0, 0, 1010, 27}, &headless.frame(), BitmapCache::getBitmap(128), &bridges->bridge, &bridges->gui);
+    const int banks = bridges->bridge.getBankCount();
+    ToolbarMenu& bankMenu = menu(206);
+    ASSERT_EQ(std::string("New bank ..."), bankMenu.getEntryText(banks + 2));
+    choose(bankMenu, banks + 2);
+    EXPECT_EQ(banks + 1, bridges->bridge.getBankCount());
+}
+
+TEST_F(VanthorBarTest, RenamesFollowTheNameRules)
+{
+    select(0, 0, 0);
+    type(5001, "Other");
+    EXPECT_EQ(bar->messages, (Entries {VanthorBar::kFactoryRenameMessage}));
+
+    select(1, 0, 0);
+    struct Case
+    {
+        long field;
+        std::string name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {5001, "My Bank", VanthorBar::kInvalidNameMessage},
+        {5001, "", VanthorBar::kInvalidNameMessage},
+        {5001, "Mine", VanthorBar::kNameTakenMessage},
+        {5002, "Keys", VanthorBar::kNameTakenMessage},
+        {5003, "Bass2", VanthorBar::kNameTakenMessage},
+        {5001, std::string(32, 'a'), nullptr},
+        {5001, std::string(40, 'a'), nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        bar->messages.clear();
+        type(c.field, c.name);
+        EXPECT_EQ(bar->messages, c.message != nullptr ? Entries {c.message} : Entries {}) << c.name;
+        EXPECT_EQ("Mine", bridges->bridge.getBankName(1)) << c.name;
+    }
+
+    bar->messages.clear();
+    type(5001, "My_Bank");
+    EXPECT_TRUE(bar->messages.empty());
+    EXPECT_EQ("My_Bank", bridges->bridge.getBankName(1));
+    bar->idle();
+    EXPECT_EQ("My_Bank", static_cast<CTextEdit*>(bar->getControl(5001))->getText());
+    juce::StringArray onDisk;
+    for (const juce::File& file : scratch.getUserData().getChildFile("save").findChildFiles(juce::File::findFiles, true, "NomPreset"))
+        onDisk.add(file.loadFileAsString().trim());
+    EXPECT_TRUE(onDisk.contains("My_Bank")) << onDisk.joinIntoString(",");
+
+    EXPECT_EQ(VanthorBar::kNameValid, VanthorBar::isValidName(std::string(31, 'Z')));
+    EXPECT_EQ(VanthorBar::kNameValid, VanthorBar::isValidName("a&()+-._9"));
+    EXPECT_EQ(VanthorBar::kNameInvalidCharacters, VanthorBar::isValidName("a/b"));
+}
+
+TEST_F(VanthorBarTest, FixedMenusSetTheirParametersAndFollowThem)
+{
+    auto* channel = dynamic_cast<COptionMenu*>(bar->getControl(193));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(std::string(" 5"), channel->getEntryText(5));
+    channel->chooseEntry(channel, 5);
+    EXPECT_EQ(5.0f, bridges->bridge.getParameter(193));
+
+    auto* polyphony = dynamic_cast<COptionMenu*>(bar->getControl(192));
+    EXPECT_EQ(10, polyphony->getNbEntries());
+    bridges->gui.parameterChanged(192, 8.0f);
+    EXPECT_EQ(8.0f, polyphony->getValue());
+    bridges->gui.parameterChanged(191, 12.0f);
+    EXPECT_EQ(4.0f, bar->getControl(191)->getValue()) << "kept to the menu's entries";
+
+    // A synth mode button acts on release.
+    CControl* vs = bar->getControl(5016);
+    vs->setValue(1.0f);
+    bar->valueChanged(vs);
+    const float before = bridges->bridge.getParameter(156);
+    vs->setValue(0.0f);
+    bar->valueChanged(vs);
+    EXPECT_EQ(1.0f, bridges->bridge.getParameter(156));
+    EXPECT_NE(before, 1.0f);
+}
+
+TEST_F(VanthorBarTest, MidiLampStaysLitHalfASecondAfterTheLastActivity)
+{
+    CControl* lamp = bar->getControl(5012);
+    bar->idle();
+    EXPECT_EQ(0.0f, lamp->getValue());
+    sendNote(*instance);
+    bar->idle();
+    EXPECT_EQ(1.0f, lamp->getValue());
+    clock.advance(400);
+    bar->idle();
+    EXPECT_EQ(1.0f, lamp->getValue());
+    clock.advance(101);
+    bar->idle();
+    EXPECT_EQ(0.0f, lamp->getValue());
+
+    // Steady MIDI keeps it lit past the half second.
+    for (int step = 0; step < 10; ++step)
+    {
+        sendNote(*instance);
+        clock.advance(100);
+        bar->idle();
+        EXPECT_EQ(1.0f, lamp->getValue()) << "step " << step;
+    }
+}
+
+TEST(VanthorBarWindowTest, SoundMapButtonShowsAndHidesOneWindowWhichTheBrowserCanClose)
+{
+    DesktopAtoms atoms;
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    ScratchFolders folders;
+    HostedInstance instance;
+    VanthorEditor& editor = editorOf(instance);
+    ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
+    VanthorBar* bar = editor.getToolbar();
+    ASSERT_NE(bar, nullptr);
+    CControl* button = bar->getControl(221);
+
+    auto click = [&] {
+        button->setValue(button->getValue() > 0.5f ? 0.0f : 1.0f);
+        bar->valueChanged(button);
+    };
+    click();
+    CPresetBrowserWindow* window = bar->getWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(1.0f, button->getValue());
+    click();
+    EXPECT_EQ(window, bar->getWindow());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(0.0f, button->getValue());
+    click();
+    EXPECT_EQ(window, bar->getWindow()) << "one window, shown again";
+    EXPECT_TRUE(window->isVisible());
+
+    window->closeButtonPressed();
+    EXPECT_EQ(0.0f, button->getValue());
+
+    // The browser's own close command goes through the plug-in to the toolbar.
+    click();
+    ASSERT_TRUE(window->isVisible());
+    instance.plugin().closeBrowserWindow();
+    EXPECT_EQ(nullptr, bar->getWindow());
+    EXPECT_EQ(0.0f, button->getValue());
+    instance.host.dispatch(vst::effEditIdle);
+    click();
+    EXPECT_NE(nullptr, bar->getWindow());
+    instance.host.dispatch(vst::effEditClose);
+}
