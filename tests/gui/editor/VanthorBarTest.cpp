@@ -349,3 +349,84 @@ TEST(VanthorBarWindowTest, SoundMapButtonShowsAndHidesOneWindowWhichTheBrowserCa
     EXPECT_NE(nullptr, bar->getWindow());
     instance.host.dispatch(vst::effEditClose);
 }
+
+namespace
+{
+
+// A menu drawn as its popup shows it, entry under entry.
+juce::Image pictureOf(const COptionMenu& menu)
+{
+    constexpr int kWidth = 220;
+    constexpr int kItemHeight = 20;
+    constexpr int kSeparatorHeight = 8;
+    juce::LookAndFeel_V4 look;
+    int height = 8;
+    for (long i = 0; i < menu.getNbEntries(); ++i)
+        height += std::string(menu.getEntryText(i)) == "-" ? kSeparatorHeight : kItemHeight;
+    juce::Image image(juce::Image::ARGB, kWidth, height, true);
+    juce::Graphics g(image);
+    look.drawPopupMenuBackground(g, kWidth, height);
+    const bool ticks = (menu.getStyle() & COptionMenu::kCheckStyle) != 0;
+    int y = 4;
+    for (long i = 0; i < menu.getNbEntries(); ++i)
+    {
+        const std::string text = menu.getEntryText(i);
+        const bool separator = text == "-";
+        const int itemHeight = separator ? kSeparatorHeight : kItemHeight;
+        look.drawPopupMenuItem(g, {0, y, kWidth, itemHeight}, separator, true, false, ticks && i == menu.getCurrent(),
+                               menu.getSubMenu(i) != nullptr, juce::String::fromUTF8(text.c_str()), {}, nullptr, nullptr);
+        y += itemHeight;
+    }
+    return image;
+}
+
+// Pictures side by side, tops aligned.
+juce::Image besideEachOther(const std::vector<juce::Image>& pictures)
+{
+    int width = 0;
+    int height = 0;
+    for (const juce::Image& picture : pictures)
+    {
+        width += picture.getWidth() + 4;
+        height = std::max(height, picture.getHeight());
+    }
+    juce::Image image(juce::Image::ARGB, width, height, true);
+    juce::Graphics g(image);
+    int x = 0;
+    for (const juce::Image& picture : pictures)
+    {
+        g.drawImageAt(picture, x, 0);
+        x += picture.getWidth() + 4;
+    }
+    return image;
+}
+
+} // namespace
+
+// Pictures of the strip with its generated artwork and of its open library menus.
+TEST_F(VanthorBarTest, PicturesOfTheStripAndItsMenus)
+{
+    select(1, 0, 1);
+    bridges.reset();
+    bar.reset();
+    VanthorEditor& editor = editorOf(*instance);
+    ASSERT_EQ(instance->host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
+    instance->host.dispatch(vst::effEditIdle);
+    const juce::Image strip = editor.getFrame()->render().getClippedImage({0, 0, VanthorBar::kWidth, VanthorBar::kHeight});
+    writeTestPicture(strip, "toolbar");
+    EXPECT_EQ(strip.getPixelAt(89, 6), juce::Colour(41, 39, 40)) << "name field background";
+
+    VanthorBar& toolbar = *editor.getToolbar();
+    auto& bankMenu = *toolbar.getBankMenu();
+    auto& subBanks = *dynamic_cast<COptionMenu*>(toolbar.getControl(207));
+    auto& presets = *dynamic_cast<COptionMenu*>(toolbar.getControl(208));
+    auto& saveAs = *toolbar.getSaveAsMenu();
+    writeTestPicture(besideEachOther({pictureOf(bankMenu), pictureOf(subBanks), pictureOf(presets), pictureOf(saveAs),
+                                      pictureOf(*saveAs.getSubMenu(0)), pictureOf(*saveAs.getSubMenu(0)->getSubMenu(0))}),
+                     "toolbar-menus");
+    std::vector<juce::Image> fixed;
+    for (long tag : {5013, 5014, 193, 192, 191})
+        fixed.push_back(pictureOf(*dynamic_cast<COptionMenu*>(toolbar.getControl(tag))));
+    writeTestPicture(besideEachOther(fixed), "toolbar-value-menus");
+    instance->host.dispatch(vst::effEditClose);
+}
