@@ -407,8 +407,8 @@ juce::Image besideEachOther(const std::vector<juce::Image>& pictures)
 TEST_F(VanthorBarTest, PicturesOfTheStripAndItsMenus)
 {
     select(1, 0, 1);
-    bridges.reset();
     bar.reset();
+    bridges.reset();
     VanthorEditor& editor = editorOf(*instance);
     ASSERT_EQ(instance->host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
     instance->host.dispatch(vst::effEditIdle);
