@@ -1,5 +1,6 @@
 #include "tests/gui/editor/BridgeTestSupport.h"
 #include "tests/gui/editor/EditorTestSupport.h"
+#include "tests/support/DesktopAtoms.h"
 
 #include "gui/editor/KeybNoteListener.h"
 
@@ -161,6 +162,8 @@ constexpr auto kStormLength = std::chrono::seconds(5);
 // the last value and highlight sent.
 TEST(EditorEchoStressTest, ValuesAndHighlightsFromAnotherThreadSurviveOpenIdleAndClose)
 {
+    // Values of 221 show and hide the Sound MAP window.
+    DesktopAtoms atoms;
     ScratchFolders scratch;
     HostedInstance instance;
     VanthorEditor& editor = editorOf(instance);

@@ -7,6 +7,7 @@
 #include "tests/gui/support/FakeClock.h"
 #include "tests/gui/support/HeadlessFrame.h"
 #include "tests/gui/support/ProbeComponent.h"
+#include "tests/support/DesktopAtoms.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,8 @@ TEST(EditorShellTest, HostKeysReachTheComponentTree)
 
 TEST(EditorEchoConcurrencyTest, AParameterStormFromAnotherThreadLeavesTheLatestValues)
 {
+    // Values of 221 show and hide the Sound MAP window.
+    DesktopAtoms atoms;
     ScratchFolders folders;
     HostedInstance instance;
     VanthorEditor& editor = editorOf(instance);

@@ -1,3 +1,5 @@
+#include "gui/editor/VanthorBar.h"
+#include "gui/editor/VanthorGuiInterface.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/APanel.h"
 #include "gui/framework/BitmapCache.h"
@@ -104,7 +106,9 @@ TEST_F(EditorXWindowTest, TheWindowShowsExactlyTheHeadlessRenderOfTheSameTree)
     juce::Image expected;
     {
         CFrame* frame = new CFrame({0, 0, kWidth, kHeight}, nullptr, nullptr);
-        frame->addView(new CViewContainer({0, 0, kWidth, 27}, frame, BitmapCache::getBitmap(128)));
+        // A toolbar of its own on the editor's bridges shows what the editor's toolbar shows.
+        frame->addView(new VanthorBar({0, 0, kWidth, 27}, frame, BitmapCache::getBitmap(128),
+                                      editor().getParameterBridge(), editor().getGuiInterface()));
         auto* panelFrame = new AFrame({0, 27, kWidth, kHeight}, nullptr, 0, nullptr, {0, 0}, frame, nullptr, nullptr);
         panelFrame->setRoot(new TestPanel);
         frame->addView(panelFrame);
@@ -112,6 +116,7 @@ TEST_F(EditorXWindowTest, TheWindowShowsExactlyTheHeadlessRenderOfTheSameTree)
         frame->idle();
         expected = frame->render().createCopy();
         frame->forget();
+        editor().getGuiInterface()->setPresetModifListener(editor().getToolbar());
     }
     writeTestPicture(expected, "editor-window-headless");
 
