@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/CSynthEngine.h"
 #include "engine/CVoiceEngine.h"
+#include "engine/MatrixNames.h"
 
 namespace
 {
@@ -120,6 +122,9 @@ constexpr bool isVoiceIndex(int voice)
     return voice >= 0 && voice < kVoiceCount;
 }
 }
+
+static_assert(std::size(kMatrixSourceNames) == CPatchRouter::kMatrixLines, "a name per matrix line");
+static_assert(std::size(kMatrixDestinationNames) == CPatchRouter::kMatrixDestinations, "a name per matrix destination");
 
 const int CPatchRouter::kMatrixSource[kMatrixLines] = { 96, 97, 105, 104, 100, 70, 71, 106, 95, 63, 62 };
 

@@ -1,5 +1,7 @@
 #include "tools/artwork/PanelArt.h"
 
+#include "engine/MatrixNames.h"
+#include "gui/editor/EditorWindowsLayout.h"
 #include "gui/editor/KeybPanelLayout.h"
 #include "gui/editor/VanthorPanelLayout.h"
 #include "tools/artwork/ArtCanvas.h"
@@ -263,9 +265,133 @@ juce::Image PanelArt::page(const resources::BitmapInfo& info)
         g.setColour(ArtPalette::slateLine.withAlpha(0.6f));
         g.fillRect(71.0f, kTabRow, 1.0f, h - kTabRow);
     }
+    using L = TabPagesLayout;
+    switch (info.id)
+    {
+    case 1010: routingPage(g); break;
+    case 1011: matrixPage(g, L::kHybridRows, L::kHybridColumns); break;
+    case 1012: effectPage(g); break;
+    case 1013: matrixPage(g, L::kVsRows, L::kVsColumns); break;
+    case 1014: playModePage(g); break;
+    default: break;
+    }
     g.setColour(ArtPalette::slateLine.withAlpha(0.7f));
     g.drawRect(0.0f, 0.0f, w, h, 1.0f);
     return image;
+}
+
+void PanelArt::matrixPage(juce::Graphics& g, int rows, int columns)
+{
+    using L = TabPagesLayout;
+    const auto behind = ArtPalette::slateBottom;
+    const float gridX = static_cast<float>(L::kHighlightX + 3);
+    const float gridY = static_cast<float>(L::kHighlightY + 7);
+    const float gridW = static_cast<float>(columns * L::kCellWidth);
+    const float gridH = static_cast<float>(rows * L::kCellHeight);
+    // The well of the grid, every other row a shade lighter, and a faint rule between columns.
+    g.setColour(juce::Colour(0xff1b1f25));
+    g.fillRoundedRectangle(gridX - 3.0f, gridY - 2.0f, gridW + 6.0f, gridH + 4.0f, 2.0f);
+    for (int r = 1; r < rows; r += 2)
+    {
+        g.setColour(juce::Colour(0xff20252c));
+        g.fillRect(gridX, gridY + static_cast<float>(r * L::kCellHeight), gridW, static_cast<float>(L::kCellHeight));
+    }
+    g.setColour(ArtPalette::slateLine.withAlpha(0.22f));
+    for (int c = 1; c < columns; ++c)
+        g.fillRect(gridX + static_cast<float>(c * L::kCellWidth), gridY, 1.0f, gridH);
+    // Where a row cannot route, a dim dot in place of the cell.
+    g.setColour(juce::Colour(0xff3a424d));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if ((L::kAllowedMasks[r] >> c & 1) == 0)
+                g.fillRect(gridX + static_cast<float>(c * L::kCellWidth) + 5.0f, gridY + static_cast<float>(r * L::kCellHeight) + 5.0f,
+                           2.0f, 1.0f);
+
+    // Sources on the left of their rows, destinations up their columns.
+    for (int r = 0; r < rows; ++r)
+        ArtText::draw(g, kMatrixSourceNames[r], {2.0f, gridY + static_cast<float>(r * L::kCellHeight) - 1.0f, gridX - 8.0f, 12.0f},
+                      9.0f, false, ArtPalette::label, behind, juce::Justification::centredRight);
+    for (int c = 0; c < columns; ++c)
+    {
+        juce::Graphics::ScopedSaveState state(g);
+        const float cx = gridX + static_cast<float>(c * L::kCellWidth) + 6.5f;
+        g.addTransform(juce::AffineTransform::rotation(-juce::MathConstants<float>::halfPi, cx, gridY - 3.0f));
+        // After the turn the text runs up from just above the grid.
+        ArtText::draw(g, kMatrixDestinationNames[c], {cx, gridY - 3.0f - 6.5f, gridY - 3.0f - 21.0f, 13.0f}, 9.0f, false,
+                      c < 15 ? ArtPalette::label : ArtPalette::dimLabel, behind, juce::Justification::centredLeft);
+    }
+    ArtText::draw(g, "AMOUNT", {static_cast<float>(L::kAmountX) - 11.0f, gridY - 16.0f, 48.0f, 12.0f}, 9.0f, false,
+                  ArtPalette::dimLabel, behind, juce::Justification::centred);
+    ArtText::draw(g, "SOURCE", {2.0f, gridY - 16.0f, gridX - 8.0f, 12.0f}, 9.0f, true, ArtPalette::dimLabel, behind,
+                  juce::Justification::centredRight);
+}
+
+void PanelArt::routingPage(juce::Graphics& g)
+{
+    using L = TabPagesLayout;
+    const auto behind = ArtPalette::slateBottom;
+    groupFrame(g, {6.0f, 62.0f, 118.0f, 128.0f}, "MIXER INPUTS", behind);
+    const char* const inputs[] = {"A", "B", "C", "D"};
+    for (int i = 0; i < L::kSourceChoices; ++i)
+    {
+        const float y = static_cast<float>(L::kSourceY + L::kSourceStep * i);
+        ArtText::draw(g, inputs[i], {12.0f, y - 1.0f, 16.0f, 14.0f}, 10.0f, true, ArtPalette::label, behind);
+        g.setColour(juce::Colour(0xff1b1f25));
+        g.fillRoundedRectangle(static_cast<float>(L::kSourceX) - 2.0f, y - 2.0f, static_cast<float>(L::kSourceWidth) + 4.0f,
+                               static_cast<float>(L::kSourceHeight) + 4.0f, 2.0f);
+    }
+    groupFrame(g, {236.0f, 28.0f, 192.0f, 174.0f}, "HYBRID ROUTING", behind);
+    for (const PageControl& control : L::kRoutingSwitches)
+        ArtText::draw(g, control.label, {static_cast<float>(control.x + 24), static_cast<float>(control.y - 1), 112.0f, 13.0f},
+                      9.0f, false, ArtPalette::label, behind, juce::Justification::centredLeft);
+}
+
+void PanelArt::effectPage(juce::Graphics& g)
+{
+    using L = TabPagesLayout;
+    const auto behind = ArtPalette::slateBottom;
+    groupFrame(g, {40.0f, 60.0f, 144.0f, 118.0f}, "CHORUS", behind);
+    groupFrame(g, {240.0f, 60.0f, 152.0f, 118.0f}, "DELAY", behind);
+    labelsUnder(g, L::kEffectKnobs, static_cast<int>(std::size(L::kEffectKnobs)), 22, 22, behind);
+    labelsUnder(g, &L::kEffectSync, 1, 14, 18, behind);
+    labelsUnder(g, L::kChorusTypes, static_cast<int>(std::size(L::kChorusTypes)), 14, 18, behind);
+    ArtText::draw(g, "TYPE", {48.0f, 138.0f, 38.0f, 14.0f}, 9.0f, false, ArtPalette::label, behind,
+                  juce::Justification::centredRight);
+}
+
+void PanelArt::playModePage(juce::Graphics& g)
+{
+    using L = TabPagesLayout;
+    const auto behind = ArtPalette::slateBottom;
+    groupFrame(g, {60.0f, 60.0f, 290.0f, 118.0f}, "PLAY MODE", behind);
+    labelsUnder(g, L::kPlayKnobs, static_cast<int>(std::size(L::kPlayKnobs)), 22, 22, behind);
+    labelsUnder(g, L::kPlaySwitches, static_cast<int>(std::size(L::kPlaySwitches)), 14, 18, behind);
+    const PageControl mode {L::kGlideModeParameter, L::kGlideButton.x, L::kGlideSwitch.y + 6, L::kGlideButton.label};
+    labelsUnder(g, &mode, 1, L::kGlideSwitch.x + 7 - L::kGlideButton.x, 22, behind);
+}
+
+void PanelArt::labelsUnder(juce::Graphics& g, const PageControl* controls, int count, int controlWidth, int controlHeight,
+                           juce::Colour behind)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const PageControl& c = controls[i];
+        const float centre = static_cast<float>(c.x) + static_cast<float>(controlWidth) * 0.5f;
+        ArtText::draw(g, c.label, {centre - 35.0f, static_cast<float>(c.y + controlHeight + 1), 70.0f, 12.0f}, 9.0f, false,
+                      ArtPalette::label, behind, juce::Justification::centred);
+    }
+}
+
+void PanelArt::groupFrame(juce::Graphics& g, juce::Rectangle<float> box, const juce::String& title, juce::Colour behind)
+{
+    g.setColour(ArtPalette::slateLine);
+    g.drawRoundedRectangle(box.reduced(0.5f), 3.0f, 1.0f);
+    const auto font = ArtText::font(9.0f, true);
+    const float w = font.getStringWidthFloat(title) + 10.0f;
+    const juce::Rectangle<float> plate {box.getX() + 8.0f, box.getY() - 6.0f, w, 12.0f};
+    g.setColour(behind);
+    g.fillRect(plate);
+    ArtText::draw(g, title, plate, 9.0f, true, ArtPalette::dimLabel, behind, juce::Justification::centred);
 }
 
 juce::Image PanelArt::aboutWindow(const resources::BitmapInfo& info)
@@ -280,17 +406,31 @@ juce::Image PanelArt::aboutWindow(const resources::BitmapInfo& info)
     g.setColour(juce::Colours::black.withAlpha(0.6f));
     g.drawRect(area.reduced(1.0f), 1.0f);
 
+    // The preferences on the left, each label beside its switch; the name on the right.
+    using L = EditorWindowsLayout;
     const auto behind = juce::Colour(0xff26282c);
-    ArtText::draw(g, "Vanthor-V2", {20.0f, 24.0f, 190.0f, 30.0f}, 20.0f, true, ArtPalette::label, behind,
-                  juce::Justification::centredLeft);
-    ArtText::draw(g, "Veltane", {20.0f, 54.0f, 190.0f, 16.0f}, 11.0f, false, ArtPalette::dimLabel, behind,
-                  juce::Justification::centredLeft, 0.1f);
+    ArtText::draw(g, "PREFERENCES", {20.0f, 30.0f, 200.0f, 14.0f}, 10.0f, true, ArtPalette::dimLabel, behind,
+                  juce::Justification::centredRight, 0.15f);
     g.setColour(ArtPalette::sectionLine);
-    g.fillRect(20.0f, 76.0f, 160.0f, 1.0f);
+    g.fillRect(60.0f, 48.0f, 220.0f, 1.0f);
+    for (const PageControl& preference : L::kPreferenceSwitches)
+        ArtText::draw(g, preference.label, {20.0f, static_cast<float>(preference.y), 200.0f, 16.0f}, 10.0f, false,
+                      ArtPalette::label, behind, juce::Justification::centredRight);
+
+    ArtText::draw(g, "Vanthor-V2", {540.0f, 50.0f, 180.0f, 30.0f}, 20.0f, true, ArtPalette::label, behind,
+                  juce::Justification::centred);
+    g.setColour(ArtPalette::sectionLine);
+    g.fillRect(560.0f, 86.0f, 140.0f, 1.0f);
+    ArtText::draw(g, "POLYPHONIC SYNTHESIZER", {540.0f, 92.0f, 180.0f, 14.0f}, 9.0f, false, ArtPalette::dimLabel, behind,
+                  juce::Justification::centred, 0.1f);
+    ArtText::draw(g, "Veltane", {540.0f, 112.0f, 180.0f, 16.0f}, 11.0f, false, ArtPalette::dimLabel, behind,
+                  juce::Justification::centred, 0.1f);
 
     // The well the credits scroll in.
+    const auto& credits = L::kCredits;
     g.setColour(juce::Colour(0xff17181b));
-    g.fillRoundedRectangle(294.0f, 14.0f, 222.0f, 157.0f, 4.0f);
+    g.fillRoundedRectangle(static_cast<float>(credits.x - 6), static_cast<float>(credits.y - 6), static_cast<float>(credits.width + 12),
+                           static_cast<float>(credits.height + 12), 4.0f);
     return image;
 }
 
@@ -308,6 +448,32 @@ juce::Image PanelArt::effectWindow(const resources::BitmapInfo& info)
     const auto behind = juce::Colour(0xff1f2024);
     ArtText::draw(g, "EFFECTS", {16.0f, 184.0f, 120.0f, 14.0f}, 10.0f, true, ArtPalette::label, behind,
                   juce::Justification::centredLeft, 0.2f);
+    using L = EditorWindowsLayout;
+    g.setColour(ArtPalette::sectionLine);
+    g.drawRoundedRectangle(58.5f, 199.5f, 276.0f, 58.0f, 3.0f, 1.0f);
+    g.drawRoundedRectangle(396.5f, 199.5f, 346.0f, 58.0f, 3.0f, 1.0f);
+    const auto plate = [&](const juce::String& title, float x) {
+        const float w = ArtText::font(9.0f, true).getStringWidthFloat(title) + 10.0f;
+        g.setColour(behind);
+        g.fillRect(x, 194.0f, w, 12.0f);
+        ArtText::draw(g, title, {x, 194.0f, w, 12.0f}, 9.0f, true, ArtPalette::dimLabel, behind);
+    };
+    plate("CHORUS", 66.0f);
+    plate("DELAY", 404.0f);
+    const auto under = [&](const PageControl& c, int controlWidth, int controlHeight) {
+        const float centre = static_cast<float>(c.x) + static_cast<float>(controlWidth) * 0.5f;
+        ArtText::draw(g, c.label, {centre - 24.0f, static_cast<float>(c.y + controlHeight + 1), 48.0f, 12.0f}, 9.0f, false,
+                      ArtPalette::label, behind);
+    };
+    for (const PageControl& knob : L::kChorusKnobs)
+        under(knob, 22, 22);
+    for (const PageControl& knob : L::kDelayKnobs)
+        under(knob, 22, 22);
+    for (const PageControl& type : L::kChorusTypes)
+        under(type, 14, 18);
+    under(L::kDelaySync, 14, 18);
+    ArtText::draw(g, "TYPE", {220.0f, 218.0f, 44.0f, 12.0f}, 9.0f, false, ArtPalette::label, behind,
+                  juce::Justification::centredRight);
     return ArtCanvas::keyed(image, ArtPalette::charcoalTop);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/TabPagesLayout.h"
 #include "resources/BitmapInfo.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -22,6 +23,15 @@ private:
     static juce::Image vs(const resources::BitmapInfo& info);
     static juce::Image hybrid(const resources::BitmapInfo& info);
     static juce::Image page(const resources::BitmapInfo& info);
+    static void matrixPage(juce::Graphics& g, int rows, int columns);
+    static void routingPage(juce::Graphics& g);
+    static void effectPage(juce::Graphics& g);
+    static void playModePage(juce::Graphics& g);
+    // Small labels of a table's controls: centred under each control of the given size, or
+    // beside it to the right.
+    static void labelsUnder(juce::Graphics& g, const PageControl* controls, int count, int controlWidth, int controlHeight,
+                            juce::Colour behind);
+    static void groupFrame(juce::Graphics& g, juce::Rectangle<float> box, const juce::String& title, juce::Colour behind);
     static juce::Image aboutWindow(const resources::BitmapInfo& info);
     static juce::Image effectWindow(const resources::BitmapInfo& info);
     static juce::Image wavePreview(const resources::BitmapInfo& info);
