@@ -42,7 +42,7 @@ struct TabPagesLayout
     static constexpr int kSourceHeight = 12;
     static constexpr PageControl kRoutingSwitches[] = {
         {161, 249, 66, "MIXER > VS FILTER"}, {162, 249, 160, "MIXER > V5 FILTER"}, {163, 249, 50, "NOISE > VS FILTER"},
-        {164, 249, 172, "NOISE > V5 FILTER"}, {165, 290, 87, "VS > V5"}};
+        {164, 249, 172, "NOISE > V5 FILTER"}, {165, 290, 87, "VS > V5 FILTER"}};
 
     // Effect page.
     static constexpr int kChorusTypeParameter = 131;

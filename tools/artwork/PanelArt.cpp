@@ -320,7 +320,7 @@ void PanelArt::matrixPage(juce::Graphics& g, int rows, int columns)
         ArtText::draw(g, kMatrixDestinationNames[c], {cx, gridY - 3.0f - 6.5f, gridY - 3.0f - 21.0f, 13.0f}, 9.0f, false,
                       c < 15 ? ArtPalette::label : ArtPalette::dimLabel, behind, juce::Justification::centredLeft);
     }
-    ArtText::draw(g, "AMOUNT", {static_cast<float>(L::kAmountX) - 11.0f, gridY - 16.0f, 48.0f, 12.0f}, 9.0f, false,
+    ArtText::draw(g, "AMOUNT", {static_cast<float>(L::kAmountX) - 14.0f, gridY - 16.0f, 48.0f, 12.0f}, 9.0f, false,
                   ArtPalette::dimLabel, behind, juce::Justification::centred);
     ArtText::draw(g, "SOURCE", {2.0f, gridY - 16.0f, gridX - 8.0f, 12.0f}, 9.0f, true, ArtPalette::dimLabel, behind,
                   juce::Justification::centredRight);
@@ -446,17 +446,17 @@ juce::Image PanelArt::effectWindow(const resources::BitmapInfo& info)
     // The window opens at the panel's top, so while the window resizes with the mode only its rows
     // from 180 down are seen: the title sits just above the controls.
     const auto behind = juce::Colour(0xff1f2024);
-    ArtText::draw(g, "EFFECTS", {16.0f, 184.0f, 120.0f, 14.0f}, 10.0f, true, ArtPalette::label, behind,
+    ArtText::draw(g, "EFFECTS", {16.0f, 181.0f, 120.0f, 14.0f}, 10.0f, true, ArtPalette::label, behind,
                   juce::Justification::centredLeft, 0.2f);
     using L = EditorWindowsLayout;
     g.setColour(ArtPalette::sectionLine);
-    g.drawRoundedRectangle(58.5f, 199.5f, 276.0f, 58.0f, 3.0f, 1.0f);
-    g.drawRoundedRectangle(396.5f, 199.5f, 346.0f, 58.0f, 3.0f, 1.0f);
+    g.drawRoundedRectangle(58.5f, 203.5f, 276.0f, 55.0f, 3.0f, 1.0f);
+    g.drawRoundedRectangle(396.5f, 203.5f, 346.0f, 55.0f, 3.0f, 1.0f);
     const auto plate = [&](const juce::String& title, float x) {
         const float w = ArtText::font(9.0f, true).getStringWidthFloat(title) + 10.0f;
         g.setColour(behind);
-        g.fillRect(x, 194.0f, w, 12.0f);
-        ArtText::draw(g, title, {x, 194.0f, w, 12.0f}, 9.0f, true, ArtPalette::dimLabel, behind);
+        g.fillRect(x, 197.0f, w, 12.0f);
+        ArtText::draw(g, title, {x, 197.0f, w, 12.0f}, 9.0f, true, ArtPalette::dimLabel, behind);
     };
     plate("CHORUS", 66.0f);
     plate("DELAY", 404.0f);
