@@ -7,6 +7,7 @@
 #include "tools/artwork/ArtCanvas.h"
 #include "tools/artwork/ArtPalette.h"
 #include "tools/artwork/ArtText.h"
+#include "tools/artwork/EnvelopeArt.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -264,6 +265,7 @@ juce::Image PanelArt::page(const resources::BitmapInfo& info)
         g.fillRect(0.0f, kTabRow, 71.0f, h - kTabRow);
         g.setColour(ArtPalette::slateLine.withAlpha(0.6f));
         g.fillRect(71.0f, kTabRow, 1.0f, h - kTabRow);
+        EnvelopeArt::pageDetails(g, info.id);
     }
     using L = TabPagesLayout;
     switch (info.id)
