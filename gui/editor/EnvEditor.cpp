@@ -205,7 +205,7 @@ bool EnvEditor::onWorldMouseHover(float, float, long)
 
 void EnvEditor::drawWorld(float, float, float, float, int, int)
 {
-    const float floor = compact ? 0.0f : kYMin;
+    const float dropTo = compact ? 0.0f : kYMin;
     if (compact)
     {
         setFrameColor(kCompactFrameColor);
@@ -220,7 +220,7 @@ void EnvEditor::drawWorld(float, float, float, float, int, int)
 
     setFrameColor(kDropColor);
     for (int i = 1; i < kLevels; ++i)
-        drawWorldLine(pointX[i], pointY[i], pointX[i], floor);
+        drawWorldLine(pointX[i], pointY[i], pointX[i], dropTo);
 
     if (!compact)
         for (int i = 0; i < kLevels; ++i)
