@@ -64,9 +64,9 @@ public:
     int getCurrentMapId();
     void loadMap(const juce::String& name);
     void loadMapById(int id);
-    // Throws std::runtime_error for a name that cannot be a map's file name.
+    // Throws ControlMapNameInvalid for a name that cannot be a map's file name.
     void createMap(const juce::String& name);
-    // Throws ControlMapAlreadyExists, or std::runtime_error for an unusable name.
+    // Throws ControlMapAlreadyExists, or ControlMapNameInvalid for an unusable name.
     void saveMapAs(const juce::String& name);
     // False (and nothing changed) when the current map is not a stored one.
     bool deleteCurrentMap();

@@ -1,11 +1,13 @@
 #include "plugin/ControlMapRepository.h"
 
 #include "plugin/ControlMapAlreadyExists.h"
+#include "plugin/ControlMapNameInvalid.h"
 #include "plugin/ControlMapNotFound.h"
 #include "plugin/XmlFileReader.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace
@@ -80,7 +82,8 @@ ControlMapRepository::~ControlMapRepository()
 
 bool ControlMapRepository::isValidMapName(const juce::String& name)
 {
-    if (name.isEmpty() || name == "." || name == "..")
+    if (name.isEmpty() || name == "." || name == ".."
+        || name.getNumBytesAsUTF8() + std::strlen(kMapFileExtension) > kMaxFileNameBytes)
     {
         return false;
     }
@@ -226,7 +229,7 @@ void ControlMapRepository::add(const juce::String& name, const ControlMap& map)
     reservedIds.erase(map.getId());
     if (!isValidMapName(name))
     {
-        throw std::runtime_error("could not add configuration, invalid name");
+        throw ControlMapNameInvalid();
     }
     if (maps.count(name) != 0)
     {

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,7 +33,7 @@ public:
     std::set<int> collectIds() const;
 
     // Stores a copy of map under name. Throws ControlMapAlreadyExists for a stored name and
-    // std::runtime_error for a name that is not a plain file name.
+    // ControlMapNameInvalid for a name that is not a plain file name.
     void add(const juce::String& name, const ControlMap& map);
     // Throws ControlMapNotFound.
     void remove(const juce::String& name);
@@ -48,8 +49,11 @@ public:
     juce::StringArray getNames() const;
     int getMapCount() const;
 
-    // A map name must be usable as a single file name inside the control folder.
+    // A map name must be usable as a single file name inside the control folder: no folder
+    // separators or control characters, not "." or "..", and short enough with ".xml".
     static bool isValidMapName(const juce::String& name);
+
+    static constexpr std::size_t kMaxFileNameBytes = 255;
 
     static constexpr const char* kPropertiesFileName = "configurations.props";
     static constexpr const char* kDefaultKey = "default";

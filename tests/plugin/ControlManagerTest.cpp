@@ -1,6 +1,7 @@
 #include "plugin/ControlManager.h"
 #include "plugin/ControlMapAlreadyExists.h"
 #include "plugin/ControlMapHandler.h"
+#include "plugin/ControlMapNameInvalid.h"
 #include "tests/plugin/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -207,8 +208,8 @@ TEST_F(ControlManagerTest, RefusesMapNamesThatLeaveTheFolder)
         for (const char* name : {"../evil", "sub/evil", "..", "", "evil\\x", "bell\a"})
         {
             SCOPED_TRACE(name);
-            EXPECT_THROW(manager.createMap(name), std::runtime_error);
-            EXPECT_THROW(manager.saveMapAs(name), std::runtime_error);
+            EXPECT_THROW(manager.createMap(name), ControlMapNameInvalid);
+            EXPECT_THROW(manager.saveMapAs(name), ControlMapNameInvalid);
             EXPECT_EQ(manager.getCurrentMapId(), 0) << "current map unchanged";
         }
         EXPECT_EQ(manager.getMapCount(), 2);

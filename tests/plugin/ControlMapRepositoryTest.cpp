@@ -1,5 +1,6 @@
 #include "plugin/ControlMap.h"
 #include "plugin/ControlMapAlreadyExists.h"
+#include "plugin/ControlMapNameInvalid.h"
 #include "plugin/ControlMapNotFound.h"
 #include "plugin/ControlMapRepository.h"
 #include "plugin/RefCountedSingleton.h"
@@ -185,15 +186,30 @@ TEST_F(ControlMapRepositoryTest, RefusesNamesThatAreNotPlainFileNames)
     {
         Repository::Ptr repository = Repository::getInstance();
         repository->setFolder(scratch.get().getFullPathName());
-        for (const char* name : {"", ".", "..", "../evil", "a/b", "/tmp/evil", "a\\b", "line\nbreak", "tab\there"})
+        const juce::String tooLong = juce::String::repeatedString("n", 252);
+        for (const juce::String& name :
+             {juce::String(), juce::String("."), juce::String(".."), juce::String("../evil"), juce::String("a/b"),
+              juce::String("/tmp/evil"), juce::String("a\\b"), juce::String("line\nbreak"), juce::String("tab\there"),
+              tooLong})
         {
             SCOPED_TRACE(name);
-            EXPECT_THROW(repository->add(name, ControlMap(repository->findFreeId(), name)), std::runtime_error);
+            try
+            {
+                repository->add(name, ControlMap(repository->findFreeId(), name));
+                FAIL() << "no exception";
+            }
+            catch (const ControlMapNameInvalid& e)
+            {
+                EXPECT_STREQ(e.what(), "could not add configuration, invalid name");
+            }
             EXPECT_FALSE(repository->contains(name));
         }
+        const juce::String longest = juce::String::repeatedString("n", 251);
+        repository->add(longest, ControlMap(repository->findFreeId(), longest));
         repository->add("with space.and dots", ControlMap(repository->findFreeId(), "with space.and dots"));
     }
     EXPECT_TRUE(scratch.get().getChildFile("with space.and dots.xml").existsAsFile());
+    EXPECT_TRUE(scratch.get().getChildFile(juce::String::repeatedString("n", 251) + ".xml").existsAsFile());
     EXPECT_EQ(scratch.parent().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
 
