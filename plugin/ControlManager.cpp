@@ -217,6 +217,13 @@ int ControlManager::getCurrentMapId()
     return currentMap != nullptr ? currentMap->getId() : -1;
 }
 
+juce::String ControlManager::getCurrentMapName()
+{
+    ScopedLock hold(gManagerLock);
+    revalidateCurrentMap();
+    return currentMap != nullptr && repository->holds(currentMap.get()) ? currentMap->getName() : juce::String();
+}
+
 void ControlManager::bindRepositoryFolder(const juce::String& path)
 {
     repository->setFolder(path);

@@ -62,6 +62,8 @@ public:
     bool isCurrentMap(const std::shared_ptr<ControlMap>& map);
     // Id of the current map, -1 when there is none (or it has none).
     int getCurrentMapId();
+    // Name of the current map when it is a stored one, else an empty text.
+    juce::String getCurrentMapName();
     void loadMap(const juce::String& name);
     void loadMapById(int id);
     // Throws ControlMapNameInvalid for a name that cannot be a map's file name.

@@ -7,7 +7,6 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <cstring>
 #include <stdexcept>
 
 namespace
@@ -83,7 +82,7 @@ ControlMapRepository::~ControlMapRepository()
 bool ControlMapRepository::isValidMapName(const juce::String& name)
 {
     if (name.isEmpty() || name == "." || name == ".."
-        || name.getNumBytesAsUTF8() + std::strlen(kMapFileExtension) > kMaxFileNameBytes)
+        || name.getNumBytesAsUTF8() > kMaxNameBytes)
     {
         return false;
     }

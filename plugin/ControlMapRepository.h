@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,10 +49,12 @@ public:
     int getMapCount() const;
 
     // A map name must be usable as a single file name inside the control folder: no folder
-    // separators or control characters, not "." or "..", and short enough with ".xml".
+    // separators or control characters, not "." or "..", and at most kMaxNameBytes long.
     static bool isValidMapName(const juce::String& name);
 
-    static constexpr std::size_t kMaxFileNameBytes = 255;
+    // A map file is written through a temporary file beside it, "<name>_temp<8 hex digits>.xml",
+    // which must fit the 255-byte limit of a file name.
+    static constexpr int kMaxNameBytes = 255 - 13 - 4;
 
     static constexpr const char* kPropertiesFileName = "configurations.props";
     static constexpr const char* kDefaultKey = "default";

@@ -5,6 +5,11 @@
 namespace
 {
 
+juce::String text(const std::string& utf8)
+{
+    return juce::String::fromUTF8(utf8.c_str());
+}
+
 juce::File homeFolder()
 {
     return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
@@ -14,8 +19,7 @@ juce::File homeFolder()
 
 std::string JuceFileDialogs::chooseFileToOpen(const std::string& title, const std::string& patterns)
 {
-    juce::FileChooser chooser(juce::String::fromUTF8(title.c_str()), homeFolder(),
-                              juce::String::fromUTF8(patterns.c_str()));
+    juce::FileChooser chooser(text(title), homeFolder(), text(patterns));
     if (!chooser.browseForFileToOpen())
         return {};
     return chooser.getResult().getFullPathName().toStdString();
@@ -23,8 +27,7 @@ std::string JuceFileDialogs::chooseFileToOpen(const std::string& title, const st
 
 std::string JuceFileDialogs::chooseFileToSave(const std::string& title, const std::string& patterns)
 {
-    juce::FileChooser chooser(juce::String::fromUTF8(title.c_str()), homeFolder(),
-                              juce::String::fromUTF8(patterns.c_str()));
+    juce::FileChooser chooser(text(title), homeFolder(), text(patterns));
     if (!chooser.browseForFileToSave(false))
         return {};
     return chooser.getResult().getFullPathName().toStdString();
@@ -32,27 +35,46 @@ std::string JuceFileDialogs::chooseFileToSave(const std::string& title, const st
 
 bool JuceFileDialogs::confirmReplace(const std::string& title, const std::string& message)
 {
-    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon,
-                                              juce::String::fromUTF8(title.c_str()),
-                                              juce::String::fromUTF8(message.c_str()),
+    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, text(title), text(message),
                                               "Replace", "Cancel", nullptr, nullptr);
 }
 
 void JuceFileDialogs::showWarning(const std::string& title, const std::string& message)
 {
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, juce::String::fromUTF8(title.c_str()),
-                                      juce::String::fromUTF8(message.c_str()), "OK", nullptr);
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, text(title), text(message), "OK", nullptr);
 }
 
 bool JuceFileDialogs::confirmOkCancel(const std::string& title, const std::string& message)
 {
-    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::NoIcon, juce::String::fromUTF8(title.c_str()),
-                                              juce::String::fromUTF8(message.c_str()), "OK", "Cancel", nullptr,
-                                              nullptr);
+    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::NoIcon, text(title), text(message), "OK",
+                                              "Cancel", nullptr, nullptr);
 }
 
 void JuceFileDialogs::showMessage(const std::string& title, const std::string& message)
 {
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::NoIcon, juce::String::fromUTF8(title.c_str()),
-                                      juce::String::fromUTF8(message.c_str()), "OK", nullptr);
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::NoIcon, text(title), text(message), "OK", nullptr);
+}
+
+void JuceFileDialogs::showInformation(const std::string& title, const std::string& message)
+{
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::InfoIcon, text(title), text(message), "OK", nullptr);
+}
+
+bool JuceFileDialogs::confirmYesNo(const std::string& title, const std::string& message)
+{
+    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, text(title), text(message),
+                                              "Yes", "No", nullptr, nullptr);
+}
+
+bool JuceFileDialogs::askName(const NameQuestion& question, std::string& name)
+{
+    juce::AlertWindow window(text(question.title), text(question.message), juce::MessageBoxIconType::QuestionIcon);
+    window.addTextEditor(text(question.fieldName), text(question.initialText), text(question.fieldLabel));
+    window.addButton(text(question.acceptText), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window.addButton(text(question.cancelText), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    window.setAlwaysOnTop(true);
+    window.toFront(true);
+    const int result = window.runModalLoop();
+    name = window.getTextEditorContents(text(question.fieldName)).toStdString();
+    return result == 1;
 }

@@ -2,8 +2,8 @@
 
 #include "presets/FileDialogs.h"
 
-// Native JUCE choosers, starting in the user's home folder, and a JUCE alert box for the
-// overwrite question. Modal: they run on the user-interface thread.
+// Native JUCE choosers, starting in the user's home folder, and JUCE alert boxes for the
+// questions and messages. Modal: they run on the user-interface thread.
 class JuceFileDialogs : public FileDialogs
 {
 public:
@@ -13,4 +13,7 @@ public:
     void showWarning(const std::string& title, const std::string& message) override;
     bool confirmOkCancel(const std::string& title, const std::string& message) override;
     void showMessage(const std::string& title, const std::string& message) override;
+    void showInformation(const std::string& title, const std::string& message) override;
+    bool confirmYesNo(const std::string& title, const std::string& message) override;
+    bool askName(const NameQuestion& question, std::string& name) override;
 };

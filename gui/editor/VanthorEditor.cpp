@@ -93,6 +93,9 @@ void VanthorEditor::close()
             modal->cancelAllModalComponents();
         if (aframe != nullptr)
         {
+            // The learn window hangs in the panel tree: it goes before the tree does.
+            if (parameterBridge != nullptr)
+                parameterBridge->closeMidiLearnWindow();
             aframe->close();
             frame->removeView(toolbar, false);
             frame->removeView(aframe, false);
@@ -123,6 +126,9 @@ void VanthorEditor::idle()
         pumpMessages();
         drainEchoes();
     }
+    // Learn results from the audio thread are completed before the pass, so the learn window
+    // shows them in the same idle.
+    plugin->processAssignmentRequests();
     // The clock is wall time: a step back makes the pass due rather than holding it.
     const int64_t now = getTimeMs();
     const int64_t since = now - lastRedrawTime;
@@ -156,7 +162,6 @@ void VanthorEditor::idle()
             panel->setMode(pendingMode);
     }
     AEffGUIEditor::idle();
-    plugin->processAssignmentRequests();
 }
 
 bool VanthorEditor::onKeyDown(vst::VstKeyCode& keyCode)

@@ -1,5 +1,6 @@
 #include "gui/editor/VanthorInterface.h"
 
+#include "gui/editor/AMidiLearnWindow.h"
 #include "gui/editor/BridgeIndices.h"
 #include "gui/editor/VanthorGuiInterface.h"
 #include "plugin/ControlManager.h"
@@ -205,18 +206,24 @@ void VanthorInterface::stopLearning()
         manager->setLearning(false);
 }
 
-void VanthorInterface::openMidiLearnWindowAt(APanel* /*panel*/, const CPoint& /*where*/, int /*parameter*/)
+void VanthorInterface::openMidiLearnWindowAt(APanel* panel, const CPoint& where, int parameter)
 {
     closeMidiLearnWindow();
+    learnWindow.reset(::openMidiLearnWindowAt(this, panel, where, parameter, kLearnMinimum, kLearnMaximum));
 }
 
-void VanthorInterface::openMidiLearnWindowNear(AComponent* /*component*/, int /*parameter*/)
+void VanthorInterface::openMidiLearnWindowNear(AComponent* component, int parameter)
 {
     closeMidiLearnWindow();
+    learnWindow.reset(::openMidiLearnWindowNear(this, component, parameter, kLearnMinimum, kLearnMaximum));
 }
 
 void VanthorInterface::closeMidiLearnWindow()
 {
+    if (learnWindow == nullptr)
+        return;
+    learnWindow->close();
+    learnWindow.reset();
 }
 
 bool VanthorInterface::isPopupOnHover()

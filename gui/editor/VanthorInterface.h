@@ -5,8 +5,10 @@
 #include "gui/framework/InstrumentInterface.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
+class AMidiLearnWindow;
 class CCPFileIO;
 class ControlManager;
 class ISoundMapSupport;
@@ -48,6 +50,8 @@ public:
     ControlManager* getControlManager();
     // The instance's side of the Sound MAP browser.
     ISoundMapSupport* getSoundMapSupport();
+    // The open learn window, or null.
+    AMidiLearnWindow* getMidiLearnWindow() const { return learnWindow.get(); }
 
     // The classic program selector's number n = bank digit x 10 + program digit.
     void programChanged(int n) override;
@@ -136,6 +140,7 @@ private:
     void exportPart(const std::string& name, Export exportTo);
 
     VanthorV* instance;
+    std::unique_ptr<AMidiLearnWindow> learnWindow;
     int voiceSelection = 0;
     int alternateMode = 0;
 };

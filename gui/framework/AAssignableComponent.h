@@ -17,6 +17,8 @@ public:
 
     bool isAssignable() const { return assignable; }
     bool hasMoved() const { return moved; }
+    // Counts the press as moved, so its release does not act as a click.
+    void markMoved() { moved = true; }
     int getHighlight() const { return highlight; }
 
     // The frame colour of highlight number h (0 red, 1 yellow, 2 green, 3 blue); false for

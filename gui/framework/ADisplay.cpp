@@ -5,22 +5,8 @@
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
 
-namespace
-{
-std::string bounded(const std::string& text)
-{
-    if (text.size() <= ADisplay::kMaxText)
-        return text;
-    std::size_t end = ADisplay::kMaxText;
-    // Never keep half of a UTF-8 character.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
-} // namespace
-
 ADisplay::ADisplay(ADisplayStyle* style, const std::string& text, bool assignable)
-    : AAssignableComponent(assignable), style(style), text(bounded(text))
+    : AAssignableComponent(assignable), style(style), text(ControlSupport::boundedText(text, kMaxText))
 {
     if (style != nullptr)
     {
@@ -31,7 +17,7 @@ ADisplay::ADisplay(ADisplayStyle* style, const std::string& text, bool assignabl
 
 void ADisplay::setText(const std::string& newText)
 {
-    text = bounded(newText);
+    text = ControlSupport::boundedText(newText, kMaxText);
     invalidate();
 }
 

@@ -2,14 +2,16 @@
 
 #include "platform/vstgui/CRect.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 class AComponent;
 class AWindow;
 class CDrawContext;
 
 // Small pieces the controls share: the parent's background under a control, popups placed
-// beside a control, and millisecond intervals of the editor's clock.
+// beside a control, millisecond intervals of the editor's clock, and bounded texts.
 namespace ControlSupport
 {
 
@@ -35,5 +37,8 @@ bool isWithin(int64_t start, int64_t now, int interval);
 
 // A value written by a control, kept inside the parameter range 0..1 (NaN gives 0).
 float clampUnit(float value);
+
+// The text cut to at most maxBytes bytes, never inside a UTF-8 character.
+std::string boundedText(const std::string& text, std::size_t maxBytes);
 
 } // namespace ControlSupport

@@ -186,7 +186,7 @@ TEST_F(ControlMapRepositoryTest, RefusesNamesThatAreNotPlainFileNames)
     {
         Repository::Ptr repository = Repository::getInstance();
         repository->setFolder(scratch.get().getFullPathName());
-        const juce::String tooLong = juce::String::repeatedString("n", 252);
+        const juce::String tooLong = juce::String::repeatedString("n", ControlMapRepository::kMaxNameBytes + 1);
         for (const juce::String& name :
              {juce::String(), juce::String("."), juce::String(".."), juce::String("../evil"), juce::String("a/b"),
               juce::String("/tmp/evil"), juce::String("a\\b"), juce::String("line\nbreak"), juce::String("tab\there"),
@@ -204,12 +204,12 @@ TEST_F(ControlMapRepositoryTest, RefusesNamesThatAreNotPlainFileNames)
             }
             EXPECT_FALSE(repository->contains(name));
         }
-        const juce::String longest = juce::String::repeatedString("n", 251);
+        const juce::String longest = juce::String::repeatedString("n", ControlMapRepository::kMaxNameBytes);
         repository->add(longest, ControlMap(repository->findFreeId(), longest));
         repository->add("with space.and dots", ControlMap(repository->findFreeId(), "with space.and dots"));
     }
     EXPECT_TRUE(scratch.get().getChildFile("with space.and dots.xml").existsAsFile());
-    EXPECT_TRUE(scratch.get().getChildFile(juce::String::repeatedString("n", 251) + ".xml").existsAsFile());
+    EXPECT_TRUE(scratch.get().getChildFile(juce::String::repeatedString("n", ControlMapRepository::kMaxNameBytes) + ".xml").existsAsFile());
     EXPECT_EQ(scratch.parent().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
 

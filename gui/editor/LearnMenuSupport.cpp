@@ -1,0 +1,182 @@
+#include "gui/editor/LearnMenuSupport.h"
+
+#include "gui/editor/LearnMenuSupportListener.h"
+#include "gui/framework/BitmapCache.h"
+#include "platform/vstgui/CFontDesc.h"
+#include "platform/vstgui/COnOffButton.h"
+#include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/CViewContainer.h"
+#include "plugin/ControlManager.h"
+#include "plugin/ControlMapAlreadyExists.h"
+#include "plugin/ControlMapNameInvalid.h"
+#include "presets/FileDialogs.h"
+
+#include <cstring>
+
+namespace
+{
+
+void setTooltip(CView* view, const char* text)
+{
+    view->setAttribute(kCViewTooltipAttribute, static_cast<long>(std::strlen(text) + 1), text);
+}
+
+} // namespace
+
+LearnMenuSupport::LearnMenuSupport(LearnMenuSupportListener* listener) : listener(listener)
+{
+}
+
+void LearnMenuSupport::createControls(const CRect& menuRect, const CRect& buttonRect,
+                                      CControlListener* controlListener, CViewContainer* container,
+                                      ControlManager* manager)
+{
+    toolbar = container;
+    menu = new COptionMenu(menuRect, controlListener, kMenuTag, BitmapCache::getBitmap(kMenuBitmap),
+                           BitmapCache::getBitmap(kMenuPressedBitmap), kMenuStyle);
+    setTooltip(menu, kMenuTooltip);
+    menu->setFont(kNormalFontSmall);
+    menu->setFontColor(kMenuFontColor);
+    rebuildConfigMenu(manager);
+    toolbar->addView(menu);
+
+    button = new COnOffButton(buttonRect, controlListener, kButtonTag, BitmapCache::getBitmap(kButtonBitmap));
+    setTooltip(button, kButtonTooltip);
+    toolbar->addView(button);
+}
+
+void LearnMenuSupport::rebuildConfigMenu(ControlManager* manager)
+{
+    if (menu == nullptr)
+        return;
+    menu->removeAllEntry();
+    menu->setValue(-1.0f);
+    menu->addEntry("New Config");
+    menu->addEntry("Save Config As");
+    menu->addEntry("Delete Current Config");
+    menu->addEntry("-");
+    if (manager != nullptr)
+    {
+        const juce::StringArray names = manager->getMapNames();
+        for (const juce::String& name : names)
+        {
+            menu->addEntry(name.toRawUTF8());
+            if (manager->isCurrentMap(manager->findMap(name)))
+                menu->checkEntry(menu->getNbEntries() - 1, true);
+        }
+    }
+    menu->setDirty();
+}
+
+void LearnMenuSupport::valueChanged(CControl* control, ControlManager* manager)
+{
+    if (control == nullptr || manager == nullptr)
+        return;
+    if (control->getTag() == kButtonTag)
+    {
+        const bool wasLearning = manager->isLearning();
+        manager->setLearning(!wasLearning);
+        if (wasLearning && listener != nullptr)
+            listener->closeLearnWindow();
+        rebuildConfigMenu(manager);
+        showLearning(!wasLearning);
+    }
+    else if (control->getTag() == kMenuTag)
+    {
+        onConfigMenu(manager);
+    }
+}
+
+void LearnMenuSupport::onConfigMenu(ControlManager* manager)
+{
+    if (menu == nullptr || manager == nullptr)
+        return;
+    const int chosen = static_cast<int>(menu->getValue());
+    if (chosen == kNewEntry || chosen == kSaveAsEntry)
+    {
+        askAndStore(manager, chosen == kSaveAsEntry);
+    }
+    else if (chosen == kDeleteEntry)
+    {
+        confirmDelete(manager);
+    }
+    else if (chosen >= kFirstConfigEntry)
+    {
+        const char* text = menu->getEntryText(chosen);
+        const juce::String name = juce::String::fromUTF8(text != nullptr ? text : "");
+        endLearning(manager);
+        manager->loadMap(name);
+    }
+    rebuildConfigMenu(manager);
+}
+
+// A taken name is refused only by saving (creating one switches to it); a name that cannot be a
+// file name is refused by both, and nothing is stored.
+void LearnMenuSupport::askAndStore(ControlManager* manager, bool saveAs)
+{
+    std::string name;
+    if (!askConfigName(name))
+        return;
+    const juce::String mapName = juce::String::fromUTF8(name.c_str());
+    try
+    {
+        if (saveAs)
+            manager->saveMapAs(mapName);
+        else
+            manager->createMap(mapName);
+    }
+    catch (const ControlMapAlreadyExists& e)
+    {
+        FileDialogs::get().showInformation(kErrorTitle, e.what());
+    }
+    catch (const ControlMapNameInvalid& e)
+    {
+        FileDialogs::get().showInformation(kErrorTitle, e.what());
+    }
+}
+
+void LearnMenuSupport::confirmDelete(ControlManager* manager)
+{
+    const int count = manager->getMapCount();
+    if (count == 1)
+    {
+        FileDialogs::get().showInformation(kLastConfigTitle, kLastConfigMessage);
+        return;
+    }
+    const std::string name = manager->getCurrentMapName().toStdString();
+    if (count < 1 || name.empty())
+        return;
+    if (FileDialogs::get().confirmYesNo("Remove " + name + "?", "Are you sure you want to remove " + name + "?"))
+        manager->deleteCurrentMap();
+}
+
+bool LearnMenuSupport::askConfigName(std::string& name)
+{
+    if (listener != nullptr)
+        listener->closeLearnWindow();
+    FileDialogs::NameQuestion question;
+    question.title = "New configuration name";
+    question.message = "Please enter the name of the configuration being saved";
+    question.fieldName = "configName";
+    question.initialText = "New Config";
+    question.fieldLabel = "Configuration name:";
+    question.acceptText = "Save";
+    question.cancelText = "Cancel";
+    return FileDialogs::get().askName(question, name);
+}
+
+void LearnMenuSupport::endLearning(ControlManager* manager)
+{
+    manager->setLearning(false);
+    if (listener != nullptr)
+        listener->closeLearnWindow();
+    showLearning(false);
+}
+
+void LearnMenuSupport::showLearning(bool on)
+{
+    if (button == nullptr)
+        return;
+    button->setValue(on ? 1.0f : 0.0f);
+    button->invalid();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/vstgui/CColor.h"
+#include "platform/vstgui/CRect.h"
+
+#include <string>
+
+class CControl;
+class CControlListener;
+class COnOffButton;
+class COptionMenu;
+class CViewContainer;
+class ControlManager;
+class LearnMenuSupportListener;
+
+// The toolbar's MIDI-learn controls: the learn on/off button and the menu of control-map
+// configurations (new, save as, delete, and one entry per stored configuration, the current one
+// ticked). Both are views of the toolbar, which hands their changes back here.
+class LearnMenuSupport
+{
+public:
+    explicit LearnMenuSupport(LearnMenuSupportListener* listener);
+
+    // Makes the menu and the button, adds both to the toolbar (which owns them from then on)
+    // and fills the menu from the manager.
+    void createControls(const CRect& menuRect, const CRect& buttonRect, CControlListener* controlListener,
+                        CViewContainer* toolbar, ControlManager* manager);
+    void rebuildConfigMenu(ControlManager* manager);
+    // A change of the button or the menu, passed on by the toolbar.
+    void valueChanged(CControl* control, ControlManager* manager);
+    void onConfigMenu(ControlManager* manager);
+    // Asks for a configuration's name; true when the user chose "Save".
+    bool askConfigName(std::string& name);
+
+    COptionMenu* getMenu() const { return menu; }
+    COnOffButton* getButton() const { return button; }
+
+    static constexpr long kButtonTag = 99000;
+    static constexpr long kMenuTag = 99001;
+    static constexpr int kMenuBitmap = 99100;
+    static constexpr int kMenuPressedBitmap = 99101;
+    static constexpr int kButtonBitmap = 99102;
+    static constexpr long kMenuStyle = 3073;
+    static constexpr CColor kMenuFontColor {203, 188, 169, 255};
+
+    // Entries before the configurations.
+    static constexpr int kNewEntry = 0;
+    static constexpr int kSaveAsEntry = 1;
+    static constexpr int kDeleteEntry = 2;
+    static constexpr int kFirstConfigEntry = 4;
+
+    static constexpr const char* kMenuTooltip = "MIDI assignment menu";
+    static constexpr const char* kButtonTooltip = "Learn MIDI assignment";
+    static constexpr const char* kErrorTitle = "Error";
+    static constexpr const char* kLastConfigTitle = "Cannot remove the last configuration";
+    static constexpr const char* kLastConfigMessage = "There must be one configuration at least";
+
+private:
+    // Learning off: the open learn window closes and the button shows it.
+    void endLearning(ControlManager* manager);
+    void showLearning(bool on);
+    void askAndStore(ControlManager* manager, bool saveAs);
+    void confirmDelete(ControlManager* manager);
+
+    LearnMenuSupportListener* listener;
+    COptionMenu* menu = nullptr;
+    COnOffButton* button = nullptr;
+    CViewContainer* toolbar = nullptr;
+};
