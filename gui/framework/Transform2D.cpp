@@ -19,3 +19,9 @@ void Transform2D::apply(float x, float y, float& outX, float& outY) const
     outX = m0 * x + m1 * y + m2;
     outY = m3 * x + m4 * y + m5;
 }
+
+void Transform2D::applyLinear(float dx, float dy, float& outX, float& outY) const
+{
+    outX = m0 * dx + m1 * dy;
+    outY = m3 * dx + m4 * dy;
+}

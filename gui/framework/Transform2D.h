@@ -10,6 +10,9 @@ public:
     void setRotation(float angle, float cx, float cy, float s);
 
     void apply(float x, float y, float& outX, float& outY) const;
+    // A displacement (dx, dy) turned and scaled by the linear part alone: a movement has no
+    // position, so the translation the centre gives the transform does not apply to it.
+    void applyLinear(float dx, float dy, float& outX, float& outY) const;
 
 private:
     float m0 = 1.0f;

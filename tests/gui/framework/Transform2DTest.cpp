@@ -94,3 +94,26 @@ TEST(Transform2DTest, SetRotationOverwritesAnEarlierOne)
     EXPECT_FLOAT_EQ(out.x, 5.0f);
     EXPECT_FLOAT_EQ(out.y, -6.0f);
 }
+
+// A displacement is the difference of two mapped points: the centre's translation cancels out,
+// so the same movement gives the same result wherever it starts.
+TEST(Transform2DTest, ALinearDisplacementIsTheDifferenceOfTwoMappedPoints)
+{
+    Transform2D transform;
+    transform.setRotation(0.785379f, 0.5f, 0.5f, 1.4142135f);
+    for (const Point p : kProbes)
+    {
+        const Point moved = map(transform, {p.x + 3.0f, p.y - 2.0f});
+        const Point origin = map(transform, p);
+        float dx = 0.0f;
+        float dy = 0.0f;
+        transform.applyLinear(3.0f, -2.0f, dx, dy);
+        EXPECT_NEAR(dx, moved.x - origin.x, 1e-4f);
+        EXPECT_NEAR(dy, moved.y - origin.y, 1e-4f);
+    }
+    float dx = 1.0f;
+    float dy = 1.0f;
+    transform.applyLinear(0.0f, 0.0f, dx, dy);
+    EXPECT_EQ(dx, 0.0f) << "no movement stays no movement";
+    EXPECT_EQ(dy, 0.0f);
+}
