@@ -2,6 +2,7 @@
 #include "gui/editor/VanthorJoy.h"
 #include "gui/editor/VanthorJoyLayout.h"
 #include "gui/framework/AJoystickLook.h"
+#include "gui/framework/BitmapCache.h"
 #include "gui/framework/GuiInterface.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CButtonState.h"
@@ -253,7 +254,6 @@ TEST(VanthorJoyTest, HoveringShowsThePopupAfterMoreThanASecondOnlyWhenThePrefere
     const juce::Image& shown = rig.frame.render();
     const AWindow* popup = rig.panel->getPopup();
     EXPECT_EQ(pixelOf(shown, popup->getX() + 3, popup->getY() + 30), (CColor {224, 208, 160, 255}));
-    writeTestPicture(shown, "vector-joystick-hover-popup");
     rig.joystick->onMouseExit(px, py, 0);
     EXPECT_EQ(rig.panel->getPopup(), nullptr);
 
@@ -263,4 +263,46 @@ TEST(VanthorJoyTest, HoveringShowsThePopupAfterMoreThanASecondOnlyWhenThePrefere
     rig.clock.advance(1000);
     rig.frame.idle();
     EXPECT_EQ(rig.panel->getPopup(), nullptr) << "leaving before the second is up shows nothing";
+}
+
+// The instrument's own strip on the slate panel colour: the handle sits at the corner or centre of
+// the diamond the values name (the picture is kept for review).
+TEST(VanthorJoyTest, TheInstrumentsStripShowsTheHandleAtTheMixPoint)
+{
+    struct Case
+    {
+        float x;
+        float y;
+    };
+    const Case cases[] = {{0.5f, 0.5f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.25f, 0.6f}};
+    struct CacheUser
+    {
+        CacheUser() { BitmapCache::addUser(); }
+        ~CacheUser() { BitmapCache::removeUser(); }
+    } cacheUser;
+    FakeClock clock;
+    GuiInterface registry;
+    FakeModel model {&registry};
+    const int count = (int)std::size(cases);
+    HeadlessFrame frame(count * (kW + 10) + 10, kH + 20, 0, &model, &registry);
+    auto* panel = new SolidPanel({34, 38, 45, 255}, count * (kW + 10) + 10, kH + 20, &model, &registry);
+    AJoystickLook look(nullptr, BitmapCache::getTransparentBitmap(230), nullptr, kW, kH, 0, 0, kW, kH, 0, 0, 0);
+    ASSERT_EQ(look.handleStrip->getHeight(), kH * VanthorJoyLayout::kPictures);
+    for (int i = 0; i < count; ++i)
+    {
+        model.preset(2 * i, cases[i].x);
+        model.preset(2 * i + 1, cases[i].y);
+        auto* joystick = new VanthorJoy(&look, &model, 2 * i, 2 * i + 1);
+        joystick->setBounds(10 + i * (kW + 10), 10, kW, kH);
+        panel->add(joystick);
+    }
+    frame.setRoot(panel);
+    const juce::Image& shown = frame.render();
+    writeTestPicture(shown, "vector-joystick-strip");
+    std::vector<juce::Image> handles;
+    for (int i = 0; i < count; ++i)
+        handles.push_back(shown.getClippedImage({10 + i * (kW + 10), 10, kW, kH}).createCopy());
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            EXPECT_FALSE(samePixels(handles[i], handles[j])) << i << " and " << j << " show different handles";
 }

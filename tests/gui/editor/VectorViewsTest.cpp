@@ -41,7 +41,7 @@ TEST(VectorViewsTest, TheJoystickAndTheWaveDisplaysShowALoadedPreset)
                            VanthorJoyLayout::kHeight, 0, 0, VanthorJoyLayout::kWidth, VanthorJoyLayout::kHeight, 0, 0,
                            0);
         VanthorJoy joystick(&look, bridge, 57, 58);
-        joystick.setBounds(420, 160, VanthorJoyLayout::kWidth, VanthorJoyLayout::kHeight);
+        joystick.setBounds(620, 60, VanthorJoyLayout::kWidth, VanthorJoyLayout::kHeight);
         root->add(&joystick);
         std::vector<std::unique_ptr<ADisplayValueTable>> displays;
         for (int parameter : {5, 8, 11, 14})

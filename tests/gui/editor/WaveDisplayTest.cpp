@@ -3,6 +3,7 @@
 #include "gui/editor/ADisplayValueTable.h"
 #include "gui/editor/WaveTableView.h"
 #include "gui/framework/ATextEdit.h"
+#include "gui/framework/BitmapCache.h"
 #include "gui/framework/GuiInterface.h"
 #include "platform/vstgui/CButtonState.h"
 #include "tests/gui/support/FakeClock.h"
@@ -39,6 +40,11 @@ struct WaveRig
         display->textEntered(display->getTextEdit());
     }
 
+    struct CacheUser
+    {
+        CacheUser() { BitmapCache::addUser(); }
+        ~CacheUser() { BitmapCache::removeUser(); }
+    } cacheUser;
     FakeClock clock;
     GuiInterface registry;
     FakeModel model {&registry};
