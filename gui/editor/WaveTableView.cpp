@@ -40,7 +40,9 @@ void WaveTableView::draw(CDrawContext* context, int ox, int oy)
     // Sample 1.0 lies just below the name, -1.0 at the bottom of the curve's range.
     const int range = (height - kNameHeight) / 2;
     const float* wave = WaveTable[waveIndex];
-    const auto point = [&](int i) { return CPoint {ox + 1 + i, oy + kNameHeight + range - (int)((float)range * wave[i])}; };
+    const auto point = [&](int i) {
+        return CPoint {ox + 1 + i, oy + kNameHeight + range - (int)((float)range * wave[i])};
+    };
     context->moveTo(point(0));
     for (int i = 1; i < kWaveLength; ++i)
         context->lineTo(point(i));

@@ -44,3 +44,13 @@ void writeDemoLibrary(const plugintest::ScratchFolders& folders)
     resetProgramRecord(record);
     files.writePreset(1, 0, 0, "Mine-1", plugintest::PresetLibraryFiles::fullText(record));
 }
+
+BitmapCacheUser::BitmapCacheUser()
+{
+    BitmapCache::addUser();
+}
+
+BitmapCacheUser::~BitmapCacheUser()
+{
+    BitmapCache::removeUser();
+}

@@ -17,6 +17,16 @@ void writeDemoLibrary(const plugintest::ScratchFolders& folders);
 // Puts a picture of one colour under a picture id of the bitmap cache.
 void putPlainPicture(int id, int width, int height, juce::Colour colour);
 
+// Holds the bitmap cache for its lifetime, as an open editor does, so pictures the test draws stay
+// loaded and are released at its end.
+struct BitmapCacheUser
+{
+    BitmapCacheUser();
+    ~BitmapCacheUser();
+    BitmapCacheUser(const BitmapCacheUser&) = delete;
+    BitmapCacheUser& operator=(const BitmapCacheUser&) = delete;
+};
+
 // A parameter model on the real plug-in with the MIDI-learn operations left empty.
 class PluginModel : public NoLearnModel
 {

@@ -7,27 +7,17 @@
 #include "gui/framework/BitmapCache.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFontDesc.h"
+#include "tests/gui/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace
-{
-
-struct BitmapUser
-{
-    BitmapUser() { BitmapCache::addUser(); }
-    ~BitmapUser() { BitmapCache::removeUser(); }
-};
-
-} // namespace
-
 // Every look's picture holds the frames the look reads, so no control draws outside its strip.
 TEST(LookTablesTest, EveryLookFitsItsPicture)
 {
-    BitmapUser cache;
+    BitmapCacheUser cache;
     VanthorGuiInterface gui;
     for (int i = 0; i < 10; ++i)
     {

@@ -6,6 +6,7 @@
 #include "gui/framework/GuiInterface.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CButtonState.h"
+#include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
 #include "tests/gui/support/FakeModel.h"
 #include "tests/gui/support/HeadlessFrame.h"
@@ -72,15 +73,6 @@ struct JoyRig
     SolidPanel* panel;
     VanthorJoy* joystick;
 };
-
-std::vector<std::string> gestures(const FakeModel& model)
-{
-    std::vector<std::string> log;
-    for (const auto& call : model.journal)
-        if (call.what != "set")
-            log.push_back(call.what + " " + std::to_string(call.index));
-    return log;
-}
 
 } // namespace
 
@@ -150,7 +142,7 @@ TEST(VanthorJoyTest, ADragIsTurnedOntoTheDiamondAndFineStepsAreFourTimesSlower)
         EXPECT_NEAR(rig.model.getParameter(kX), c.x, 1e-5f);
         EXPECT_NEAR(rig.model.getParameter(kY), c.y, 1e-5f);
         joy.onMouseUp(50 + c.dx, 60 + c.dy, c.buttons);
-        EXPECT_EQ(gestures(rig.model), (std::vector<std::string> {"begin 57", "begin 58", "end 57", "end 58"}));
+        EXPECT_EQ(rig.model.gestures(), (std::vector<std::string> {"begin 57", "begin 58", "end 57", "end 58"}));
     }
 }
 
@@ -167,7 +159,7 @@ TEST(VanthorJoyTest, ADoubleClickRecentresTheMixInsideTheEditAndADragMovesOnFrom
     EXPECT_NEAR(rig.model.getParameter(kX), 0.6f, 1e-5f);
     EXPECT_NEAR(rig.model.getParameter(kY), 0.6f, 1e-5f);
     rig.frame.mouseUp(px + 20, py, kLButton | kDoubleClick);
-    EXPECT_EQ(gestures(rig.model), (std::vector<std::string> {"begin 57", "begin 58", "end 57", "end 58"}));
+    EXPECT_EQ(rig.model.gestures(), (std::vector<std::string> {"begin 57", "begin 58", "end 57", "end 58"}));
     rig.frame.render();
     EXPECT_EQ(rig.shownPicture(), VanthorJoy::pictureFor(0.6f, 0.6f));
 }
@@ -275,11 +267,7 @@ TEST(VanthorJoyTest, TheInstrumentsStripShowsTheHandleAtTheMixPoint)
         float y;
     };
     const Case cases[] = {{0.5f, 0.5f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.25f, 0.6f}};
-    struct CacheUser
-    {
-        CacheUser() { BitmapCache::addUser(); }
-        ~CacheUser() { BitmapCache::removeUser(); }
-    } cacheUser;
+    BitmapCacheUser cacheUser;
     FakeClock clock;
     GuiInterface registry;
     FakeModel model {&registry};

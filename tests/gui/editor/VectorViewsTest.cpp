@@ -55,7 +55,8 @@ TEST(VectorViewsTest, TheJoystickAndTheWaveDisplaysShowALoadedPreset)
         {
             const int parameter = 5 + 3 * (int)i;
             EXPECT_EQ(displays[i]->getText(), bridge->getParameterDisplay(parameter));
-            EXPECT_EQ(displays[i]->getView().getWaveIndex(), ADisplayValueTable::waveOf(bridge->getParameter(parameter)));
+            EXPECT_EQ(displays[i]->getView().getWaveIndex(),
+                      ADisplayValueTable::waveOf(bridge->getParameter(parameter)));
         }
         ADisplayValueTable& pressed = *displays[1];
         pressed.onMouseDown(45, 175, kLButton);

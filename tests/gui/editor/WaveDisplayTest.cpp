@@ -3,9 +3,9 @@
 #include "gui/editor/ADisplayValueTable.h"
 #include "gui/editor/WaveTableView.h"
 #include "gui/framework/ATextEdit.h"
-#include "gui/framework/BitmapCache.h"
 #include "gui/framework/GuiInterface.h"
 #include "platform/vstgui/CButtonState.h"
+#include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
 #include "tests/gui/support/FakeModel.h"
 #include "tests/gui/support/HeadlessFrame.h"
@@ -40,11 +40,7 @@ struct WaveRig
         display->textEntered(display->getTextEdit());
     }
 
-    struct CacheUser
-    {
-        CacheUser() { BitmapCache::addUser(); }
-        ~CacheUser() { BitmapCache::removeUser(); }
-    } cacheUser;
+    BitmapCacheUser cacheUser;
     FakeClock clock;
     GuiInterface registry;
     FakeModel model {&registry};

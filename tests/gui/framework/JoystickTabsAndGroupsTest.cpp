@@ -32,15 +32,6 @@ CBitmap* numberedHandles(ControlTestRig& rig)
     return rig.pictures.back();
 }
 
-std::vector<std::string> gestures(const FakeModel& model)
-{
-    std::vector<std::string> log;
-    for (const auto& call : model.journal)
-        if (call.what != "set")
-            log.push_back(call.what + " " + std::to_string(call.index));
-    return log;
-}
-
 } // namespace
 
 TEST(JoystickTest, TheHandlePictureRunsThroughTheGridRowByRowInAlternatingDirections)
@@ -101,7 +92,7 @@ TEST(JoystickTest, ADragMovesBothValuesTwoHundredPixelsForTheRangeInsideOneGestu
     joystick.onMouseUp(-900, 900, kLButton);
     joystick.onMouseDrag(50, 50, kLButton);
     EXPECT_FLOAT_EQ(rig.model.values[kX], 0.0f) << "no drag after the release";
-    EXPECT_EQ(gestures(rig.model), (std::vector<std::string> {"begin 57", "begin 58", "end 57", "end 58"}));
+    EXPECT_EQ(rig.model.gestures(), (std::vector<std::string> {"begin 57", "begin 58", "end 57", "end 58"}));
 
     // While learning, Shift picks Y as the learn target and the click still starts a drag.
     rig.model.journal.clear();

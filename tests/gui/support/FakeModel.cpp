@@ -74,3 +74,12 @@ std::vector<FakeModel::Call> FakeModel::callsOf(const std::string& what) const
             found.push_back(call);
     return found;
 }
+
+std::vector<std::string> FakeModel::gestures() const
+{
+    std::vector<std::string> log;
+    for (const Call& call : journal)
+        if (call.what != "set")
+            log.push_back(call.what + " " + std::to_string(call.index));
+    return log;
+}

@@ -41,6 +41,8 @@ public:
     void preset(int index, float value) { values[index] = value; }
     // The journal's entries of one kind.
     std::vector<Call> callsOf(const std::string& what) const;
+    // Every journal entry but the writes, as "begin 57", "end 57", "learn 57" and so on.
+    std::vector<std::string> gestures() const;
 
     std::map<int, float> values;
     std::map<int, std::string> names;
