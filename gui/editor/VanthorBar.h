@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/editor/LearnMenuSupport.h"
+#include "gui/editor/LearnMenuSupportListener.h"
 #include "gui/editor/PageChangedListener.h"
 #include "gui/editor/SMToolbarSupport.h"
 #include "gui/editor/VanthorPresetModifListener.h"
@@ -31,7 +33,8 @@ class VanthorBar : public CViewContainer,
                    public PresetTreeListener,
                    public VanthorPresetModifListener,
                    public PageChangedListener,
-                   public SMToolbarSupport
+                   public SMToolbarSupport,
+                   public LearnMenuSupportListener
 {
 public:
     static constexpr int kWidth = 1010;
@@ -65,6 +68,8 @@ public:
 
     void pageChanged(int) override {}
 
+    void closeLearnWindow() override;
+
     void toggleSoundMapWindow();
     void buildPresetMenus();
     void refreshNames();
@@ -74,6 +79,7 @@ public:
 
     // The control of a tag (the visible one for the library menus), or null.
     CControl* getControl(long tag) const;
+    LearnMenuSupport& getLearnMenu() { return learnMenu; }
     ToolbarMenu* getSaveAsMenu() const { return saveAsMenu; }
     ToolbarMenu* getBankMenu() const { return bankMenu; }
     bool isModified() const { return modified; }
@@ -110,6 +116,7 @@ private:
     bool lampOn = false;
     int64_t lampOffTime = 0;
 
+    LearnMenuSupport learnMenu {this};
     ToolbarMenu* bankMenu = nullptr;
     ToolbarMenu* saveAsMenu = nullptr;
     ToolbarMenu* visibleSubBankMenu = nullptr;

@@ -1,7 +1,11 @@
+#include "gui/editor/LearnMenuSupport.h"
 #include "gui/editor/ToolbarMenu.h"
 #include "gui/editor/VanthorBar.h"
 #include "gui/framework/BitmapCache.h"
+#include "plugin/ControlManager.h"
 #include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/COnOffButton.h"
+#include "platform/vstgui/COptionMenu.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "soundmap/CPresetBrowserWindow.h"
 #include "tests/gui/editor/BridgeTestSupport.h"
@@ -278,6 +282,28 @@ TEST_F(VanthorBarTest, FixedMenusSetTheirParametersAndFollowThem)
     bar->valueChanged(vs);
     EXPECT_EQ(1.0f, bridges->bridge.getParameter(156));
     EXPECT_NE(before, 1.0f);
+}
+
+TEST_F(VanthorBarTest, TheLearnButtonAndConfigurationMenuSitInTheStripAndReachTheInstance)
+{
+    CControl* button = bar->getLearnMenu().getButton();
+    COptionMenu* configs = bar->getLearnMenu().getMenu();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(configs, nullptr);
+    EXPECT_TRUE(bar->isChild(button) && bar->isChild(configs));
+    EXPECT_EQ(CRect(811, 1, 845, 25), button->getViewSize());
+    EXPECT_EQ(CRect(845, 1, 857, 25), configs->getViewSize());
+    EXPECT_EQ(std::string("New Config"), configs->getEntryText(0));
+    ControlManager* manager = bridges->bridge.getControlManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(configs->getNbEntries(), LearnMenuSupport::kFirstConfigEntry + manager->getMapNames().size())
+        << "the stored configurations follow";
+    button->setValue(1.0f);
+    bar->valueChanged(button);
+    EXPECT_TRUE(manager->isLearning());
+    button->setValue(0.0f);
+    bar->valueChanged(button);
+    EXPECT_FALSE(manager->isLearning());
 }
 
 TEST_F(VanthorBarTest, MidiLampStaysLitHalfASecondAfterTheLastActivity)
