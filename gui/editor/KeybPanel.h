@@ -1,0 +1,15 @@
+#pragma once
+
+#include "gui/framework/APanel.h"
+
+class VanthorGuiInterface;
+class VanthorInterface;
+
+// The keyboard strip under every layout: the keys, the two wheels and the plates that open the
+// about window. Positions are main-panel pixels; (x0, y0) is where the main panel puts it.
+class KeybPanel : public APanel
+{
+public:
+    KeybPanel(VanthorInterface* model, VanthorGuiInterface* looks, int x0, int y0);
+    ~KeybPanel() override;
+};
