@@ -36,6 +36,7 @@ public:
 
     void setPresetModifListener(VanthorPresetModifListener* listener) { presetModifListener = listener; }
     void setKeyboardListener(KeybNoteListener* listener) { keyboardListener = listener; }
+    KeybNoteListener* getKeyboardListener() const { return keyboardListener; }
     void setPageListener(PageChangedListener* listener) { pageListener = listener; }
     void setAboutListener(AboutListener* listener) { aboutListener = listener; }
     void setFxEditListener(FxEditListener* listener) { fxEditListener = listener; }

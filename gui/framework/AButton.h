@@ -34,6 +34,7 @@ public:
     void setListener(AButtonListener* newListener) { listener = newListener; }
     void setState(int newState);
     int getState() const { return state; }
+    AButtonLook* getLook() const { return look; }
     void setMomentary(bool state) { momentary = state; }
     bool isMomentary() const { return momentary; }
     void setVariant(int newVariant);

@@ -38,6 +38,7 @@ public:
     int getSelectedIndex() const { return selected; }
     std::string getSelectedText() const;
     COptionMenu* getMenu() const { return menu; }
+    AChoiceList* getList() const { return list; }
 
     static constexpr int kEntriesPerColumn = 24;
 

@@ -24,6 +24,7 @@ public:
     float getYValue();
     // The handle picture shown for a position.
     static int pictureFor(float xValue, float yValue);
+    AJoystickLook* getLook() const { return look; }
 
     void draw(CDrawContext* context, int ox, int oy) override;
     bool onMouseHover(int px, int py, long buttons) override;

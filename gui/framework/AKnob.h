@@ -44,6 +44,7 @@ public:
     // sits on the centre or crossed the dead zone at the bottom.
     float angleToValue(int px, int py, float oldValue) const;
 
+    AKnobLook* getLook() const { return look; }
     int getFrameIndex() const { return frame; }
     int getCurrentParameter() const { return currentParameter; }
     bool isDragging() const { return dragging; }

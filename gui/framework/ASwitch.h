@@ -25,6 +25,7 @@ public:
     void setLook(ASwitchLook* newLook);
     void bindParameter(int newParameter);
     int getParameter() const { return parameter; }
+    ASwitchLook* getLook() const { return look; }
 
     void parameterChanged(int index, float value) override;
     void setHighlight(float) override {}

@@ -125,6 +125,15 @@ int GuiInterface::countReceptors(int index) const
     return (int)std::count_if(range.first, range.second, [](const auto& entry) { return entry.second != nullptr; });
 }
 
+std::vector<int> GuiInterface::indicesOf(const AParameterReceptor* receptor) const
+{
+    std::vector<int> indices;
+    for (const auto& [index, entry] : receptors)
+        if (entry == receptor && (indices.empty() || indices.back() != index))
+            indices.push_back(index);
+    return indices;
+}
+
 void GuiInterface::purgeRemoved()
 {
     removedDuringNotify = false;

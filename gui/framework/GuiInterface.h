@@ -60,6 +60,8 @@ public:
     // Removes every registration of a receptor (it is going away).
     void forgetReceptor(AParameterReceptor* receptor);
     int countReceptors(int index) const;
+    // The indices a receptor is registered for, in ascending order.
+    std::vector<int> indicesOf(const AParameterReceptor* receptor) const;
 
 protected:
     std::vector<ASliderLook> sliderLooks;
