@@ -2,12 +2,12 @@
 
 #include "gui/editor/LayoutBox.h"
 
-// Where the background picture puts a control's label: centred under it, centred over it, or
-// nowhere (the control explains itself or shares a label with its neighbour).
+// Where the background picture puts a control's label: centred under it, before it on its left,
+// or nowhere (the control shows its own text, or a neighbour's label names it).
 enum class LabelPlace
 {
     below,
-    above,
+    left,
     none
 };
 

@@ -38,9 +38,9 @@ struct Van5PanelLayout
     static constexpr Van5Control kControls[] = {
         {C::knob, 0, 55, 41, 296, "FILT ENV"},
         {C::knob, 0, 56, 89, 296, "OSC B"},
-        {C::toggle, 0, 127, 136, 297, "FREQ A"},
+        {C::toggle, 0, 127, 136, 297, "FRQ A"},
         {C::toggle, 0, 128, 164, 297, "PW A"},
-        {C::toggle, 0, 129, 192, 297, "FILTER"},
+        {C::toggle, 0, 129, 192, 297, "FILT"},
         {C::toggle, 0, 116, 55, 352, "SYNC"},
         {C::knob, 0, 51, 90, 350, "RATE"},
         {C::toggle, 0, 117, 137, 352, "SAW"},
@@ -67,8 +67,8 @@ struct Van5PanelLayout
         {C::toggle, 0, 115, 492, 352, "KEYB"},
         {C::knob, 1, 144, 234, 403, "BEND"},
         {C::knob, 1, 102, 282, 403, "GLIDE"},
-        {C::button, 1, kPortamentoTag, 328, 405, "MODE"},
-        {C::toggle, 3, kPortamentoModeParameter, 347, 398, nullptr, LabelPlace::none},
+        {C::button, 1, kPortamentoTag, 328, 405, nullptr, LabelPlace::none},
+        {C::toggle, 3, kPortamentoModeParameter, 347, 398, "MODE"},
         {C::knob, 1, 60, 431, 296, "OSC A"},
         {C::knob, 1, 61, 479, 296, "OSC B"},
         {C::knob, 1, 62, 527, 296, "NOISE"},
@@ -102,5 +102,23 @@ struct Van5PanelLayout
         {C::button, 2, 6, 701, 405, "6"},
         {C::button, 2, 7, 728, 405, "7"},
         {C::button, 2, 8, 756, 405, "8"},
+    };
+
+    // The sections, in three rows across the band (the filter and the amplifier keep their
+    // envelopes in the row below them).
+    static constexpr PanelSection kSections[] = {
+        {{27, 282, 193, 59}, "POLY MOD"},
+        {{224, 282, 191, 59}, "OSCILLATOR A"},
+        {{420, 282, 143, 59}, "MIXER"},
+        {{577, 282, 196, 59}, "FILTER"},
+        {{786, 282, 197, 59}, "MASTER"},
+        {{27, 341, 193, 55}, "LFO"},
+        {{224, 341, 291, 55}, "OSCILLATOR B"},
+        {{577, 341, 196, 55}, "FILTER ENVELOPE"},
+        {{786, 341, 197, 55}, "AMP ENVELOPE"},
+        {{27, 396, 193, 51}, "WHEEL MOD"},
+        {{224, 396, 155, 51}, "BEND & GLIDE"},
+        {{470, 396, 303, 51}, "PROGRAMS"},
+        {{786, 396, 197, 51}, "PERFORMANCE"},
     };
 };

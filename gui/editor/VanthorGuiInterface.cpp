@@ -4,6 +4,7 @@
 #include "gui/editor/BridgeIndices.h"
 #include "gui/editor/FxEditListener.h"
 #include "gui/editor/KeybNoteListener.h"
+#include "gui/editor/LookTables.h"
 #include "gui/editor/PageChangedListener.h"
 #include "gui/editor/VanthorInterface.h"
 #include "gui/editor/VanthorPresetModifListener.h"
@@ -17,62 +18,7 @@
 namespace
 {
 
-constexpr int kKnobFrames = 64;
-
-struct KnobRow
-{
-    int bitmap;
-    int width;
-    int height;
-    // Wheels: no circular mode, frames bottom to top; the pitch wheel also springs back.
-    bool wheel;
-    bool springsBack;
-};
-
-constexpr KnobRow kKnobLooks[] = {
-    {200, 28, 27, false, false}, {201, 25, 27, false, false}, {202, 27, 28, false, false},
-    {205, 27, 27, false, false}, {210, 29, 26, false, false}, {211, 25, 27, false, false},
-    {220, 11, 81, true, false},  {221, 11, 81, true, true},   {240, 15, 15, false, false},
-    {250, 22, 22, false, false},
-};
-
-struct SwitchRow
-{
-    int bitmap;
-    int width;
-    int height;
-    int frames;
-    bool transparent;
-    bool reversed;
-};
-
-constexpr SwitchRow kSwitchLooks[] = {
-    {300, 17, 23, 2, false, true}, {301, 17, 23, 2, false, true}, {310, 20, 11, 2, true, true},
-    {350, 19, 36, 3, false, false}, {351, 24, 9, 2, false, true}, {352, 14, 18, 2, true, false},
-    {353, 7, 27, 3, false, false},  {429, 44, 16, 2, false, true},
-};
-
-constexpr int kNoBitmap = -1;
-constexpr int kDefaultSize = -1;
-
-struct ButtonRow
-{
-    int bitmap;
-    bool transparent;
-    int width;
-    int rowHeight;
-};
-
-constexpr ButtonRow kButtonLooks[] = {
-    {400, false, kDefaultSize, kDefaultSize}, {401, false, kDefaultSize, kDefaultSize},
-    {301, false, 17, 23},                     {420, false, kDefaultSize, kDefaultSize},
-    {421, false, kDefaultSize, kDefaultSize}, {422, false, kDefaultSize, kDefaultSize},
-    {423, false, kDefaultSize, kDefaultSize}, {424, false, kDefaultSize, kDefaultSize},
-    {425, false, kDefaultSize, kDefaultSize}, {426, false, kDefaultSize, kDefaultSize},
-    {427, false, kDefaultSize, kDefaultSize}, {428, true, kDefaultSize, kDefaultSize},
-    {352, true, kDefaultSize, kDefaultSize},  {kNoBitmap, false, 0, 0},
-    {429, true, kDefaultSize, kDefaultSize},
-};
+using namespace looktables;
 
 constexpr int kLeftText = 0;
 constexpr int kCenterText = 1;

@@ -53,7 +53,8 @@ double ArtText::contrast(juce::Colour a, juce::Colour b)
 }
 
 void ArtText::draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float points, bool bold,
-                   juce::Colour colour, juce::Colour background, juce::Justification justification, float tracking)
+                   juce::Colour colour, juce::Colour background, juce::Justification justification, float tracking,
+                   float horizontalScale)
 {
     if (points < kMinPoints)
         throw std::runtime_error("label \"" + text.toStdString() + "\" is smaller than 9 points");
@@ -61,6 +62,7 @@ void ArtText::draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<
         throw std::runtime_error("label \"" + text.toStdString() + "\" contrasts less than 4.5:1");
     auto f = font(points, bold);
     f.setExtraKerningFactor(tracking);
+    f.setHorizontalScale(horizontalScale);
     if (f.getStringWidthFloat(text) > area.getWidth() + 0.5f)
         throw std::runtime_error("label \"" + text.toStdString() + "\" does not fit its area");
     g.setFont(f);

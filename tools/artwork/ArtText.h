@@ -17,7 +17,8 @@ public:
     // Draws text in the area; background is the colour the text is read against.
     static void draw(juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float points,
                      bool bold, juce::Colour colour, juce::Colour background,
-                     juce::Justification justification = juce::Justification::centred, float tracking = 0.0f);
+                     juce::Justification justification = juce::Justification::centred, float tracking = 0.0f,
+                     float horizontalScale = 1.0f);
 
     // Contrast ratio of two colours by their relative luminance, 1 to 21.
     static double contrast(juce::Colour a, juce::Colour b);

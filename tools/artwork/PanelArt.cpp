@@ -3,11 +3,14 @@
 #include "engine/MatrixNames.h"
 #include "gui/editor/EditorWindowsLayout.h"
 #include "gui/editor/KeybPanelLayout.h"
+#include "gui/editor/VSPanelLayout.h"
+#include "gui/editor/Van5PanelLayout.h"
 #include "gui/editor/VanthorPanelLayout.h"
 #include "tools/artwork/ArtCanvas.h"
 #include "tools/artwork/ArtPalette.h"
 #include "tools/artwork/ArtText.h"
 #include "tools/artwork/EnvelopeArt.h"
+#include "tools/artwork/LayoutArt.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -67,7 +70,7 @@ juce::Image PanelArt::van5(const resources::BitmapInfo& info)
     auto image = ArtCanvas::opaque(info, ArtPalette::charcoalMid);
     van5Area(image, 0, Layout::kKeyboardPanel.y);
     namePlate(image, Layout::kCompactOffset, Layout::kVan5Panel.y, "VANTHOR 5", charcoalAt(Layout::kCompactOffset + 40));
-    sectionFrame(image, Layout::kVan5Panel.y, Layout::kVan5Panel.bottom(), ArtPalette::sectionLine);
+    van5Sections(image);
     keyboardStrip(image);
     return image;
 }
@@ -76,8 +79,8 @@ juce::Image PanelArt::vs(const resources::BitmapInfo& info)
 {
     auto image = ArtCanvas::opaque(info, ArtPalette::slate);
     vsArea(image, 0, Layout::kKeyboardPanel.y);
-    namePlate(image, Layout::kCompactOffset, Layout::kVsPanel.y, "VANTHOR VS", slateAt(Layout::kCompactOffset + 18));
-    sectionFrame(image, Layout::kVsPanel.y, Layout::kVsPanel.bottom(), ArtPalette::slateLine);
+    namePlate(image, Layout::kCompactOffset, Layout::kVsPanel.y - 4, "VANTHOR VS", slateAt(Layout::kCompactOffset + 16));
+    vsSections(image, false);
     keyboardStrip(image);
     return image;
 }
@@ -86,10 +89,10 @@ juce::Image PanelArt::hybrid(const resources::BitmapInfo& info)
 {
     auto image = ArtCanvas::opaque(info, ArtPalette::slate);
     vsArea(image, 0, kDividerTop);
-    sectionFrame(image, 0, kDividerTop, ArtPalette::slateLine);
+    vsSections(image, true);
     van5Area(image, kDividerTop, Layout::kKeyboardPanel.y);
     divider(image);
-    sectionFrame(image, Layout::kVan5Panel.y, Layout::kVan5Panel.bottom(), ArtPalette::sectionLine);
+    van5Sections(image);
     keyboardStrip(image);
     return image;
 }
@@ -218,13 +221,20 @@ void PanelArt::keyboardStrip(juce::Image& image)
                   juce::Justification::centred, 0.12f);
 }
 
-void PanelArt::sectionFrame(juce::Image& image, int top, int bottom, juce::Colour colour)
+void PanelArt::van5Sections(juce::Image& image)
 {
     juce::Graphics g(image);
-    const float inset = static_cast<float>(kCheekWidth) + 5.5f;
-    const juce::Rectangle<float> frame{inset, top + 5.5f, image.getWidth() - 2.0f * inset, bottom - top - 11.0f};
-    g.setColour(colour);
-    g.drawRoundedRectangle(frame, 4.0f, 1.0f);
+    const auto& sections = Van5PanelLayout::kSections;
+    LayoutArt::draw(g, LayoutArt::van5Controls(), sections, static_cast<int>(std::size(sections)),
+                    {ArtPalette::sectionLine, ArtPalette::dimLabel, ArtPalette::label, charcoalAt});
+}
+
+void PanelArt::vsSections(juce::Image& image, bool hybrid)
+{
+    juce::Graphics g(image);
+    const auto& sections = hybrid ? VSPanelLayout::kHybridSections : VSPanelLayout::kVsSections;
+    LayoutArt::draw(g, LayoutArt::vsControls(hybrid), sections, static_cast<int>(std::size(sections)),
+                    {ArtPalette::slateLine, ArtPalette::dimLabel, ArtPalette::label, slateAt});
 }
 
 void PanelArt::namePlate(juce::Image& image, int top, int bottom, const juce::String& name, juce::Colour behind)

@@ -45,6 +45,8 @@ private:
     static void metalCaps(juce::Image& image, int top, int bottom);
     static void divider(juce::Image& image);
     static void keyboardStrip(juce::Image& image);
-    static void sectionFrame(juce::Image& image, int top, int bottom, juce::Colour colour);
+    // Section frames, titles and control labels from the layout tables.
+    static void van5Sections(juce::Image& image);
+    static void vsSections(juce::Image& image, bool hybrid);
     static void namePlate(juce::Image& image, int top, int bottom, const juce::String& name, juce::Colour behind);
 };
