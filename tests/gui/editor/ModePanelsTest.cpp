@@ -16,10 +16,13 @@
 #include "gui/framework/AChoice.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/ATabbedPanel.h"
+#include "gui/framework/BitmapCache.h"
+#include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CButtonState.h"
 #include "platform/vstgui/COptionMenu.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
+#include "tests/gui/support/HeadlessFrame.h"
 #include "tests/gui/support/TreeDump.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +55,35 @@ struct AboutLog : AboutListener
     void closeAboutWindow() override {}
     int opens = 0;
 };
+
+// The main panel's stand-in for the pictures: a mode's background under the panels put on it.
+class BackgroundPanel : public APanel
+{
+public:
+    BackgroundPanel(int id, VanthorInterface* model, VanthorGuiInterface* looks)
+        : APanel(model, looks), background(BitmapCache::getBitmap(id))
+    {
+        setBounds(0, 0, 1010, 660);
+    }
+
+    void drawBackground(CDrawContext* context, const CRect& rect, const CPoint& offset, int alpha) override
+    {
+        background->drawAlphaBlend(context, rect, {offset.h + x, offset.v + y}, (unsigned char)alpha);
+    }
+
+private:
+    CBitmap* background;
+};
+
+// Some pixel of the area is light: a label's text shows there.
+bool lightIn(const juce::Image& image, int left, int top, int w, int h)
+{
+    for (int y = top; y < top + h; ++y)
+        for (int x = left; x < left + w; ++x)
+            if (image.getPixelAt(x, y).getPerceivedBrightness() > 0.6f)
+                return true;
+    return false;
+}
 
 // The mode panels on the bridges of an open editor of a real instance, with preset 4 of
 // sub-bank 2 of the factory bank loaded.
@@ -447,4 +479,51 @@ TEST_F(ModePanelsTest, TheVoiceChoiceFollowsTheVoiceCountFromCreation)
     EXPECT_EQ(looks->countReceptors(211), 1);
     looks->parameterChanged(192, 0.0f);
     EXPECT_EQ(menuOf(*second.getVoiceChoice()), (Lines {"All", "1"}));
+}
+
+// Each layout over its background as the main panel shows it, written under the build tree for
+// review: the labels under the controls stay visible, so no control covers its own label.
+TEST_F(ModePanelsTest, EachLayoutSitsOnItsBackground)
+{
+    struct Case
+    {
+        const char* name;
+        int background;
+        bool van5;
+        int vsY; // -1: no VS panel
+        bool hybrid;
+        // Labels of the background: under the Van5 cutoff knob, under the VS cutoff knob.
+        std::vector<std::vector<int>> labels;
+    };
+    const Case cases[] = {
+        {"mode-van5", 1001, true, -1, false, {{592, 324, 25, 9}, {945, 324, 27, 9}}},
+        {"mode-vs", 1002, false, kVsY, false, {{295, 265, 25, 9}, {143, 380, 28, 9}}},
+        {"mode-hybrid", 1000, true, 0, true, {{296, 75, 25, 9}, {592, 324, 25, 9}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HeadlessFrame window(1010, 660, 0, bridge, looks);
+        auto* background = new BackgroundPanel(c.background, bridge, looks);
+        window.setRoot(background);
+        std::unique_ptr<VSPanel> vs;
+        if (c.vsY >= 0)
+        {
+            vs = std::make_unique<VSPanel>(bridge, looks, 0, c.vsY, c.hybrid);
+            background->add(vs.get());
+        }
+        std::unique_ptr<Van5Panel> van5;
+        if (c.van5)
+        {
+            van5 = std::make_unique<Van5Panel>(bridge, looks, 0, kVan5Y);
+            background->add(van5.get());
+        }
+        KeybPanel keyboard(bridge, looks, 0, kKeyboardY);
+        background->add(&keyboard);
+        const juce::Image shown = window.render().createCopy();
+        writeTestPicture(shown, c.name);
+        for (const auto& label : c.labels)
+            EXPECT_TRUE(lightIn(shown, label[0], label[1], label[2], label[3])) << label[0] << ", " << label[1];
+        background->removeAll();
+    }
 }
