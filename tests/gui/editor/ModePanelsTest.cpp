@@ -99,20 +99,17 @@ protected:
         root = editorOf(instance).getAFrame()->getRoot();
     }
 
-    void TearDown() override
-    {
-        for (APanel* panel : shown)
-            root->remove(panel);
-        shown.clear();
-        instance.host.dispatch(vst::effEditClose);
-    }
+    void TearDown() override { instance.host.dispatch(vst::effEditClose); }
 
-    // Puts a panel into the editor's tree, where the mouse and the pictures reach it.
-    void show(APanel& panel)
+    // Holds a panel in the editor's tree, where the mouse and the popups reach it, until the end
+    // of the scope (declared after the panel, it goes first).
+    struct Shown
     {
-        root->add(&panel);
-        shown.push_back(&panel);
-    }
+        Shown(APanel* root, APanel& panel) : root(root), panel(panel) { root->add(&panel); }
+        ~Shown() { root->remove(&panel); }
+        APanel* root;
+        APanel& panel;
+    };
 
     // A click at a point in main-panel pixels on a panel shown in the tree.
     void clickAt(APanel& panel, int x, int y, long buttons = kLButton)
@@ -143,7 +140,6 @@ protected:
     VanthorInterface* bridge = nullptr;
     VanthorGuiInterface* looks = nullptr;
     APanel* root = nullptr;
-    std::vector<APanel*> shown;
 };
 
 } // namespace
@@ -345,7 +341,7 @@ TEST_F(ModePanelsTest, TheKeyboardPanelHoldsTheKeysWheelsAndPlates)
 
     AboutLog about;
     looks->setAboutListener(&about);
-    show(panel);
+    const Shown shown(root, panel);
     clickAt(panel, 100, 470);
     clickAt(panel, 929, 494);
     clickAt(panel, 97, 470);
@@ -356,7 +352,7 @@ TEST_F(ModePanelsTest, TheKeyboardPanelHoldsTheKeysWheelsAndPlates)
 TEST_F(ModePanelsTest, ThePortamentoModeButtonStepsThroughTheThreeModesOrLearns)
 {
     Van5Panel panel(bridge, looks, 0, kVan5Y);
-    show(panel);
+    const Shown shown(root, panel);
     constexpr int kMode = 139;
     bridge->setParameter(kMode, 1.0f / 6.0f);
     std::vector<float> seen;
@@ -382,7 +378,7 @@ TEST_F(ModePanelsTest, ThePortamentoModeButtonStepsThroughTheThreeModesOrLearns)
 TEST_F(ModePanelsTest, ProgramButtonsLoadOnlyWhileProgramsAreEnabledAndLightForTheFirstFortyPresets)
 {
     Van5Panel panel(bridge, looks, 0, kVan5Y);
-    show(panel);
+    const Shown shown(root, panel);
     VanthorV& plugin = instance.plugin();
     const auto variants = [&] {
         std::vector<int> shown;
@@ -449,7 +445,7 @@ TEST_F(ModePanelsTest, TabButtonsAndPagesDifferBetweenTheVsAndHybridLayouts)
         << "the Hybrid layout has no play-mode page";
 
     // The tab buttons switch pages; the envelope buttons open the envelope page at their envelope.
-    show(vs);
+    const Shown shown(root, vs);
     clickAt(vs, 760, 240);
     EXPECT_NE(dynamic_cast<PlayModeTab*>(vs.getTabs()->getCurrentTab()), nullptr);
     clickAt(vs, 455, 360);
