@@ -10,9 +10,22 @@ function(vanthor_subsystem_library name)
   target_link_libraries(${name} PRIVATE vanthor_warnings)
 endfunction()
 
-# One test executable per test folder, made of the .cpp files it holds.
+# One test executable per test folder, made of the .cpp files it holds. The thread sanitizer
+# tree runs only the tests named *Concurren* or *Stress*: there a folder's executable holds the
+# files with such tests and the files without any test (its fixtures and helpers).
 function(vanthor_test_folder name)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(VANTHOR_SANITIZER STREQUAL "thread")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_sources})
+    set(_kept)
+    foreach(_source IN LISTS _sources)
+      file(READ ${_source} _text)
+      if(NOT _text MATCHES "TEST(_F|_P)?\\(" OR _text MATCHES "TEST(_F|_P)?\\([A-Za-z0-9_, \n]*(Concurren|Stress)")
+        list(APPEND _kept ${_source})
+      endif()
+    endforeach()
+    set(_sources ${_kept})
+  endif()
   if(NOT _sources)
     return()
   endif()
