@@ -332,7 +332,7 @@ void PanelArt::matrixPage(juce::Graphics& g, int rows, int columns)
         ArtText::draw(g, kMatrixDestinationNames[c], {cx, gridY - 3.0f - 6.5f, gridY - 3.0f - 21.0f, 13.0f}, 9.0f, false,
                       c < 15 ? ArtPalette::label : ArtPalette::dimLabel, behind, juce::Justification::centredLeft);
     }
-    ArtText::draw(g, "AMOUNT", {static_cast<float>(L::kAmountX) - 14.0f, gridY - 16.0f, 48.0f, 12.0f}, 9.0f, false,
+    ArtText::draw(g, "AMOUNT", {static_cast<float>(L::kAmountX) - 4.0f, gridY - 16.0f, 44.0f, 12.0f}, 9.0f, false,
                   ArtPalette::dimLabel, behind, juce::Justification::centred);
     ArtText::draw(g, "SOURCE", {2.0f, gridY - 16.0f, gridX - 8.0f, 12.0f}, 9.0f, true, ArtPalette::dimLabel, behind,
                   juce::Justification::centredRight);
