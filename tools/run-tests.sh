@@ -18,7 +18,10 @@ sanitized() {
   local name=$1 sanitizer=$2 targets=$3
   shift 3
   # The pictures are drawn by the normal build's generator: no sanitized copy of it is built.
+  # Light optimisation and line tables only: reports keep their file and line, and the trees
+  # build in about two thirds of the time.
   cmake -S . -B "build-$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTHOR_SANITIZER="$sanitizer" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DVANTHOR_BUILD_BENCH=OFF -DVANTHOR_ARTWORK_TOOL="$PWD/build/tools/artwork/vanthor-artwork"
   # shellcheck disable=SC2086
   ninja -C "build-$name" -j "$jobs" $targets
