@@ -10,7 +10,10 @@ bash tools/setup.sh
 jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables only in every test tree: failures still point at file and line, and the builds are
+# lighter on a small machine.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ninja -C build -j "$jobs"
 xvfb-run -a ctest --test-dir build -j "$jobs" --timeout 600
 
@@ -18,8 +21,7 @@ sanitized() {
   local name=$1 sanitizer=$2 targets=$3
   shift 3
   # The pictures are drawn by the normal build's generator: no sanitized copy of it is built.
-  # Light optimisation and line tables only: reports keep their file and line, and the trees
-  # build in about two thirds of the time.
+  # Light optimisation: the sanitized trees build in about two thirds of the time.
   cmake -S . -B "build-$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTHOR_SANITIZER="$sanitizer" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DVANTHOR_BUILD_BENCH=OFF -DVANTHOR_ARTWORK_TOOL="$PWD/build/tools/artwork/vanthor-artwork"
