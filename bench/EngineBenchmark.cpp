@@ -4,10 +4,14 @@
 //
 //   vanthor-bench                       the engine table, through the plug-in object in-process
 //   vanthor-bench --quick               fewer cases and shorter runs
-//   vanthor-bench --peer PEER.so PLUGIN.so
-//                                       both libraries loaded through their VST entry, the same
+//   vanthor-bench [--quick] --libraries A.so [B.so]
+//                                       the table through the libraries' VST entries, their runs
+//                                       alternating, with B's factor over A's (a build before a
+//                                       change beside the one after it)
+//   vanthor-bench --peer PEER.so PLUGIN.so [OTHER.so]
+//                                       the libraries loaded through their VST entry, the same
 //                                       32-voice phrase at 44.1 kHz in 256-frame blocks, and the
-//                                       CPU ratio of the first over the second
+//                                       CPU ratio of each plug-in over the peer
 //   vanthor-bench --alias PEER.so PLUGIN.so
 //                                       both libraries loaded through their VST entry, the
 //                                       strongest audible alias line of a held high note
@@ -26,6 +30,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,18 +131,31 @@ int soundingVoices(VanthorV& plugin)
     return count;
 }
 
-int runEngineTable(bool quick)
+// What the table measures: our plug-in linked in, or plug-in libraries loaded through their VST
+// entry (a build before a change and one after it, side by side in one run).
+struct Subject
+{
+    std::string label;
+    vst::EntryProc entry;
+    bool inProcess;
+};
+
+int runEngineTable(bool quick, const std::vector<Subject>& subjects)
 {
     const char* modes[] = {"Van5", "VS", "Hybrid"};
-    const int voiceCounts[] = {0, 1, 8, 16, 32};
-    const double rates[] = {44100.0, 96000.0};
+    const int voiceCounts[] = {0, 1, 8, 32};
+    const double rates[] = {44100.0, 48000.0, 96000.0};
     const std::vector<BlockPattern> patterns = {
         {"64", {64}}, {"256", {256}}, {"irregular", {37, 256, 1, 128, 511, 64, 3, 200}}};
     const int runs = quick ? 3 : 5;
-    const double seconds = quick ? 1.0 : 3.0;
+    const double seconds = quick ? 1.0 : 2.0;
 
-    std::printf("%-7s %6s %7s %-10s %10s %10s %8s\n", "mode", "voices", "rate", "blocks", "RT factor",
-                "p99 share", "rms");
+    for (size_t s = 0; s < subjects.size(); ++s)
+        std::printf("[%zu] %s\n", s, subjects[s].label.c_str());
+    std::printf("%-7s %6s %7s %-10s", "mode", "voices", "rate", "blocks");
+    for (size_t s = 0; s < subjects.size(); ++s)
+        std::printf(" %7s[%zu] %6s[%zu]", "RT", s, "p99", s);
+    std::printf("%s\n", subjects.size() == 2 ? "   [1]/[0]" : "");
     int failures = 0;
     for (int mode = 0; mode < 3; ++mode)
         for (double rate : rates)
@@ -146,32 +164,40 @@ int runEngineTable(bool quick)
                 {
                     if (quick && (rate != 44100.0 || (voices != 0 && voices != 32)))
                         continue;
-                    std::vector<double> factors;
-                    std::vector<double> shares;
-                    Result last;
-                    for (int run = 0; run < runs; ++run)
-                    {
-                        vsthost::HostedPlugin host;
-                        if (!host.instantiate(inProcessEntry))
-                            return 1;
-                        host.setSampleRate(rate);
-                        host.setBlockSize(512);
-                        host.resume();
-                        auto& plugin = *static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(host.getEffect()));
-                        plugin.setParameter(156, (float)mode);
-                        plugin.setParameter(192, 9.0f);
-                        last = renderRun(host, rate, pattern, voices, seconds, [&] { return soundingVoices(plugin); });
-                        factors.push_back(last.realTimeFactor);
-                        shares.push_back(last.p99Share);
-                        host.close();
-                    }
+                    std::vector<std::vector<double>> factors(subjects.size());
+                    std::vector<std::vector<double>> shares(subjects.size());
                     const char* refusal = nullptr;
-                    if (!last.finite)
-                        refusal = "non-finite output";
-                    else if (voices > 0 && last.rms < 1e-4)
-                        refusal = "silent render";
-                    else if (voices > 0 && last.sounding < voices)
-                        refusal = "fewer voices sounding than asked";
+                    Result last;
+                    // The subjects take turns run by run, so a machine whose speed drifts slows
+                    // them alike.
+                    for (int run = 0; run < runs && refusal == nullptr; ++run)
+                        for (size_t s = 0; s < subjects.size() && refusal == nullptr; ++s)
+                        {
+                            vsthost::HostedPlugin host;
+                            if (!host.instantiate(subjects[s].entry))
+                                return 1;
+                            host.setSampleRate(rate);
+                            host.setBlockSize(512);
+                            host.resume();
+                            vst::AEffect* effect = host.getEffect();
+                            effect->setParameter(effect, 156, (float)mode);
+                            effect->setParameter(effect, 192, 9.0f);
+                            std::function<int()> countSounding;
+                            if (subjects[s].inProcess)
+                                countSounding = [effect] {
+                                    return soundingVoices(*static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(effect)));
+                                };
+                            last = renderRun(host, rate, pattern, voices, seconds, countSounding);
+                            factors[s].push_back(last.realTimeFactor);
+                            shares[s].push_back(last.p99Share);
+                            host.close();
+                            if (!last.finite)
+                                refusal = "non-finite output";
+                            else if (voices > 0 && last.rms < 1e-4)
+                                refusal = "silent render";
+                            else if (voices > 0 && countSounding && last.sounding < voices)
+                                refusal = "fewer voices sounding than asked";
+                        }
                     if (refusal != nullptr)
                     {
                         std::printf("%-7s %6d %7.0f %-10s refused: %s (sounding %d, rms %.5f)\n", modes[mode],
@@ -179,8 +205,12 @@ int runEngineTable(bool quick)
                         ++failures;
                         continue;
                     }
-                    std::printf("%-7s %6d %7.0f %-10s %10.4f %9.1f%% %8.4f\n", modes[mode], voices, rate, pattern.name,
-                                median(factors), 100.0 * median(shares), last.rms);
+                    std::printf("%-7s %6d %7.0f %-10s", modes[mode], voices, rate, pattern.name);
+                    for (size_t s = 0; s < subjects.size(); ++s)
+                        std::printf(" %10.4f %8.1f%%", median(factors[s]), 100.0 * median(shares[s]));
+                    if (subjects.size() == 2)
+                        std::printf(" %9.3f", median(factors[1]) / median(factors[0]));
+                    std::printf("\n");
                     std::fflush(stdout);
                 }
     return failures == 0 ? 0 : 2;
@@ -212,28 +242,40 @@ double libraryRunFactor(const vsthost::PluginLibrary& library, const std::string
     return result.realTimeFactor;
 }
 
-// The runs of the two libraries alternate, so that a machine whose speed drifts during the
-// comparison slows both alike.
-int runPeerComparison(const std::string& peer, const std::string& plugin)
+// The runs of the libraries alternate, so that a machine whose speed drifts during the
+// comparison slows all alike. A second plug-in library (a build before a change) is measured
+// beside the first when given.
+int runPeerComparison(const std::string& peer, const std::string& plugin, const std::string& other)
 {
     PeerLibraries libraries;
     if (!libraries.load(peer, plugin))
         return 1;
+    vsthost::PluginLibrary otherLibrary;
+    if (!other.empty() && !otherLibrary.load(other))
+    {
+        std::fprintf(stderr, "%s: %s\n", other.c_str(), otherLibrary.getError().c_str());
+        return 1;
+    }
     std::vector<double> peerFactors;
     std::vector<double> ownFactors;
+    std::vector<double> otherFactors;
     for (int run = 0; run < 7; ++run)
     {
         peerFactors.push_back(libraryRunFactor(libraries.peer, "peer", false));
         ownFactors.push_back(libraryRunFactor(libraries.own, "plug-in", true));
-        if (peerFactors.back() <= 0.0 || ownFactors.back() <= 0.0)
+        if (!other.empty())
+            otherFactors.push_back(libraryRunFactor(otherLibrary, "other plug-in", true));
+        if (peerFactors.back() <= 0.0 || ownFactors.back() <= 0.0 || (!other.empty() && otherFactors.back() <= 0.0))
             return 1;
     }
     const double peerFactor = median(peerFactors);
-    const double ownFactor = median(ownFactors);
     std::printf("32 voices, 44.1 kHz, 256-frame blocks\n");
-    std::printf("  %-40s RT factor %.4f\n", plugin.c_str(), ownFactor);
     std::printf("  %-40s RT factor %.4f\n", peer.c_str(), peerFactor);
-    std::printf("  ratio (plug-in / peer): %.3f\n", ownFactor / peerFactor);
+    std::printf("  %-40s RT factor %.4f, ratio to the peer %.3f\n", plugin.c_str(), median(ownFactors),
+                median(ownFactors) / peerFactor);
+    if (!other.empty())
+        std::printf("  %-40s RT factor %.4f, ratio to the peer %.3f\n", other.c_str(), median(otherFactors),
+                    median(otherFactors) / peerFactor);
     return 0;
 }
 
@@ -248,9 +290,27 @@ int main(int argc, char** argv)
     setenv("TEMP", (scratch / "temp").c_str(), 1);
 
     if (argc >= 4 && std::strcmp(argv[1], "--peer") == 0)
-        return runPeerComparison(argv[2], argv[3]);
+        return runPeerComparison(argv[2], argv[3], argc >= 5 ? argv[4] : "");
     if (argc >= 4 && std::strcmp(argv[1], "--alias") == 0)
         return runAliasComparison(argv[2], argv[3]);
-    const bool quick = argc >= 2 && std::strcmp(argv[1], "--quick") == 0;
-    return runEngineTable(quick);
+    int next = 1;
+    const bool quick = argc > next && std::strcmp(argv[next], "--quick") == 0;
+    next += quick ? 1 : 0;
+    if (argc > next + 1 && std::strcmp(argv[next], "--libraries") == 0)
+    {
+        std::vector<std::unique_ptr<vsthost::PluginLibrary>> libraries;
+        std::vector<Subject> subjects;
+        for (int i = next + 1; i < argc && i < next + 3; ++i)
+        {
+            libraries.push_back(std::make_unique<vsthost::PluginLibrary>());
+            if (!libraries.back()->load(argv[i]))
+            {
+                std::fprintf(stderr, "%s: %s\n", argv[i], libraries.back()->getError().c_str());
+                return 1;
+            }
+            subjects.push_back({argv[i], libraries.back()->getEntry(), false});
+        }
+        return runEngineTable(quick, subjects);
+    }
+    return runEngineTable(quick, {{"linked in", inProcessEntry, true}});
 }
