@@ -19,10 +19,72 @@ constexpr double kLadderInputScale = 2.0 / 40000.0;
 constexpr double kKickMultiplier = 2.5;
 constexpr double kFlushLevel = 1e-37;
 
-// tanh(z / 40000) by the polynomial exponential.
+// tanh(z / 40000) by the polynomial exponential: 1 - 2 / (E5(x) + 1) with x = z / 20000.
 [[gnu::always_inline]] inline Lanes saturate(Lanes z)
 {
     return 1.0 - 2.0 / (ladderExp(kLadderInputScale * z) + 1.0);
+}
+
+// The same function's power series about 0, from the exponential polynomial's coefficients,
+// with the input scale folded in: coefficient i multiplies z^i.
+constexpr int kSeriesDegree = 7;
+constexpr std::array<double, kSeriesDegree + 1> saturationSeries()
+{
+    // (E5 - 1) / (E5 + 1) by power-series division.
+    std::array<double, kSeriesDegree + 1> numerator {};
+    std::array<double, kSeriesDegree + 1> denominator {};
+    for (size_t i = 0; i < kLadderExpCoefficients.size() && i <= kSeriesDegree; ++i)
+    {
+        numerator[i] = kLadderExpCoefficients[i];
+        denominator[i] = kLadderExpCoefficients[i];
+    }
+    numerator[0] -= 1.0;
+    denominator[0] += 1.0;
+    std::array<double, kSeriesDegree + 1> quotient {};
+    for (size_t k = 0; k <= kSeriesDegree; ++k)
+    {
+        double term = numerator[k];
+        for (size_t j = 1; j <= k; ++j)
+        {
+            term -= denominator[j] * quotient[k - j];
+        }
+        quotient[k] = term / denominator[0];
+    }
+    double scale = 1.0;
+    for (double& q : quotient)
+    {
+        q *= scale;
+        scale *= kLadderInputScale;
+    }
+    return quotient;
+}
+constexpr auto kSeries = saturationSeries();
+
+// Up to this magnitude of z the series of degree 7 matches the exponential polynomial's
+// quotient to about 1e-18 of its value; beyond it the quotient itself is taken.
+constexpr double kSeriesBound = 200.0;
+
+// The series, split so that its chain of dependent operations stays short.
+[[gnu::always_inline]] inline Lanes saturateBySeries(Lanes z)
+{
+    const Lanes z2 = z * z;
+    const Lanes z4 = z2 * z2;
+    const Lanes low = (kSeries[1] + kSeries[2] * z) + z2 * (kSeries[3] + kSeries[4] * z);
+    const Lanes high = (kSeries[5] + kSeries[6] * z) + z2 * kSeries[7];
+    return z * (low + z4 * high);
+}
+
+template <bool BySeries>
+[[gnu::always_inline]] inline Lanes saturateStage(Lanes z)
+{
+    if constexpr (BySeries)
+    {
+        return saturateBySeries(z);
+    }
+    else
+    {
+        return saturate(z);
+    }
 }
 
 // Linear up to the knee, then a cubic shoulder over the span.
@@ -44,6 +106,7 @@ constexpr double kFlushLevel = 1e-37;
 }
 
 // The whole block of every filter; compiled once for each instruction set the batch can use.
+template <bool BySeries>
 [[gnu::always_inline]] inline void renderLadders(CFilter* const* filters, int count)
 {
     const int groups = (count + kWidth - 1) / kWidth;
@@ -88,10 +151,10 @@ constexpr double kFlushLevel = 1e-37;
     }
     for (int g = 0; g < groups; ++g)
     {
-        t1[g] = saturate(y1[g]);
-        t2[g] = saturate(y2[g]);
-        t3[g] = saturate(y3[g]);
-        t4[g] = saturate(y4[g]);
+        t1[g] = saturateStage<BySeries>(y1[g]);
+        t2[g] = saturateStage<BySeries>(y2[g]);
+        t3[g] = saturateStage<BySeries>(y3[g]);
+        t4[g] = saturateStage<BySeries>(y4[g]);
     }
 
     // Each step runs over all groups before the next, so the groups' chains overlap.
@@ -119,23 +182,23 @@ constexpr double kFlushLevel = 1e-37;
             for (int g = 0; g < groups; ++g)
             {
                 const Lanes u = x[g] - resonance[g] * fb[g] * compensation[g];
-                y1[g] += gain[g] * (saturate(u) - t1[g]);
-                t1[g] = saturate(y1[g]);
+                y1[g] += gain[g] * (saturateStage<BySeries>(u) - t1[g]);
+                t1[g] = saturateStage<BySeries>(y1[g]);
             }
             for (int g = 0; g < groups; ++g)
             {
                 y2[g] += gain[g] * (t1[g] - t2[g]);
-                t2[g] = saturate(y2[g]);
+                t2[g] = saturateStage<BySeries>(y2[g]);
             }
             for (int g = 0; g < groups; ++g)
             {
                 y3[g] += gain[g] * (t2[g] - t3[g]);
-                t3[g] = saturate(y3[g]);
+                t3[g] = saturateStage<BySeries>(y3[g]);
             }
             for (int g = 0; g < groups; ++g)
             {
                 y4[g] += gain[g] * (t3[g] - t4[g]);
-                t4[g] = saturate(y4[g]);
+                t4[g] = saturateStage<BySeries>(y4[g]);
             }
             newest = newest + 1 == kHalfBandLength ? 0 : newest + 1;
             for (int g = 0; g < groups; ++g)
@@ -174,17 +237,53 @@ constexpr double kFlushLevel = 1e-37;
     }
 }
 
+template <bool BySeries>
 __attribute__((target("avx2"))) void renderLaddersAvx2(CFilter* const* filters, int count)
 {
-    renderLadders(filters, count);
+    renderLadders<BySeries>(filters, count);
 }
 
+template <bool BySeries>
 void renderLaddersSse2(CFilter* const* filters, int count)
 {
-    renderLadders(filters, count);
+    renderLadders<BySeries>(filters, count);
 }
 
 const bool hasAvx2 = __builtin_cpu_supports("avx2");
+
+// Whether every value the stages saturate in this block stays within the series' bound. Each
+// stage moves its value part of the way toward the stage before it, so no stage leaves the
+// range of its own start and the ladder's input u = x - k fb comp, where the clipped feedback
+// stays within 1 of zero. Anything not finite takes the exact path.
+bool withinSeriesBound(CFilter* const* filters, int count)
+{
+    auto within = [](double value) { return std::fabs(value) <= kSeriesBound; };
+    // The largest magnitude, or NaN when there is one.
+    auto largest = [](double sofar, double value)
+    {
+        const double magnitude = std::fabs(value);
+        return magnitude > sofar || std::isnan(magnitude) ? magnitude : sofar;
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const CFilter& f = *filters[i];
+        double input = 0.0;
+        double compensation = 0.0;
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            input = largest(input, f.ladderInput[n]);
+            compensation = largest(compensation, f.ladderCompensation[n]);
+        }
+        const double feedback = std::max(1.0, std::fabs(f.fb));
+        const double u = input + std::fabs(f.kick * kKickMultiplier)
+                         + std::fabs(f.effectiveResonance) * compensation * feedback;
+        if (!(within(u) && within(f.y1) && within(f.y2) && within(f.y3) && within(f.y4)))
+        {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 void LadderBatch::clear()
@@ -206,12 +305,13 @@ void LadderBatch::run()
     {
         return;
     }
+    const bool bySeries = withinSeriesBound(filters, count);
     if (hasAvx2)
     {
-        renderLaddersAvx2(filters, count);
+        bySeries ? renderLaddersAvx2<true>(filters, count) : renderLaddersAvx2<false>(filters, count);
     }
     else
     {
-        renderLaddersSse2(filters, count);
+        bySeries ? renderLaddersSse2<true>(filters, count) : renderLaddersSse2<false>(filters, count);
     }
 }

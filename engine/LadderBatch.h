@@ -1,15 +1,20 @@
 #pragma once
 
+#include <array>
+
 #include "engine/EngineGlobals.h"
 
 class CFilter;
 
-// Fifth-order polynomial for e^z, used for every exponential of the ladder.
+// Coefficients of the fifth-order polynomial for e^z, used for every exponential of the ladder.
+inline constexpr std::array<double, 6> kLadderExpCoefficients = {1.0,          1.0,          0.5000000261,
+                                                                 0.1666666754, 0.04166666884, 0.008333333768};
+
 template <typename T>
 [[gnu::always_inline]] inline T ladderExp(T z)
 {
-    return 1.0
-        + z * (1.0 + z * (0.5000000261 + z * (0.1666666754 + z * (0.04166666884 + z * 0.008333333768))));
+    constexpr auto& c = kLadderExpCoefficients;
+    return c[0] + z * (c[1] + z * (c[2] + z * (c[3] + z * (c[4] + z * c[5]))));
 }
 
 // Taps of the half-band filter that decimates the ladder and smooths audio-rate cutoff
