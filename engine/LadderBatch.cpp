@@ -1,6 +1,7 @@
 #include "engine/LadderBatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -8,11 +9,6 @@
 
 namespace
 {
-// Four filters per vector: one AVX register, or two SSE2 registers where AVX is missing.
-constexpr int kWidth = 4;
-constexpr int kGroups = LadderBatch::kMaxFilters / kWidth;
-using Lanes = double __attribute__((vector_size(kWidth * sizeof(double))));
-
 // The ladder stages work on values scaled by 40000, so their tanh shape is all but linear for
 // audio levels and the soft clip of the feedback sets the self-oscillation level.
 constexpr double kLadderInputScale = 2.0 / 40000.0;
@@ -20,6 +16,7 @@ constexpr double kKickMultiplier = 2.5;
 constexpr double kFlushLevel = 1e-37;
 
 // tanh(z / 40000) by the polynomial exponential: 1 - 2 / (E5(x) + 1) with x = z / 20000.
+template <typename Lanes>
 [[gnu::always_inline]] inline Lanes saturate(Lanes z)
 {
     return 1.0 - 2.0 / (ladderExp(kLadderInputScale * z) + 1.0);
@@ -65,6 +62,7 @@ constexpr auto kSeries = saturationSeries();
 constexpr double kSeriesBound = 200.0;
 
 // The series, split so that its chain of dependent operations stays short.
+template <typename Lanes>
 [[gnu::always_inline]] inline Lanes saturateBySeries(Lanes z)
 {
     const Lanes z2 = z * z;
@@ -74,7 +72,7 @@ constexpr double kSeriesBound = 200.0;
     return z * (low + z4 * high);
 }
 
-template <bool BySeries>
+template <bool BySeries, typename Lanes>
 [[gnu::always_inline]] inline Lanes saturateStage(Lanes z)
 {
     if constexpr (BySeries)
@@ -88,6 +86,7 @@ template <bool BySeries>
 }
 
 // Linear up to the knee, then a cubic shoulder over the span.
+template <typename Lanes>
 [[gnu::always_inline]] inline Lanes softClip(Lanes x, Lanes knee, Lanes scale, Lanes span)
 {
     const Lanes zero {};
@@ -105,38 +104,63 @@ template <bool BySeries>
     return std::fabs(x) < kFlushLevel ? 0.0f : static_cast<float>(x);
 }
 
-// The whole block of every filter; compiled once for each instruction set the batch can use.
-template <bool BySeries>
+// Width filters side by side: four in one AVX register (or two SSE2 registers), eight in one
+// AVX-512 register.
+template <int Width>
+struct LaneVector;
+template <>
+struct LaneVector<4>
+{
+    using Type = double __attribute__((vector_size(4 * sizeof(double))));
+};
+template <>
+struct LaneVector<8>
+{
+    using Type = double __attribute__((vector_size(8 * sizeof(double))));
+};
+
+// The whole block of every filter, Width filters to a vector; compiled once for each
+// instruction set the batch can use.
+template <int Width, bool BySeries>
 [[gnu::always_inline]] inline void renderLadders(CFilter* const* filters, int count)
 {
-    const int groups = (count + kWidth - 1) / kWidth;
+    using Lanes = typename LaneVector<Width>::Type;
+    constexpr int kGroups = LadderBatch::kMaxFilters / Width;
+    const int groups = (count + Width - 1) / Width;
 
     // Lanes past the last filter stay zero and compute zeros.
     Lanes y1[kGroups], y2[kGroups], y3[kGroups], y4[kGroups];
     Lanes t1[kGroups], t2[kGroups], t3[kGroups], t4[kGroups];
-    Lanes previousY4[kGroups], fb[kGroups], kickTerm[kGroups], resonance[kGroups];
+    Lanes previousY4[kGroups], fb[kGroups], resonance[kGroups];
     Lanes knee[kGroups], scale[kGroups], span[kGroups];
     Lanes history[kGroups][kHalfBandLength];
+    // The block's inputs (with the kick), gains and compensations, and its decimated results,
+    // laid out by sample and group.
+    Lanes input[kBlockSize][kGroups], gain[kBlockSize][kGroups], compensation[kBlockSize][kGroups];
+    Lanes decimated[kBlockSize][kGroups];
     for (int g = 0; g < groups; ++g)
     {
-        y1[g] = y2[g] = y3[g] = y4[g] = previousY4[g] = fb[g] = kickTerm[g] = resonance[g] = Lanes {};
+        y1[g] = y2[g] = y3[g] = y4[g] = previousY4[g] = fb[g] = resonance[g] = Lanes {};
         knee[g] = scale[g] = span[g] = Lanes {};
         std::fill(std::begin(history[g]), std::end(history[g]), Lanes {});
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            input[n][g] = gain[n][g] = compensation[n][g] = Lanes {};
+        }
     }
     int newest = 0;
 
     for (int i = 0; i < count; ++i)
     {
         const CFilter& f = *filters[i];
-        const int g = i / kWidth;
-        const int l = i % kWidth;
+        const int g = i / Width;
+        const int l = i % Width;
         y1[g][l] = f.y1;
         y2[g][l] = f.y2;
         y3[g][l] = f.y3;
         y4[g][l] = f.y4;
         previousY4[g][l] = f.previousY4;
         fb[g][l] = f.fb;
-        kickTerm[g][l] = f.kick * kKickMultiplier;
         resonance[g][l] = f.effectiveResonance;
         knee[g][l] = f.clipKnee;
         scale[g][l] = f.clipScale;
@@ -148,6 +172,13 @@ template <bool BySeries>
             history[g][(kHalfBandLength - age) % kHalfBandLength][l] =
                 f.fbHistory[from < 0 ? from + kHalfBandLength : from];
         }
+        const double kickTerm = f.kick * kKickMultiplier;
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            input[n][g][l] = static_cast<double>(f.ladderInput[n]) + kickTerm;
+            gain[n][g][l] = static_cast<double>(f.ladderGain[n]);
+            compensation[n][g][l] = f.ladderCompensation[n];
+        }
     }
     for (int g = 0; g < groups; ++g)
     {
@@ -158,46 +189,29 @@ template <bool BySeries>
     }
 
     // Each step runs over all groups before the next, so the groups' chains overlap.
-    Lanes x[kGroups], gain[kGroups], compensation[kGroups], decimated[kGroups];
-    std::fill(x, x + groups, Lanes {});
-    std::fill(gain, gain + groups, Lanes {});
-    std::fill(compensation, compensation + groups, Lanes {});
     for (int n = 0; n < kBlockSize; ++n)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            const CFilter& f = *filters[i];
-            const int g = i / kWidth;
-            const int l = i % kWidth;
-            x[g][l] = static_cast<double>(f.ladderInput[n]);
-            gain[g][l] = static_cast<double>(f.ladderGain[n]);
-            compensation[g][l] = f.ladderCompensation[n];
-        }
-        for (int g = 0; g < groups; ++g)
-        {
-            x[g] = x[g] + kickTerm[g];
-        }
         for (int pass = 0; pass < 2; ++pass)
         {
             for (int g = 0; g < groups; ++g)
             {
-                const Lanes u = x[g] - resonance[g] * fb[g] * compensation[g];
-                y1[g] += gain[g] * (saturateStage<BySeries>(u) - t1[g]);
+                const Lanes u = input[n][g] - resonance[g] * fb[g] * compensation[n][g];
+                y1[g] += gain[n][g] * (saturateStage<BySeries>(u) - t1[g]);
                 t1[g] = saturateStage<BySeries>(y1[g]);
             }
             for (int g = 0; g < groups; ++g)
             {
-                y2[g] += gain[g] * (t1[g] - t2[g]);
+                y2[g] += gain[n][g] * (t1[g] - t2[g]);
                 t2[g] = saturateStage<BySeries>(y2[g]);
             }
             for (int g = 0; g < groups; ++g)
             {
-                y3[g] += gain[g] * (t2[g] - t3[g]);
+                y3[g] += gain[n][g] * (t2[g] - t3[g]);
                 t3[g] = saturateStage<BySeries>(y3[g]);
             }
             for (int g = 0; g < groups; ++g)
             {
-                y4[g] += gain[g] * (t3[g] - t4[g]);
+                y4[g] += gain[n][g] * (t3[g] - t4[g]);
                 t4[g] = saturateStage<BySeries>(y4[g]);
             }
             newest = newest + 1 == kHalfBandLength ? 0 : newest + 1;
@@ -207,21 +221,24 @@ template <bool BySeries>
                 fb[g] = softClip((y4[g] + previousY4[g]) * 0.5, knee[g], scale[g], span[g]);
                 previousY4[g] = y4[g];
                 history[g][newest] = fb[g];
-                decimated[g] = halfBandSum(history[g], newest);
             }
         }
-        for (int i = 0; i < count; ++i)
+        // The decimator keeps every second result of the doubled rate.
+        for (int g = 0; g < groups; ++g)
         {
-            CFilter& f = *filters[i];
-            f.ladderOutput[n] = f.ladderOutputGain * flushed(decimated[i / kWidth][i % kWidth]);
+            decimated[n][g] = halfBandSum(history[g], newest);
         }
     }
 
     for (int i = 0; i < count; ++i)
     {
         CFilter& f = *filters[i];
-        const int g = i / kWidth;
-        const int l = i % kWidth;
+        const int g = i / Width;
+        const int l = i % Width;
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            f.ladderOutput[n] = f.ladderOutputGain * flushed(decimated[n][g][l]);
+        }
         f.y1 = y1[g][l];
         f.y2 = y2[g][l];
         f.y3 = y3[g][l];
@@ -238,18 +255,25 @@ template <bool BySeries>
 }
 
 template <bool BySeries>
-__attribute__((target("avx2"))) void renderLaddersAvx2(CFilter* const* filters, int count)
+__attribute__((target("avx512f"))) void renderLaddersAvx512(CFilter* const* filters, int count)
 {
-    renderLadders<BySeries>(filters, count);
+    renderLadders<8, BySeries>(filters, count);
+}
+
+template <bool BySeries>
+__attribute__((target("avx2,fma"))) void renderLaddersAvx2(CFilter* const* filters, int count)
+{
+    renderLadders<4, BySeries>(filters, count);
 }
 
 template <bool BySeries>
 void renderLaddersSse2(CFilter* const* filters, int count)
 {
-    renderLadders<BySeries>(filters, count);
+    renderLadders<4, BySeries>(filters, count);
 }
 
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
+const bool hasAvx512 = __builtin_cpu_supports("avx512f");
+const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 
 // Whether every value the stages saturate in this block stays within the series' bound. Each
 // stage moves its value part of the way toward the stage before it, so no stage leaves the
@@ -258,21 +282,24 @@ const bool hasAvx2 = __builtin_cpu_supports("avx2");
 bool withinSeriesBound(CFilter* const* filters, int count)
 {
     auto within = [](double value) { return std::fabs(value) <= kSeriesBound; };
-    // The largest magnitude, or NaN when there is one.
-    auto largest = [](double sofar, double value)
-    {
-        const double magnitude = std::fabs(value);
-        return magnitude > sofar || std::isnan(magnitude) ? magnitude : sofar;
-    };
     for (int i = 0; i < count; ++i)
     {
         const CFilter& f = *filters[i];
-        double input = 0.0;
+        // x - x is 0 for every finite x, NaN otherwise.
+        float input = 0.0f;
+        float inputFinite = 0.0f;
         double compensation = 0.0;
+        double compensationFinite = 0.0;
         for (int n = 0; n < kBlockSize; ++n)
         {
-            input = largest(input, f.ladderInput[n]);
-            compensation = largest(compensation, f.ladderCompensation[n]);
+            input = std::max(input, std::fabs(f.ladderInput[n]));
+            inputFinite += f.ladderInput[n] - f.ladderInput[n];
+            compensation = std::max(compensation, std::fabs(f.ladderCompensation[n]));
+            compensationFinite += f.ladderCompensation[n] - f.ladderCompensation[n];
+        }
+        if (inputFinite != 0.0f || compensationFinite != 0.0)
+        {
+            return false;
         }
         const double feedback = std::max(1.0, std::fabs(f.fb));
         const double u = input + std::fabs(f.kick * kKickMultiplier)
@@ -306,7 +333,11 @@ void LadderBatch::run()
         return;
     }
     const bool bySeries = withinSeriesBound(filters, count);
-    if (hasAvx2)
+    if (hasAvx512)
+    {
+        bySeries ? renderLaddersAvx512<true>(filters, count) : renderLaddersAvx512<false>(filters, count);
+    }
+    else if (hasAvx2)
     {
         bySeries ? renderLaddersAvx2<true>(filters, count) : renderLaddersAvx2<false>(filters, count);
     }
