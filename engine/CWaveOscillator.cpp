@@ -28,28 +28,28 @@ constexpr double kChaosLowReset = static_cast<double>(1e-6f);
 constexpr double kChaosHighReset = static_cast<double>(0.999999f);
 
 // Two-point cosine interpolation: the weight of the lower point is cos^2(f x kQuarterTurn).
-constexpr double kQuarterTurn = 1.5707963;
-constexpr double kHalfPi = 1.57079632679489661923;
+constexpr float kQuarterTurn = 1.5707963f;
+constexpr float kHalfPi = 1.57079632679489661923f;
 
-// sin(v) for |v| <= pi/2 by its Taylor series to v^13 (error below 1e-9), in Horner form.
-double sinHalfTurn(double v)
+// sin(v) for |v| <= pi/2 by its Taylor series to v^11 (error below 1e-7, single precision's
+// own), in Horner form.
+float sinHalfTurn(float v)
 {
-    const double v2 = v * v;
-    double p = 1.0 / 6227020800.0;
-    p = p * v2 - 1.0 / 39916800.0;
-    p = p * v2 + 1.0 / 362880.0;
-    p = p * v2 - 1.0 / 5040.0;
-    p = p * v2 + 1.0 / 120.0;
-    p = p * v2 - 1.0 / 6.0;
-    p = p * v2 + 1.0;
+    const float v2 = v * v;
+    float p = -1.0f / 39916800.0f;
+    p = p * v2 + 1.0f / 362880.0f;
+    p = p * v2 - 1.0f / 5040.0f;
+    p = p * v2 + 1.0f / 120.0f;
+    p = p * v2 - 1.0f / 6.0f;
+    p = p * v2 + 1.0f;
     return v * p;
 }
 
 // cos^2(f x kQuarterTurn) = (1 + cos(2a)) / 2 and cos(2a) = sin(pi/2 - 2a), with pi/2 - 2a in
 // -pi/2..pi/2 for f in 0..1.
-double cosineWeight(float f)
+float cosineWeight(float f)
 {
-    return 0.5 + 0.5 * sinHalfTurn(kHalfPi - 2.0 * (f * kQuarterTurn));
+    return 0.5f + 0.5f * sinHalfTurn(kHalfPi - 2.0f * (f * kQuarterTurn));
 }
 } // namespace
 
@@ -289,7 +289,7 @@ void CWaveOscillator::renderCosine(const float* row, float frequency, float* out
     for (int n = 0; n < kBlockSize; ++n)
     {
         const float b = upper[n];
-        out[n] = static_cast<float>(b + (static_cast<double>(lower[n]) - b) * cosineWeight(fraction[n]));
+        out[n] = b + (lower[n] - b) * cosineWeight(fraction[n]);
     }
 }
 
@@ -310,12 +310,12 @@ void CWaveOscillator::renderSpline(const float* row, int step, float* out)
     {
         const float x = position[n];
         const int i = static_cast<int>(x);
-        const double f = x - static_cast<float>(i);
+        const float f = x - static_cast<float>(i);
         const int a = i * step;
         const int b = (a + step) & kRowMask;
         const int c = (b + step) & kRowMask;
-        const double g = 1.0 - f;
-        out[n] = static_cast<float>(0.5 * g * g * row[a] + (0.5 + f - f * f) * row[b] + 0.5 * f * f * row[c]);
+        const float g = 1.0f - f;
+        out[n] = 0.5f * g * g * row[a] + (0.5f + f - f * f) * row[b] + 0.5f * f * f * row[c];
     }
 }
 
