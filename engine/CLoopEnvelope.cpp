@@ -2,6 +2,7 @@
 
 #include "engine/FloatToInt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -308,6 +309,11 @@ void CLoopEnvelope::arriveAtTop()
     loopCounter += 1;
 }
 
+bool CLoopEnvelope::holdsLevel() const
+{
+    return state == kHoldTop || state == kHoldLevel0 || state == kHoldLevel1 || state == kHoldLevel2;
+}
+
 void CLoopEnvelope::step()
 {
     // c is the count before this step, so a segment spans its length + 2 samples and ends
@@ -444,6 +450,19 @@ int CLoopEnvelope::process()
     }
 
     float* out = output.buffer != nullptr ? output.buffer->samples : nullptr;
+    if (smoothingOn == 0 && holdsLevel())
+    {
+        // A held level stays for the whole block.
+        step();
+        smoothed = value;
+        if (out != nullptr)
+        {
+            const float sample = factor * smoothed;
+            std::fill(out, out + kBlockSize, std::fabs(sample) < kTiny ? 0.0f : sample);
+        }
+        refresh = 1;
+        return state;
+    }
     for (int n = 0; n < kBlockSize; ++n)
     {
         step();

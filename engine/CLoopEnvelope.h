@@ -88,6 +88,8 @@ private:
     void startRelease();
     void scanGate();
     float levelFactor() const;
+    // Whether the state holds one level, so that a step leaves value and state as they are.
+    bool holdsLevel() const;
     void step();
     // End of a forward pass at the top level: hold, jump back or turn.
     void arriveAtTop();

@@ -64,6 +64,14 @@ void clearBlock(float* samples)
     std::fill(samples, samples + kBlockSize, 0.0f);
 }
 
+void addResidual(float* __restrict out, const float* __restrict residual, float level)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] += level * residual[n];
+    }
+}
+
 struct LevelRow
 {
     float sawtooth;
@@ -939,16 +947,14 @@ void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive
 
     // The residuals join the naive samples; the ring then keeps only the block's own spill,
     // because the next block places the anticipated steps again in full.
-    for (int n = 0; n < kBlockSize; ++n)
+    // Where both go to one buffer, every sample still takes the sawtooth's residual first.
+    if (sawtooth)
     {
-        if (sawtooth)
-        {
-            d.sawtooth[n] += sawLevel * sawRing[kRingOrigin + n];
-        }
-        if (pulse)
-        {
-            d.pulse[n] += pulseLevel * pulseRing[kRingOrigin + n];
-        }
+        addResidual(d.sawtooth, sawRing + kRingOrigin, sawLevel);
+    }
+    if (pulse)
+    {
+        addResidual(d.pulse, pulseRing + kRingOrigin, pulseLevel);
     }
     shiftRing(sawRing, savedSaw);
     shiftRing(pulseRing, savedPulse);
