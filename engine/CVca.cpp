@@ -214,9 +214,16 @@ void CVca::computeGain(float* g)
     }
 
     const float target = hasBlock ? blockGain * (1.0f + bias) : 1.0f + bias;
+    // Once the glide reaches a value it maps onto itself, the rest of the block holds it.
+    bool settled = false;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        smoothedGain -= (smoothedGain - target) * gainCoef;
+        if (!settled)
+        {
+            const float next = smoothedGain - (smoothedGain - target) * gainCoef;
+            settled = sameBits(next, smoothedGain);
+            smoothedGain = next;
+        }
         g[n] = hasSample ? g[n] * smoothedGain : smoothedGain;
     }
     smoothedGain = flushTiny(smoothedGain);
