@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/BlockLoops.h"
 #include "engine/EngineGlobals.h"
 #include "engine/PitchRatioTable.h"
 
@@ -401,9 +402,13 @@ void CFilter::mixCutoffModulation(float* mod)
             blockValueLast = 1;
             break;
         case OutputPort::kControl:
-            for (int n = 0; n < kBlockSize; ++n)
+            if (written)
             {
-                mod[n] = written ? mod[n] + gain * v[n] : gain * v[n];
+                addScaled(mod, v, gain);
+            }
+            else
+            {
+                writeScaled(mod, v, gain);
             }
             written = true;
             controlSeen = 1;
@@ -425,6 +430,7 @@ void CFilter::mixCutoffModulation(float* mod)
     // Once the glide reaches a value it maps onto itself, the rest of the block holds it.
     float sum = blockSum;
     const float coef = k22;
+    float glide[kBlockSize];
     bool settled = false;
     for (int n = 0; n < kBlockSize; ++n)
     {
@@ -434,7 +440,15 @@ void CFilter::mixCutoffModulation(float* mod)
             settled = sameBits(next, sum);
             sum = next;
         }
-        mod[n] = written ? mod[n] + sum : sum;
+        glide[n] = sum;
+    }
+    if (written)
+    {
+        addScaled(mod, glide, 1.0f);
+    }
+    else
+    {
+        writeScaled(mod, glide, 1.0f);
     }
     blockSum = std::fabs(sum) < kFlushLevel ? 0.0f : sum;
 }
@@ -452,21 +466,27 @@ void CFilter::mixAudio(float* audio)
         const float* v = entry.source->samples();
         const float target = entry.amount;
         float current = entry.state;
+        float gains[kBlockSize];
         if (std::fabs(target - current) > kGainJump)
         {
             for (int n = 0; n < kBlockSize; ++n)
             {
                 current = current - (current - target) * k40;
-                audio[n] = written ? audio[n] + current * v[n] : current * v[n];
+                gains[n] = current;
             }
         }
         else
         {
             current = target;
-            for (int n = 0; n < kBlockSize; ++n)
-            {
-                audio[n] = written ? audio[n] + target * v[n] : target * v[n];
-            }
+            std::fill(gains, gains + kBlockSize, target);
+        }
+        if (written)
+        {
+            addProducts(audio, v, gains);
+        }
+        else
+        {
+            writeProducts(audio, v, gains);
         }
         entry.state = current;
         written = true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine/BlockLoops.h"
 #include "engine/PitchRatioTable.h"
 #include "engine/RampTable44.h"
 #include "engine/RampTable48.h"
@@ -62,14 +63,6 @@ void flushTiny(float& value)
 void clearBlock(float* samples)
 {
     std::fill(samples, samples + kBlockSize, 0.0f);
-}
-
-void addResidual(float* __restrict out, const float* __restrict residual, float level)
-{
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        out[n] += level * residual[n];
-    }
 }
 
 struct LevelRow
@@ -867,6 +860,11 @@ void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
     const float sawLevel = this->sawLevel;
     const float pulseLevel = this->pulseLevel;
 
+    // The steps run sample by sample; the naive waves join the outputs afterwards, a block at a
+    // time.
+    float saw[kBlockSize];
+    float sawBelow[kBlockSize];
+    float square[kBlockSize];
     float geometryFrequency = frequency;
     for (int n = 0; n < kBlockSize; ++n)
     {
@@ -877,20 +875,24 @@ void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
             g = pulseGeometry(geometryFrequency, prevPulseWidth);
         }
         advanceSteps(run, g, n, syncActive ? syncCopy[n] : 0.0f, perSample, kTaps, sawtooth, pulse);
-
-        const float s = run.high != 0 ? 0.5f : -0.5f;
-        float polyMod = 0.0f;
-        if (sawtooth)
-        {
-            d.sawtooth[n] += sawLevel * static_cast<float>(run.phase);
-            polyMod += sawLevel * static_cast<float>(run.phase - 0.5);
-        }
-        if (pulse)
-        {
-            d.pulse[n] += pulseLevel * s;
-            polyMod += pulseLevel * (s - 0.5f);
-        }
-        d.polyMod[n] += polyMod;
+        saw[n] = static_cast<float>(run.phase);
+        sawBelow[n] = static_cast<float>(run.phase - 0.5);
+        square[n] = run.high != 0 ? 0.5f : -0.5f;
+    }
+    // Where both go to one buffer, every sample still takes the sawtooth first.
+    if (sawtooth)
+    {
+        addScaled(d.sawtooth, saw, sawLevel);
+    }
+    if (pulse)
+    {
+        addScaled(d.pulse, square, pulseLevel);
+    }
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float sawPart = sawtooth ? sawLevel * sawBelow[n] : 0.0f;
+        const float pulsePart = pulse ? pulseLevel * (square[n] - 0.5f) : 0.0f;
+        d.polyMod[n] += sawPart + pulsePart;
     }
     phase = run.phase;
     pulseHigh = run.high;
@@ -950,11 +952,11 @@ void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive
     // Where both go to one buffer, every sample still takes the sawtooth's residual first.
     if (sawtooth)
     {
-        addResidual(d.sawtooth, sawRing + kRingOrigin, sawLevel);
+        addScaled(d.sawtooth, sawRing + kRingOrigin, sawLevel);
     }
     if (pulse)
     {
-        addResidual(d.pulse, pulseRing + kRingOrigin, pulseLevel);
+        addScaled(d.pulse, pulseRing + kRingOrigin, pulseLevel);
     }
     shiftRing(sawRing, savedSaw);
     shiftRing(pulseRing, savedPulse);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/EngineGlobals.h"
+
+// Loops over one block of distinct buffers, which the compiler may run several samples at a time.
+
+inline void writeScaled(float* __restrict out, const float* __restrict in, float gain)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] = gain * in[n];
+    }
+}
+
+inline void addScaled(float* __restrict out, const float* __restrict in, float gain)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] += gain * in[n];
+    }
+}
+
+inline void writeProducts(float* __restrict out, const float* __restrict in, const float* __restrict gains)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] = gains[n] * in[n];
+    }
+}
+
+inline void addProducts(float* __restrict out, const float* __restrict in, const float* __restrict gains)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] += gains[n] * in[n];
+    }
+}
