@@ -255,7 +255,7 @@ template <int Width, bool BySeries>
 }
 
 template <bool BySeries>
-__attribute__((target("avx512f"))) void renderLaddersAvx512(CFilter* const* filters, int count)
+__attribute__((target("avx512f,fma"))) void renderLaddersAvx512(CFilter* const* filters, int count)
 {
     renderLadders<8, BySeries>(filters, count);
 }
@@ -272,7 +272,7 @@ void renderLaddersSse2(CFilter* const* filters, int count)
     renderLadders<4, BySeries>(filters, count);
 }
 
-const bool hasAvx512 = __builtin_cpu_supports("avx512f");
+const bool hasAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
 const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 
 // Whether every value the stages saturate in this block stays within the series' bound. Each
