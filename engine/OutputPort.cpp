@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-namespace
-{
-const float kSilentBlock[kBlockSize] = {};
-}
-
 OutputPort* OutputPort::acquire(SignalBufferPool& pool)
 {
     if (holders == 0 && buffer == nullptr)
@@ -32,16 +27,6 @@ void OutputPort::release(SignalBufferPool& pool)
     }
     holders = 0;
     inUse = 0;
-}
-
-const float* OutputPort::samples() const
-{
-    return buffer != nullptr ? buffer->samples : kSilentBlock;
-}
-
-float OutputPort::valueAt(int index) const
-{
-    return buffer != nullptr ? buffer->samples[index] : 0.0f;
 }
 
 void OutputPort::write(int index, float value)

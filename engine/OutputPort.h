@@ -2,6 +2,9 @@
 
 #include "engine/SignalBufferPool.h"
 
+// What a port without a buffer reads as.
+inline constexpr float kSilentPortBlock[kBlockSize] = {};
+
 // The record through which a module shares one output buffer with its consumers. Consumers keep
 // the port, not the buffer, and read the port's buffer every block. A port without a buffer (the
 // pool ran dry, or nobody holds it) reads as a block of zeros and ignores writes.
@@ -27,8 +30,9 @@ struct OutputPort
     // The last holder gives the buffer back; the port then holds none.
     void release(SignalBufferPool& pool);
 
-    const float* samples() const;
-    float valueAt(int index) const;
+    // Read by every consumer in every block, so kept where the compiler can inline them.
+    const float* samples() const { return buffer != nullptr ? buffer->samples : kSilentPortBlock; }
+    float valueAt(int index) const { return buffer != nullptr ? buffer->samples[index] : 0.0f; }
     void write(int index, float value);
     void fill(float value);
     void clear();
