@@ -275,41 +275,54 @@ void renderLaddersSse2(CFilter* const* filters, int count)
 const bool hasAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
 const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 
-// Whether every value the stages saturate in this block stays within the series' bound. Each
-// stage moves its value part of the way toward the stage before it, so no stage leaves the
-// range of its own start and the ladder's input u = x - k fb comp, where the clipped feedback
-// stays within 1 of zero. Anything not finite takes the exact path.
-bool withinSeriesBound(CFilter* const* filters, int count)
+// Whether every value the filter's stages saturate in this block stays within the series'
+// bound. Each stage moves its value part of the way toward the stage before it, so no stage
+// leaves the range of its own start and the ladder's input u = x - k fb comp, where the clipped
+// feedback stays within 1 of zero. Anything not finite takes the exact path.
+bool withinSeriesBound(const CFilter& f)
 {
     auto within = [](double value) { return std::fabs(value) <= kSeriesBound; };
-    for (int i = 0; i < count; ++i)
+    // x - x is 0 for every finite x, NaN otherwise.
+    float input = 0.0f;
+    float inputFinite = 0.0f;
+    double compensation = 0.0;
+    double compensationFinite = 0.0;
+    for (int n = 0; n < kBlockSize; ++n)
     {
-        const CFilter& f = *filters[i];
-        // x - x is 0 for every finite x, NaN otherwise.
-        float input = 0.0f;
-        float inputFinite = 0.0f;
-        double compensation = 0.0;
-        double compensationFinite = 0.0;
-        for (int n = 0; n < kBlockSize; ++n)
-        {
-            input = std::max(input, std::fabs(f.ladderInput[n]));
-            inputFinite += f.ladderInput[n] - f.ladderInput[n];
-            compensation = std::max(compensation, std::fabs(f.ladderCompensation[n]));
-            compensationFinite += f.ladderCompensation[n] - f.ladderCompensation[n];
-        }
-        if (inputFinite != 0.0f || compensationFinite != 0.0)
-        {
-            return false;
-        }
-        const double feedback = std::max(1.0, std::fabs(f.fb));
-        const double u = input + std::fabs(f.kick * kKickMultiplier)
-                         + std::fabs(f.effectiveResonance) * compensation * feedback;
-        if (!(within(u) && within(f.y1) && within(f.y2) && within(f.y3) && within(f.y4)))
-        {
-            return false;
-        }
+        input = std::max(input, std::fabs(f.ladderInput[n]));
+        inputFinite += f.ladderInput[n] - f.ladderInput[n];
+        compensation = std::max(compensation, std::fabs(f.ladderCompensation[n]));
+        compensationFinite += f.ladderCompensation[n] - f.ladderCompensation[n];
     }
-    return true;
+    if (inputFinite != 0.0f || compensationFinite != 0.0)
+    {
+        return false;
+    }
+    const double feedback = std::max(1.0, std::fabs(f.fb));
+    const double u = input + std::fabs(f.kick * kKickMultiplier)
+                     + std::fabs(f.effectiveResonance) * compensation * feedback;
+    return within(u) && within(f.y1) && within(f.y2) && within(f.y3) && within(f.y4);
+}
+
+template <bool BySeries>
+void renderWithBestInstructions(CFilter* const* filters, int count)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    if (hasAvx512)
+    {
+        renderLaddersAvx512<BySeries>(filters, count);
+    }
+    else if (hasAvx2)
+    {
+        renderLaddersAvx2<BySeries>(filters, count);
+    }
+    else
+    {
+        renderLaddersSse2<BySeries>(filters, count);
+    }
 }
 } // namespace
 
@@ -328,21 +341,23 @@ void LadderBatch::add(CFilter& filter)
 
 void LadderBatch::run()
 {
-    if (count == 0)
+    // The filters go to the series or the exact path each on its own merits, so that a filter's
+    // result never depends on the others in the batch.
+    CFilter* bySeries[kMaxFilters];
+    CFilter* exact[kMaxFilters];
+    int seriesCount = 0;
+    int exactCount = 0;
+    for (int i = 0; i < count; ++i)
     {
-        return;
+        if (withinSeriesBound(*filters[i]))
+        {
+            bySeries[seriesCount++] = filters[i];
+        }
+        else
+        {
+            exact[exactCount++] = filters[i];
+        }
     }
-    const bool bySeries = withinSeriesBound(filters, count);
-    if (hasAvx512)
-    {
-        bySeries ? renderLaddersAvx512<true>(filters, count) : renderLaddersAvx512<false>(filters, count);
-    }
-    else if (hasAvx2)
-    {
-        bySeries ? renderLaddersAvx2<true>(filters, count) : renderLaddersAvx2<false>(filters, count);
-    }
-    else
-    {
-        bySeries ? renderLaddersSse2<true>(filters, count) : renderLaddersSse2<false>(filters, count);
-    }
+    renderWithBestInstructions<true>(bySeries, seriesCount);
+    renderWithBestInstructions<false>(exact, exactCount);
 }

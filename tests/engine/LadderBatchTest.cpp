@@ -22,13 +22,15 @@ struct LadderCase
     float resonance;
     float cutoffModulation; // semitones of audio-rate cutoff modulation; 0 for none
     int warmUpBlocks;       // blocks rendered alone first, so the filters' history rings differ
+    float inputLevel = 1.0f; // peak of the noise input
 };
 
 // One filter with its own noise input and, when asked, an audio-rate cutoff modulation.
 struct Rig
 {
     Rig(const LadderCase& c, SignalBufferPool& pool, unsigned seed)
-        : random(seed)
+        : random(seed),
+          inputLevel(c.inputLevel)
     {
         filter.init(kDefaultSampleRate, &pool);
         filter.setModel(c.model);
@@ -53,7 +55,7 @@ struct Rig
         std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
         for (int n = 0; n < kBlockSize; ++n)
         {
-            audio.write(n, noise(random));
+            audio.write(n, inputLevel * noise(random));
             modulation.write(n, noise(random));
         }
     }
@@ -63,12 +65,14 @@ struct Rig
     OutputPort modulation;
     float scratch[256] = {};
     std::mt19937 random;
+    float inputLevel;
 };
 
 } // namespace
 
 // Filters rendered side by side in one batch give, bit for bit, what each gives rendered alone,
-// whatever their models, settings, modulation and history.
+// whatever their models, settings, modulation and history, and whether or not their levels
+// allow the stages' series (the driven filter's do not).
 TEST(LadderBatch, BatchedFiltersRenderExactlyAsAlone)
 {
     const LadderCase cases[] = {
@@ -79,6 +83,7 @@ TEST(LadderBatch, BatchedFiltersRenderExactlyAsAlone)
         {"VS", CFilter::kVsModel, 3000.0f, 1.5f, 0.0f, 4},
         {"VS resonant", CFilter::kVsModel, 400.0f, 3.9f, 0.0f, 5},
         {"VS audio-rate cutoff", CFilter::kVsModel, 5000.0f, 0.5f, 24.0f, 7},
+        {"Van5 driven far beyond audio levels", CFilter::kVan5Model, 3000.0f, 2.0f, 0.0f, 2, 2000.0f},
     };
     auto alonePool = std::make_unique<SignalBufferPool>();
     auto batchPool = std::make_unique<SignalBufferPool>();
