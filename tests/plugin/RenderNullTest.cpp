@@ -3,8 +3,9 @@
 // to -90 dB (RMS of the difference relative to the RMS of the stored render). Work on the
 // engine's speed may change rounding, never the sound.
 //
-// When a change is meant to change the sound, regenerate the renders with
-//   VANTHOR_WRITE_GOLDEN_RENDERS=1 plugin_tests --gtest_filter='RenderNull*'
+// When a change is meant to change the sound, regenerate the renders from the source folder with
+//   export VANTHOR_TEST_SOURCE_DIR=$PWD
+//   VANTHOR_WRITE_GOLDEN_RENDERS=1 build/tests/plugin/plugin_tests --gtest_filter='*RenderNull*'
 // (stereo 32-bit floats, interleaved, little-endian, in tests/plugin/data).
 
 #include "tests/plugin/PluginTestSupport.h"
