@@ -1,9 +1,10 @@
 #include "gui/editor/VanthorEditor.h"
 
-#include "gui/editor/ModeBackgroundPanel.h"
+#include "gui/editor/BridgeIndices.h"
 #include "gui/editor/VanthorBar.h"
 #include "gui/editor/VanthorGuiInterface.h"
 #include "gui/editor/VanthorInterface.h"
+#include "gui/editor/VanthorPanel.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/BitmapCache.h"
 #include "platform/vstgui/CFrame.h"
@@ -56,7 +57,8 @@ bool VanthorEditor::open(void* parentWindow)
         guiInterface = std::make_unique<VanthorGuiInterface>();
     parameterBridge->setGuiInterface(guiInterface.get());
     guiInterface->setInstrumentInterface(parameterBridge.get());
-    pendingMode = (int)parameterBridge->getParameter(ModeBackgroundPanel::kSynthModeParameter);
+    // A corrupt chunk may carry any mode value: the panel shows the nearest mode, as the engine plays it.
+    pendingMode = vanthorindex::choiceOf(parameterBridge->getParameter(VanthorPanel::kSynthModeParameter), 0, 2);
 
     int x = 0;
     int y = 0;
@@ -69,8 +71,7 @@ bool VanthorEditor::open(void* parentWindow)
     aframe->setFrame(frame);
     toolbar = new VanthorBar({x, y, x + kWidth, y + kToolbarHeight}, frame, BitmapCache::getBitmap(kToolbarBitmap),
                              parameterBridge.get(), guiInterface.get());
-    auto* panel = new ModeBackgroundPanel(guiInterface.get());
-    aframe->setRoot(panel);
+    auto* panel = new VanthorPanel(aframe, parameterBridge.get(), guiInterface.get());
     panel->setBounds(0, 0, kWidth, kHeight - kToolbarHeight);
     frame->addView(toolbar);
     frame->addView(aframe);
@@ -158,10 +159,16 @@ void VanthorEditor::idle()
     if (modeChangePending)
     {
         modeChangePending = false;
-        if (auto* panel = dynamic_cast<ModeBackgroundPanel*>(aframe != nullptr ? aframe->getRoot() : nullptr))
-            panel->setMode(pendingMode);
+        if (VanthorPanel* panel = getPanel())
+            panel->pageChanged(pendingMode);
     }
     AEffGUIEditor::idle();
+}
+
+VanthorPanel* VanthorEditor::getPanel() const
+{
+    // Read from the frame each time, so no pointer outlives the tree it points into.
+    return aframe != nullptr ? dynamic_cast<VanthorPanel*>(aframe->getRoot()) : nullptr;
 }
 
 bool VanthorEditor::onKeyDown(vst::VstKeyCode& keyCode)

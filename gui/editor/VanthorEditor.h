@@ -13,6 +13,7 @@ class AFrame;
 class VanthorBar;
 class VanthorGuiInterface;
 class VanthorInterface;
+class VanthorPanel;
 class VanthorV;
 
 // The instrument editor of one plug-in instance: a window of 1010 x 687 pixels opened inside
@@ -56,6 +57,8 @@ public:
     VanthorGuiInterface* getGuiInterface() const { return guiInterface.get(); }
     VanthorInterface* getParameterBridge() const { return parameterBridge.get(); }
     VanthorBar* getToolbar() const { return toolbar; }
+    // The main panel at the root of the panel tree while the window is open.
+    VanthorPanel* getPanel() const;
 
 private:
     bool onEditorThread() const;

@@ -33,6 +33,7 @@ public:
     int getCurrentFrame() const { return currentFrame; }
     bool isPlaying() const { return playing; }
     bool isPreloading() const { return preloadOn; }
+    bool isShown() const { return shown; }
 
     void draw(CDrawContext* context, int ox, int oy) override;
     void drawRect(CDrawContext* context, int ox, int oy, const CRect& update) override;

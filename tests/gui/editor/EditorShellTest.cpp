@@ -1,4 +1,4 @@
-#include "gui/editor/ModeBackgroundPanel.h"
+#include "gui/editor/VanthorPanel.h"
 #include "gui/editor/VanthorGuiInterface.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/AParameterReceptor.h"
@@ -88,14 +88,20 @@ TEST(EditorShellTest, OpenShowsTheToolbarStripAndTheModeBackgroundAndEveryOpenBu
     EXPECT_EQ(shownAt(editor, 5, 27 + 5), kVs);
     writeTestPicture(editor.getFrame()->render(), "editor-shell");
 
-    // A mode change reaches the panel through the parameter echo; it shows at the next pass.
+    // A mode change reaches the panel through the parameter echo; it starts at the next pass and
+    // the new background shows once the transition has played.
     instance.plugin().setParameter(156, 2.0f);
     clock.advance(10);
     instance.host.dispatch(vst::effEditIdle);
-    EXPECT_EQ(shownAt(editor, 5, 27 + 5), kVs) << "redraw passes are at least 34 ms apart";
-    clock.advance(30);
+    EXPECT_EQ(editor.getPanel()->getMode(), 1) << "redraw passes are at least 34 ms apart";
+    for (int tick = 0; tick < 200 && (editor.getPanel()->getMode() != 2 || editor.getPanel()->isAnimating()); ++tick)
+    {
+        clock.advance(40);
+        instance.host.dispatch(vst::effEditIdle);
+    }
+    clock.advance(40);
     instance.host.dispatch(vst::effEditIdle);
-    EXPECT_EQ(shownAt(editor, 500, 600), kHybrid);
+    EXPECT_EQ(shownAt(editor, 5, 27 + 5), kHybrid);
 
     instance.host.dispatch(vst::effEditClose);
     EXPECT_EQ(editor.getAFrame(), nullptr);
@@ -198,13 +204,10 @@ TEST(EditorShellTest, HostKeysReachTheComponentTree)
     VanthorEditor& editor = editorOf(instance);
     EXPECT_EQ(instance.host.dispatch(vst::effEditKeyDown, 'q', 0, nullptr, 0.0f), 0) << "closed: nobody takes keys";
     instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr);
-    auto* root = new SolidPanel(kBlackCColor, 1010, 660);
-    auto* probe = new KeyProbe;
-    root->add(probe);
-    delete editor.getAFrame()->getRoot();
-    editor.getAFrame()->setRoot(root);
+    KeyProbe probe;
+    editor.getPanel()->add(&probe);
     EXPECT_EQ(instance.host.dispatch(vst::effEditKeyDown, 'q', 0, nullptr, 0.0f), 1);
-    EXPECT_EQ(probe->keys, std::vector<int> {'q'});
+    EXPECT_EQ(probe.keys, std::vector<int> {'q'});
     instance.host.dispatch(vst::effEditIdle);
     instance.host.dispatch(vst::effEditClose);
 }

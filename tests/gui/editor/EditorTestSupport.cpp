@@ -1,10 +1,45 @@
 #include "tests/gui/editor/EditorTestSupport.h"
 
+#include "gui/framework/AFrame.h"
+#include "gui/framework/APanel.h"
 #include "gui/framework/BitmapCache.h"
 #include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "tests/plugin/PresetLibraryFiles.h"
 
 #include <string>
+
+namespace
+{
+
+class BackgroundPanel : public APanel
+{
+public:
+    BackgroundPanel(InstrumentInterface* model, GuiInterface* looks) : APanel(model, looks)
+    {
+        setBounds(0, 0, VanthorEditor::kWidth, VanthorEditor::kHeight - VanthorEditor::kToolbarHeight);
+    }
+
+    void drawBackground(CDrawContext* context, const CRect& rect, const CPoint& offset, int alpha) override
+    {
+        BitmapCache::getBitmap(kHybridBackground)->drawAlphaBlend(context, rect, offset, (unsigned char)alpha);
+    }
+
+private:
+    static constexpr int kHybridBackground = 1000;
+};
+
+} // namespace
+
+APanel* replaceMainPanel(VanthorEditor& editor)
+{
+    AFrame* frame = editor.getAFrame();
+    APanel* old = frame->getRoot();
+    auto* panel = new BackgroundPanel(old->getModel(), old->getLooks());
+    delete old;
+    frame->setRoot(panel);
+    return panel;
+}
 
 VanthorEditor& editorOf(plugintest::HostedInstance& instance)
 {

@@ -27,6 +27,10 @@ struct BitmapCacheUser
     BitmapCacheUser& operator=(const BitmapCacheUser&) = delete;
 };
 
+// Puts a panel showing only the Hybrid layout's background in place of the open editor's main
+// panel and returns it, so a test can show views of its own in the editor at full height.
+APanel* replaceMainPanel(VanthorEditor& editor);
+
 // A parameter model on the real plug-in with the MIDI-learn operations left empty.
 class PluginModel : public NoLearnModel
 {

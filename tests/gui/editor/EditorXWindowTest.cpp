@@ -1,5 +1,7 @@
 #include "gui/editor/VanthorBar.h"
 #include "gui/editor/VanthorGuiInterface.h"
+#include "gui/editor/VanthorInterface.h"
+#include "gui/editor/VanthorPanel.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/APanel.h"
 #include "gui/framework/BitmapCache.h"
@@ -207,4 +209,86 @@ TEST_F(EditorXWindowTest, ClosingWithAMenuOpenIsSafe)
     host->idleFor(200);
     host->close();
     EXPECT_EQ(host->countChildren(), children - 1);
+}
+
+namespace
+{
+
+// The editor's panel tree in one mode with no window: the toolbar and the main panel on bridges
+// of their own over the same plug-in, the frame as tall as the mode's window.
+juce::Image renderLayout(VanthorV& plugin, int mode, juce::Point<int> mouse)
+{
+    VanthorInterface model(&plugin);
+    VanthorGuiInterface looks;
+    model.setGuiInterface(&looks);
+    looks.setInstrumentInterface(&model);
+    CFrame* frame = new CFrame({0, 0, kWidth, kHeight}, nullptr, nullptr);
+    frame->addView(new VanthorBar({0, 0, kWidth, 27}, frame, BitmapCache::getBitmap(128), &model, &looks));
+    auto* panelFrame = new AFrame({0, 27, kWidth, kHeight}, nullptr, 0, nullptr, {0, 0}, frame, nullptr, &looks);
+    auto* panel = new VanthorPanel(panelFrame, &model, &looks);
+    frame->addView(panelFrame);
+    panel->setMode(mode, false);
+    panelFrame->idleAt(mouse.x, mouse.y);
+    frame->idle();
+    juce::Image image = frame->render().createCopy();
+    frame->forget();
+    return image;
+}
+
+bool settledIn(VanthorEditor& editor, int mode)
+{
+    VanthorPanel* panel = editor.getPanel();
+    return panel != nullptr && panel->getMode() == mode && !panel->isAnimating();
+}
+
+} // namespace
+
+// The whole editor in the host's window: a knob drag reaches the plug-in and the host, a
+// control-surface highlight shows on its control, and the toolbar's VS mode button plays the
+// transition, shrinks the host window and leaves the VS layout on screen.
+TEST_F(EditorXWindowTest, TheToolbarsModeButtonShrinksTheWindowToTheVsLayout)
+{
+    constexpr int kCutoff = 17;
+    constexpr int kTransitionTimeoutMs = 10000;
+    instance->plugin().setParameter(217, 1.0f);
+    instance->plugin().setParameter(218, 1.0f);
+    instance->plugin().setParameter(156, 2.0f);
+    ASSERT_TRUE(host->open()) << host->getError();
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kTimeoutMs));
+    EXPECT_EQ(host->getWindowSize().height, kHeight);
+
+    // The Van5 section's cutoff knob at (592, 296) of the main panel, shown 27 rows down.
+    instance->host.getRequestLog().clear();
+    const float before = instance->plugin().getParameter(kCutoff);
+    const juce::Point<int> knob {592 + 12, 296 + 27 + 13};
+    host->drag(knob, knob.translated(0, -40), MouseButton::left, {});
+    EXPECT_TRUE(host->idleUntil([&] { return instance->plugin().getParameter(kCutoff) > before; }, kTimeoutMs));
+    bool automated = false;
+    for (const auto& request : instance->host.getRequestLog().getRequests(vst::audioMasterAutomate))
+        automated = automated || request.index == kCutoff;
+    EXPECT_TRUE(automated) << "the host's automation log has the cutoff";
+
+    // Parameter 3's knob at (282, 350): a green frame from its top-left corner.
+    const auto cornerOfParameter3 = [&] { return host->grab().getPixelAt(282, 350 + 27); };
+    const juce::Colour green(0, 255, 0);
+    EXPECT_NE(cornerOfParameter3(), green);
+    host->setParameter(100003, 2.0f);
+    EXPECT_TRUE(host->idleUntil([&] { return cornerOfParameter3() == green; }, kTimeoutMs));
+    host->setParameter(100003, -1.0f);
+    EXPECT_TRUE(host->idleUntil([&] { return cornerOfParameter3() != green; }, kTimeoutMs));
+
+    host->click({911, 13}, MouseButton::left, {});
+    const juce::Point<int> away {kWidth + 100, kHeight + 100};
+    host->moveTo(away);
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 1); }, kTransitionTimeoutMs));
+    EXPECT_EQ(host->getWindowSize().width, kWidth);
+    EXPECT_EQ(host->getWindowSize().height, 507);
+
+    const juce::Image expected = renderLayout(instance->plugin(), 1, away);
+    writeTestPicture(expected, "editor-vs-headless");
+    juce::Image shown;
+    const bool same = host->idleUntil([&] { return samePixels(shown = host->grab(), expected); }, kTimeoutMs);
+    writeTestPicture(shown, "editor-vs-grab");
+    EXPECT_TRUE(same) << "the window grab differs from the headless render of the VS layout";
+    host->close();
 }

@@ -194,7 +194,7 @@ TEST(EnvViewsTest, ViewsShowTheLoadedPresetInTheEditor)
         compactAmp.setCompact(true);
         compactFilter.setPosition(380, 250);
         compactAmp.setPosition(380, 330);
-        APanel* root = editor.getAFrame()->getRoot();
+        APanel* root = replaceMainPanel(editor);
         root->add(&tabs);
         root->add(&compactFilter);
         root->add(&compactAmp);

@@ -253,7 +253,7 @@ TEST(MidiLearnEditorTest, PictureOverTheEditorWithAPresetLoaded)
     VanthorInterface& bridge = *editor.getParameterBridge();
     bridge.selectPreset(0, 0, 0);
     EXPECT_FLOAT_EQ(instance.plugin().getParameter(kParameter), 0.8f);
-    bridge.openMidiLearnWindowAt(editor.getAFrame()->getRoot(), {360, 180}, kParameter);
+    bridge.openMidiLearnWindowAt(replaceMainPanel(editor), {360, 180}, kParameter);
     bridge.startLearning(kParameter);
     instance.host.dispatch(vst::effEditIdle);
 

@@ -227,7 +227,7 @@ TEST(VanKeyboardTest, AMidiNoteLightsItsKeyInTheOpenEditorsOfEveryInstance)
         Open open {*instance, std::make_unique<VanKeyboard>(editor.getParameterBridge(), editor.getGuiInterface())};
         const auto& box = KeybPanelLayout::kKeyboard;
         open.keyboard->setBounds(box.x, box.y, box.width, box.height);
-        editor.getAFrame()->getRoot()->add(open.keyboard.get());
+        replaceMainPanel(editor)->add(open.keyboard.get());
         opened.push_back(std::move(open));
     }
     auto idleBoth = [&] {
@@ -289,7 +289,7 @@ TEST(VanKeyboardConcurrencyTest, NotesFromTheAudioThreadAndAnotherEditorNeverRac
     VanKeyboard keyboard(editor.getParameterBridge(), editor.getGuiInterface());
     const auto& box = KeybPanelLayout::kKeyboard;
     keyboard.setBounds(box.x, box.y, box.width, box.height);
-    editor.getAFrame()->getRoot()->add(&keyboard);
+    replaceMainPanel(editor)->add(&keyboard);
 
     std::atomic<bool> running {true};
     std::thread audio([&] {

@@ -190,7 +190,7 @@ TEST(VanthorProgrammerTest, ShowsTheLoadedPresetAndLoadsThroughTheBridge)
         VanthorProgrammer programmer(editor.getGuiInterface());
         programmer.setPosition(517, 404);
         programmer.addListener(editor.getParameterBridge());
-        editor.getAFrame()->getRoot()->add(&programmer);
+        replaceMainPanel(editor)->add(&programmer);
         editor.getGuiInterface()->notifyPresetChanged();
         EXPECT_EQ(digitsOf(programmer), (Digits {3, 4}));
         for (int tick = 0; tick < 2; ++tick)

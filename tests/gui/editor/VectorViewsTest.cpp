@@ -35,7 +35,7 @@ TEST(VectorViewsTest, TheJoystickAndTheWaveDisplaysShowALoadedPreset)
     ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
     VanthorEditor& editor = editorOf(instance);
     VanthorInterface* bridge = editor.getParameterBridge();
-    APanel* root = editor.getAFrame()->getRoot();
+    APanel* root = replaceMainPanel(editor);
     {
         AJoystickLook look(nullptr, BitmapCache::getTransparentBitmap(230), nullptr, VanthorJoyLayout::kWidth,
                            VanthorJoyLayout::kHeight, 0, 0, VanthorJoyLayout::kWidth, VanthorJoyLayout::kHeight, 0, 0,

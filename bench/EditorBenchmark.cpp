@@ -1,0 +1,144 @@
+// Measures the editor as a host drives it: the time from effEditOpen to the first complete frame
+// (the toolbar and the mode's layout painted), and the cost of one idle that redraws the whole
+// panel tree, in each synth mode. The clock the editor reads is moved on before every idle, so
+// the 34 ms between redraw passes does not count as work; a host sees the first frame up to
+// 34 ms later than measured here.
+//
+//   vanthor-editorbench     needs a display; run it under xvfb-run on a machine without one
+
+#include "gui/editor/VanthorEditor.h"
+#include "gui/editor/VanthorPanel.h"
+#include "gui/framework/AFrame.h"
+#include "gui/framework/APanel.h"
+#include "platform/os/Clock.h"
+#include "plugin/VanthorV.h"
+#include "tools/editorhost/WindowManagerAtoms.h"
+#include "tools/host/HostedPlugin.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+
+#include <X11/Xlib.h>
+
+namespace
+{
+
+constexpr int kSynthMode = 156;
+// A little more than the editor's 34 ms between redraw passes.
+constexpr int64_t kIdleStepMs = 40;
+
+std::atomic<int64_t> clockShift {0};
+
+int64_t shiftedClock()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + clockShift.load();
+}
+
+vst::AEffect* inProcessEntry(vst::HostCallback audioMaster)
+{
+    vst::AudioEffect* effect = createEffectInstance(audioMaster);
+    return effect != nullptr ? effect->getAeffect() : nullptr;
+}
+
+// One plug-in instance with its editor, in a scratch user data folder.
+class EditorFixture
+{
+public:
+    EditorFixture()
+    {
+        root = juce::File::createTempFile("vanthor-editorbench");
+        root.createDirectory();
+        setenv("VANTHOR_USER_DATA", root.getChildFile("data").getFullPathName().toRawUTF8(), 1);
+        setenv("TEMP", root.getChildFile("temp").getFullPathName().toRawUTF8(), 1);
+        os::setClockSource(&shiftedClock);
+        host.instantiate(inProcessEntry);
+        host.open();
+    }
+
+    ~EditorFixture()
+    {
+        host.close();
+        os::setClockSource(nullptr);
+        root.deleteRecursively();
+    }
+
+    VanthorV& plugin() { return *static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(host.getEffect())); }
+    VanthorEditor& editor() { return *dynamic_cast<VanthorEditor*>(plugin().getVanthorEditor()); }
+
+    void idle()
+    {
+        clockShift += kIdleStepMs;
+        host.dispatch(vst::effEditIdle);
+    }
+
+    // Opens the editor and idles until the mode's layout has been painted into the window.
+    void openToFirstFrame(int mode)
+    {
+        host.dispatch(vst::effEditOpen, 0, 0, nullptr);
+        VanthorPanel* panel = editor().getPanel();
+        do
+            idle();
+        while (panel->getMode() != mode || !panel->isDrawn());
+    }
+
+    vsthost::HostedPlugin host;
+
+private:
+    juce::File root;
+};
+
+std::unique_ptr<EditorFixture> bench;
+
+void openToFirstFrame(benchmark::State& state)
+{
+    const int mode = (int)state.range(0);
+    bench->plugin().setParameter(kSynthMode, (float)mode);
+    for (auto _ : state)
+    {
+        bench->openToFirstFrame(mode);
+        state.PauseTiming();
+        bench->host.dispatch(vst::effEditClose);
+        state.ResumeTiming();
+    }
+}
+
+void idleWithFullRedraw(benchmark::State& state)
+{
+    const int mode = (int)state.range(0);
+    bench->plugin().setParameter(kSynthMode, (float)mode);
+    bench->openToFirstFrame(mode);
+    APanel* root = bench->editor().getAFrame()->getRoot();
+    for (auto _ : state)
+    {
+        root->invalidate();
+        bench->idle();
+    }
+    bench->host.dispatch(vst::effEditClose);
+}
+
+} // namespace
+
+BENCHMARK(openToFirstFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(idleWithFullRedraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // The plug-in's window layer needs the window manager's atoms on the display.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return 1;
+    makeWindowManagerAtoms(display);
+    benchmark::Initialize(&argc, argv);
+    bench = std::make_unique<EditorFixture>();
+    benchmark::RunSpecifiedBenchmarks();
+    bench.reset();
+    benchmark::Shutdown();
+    XCloseDisplay(display);
+    return 0;
+}

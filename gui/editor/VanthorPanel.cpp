@@ -1,0 +1,509 @@
+#include "gui/editor/VanthorPanel.h"
+
+#include "gui/editor/BridgeIndices.h"
+#include "gui/editor/KeybPanel.h"
+#include "gui/editor/VSPanel.h"
+#include "gui/editor/Van5Panel.h"
+#include "gui/editor/VanthorAboutWindow.h"
+#include "gui/editor/VanthorFxEditWindow.h"
+#include "gui/editor/VanthorGuiInterface.h"
+#include "gui/editor/VanthorInterface.h"
+#include "gui/editor/VanthorPanelLayout.h"
+#include "gui/framework/ABitmapAnim.h"
+#include "gui/framework/AFrame.h"
+#include "gui/framework/BitmapCache.h"
+#include "platform/vstgui/CBitmap.h"
+#include "platform/vstgui/CDrawContext.h"
+
+#include <algorithm>
+
+namespace
+{
+
+using Layout = VanthorPanelLayout;
+
+constexpr int kHybridBackground = 1000;
+constexpr int kVan5Background = 1001;
+constexpr int kVsBackground = 1002;
+
+constexpr int kFramesPerSecond = 5;
+constexpr int kFxEditX = 238;
+constexpr int kFxEditY = 0;
+
+// Frame names at which panels arrive and leave.
+constexpr char kAddVan5[] = "addv5";
+constexpr char kRemoveVan5[] = "removev5";
+constexpr char kAddHybrid[] = "addhyb";
+constexpr char kRemoveHybrid[] = "removehyb";
+// What follows the end of a run: the settling into the Hybrid layout, and the two ways out of it.
+constexpr char kTrapOn[] = "trapon";
+constexpr char kTrapOffVan5[] = "trapoff5";
+constexpr char kTrapOffVs[] = "trapoffvs";
+
+struct NamedFrame
+{
+    int frame;
+    const char* name;
+};
+
+struct TransitionStrip
+{
+    int firstId;
+    int frames;
+    const NamedFrame* names;
+    int nameCount;
+};
+
+constexpr NamedFrame kVan5HybridNames[] = {{4, kAddVan5}, {5, kRemoveVan5}, {15, kRemoveHybrid}, {16, kAddHybrid}};
+constexpr NamedFrame kVan5VsNames[] = {{10, kRemoveVan5}, {11, kAddVan5}};
+
+// In the order of VanthorPanel::Transition.
+constexpr TransitionStrip kStrips[] = {
+    {3000, 17, kVan5HybridNames, 4},
+    {3021, 7, nullptr, 0},
+    {3028, 13, kVan5VsNames, 2},
+    {3017, 4, nullptr, 0},
+};
+
+int lastFrame(VanthorPanel::Transition transition)
+{
+    return kStrips[transition].frames - 1;
+}
+
+void place(AComponent* component, const LayoutBox& box)
+{
+    component->setBounds(box.x, box.y, box.width, box.height);
+}
+
+} // namespace
+
+VanthorPanel::VanthorPanel(AFrame* frame, VanthorInterface* model, VanthorGuiInterface* looks)
+    : APanel(model, looks), parameterBridge(model), guiBridge(looks)
+{
+    setBounds(0, 0, Layout::kWidth, Layout::kHeight);
+    if (frame != nullptr)
+        frame->setRoot(this);
+    createChildren();
+    if (guiBridge != nullptr)
+    {
+        guiBridge->setPageListener(this);
+        guiBridge->setAboutListener(this);
+        guiBridge->setFxEditListener(this);
+        for (int index : {kSynthModeParameter, kAnimationsParameter, kResizeParameter})
+            guiBridge->addReceptor(index, this);
+    }
+    if (parameterBridge != nullptr)
+    {
+        animationsOn = parameterBridge->getParameter(kAnimationsParameter) > 0.5f;
+        if (animationsOn)
+            restartPreloading();
+        resizeOn = parameterBridge->getParameter(kResizeParameter) > 0.5f;
+    }
+}
+
+VanthorPanel::~VanthorPanel()
+{
+    if (guiBridge != nullptr)
+    {
+        for (int index : {kSynthModeParameter, kAnimationsParameter, kResizeParameter})
+            guiBridge->removeReceptor(index, this);
+        guiBridge->setPageListener(nullptr);
+        guiBridge->setAboutListener(nullptr);
+        guiBridge->setFxEditListener(nullptr);
+    }
+    closeAboutWindow();
+    closeFxEditWindow();
+    removeAll();
+    delete van5Panel;
+    delete hybridVsPanel;
+    delete vsPanel;
+    delete keybPanel;
+    for (ABitmapAnim* animation : animations)
+        delete animation;
+    delete aboutWindow;
+    delete fxEditWindow;
+}
+
+void VanthorPanel::createChildren()
+{
+    van5Panel = new Van5Panel(parameterBridge, guiBridge, Layout::kVan5Panel.x, Layout::kVan5Panel.y);
+    vsPanel = new VSPanel(parameterBridge, guiBridge, Layout::kVsPanel.x, Layout::kVsPanel.y, false);
+    hybridVsPanel = new VSPanel(parameterBridge, guiBridge, Layout::kHybridVsPanel.x, Layout::kHybridVsPanel.y, true);
+    keybPanel = new KeybPanel(parameterBridge, guiBridge, Layout::kKeyboardPanel.x, Layout::kKeyboardPanel.y);
+    place(van5Panel, Layout::kVan5Panel);
+    place(vsPanel, Layout::kVsPanel);
+    place(hybridVsPanel, Layout::kHybridVsPanel);
+    place(keybPanel, Layout::kKeyboardPanel);
+
+    for (int t = 0; t < kTransitionCount; ++t)
+    {
+        const TransitionStrip& strip = kStrips[t];
+        auto* animation = new ABitmapAnim(strip.firstId, strip.frames);
+        place(animation, Layout::kTransition);
+        animation->addListener(this);
+        animation->setFps(kFramesPerSecond);
+        animation->setStepMode(true);
+        animation->setPreload(animationsOn);
+        for (int n = 0; n < strip.nameCount; ++n)
+            animation->setFrameName(strip.names[n].frame, strip.names[n].name);
+        animations[t] = animation;
+        add(animation);
+        animation->setVisible(false);
+    }
+
+    aboutWindow = new VanthorAboutWindow(parameterBridge, guiBridge);
+    fxEditWindow = new VanthorFxEditWindow(parameterBridge, guiBridge);
+    fxEditWindow->setPosition(kFxEditX, kFxEditY);
+}
+
+void VanthorPanel::restartPreloading()
+{
+    for (ABitmapAnim* animation : animations)
+        animation->setPreload(true);
+}
+
+void VanthorPanel::pageChanged(int newMode)
+{
+    pendingMode = std::clamp(newMode, 0, 2);
+    modePending = true;
+}
+
+void VanthorPanel::parameterChanged(int index, float value)
+{
+    switch (index)
+    {
+    case kSynthModeParameter:
+        // A corrupt chunk may carry any value here; the engine plays the nearest mode, and so
+        // does the panel.
+        pageChanged(vanthorindex::choiceOf(value, 0, 2));
+        break;
+    case kAnimationsParameter:
+    {
+        const bool on = value > 0.5f;
+        if (on && !animationsOn)
+            restartPreloading();
+        animationsOn = on;
+        break;
+    }
+    case kResizeParameter:
+        resizeOn = value > 0.5f;
+        break;
+    default:
+        break;
+    }
+}
+
+void VanthorPanel::showBackground(int picture)
+{
+    background = BitmapCache::getBitmap(picture);
+}
+
+void VanthorPanel::addHybridPanels()
+{
+    add(hybridVsPanel);
+    add(van5Panel);
+}
+
+void VanthorPanel::removeHybridPanels()
+{
+    remove(hybridVsPanel);
+    remove(van5Panel);
+}
+
+void VanthorPanel::setMode(int newMode, bool deferred)
+{
+    // Inside an idle pass the change waits for the next one.
+    if (deferred || inIdle)
+    {
+        pageChanged(newMode);
+        return;
+    }
+    newMode = std::clamp(newMode, 0, 2);
+    if (newMode == mode)
+        return;
+    changing = true;
+    closeAboutWindow();
+    closeFxEditWindow();
+    removeAll();
+    van5Panel->setProgrammerEnabled(newMode == 0);
+    const int oldMode = mode;
+    if (!animationsOn || oldMode < 0)
+    {
+        mode = newMode;
+        switch (mode)
+        {
+        case 0:
+            showBackground(kVan5Background);
+            add(van5Panel);
+            add(keybPanel);
+            setPanelOffset(Layout::kCompactOffset);
+            break;
+        case 1:
+            showBackground(kVsBackground);
+            add(vsPanel);
+            add(keybPanel);
+            setPanelOffset(Layout::kCompactOffset);
+            break;
+        default:
+            showBackground(kHybridBackground);
+            add(hybridVsPanel);
+            add(van5Panel);
+            add(keybPanel);
+            setPanelOffset(0);
+            break;
+        }
+    }
+    else
+    {
+        startTransition(oldMode, newMode);
+        mode = newMode;
+    }
+    changing = false;
+    invalidate();
+}
+
+void VanthorPanel::startTransition(int from, int to)
+{
+    for (ABitmapAnim* animation : animations)
+        add(animation);
+    animating = true;
+    add(keybPanel);
+    ABitmapAnim* van5Hybrid = animations[kVan5Hybrid];
+    ABitmapAnim* van5Vs = animations[kVan5Vs];
+    ABitmapAnim* vsHybrid = animations[kVsHybrid];
+    ABitmapAnim* hybridSettle = animations[kHybridSettle];
+    if (from == 0 && to == 1)
+    {
+        setPanelOffset(Layout::kCompactOffset);
+        van5Vs->setVisible(true);
+        add(van5Panel);
+        van5Vs->play(lastFrame(kVan5Vs), lastFrame(kVan5Vs), -1);
+    }
+    else if (from == 0 && to == 2)
+    {
+        setPanelOffset(0);
+        van5Hybrid->setVisible(true);
+        add(van5Panel);
+        van5Hybrid->play(0, lastFrame(kVan5Hybrid), 1);
+    }
+    else if (from == 1 && to == 0)
+    {
+        van5Vs->setVisible(true);
+        van5Vs->play(0, lastFrame(kVan5Vs), 1);
+    }
+    else if (from == 1 && to == 2)
+    {
+        setPanelOffset(0);
+        vsHybrid->setVisible(true);
+        vsHybrid->play(lastFrame(kVsHybrid), lastFrame(kVsHybrid), -1);
+    }
+    else
+    {
+        hybridSettle->setVisible(true);
+        addHybridPanels();
+        hybridSettle->play(lastFrame(kHybridSettle), lastFrame(kHybridSettle), -1);
+    }
+}
+
+void VanthorPanel::idle()
+{
+    if (modePending)
+    {
+        modePending = false;
+        setMode(pendingMode, false);
+    }
+    if (changing)
+        return;
+    inIdle = true;
+    finishedAnimation = nullptr;
+    rangeName.clear();
+    followUp.clear();
+    APanel::idle();
+    // A late tick can end a run and reach its last frame together: the frame's panels come
+    // first, then what follows the run.
+    actOn(rangeName);
+    actOn(followUp);
+    if (finishedAnimation != nullptr && animating)
+        finishedAnimation->setVisible(false);
+    else if (finishedAnimation != nullptr)
+        settle(finishedAnimation);
+    inIdle = false;
+}
+
+void VanthorPanel::actOn(const std::string& name)
+{
+    ABitmapAnim* van5Hybrid = animations[kVan5Hybrid];
+    ABitmapAnim* vsHybrid = animations[kVsHybrid];
+    ABitmapAnim* hybridSettle = animations[kHybridSettle];
+    if (name == kTrapOn)
+    {
+        van5Hybrid->setVisible(false);
+        vsHybrid->setVisible(false);
+        // Taken out and put back, so they lie above the animations.
+        removeHybridPanels();
+        addHybridPanels();
+        hybridSettle->setVisible(true);
+        hybridSettle->play(0, lastFrame(kHybridSettle), 1);
+    }
+    else if (name == kTrapOffVan5)
+    {
+        hybridSettle->setVisible(false);
+        van5Hybrid->play(lastFrame(kVan5Hybrid), lastFrame(kVan5Hybrid), -1);
+        van5Hybrid->setVisible(true);
+        addHybridPanels();
+    }
+    else if (name == kTrapOffVs)
+    {
+        hybridSettle->setVisible(false);
+        vsHybrid->setVisible(true);
+        removeHybridPanels();
+        vsHybrid->play(0, lastFrame(kVsHybrid), 1);
+    }
+    else if (name == kAddVan5)
+    {
+        if (mode == 0)
+            add(van5Panel);
+    }
+    else if (name == kRemoveVan5)
+        remove(van5Panel);
+    else if (name == kAddHybrid)
+    {
+        if (mode == 2)
+            addHybridPanels();
+    }
+    else if (name == kRemoveHybrid)
+        removeHybridPanels();
+}
+
+void VanthorPanel::settle(ABitmapAnim* animation)
+{
+    animation->setVisible(false);
+    switch (mode)
+    {
+    case 0:
+        showBackground(kVan5Background);
+        setPanelOffset(Layout::kCompactOffset);
+        break;
+    case 1:
+        showBackground(kVsBackground);
+        add(vsPanel);
+        setPanelOffset(Layout::kCompactOffset);
+        break;
+    default:
+        showBackground(kHybridBackground);
+        setPanelOffset(0);
+        break;
+    }
+    invalidate();
+}
+
+void VanthorPanel::animationFinished(ABitmapAnim* animation)
+{
+    const bool intoHybrid = animation == animations[kVan5Hybrid] || animation == animations[kVsHybrid];
+    const bool outOfHybrid = animation == animations[kHybridSettle];
+    if (intoHybrid && mode == 2)
+        followUp = kTrapOn;
+    else if (outOfHybrid && mode == 0)
+        followUp = kTrapOffVan5;
+    else if (outOfHybrid && mode == 1)
+        followUp = kTrapOffVs;
+    else
+    {
+        // After a change during a transition two runs can overlap: the layout settles when the
+        // last of them ends.
+        finishedAnimation = animation;
+        animating = std::any_of(std::begin(animations), std::end(animations),
+                                [animation](ABitmapAnim* other) { return other != animation && other->isPlaying(); });
+    }
+}
+
+void VanthorPanel::frameReached(ABitmapAnim* /*animation*/, const std::string& name)
+{
+    rangeName = name;
+}
+
+void VanthorPanel::drawBackground(CDrawContext* context, const CRect& rect, const CPoint& offset, int alpha)
+{
+    // During a transition the animation frame under a panel is its background.
+    if (animating)
+        return;
+    context->setFillColor(kBlackCColor);
+    context->fillRect(rect);
+    if (background != nullptr)
+        background->drawAlphaBlend(context, rect, {offset.h + x, offset.v + y}, static_cast<unsigned char>(alpha));
+}
+
+void VanthorPanel::setPanelOffset(int newOffset)
+{
+    if (!resizeOn)
+        newOffset = 0;
+    if (newOffset == offset)
+        return;
+    offset = newOffset;
+    if (frame != nullptr)
+        frame->setSize(width, height - offset, offset);
+}
+
+void VanthorPanel::openWindow(AWindow* window, int wx, int wy)
+{
+    window->setPosition(wx, wy);
+    add(window);
+}
+
+void VanthorPanel::openAboutWindow()
+{
+    if (aboutOpen)
+    {
+        closeAboutWindow();
+        return;
+    }
+    closeFxEditWindow();
+    openWindow(aboutWindow, (width - aboutWindow->getWidth()) / 2, (height - aboutWindow->getHeight()) / 2);
+    aboutWindow->restartCredits();
+    aboutOpen = true;
+    moveFocusTo(aboutWindow);
+}
+
+void VanthorPanel::closeAboutWindow()
+{
+    if (!aboutOpen)
+        return;
+    remove(aboutWindow);
+    invalidate();
+    aboutOpen = false;
+}
+
+void VanthorPanel::openFxEditWindow()
+{
+    switch (mode)
+    {
+    case 0:
+        if (fxEditOpen)
+        {
+            closeFxEditWindow();
+            return;
+        }
+        closeAboutWindow();
+        openWindow(fxEditWindow, kFxEditX, kFxEditY);
+        fxEditOpen = true;
+        moveFocusTo(fxEditWindow);
+        break;
+    case 1:
+        vsPanel->showEffectTab();
+        break;
+    case 2:
+        hybridVsPanel->showEffectTab();
+        break;
+    default:
+        break;
+    }
+}
+
+void VanthorPanel::closeFxEditWindow()
+{
+    if (!fxEditOpen)
+        return;
+    remove(fxEditWindow);
+    invalidate();
+    fxEditOpen = false;
+}

@@ -1,0 +1,420 @@
+#include "gui/editor/KeybPanel.h"
+#include "gui/editor/VSPanel.h"
+#include "gui/editor/Van5Panel.h"
+#include "gui/editor/VanthorAboutWindow.h"
+#include "gui/editor/VanthorFxEditWindow.h"
+#include "gui/editor/VanthorGuiInterface.h"
+#include "gui/editor/VanthorPanel.h"
+#include "gui/editor/VanthorPanelLayout.h"
+#include "gui/framework/ABitmapAnim.h"
+#include "gui/framework/AFrame.h"
+#include "tests/gui/editor/EditorTestSupport.h"
+#include "tests/gui/support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using plugintest::HostedInstance;
+using plugintest::ScratchFolders;
+
+namespace
+{
+
+constexpr int kMode = 156;
+constexpr int kAnimations = 217;
+constexpr int kResize = 218;
+// One editor idle: a little more than the 34 ms between redraw passes.
+constexpr int kTickMs = 40;
+
+// The editor of a hosted instance opened in one mode, driven idle by idle on a clock of the
+// test's own.
+class MainPanelTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (editor().getPanel() != nullptr)
+            instance.host.dispatch(vst::effEditClose);
+    }
+
+    VanthorEditor& editor() { return editorOf(instance); }
+    VanthorPanel& panel() { return *editor().getPanel(); }
+
+    void open(int mode, bool animations = true, bool resize = true)
+    {
+        instance.plugin().setParameter(kAnimations, animations ? 1.0f : 0.0f);
+        instance.plugin().setParameter(kResize, resize ? 1.0f : 0.0f);
+        instance.plugin().setParameter(kMode, (float)mode);
+        ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
+        // The first idle hands the mode to the panel, the second applies it.
+        tick();
+        tick();
+    }
+
+    void tick()
+    {
+        clock.advance(kTickMs);
+        instance.host.dispatch(vst::effEditIdle);
+    }
+
+    // The host window sizes asked for since the last call.
+    std::vector<std::string> takeSizes()
+    {
+        std::vector<std::string> sizes;
+        for (const auto& request : instance.host.getRequestLog().getRequests(vst::audioMasterSizeWindow))
+            sizes.push_back(std::to_string(request.index) + "x" + std::to_string(request.value));
+        instance.host.getRequestLog().clear();
+        return sizes;
+    }
+
+    // What the panel shows: the shown animations with their frames, then the sub-panels in
+    // its child list (each once), as "C12 {v5 kb}" or "- {vs kb}".
+    std::string shown()
+    {
+        std::string frames;
+        const VanthorPanel::Transition order[] = {VanthorPanel::kVan5Hybrid, VanthorPanel::kVsHybrid,
+                                                  VanthorPanel::kVan5Vs, VanthorPanel::kHybridSettle};
+        const char* letters = "ABCD";
+        for (int i = 0; i < 4; ++i)
+        {
+            ABitmapAnim* animation = panel().getAnimation(order[i]);
+            if (animation->isShown() && panel().contains(animation))
+                frames += (frames.empty() ? "" : "+") + std::string(1, letters[i])
+                          + std::to_string(animation->getCurrentFrame());
+        }
+        std::string panels;
+        const std::pair<AComponent*, const char*> subPanels[] = {{panel().getHybridVsPanel(), "hyb"},
+                                                                 {panel().getVan5Panel(), "v5"},
+                                                                 {panel().getVsPanel(), "vs"},
+                                                                 {panel().getKeybPanel(), "kb"}};
+        for (const auto& [component, name] : subPanels)
+            if (panel().contains(component))
+                panels += (panels.empty() ? "" : " ") + std::string(name);
+        return (frames.empty() ? "-" : frames) + " {" + panels + "}";
+    }
+
+    // Ticks until the panel has settled (at most 10 s), writing down every change of what it
+    // shows and every host window size asked for, tick by tick.
+    std::vector<std::string> traceUntilSettled()
+    {
+        std::vector<std::string> trace;
+        std::string last;
+        for (int i = 0; i < 10000 / kTickMs; ++i)
+        {
+            tick();
+            std::string now = shown();
+            for (const std::string& size : takeSizes())
+                now += " @" + size;
+            if (now != last)
+                trace.push_back(now);
+            last = shown();
+            if (!panel().isAnimating() && i > 0)
+                break;
+        }
+        return trace;
+    }
+
+    ScratchFolders folders;
+    FakeClock clock;
+    HostedInstance instance;
+};
+
+// Frames from..to of one animation, each with the same panels.
+std::vector<std::string> frames(char animation, int from, int to, const std::string& panels)
+{
+    std::vector<std::string> lines;
+    const int step = from <= to ? 1 : -1;
+    for (int f = from;; f += step)
+    {
+        lines.push_back(std::string(1, animation) + std::to_string(f) + " " + panels);
+        if (f == to)
+            break;
+    }
+    return lines;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> line(const std::string& text)
+{
+    return {text};
+}
+
+} // namespace
+
+TEST_F(MainPanelTest, TheFirstModeIsAppliedWithoutAnimationAndSizesTheWindow)
+{
+    struct Case
+    {
+        int mode;
+        const char* shows;
+        int offset;
+        const char* size;
+    };
+    const Case cases[] = {
+        {0, "- {v5 kb}", 180, "1010x507"},
+        {1, "- {vs kb}", 180, "1010x507"},
+        {2, "- {hyb v5 kb}", 0, "1010x687"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        takeSizes();
+        open(c.mode);
+        EXPECT_EQ(panel().getMode(), c.mode);
+        EXPECT_FALSE(panel().isAnimating());
+        EXPECT_EQ(shown(), c.shows);
+        EXPECT_EQ(panel().getPanelOffset(), c.offset);
+        EXPECT_EQ(editor().getAFrame()->getViewOffset(), c.offset);
+        EXPECT_EQ(takeSizes(), std::vector<std::string> {c.size});
+        vst::ERect* rect = nullptr;
+        instance.host.dispatch(vst::effEditGetRect, 0, 0, &rect);
+        EXPECT_EQ(std::to_string(rect->right - rect->left) + "x" + std::to_string(rect->bottom - rect->top), c.size)
+            << "a host asking again gets the current size";
+        instance.host.dispatch(vst::effEditClose);
+    }
+}
+
+TEST_F(MainPanelTest, EachTransitionPlaysItsFramesMovesThePanelsAndSizesTheWindowAtItsMoment)
+{
+    const std::string van5 = "{v5 kb}";
+    const std::string kb = "{kb}";
+    const std::string hybrid = "{hyb v5 kb}";
+    struct Case
+    {
+        int from;
+        int to;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {0, 1, frames('C', 12, 11, van5) + frames('C', 10, 0, kb) + line("- {vs kb}")},
+        {1, 0, frames('C', 0, 10, kb) + frames('C', 11, 12, van5) + line("- {v5 kb}")},
+        {0, 2,
+         line("A0 {v5 kb} @1010x687") + frames('A', 1, 4, van5) + frames('A', 5, 15, kb) + line("A16 " + hybrid)
+             + frames('D', 0, 3, hybrid) + line("- " + hybrid)},
+        {2, 0,
+         frames('D', 3, 0, hybrid) + line("A16 " + hybrid) + frames('A', 15, 5, kb) + frames('A', 4, 0, van5)
+             + line("- {v5 kb} @1010x507")},
+        {1, 2, line("B6 {kb} @1010x687") + frames('B', 5, 0, kb) + frames('D', 0, 3, hybrid) + line("- " + hybrid)},
+        {2, 1, frames('D', 3, 0, hybrid) + frames('B', 0, 6, kb) + line("- {vs kb} @1010x507")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        open(c.from);
+        takeSizes();
+        instance.plugin().setParameter(kMode, (float)c.to);
+        EXPECT_EQ(traceUntilSettled(), c.trace);
+        EXPECT_EQ(panel().getMode(), c.to);
+        EXPECT_EQ(panel().getPanelOffset(), c.to == 2 ? 0 : 180);
+        instance.host.dispatch(vst::effEditClose);
+    }
+}
+
+TEST_F(MainPanelTest, WithoutAnimationsAChangeShowsTheNewLayoutAtOnce)
+{
+    open(0, false);
+    takeSizes();
+    instance.plugin().setParameter(kMode, 2.0f);
+    EXPECT_EQ(traceUntilSettled(), std::vector<std::string> {"- {hyb v5 kb} @1010x687"});
+    instance.plugin().setParameter(kMode, 1.0f);
+    EXPECT_EQ(traceUntilSettled(), std::vector<std::string> {"- {vs kb} @1010x507"});
+}
+
+TEST_F(MainPanelTest, AChangeDuringATransitionStartsFromTheNewCurrentModeAndLetsTheRunningOneFinish)
+{
+    open(0);
+    instance.plugin().setParameter(kMode, 2.0f);
+    ABitmapAnim* van5Hybrid = panel().getAnimation(VanthorPanel::kVan5Hybrid);
+    while (van5Hybrid->getCurrentFrame() < 8)
+        tick();
+    takeSizes();
+    instance.plugin().setParameter(kMode, 1.0f);
+    tick();
+    EXPECT_EQ(panel().getMode(), 1);
+    EXPECT_TRUE(van5Hybrid->isPlaying()) << "the running animation keeps its run";
+    EXPECT_TRUE(panel().contains(van5Hybrid));
+    EXPECT_TRUE(panel().getAnimation(VanthorPanel::kHybridSettle)->isPlaying()) << "Hybrid -> VS starts";
+
+    const std::vector<std::string> trace = traceUntilSettled();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "- {vs kb} @1010x507");
+    for (int t = 0; t < VanthorPanel::kTransitionCount; ++t)
+        EXPECT_FALSE(panel().getAnimation((VanthorPanel::Transition)t)->isShown());
+    EXPECT_EQ(panel().getPanelOffset(), 180);
+}
+
+TEST_F(MainPanelTest, TheResizePreferenceIsTakenOnlyAtTheNextChange)
+{
+    open(0);
+    takeSizes();
+    instance.plugin().setParameter(kResize, 0.0f);
+    for (int i = 0; i < 10; ++i)
+        tick();
+    EXPECT_TRUE(takeSizes().empty());
+    EXPECT_EQ(panel().getPanelOffset(), 180);
+
+    instance.plugin().setParameter(kMode, 1.0f);
+    const std::vector<std::string> trace = traceUntilSettled();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "C12 {v5 kb} @1010x687");
+    EXPECT_EQ(trace.back(), "- {vs kb}");
+    EXPECT_EQ(panel().getPanelOffset(), 0);
+
+    instance.plugin().setParameter(kResize, 1.0f);
+    tick();
+    EXPECT_TRUE(takeSizes().empty());
+    instance.plugin().setParameter(kMode, 0.0f);
+    const std::vector<std::string> back = traceUntilSettled();
+    EXPECT_EQ(back.front(), "C0 {kb}");
+    EXPECT_EQ(back.back(), "- {v5 kb} @1010x507");
+}
+
+TEST_F(MainPanelTest, ALateTickThatEndsARunOnItsLastFrameStillSettles)
+{
+    open(1);
+    instance.plugin().setParameter(kMode, 2.0f);
+    ABitmapAnim* vsHybrid = panel().getAnimation(VanthorPanel::kVsHybrid);
+    while (vsHybrid->getCurrentFrame() != 1)
+        tick();
+    // The host stops idling for a while: the next tick reaches frame 0 and ends the run.
+    clock.advance(2000);
+    tick();
+    EXPECT_EQ(shown(), "D0 {hyb v5 kb}");
+    const std::vector<std::string> trace = traceUntilSettled();
+    EXPECT_EQ(trace.back(), "- {hyb v5 kb}");
+    EXPECT_FALSE(panel().isAnimating());
+}
+
+TEST_F(MainPanelTest, AModeOutsideTheRangeShowsTheNearestMode)
+{
+    struct Case
+    {
+        float value;
+        int mode;
+    };
+    const Case cases[] = {{7.0f, 2}, {-3.0f, 0}, {NAN, 0}, {1.9f, 1}, {2.5f, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        instance.plugin().setParameter(kMode, c.value);
+        ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
+        tick();
+        tick();
+        EXPECT_EQ(panel().getMode(), c.mode) << "read at open";
+        instance.plugin().setParameter(kMode, c.mode == 1 ? 0.0f : 1.0f);
+        traceUntilSettled();
+        editor().setParameter(kMode, c.value);
+        traceUntilSettled();
+        EXPECT_EQ(panel().getMode(), c.mode) << "told while open";
+        instance.host.dispatch(vst::effEditClose);
+    }
+}
+
+TEST_F(MainPanelTest, EachModeHoldsExactlyItsSubPanelsAtTheirPlaces)
+{
+    using Layout = VanthorPanelLayout;
+    struct Case
+    {
+        int mode;
+        std::vector<LayoutBox> boxes;
+    };
+    const Case cases[] = {
+        {0, {Layout::kVan5Panel, Layout::kKeyboardPanel}},
+        {1, {Layout::kVsPanel, Layout::kKeyboardPanel}},
+        {2, {Layout::kHybridVsPanel, Layout::kVan5Panel, Layout::kKeyboardPanel}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        open(c.mode);
+        const std::vector<AComponent*>& children = panel().getChildren();
+        ASSERT_EQ(children.size(), c.boxes.size());
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            const LayoutBox& box = c.boxes[i];
+            EXPECT_EQ(children[i]->getX(), box.x);
+            EXPECT_EQ(children[i]->getY(), box.y);
+            EXPECT_EQ(children[i]->getWidth(), box.width);
+            EXPECT_EQ(children[i]->getHeight(), box.height);
+        }
+        EXPECT_EQ(panel().getWidth(), Layout::kWidth);
+        EXPECT_EQ(panel().getHeight(), Layout::kHeight);
+        instance.host.dispatch(vst::effEditClose);
+    }
+}
+
+TEST_F(MainPanelTest, TheAboutAndEffectWindowsToggleAndExcludeEachOther)
+{
+    open(0);
+    VanthorGuiInterface* looks = editor().getGuiInterface();
+    VanthorAboutWindow* about = panel().getAboutWindow();
+    VanthorFxEditWindow* effects = panel().getFxEditWindow();
+
+    looks->showFxEditWindow();
+    EXPECT_TRUE(panel().isFxEditOpen());
+    EXPECT_TRUE(panel().contains(effects));
+    EXPECT_EQ(effects->getX(), 238);
+    EXPECT_EQ(effects->getY(), 0);
+    EXPECT_EQ(panel().getCaptured(), effects);
+
+    looks->showAboutWindow();
+    EXPECT_TRUE(panel().isAboutOpen());
+    EXPECT_FALSE(panel().isFxEditOpen());
+    EXPECT_FALSE(panel().contains(effects));
+    EXPECT_EQ(about->getX(), (1010 - about->getWidth()) / 2);
+    EXPECT_EQ(about->getY(), (660 - about->getHeight()) / 2);
+    EXPECT_EQ(panel().getCaptured(), about);
+
+    looks->showFxEditWindow();
+    EXPECT_FALSE(panel().isAboutOpen());
+    EXPECT_FALSE(panel().contains(about));
+    EXPECT_TRUE(panel().isFxEditOpen());
+
+    looks->showFxEditWindow();
+    EXPECT_FALSE(panel().isFxEditOpen()) << "a second request closes it";
+    looks->showAboutWindow();
+    looks->showAboutWindow();
+    EXPECT_FALSE(panel().isAboutOpen());
+    EXPECT_FALSE(panel().contains(about));
+
+    looks->showAboutWindow();
+    instance.plugin().setParameter(kMode, 1.0f);
+    tick();
+    EXPECT_FALSE(panel().isAboutOpen()) << "a mode change closes the windows";
+
+    for (int mode : {1, 2})
+    {
+        SCOPED_TRACE(mode);
+        instance.plugin().setParameter(kMode, (float)mode);
+        traceUntilSettled();
+        looks->showFxEditWindow();
+        EXPECT_FALSE(panel().isFxEditOpen()) << "the VS layouts show their effect page instead";
+        EXPECT_FALSE(panel().contains(effects));
+    }
+}
+
+TEST_F(MainPanelTest, ClosingForgetsThePanelAndAModeThatWasNotShownYet)
+{
+    instance.plugin().setParameter(kMode, 2.0f);
+    instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr);
+    // Closed before the first idle could hand the mode over.
+    instance.host.dispatch(vst::effEditClose);
+    EXPECT_EQ(editor().getPanel(), nullptr);
+    tick();
+    tick();
+
+    instance.plugin().setParameter(kMode, 1.0f);
+    instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr);
+    tick();
+    tick();
+    EXPECT_EQ(panel().getMode(), 1) << "the mode read at this open";
+    instance.host.dispatch(vst::effEditClose);
+}
