@@ -47,9 +47,21 @@ public:
     {
         CRect inside = area;
         inside.bound(clip);
+        if (mode != kCopyMode)
+        {
+            for (int y = inside.top; y < inside.bottom; ++y)
+                for (int x = inside.left; x < inside.right; ++x)
+                    put(x, y, color);
+            return;
+        }
+        juce::PixelARGB value;
+        value.setARGB(255, color.red, color.green, color.blue);
         for (int y = inside.top; y < inside.bottom; ++y)
-            for (int x = inside.left; x < inside.right; ++x)
-                put(x, y, color);
+        {
+            juce::uint8* pixel = data.getPixelPointer(inside.left, y);
+            for (int x = inside.left; x < inside.right; ++x, pixel += data.pixelStride)
+                *reinterpret_cast<juce::PixelARGB*>(pixel) = value;
+        }
     }
 
     const CRect& getClip() const { return clip; }

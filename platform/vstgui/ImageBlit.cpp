@@ -1,5 +1,7 @@
 #include "platform/vstgui/ImageBlit.h"
 
+#include <cstring>
+
 namespace imageblit
 {
 
@@ -20,6 +22,16 @@ inline void lay(juce::PixelARGB& pixel, const juce::PixelARGB& source, int alpha
     pixel.setARGB(255, (juce::uint8)(scale(source.getRed(), alpha) + scale(pixel.getRed(), keep)),
                   (juce::uint8)(scale(source.getGreen(), alpha) + scale(pixel.getGreen(), keep)),
                   (juce::uint8)(scale(source.getBlue(), alpha) + scale(pixel.getBlue(), keep)));
+}
+
+// Whether every pixel of a packed row of premultiplied ARGB pixels has full alpha.
+bool isOpaqueRow(const juce::uint8* row, int count)
+{
+    const auto* pixels = reinterpret_cast<const juce::PixelARGB*>(row);
+    bool opaque = true;
+    for (int i = 0; i < count; ++i)
+        opaque &= pixels[i].getAlpha() == 255;
+    return opaque;
 }
 
 } // namespace
@@ -43,38 +55,62 @@ void copy(const juce::Image& source, const CPoint& srcOffset, CDrawContext& dest
 
     const juce::Image::BitmapData from(source, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to(dest.getImage(), juce::Image::BitmapData::readWrite);
+    // Row by row, with the mode chosen once per row; an opaque source pixel comes out as itself
+    // in every mode but the keyed one, whose key it may be.
+    const int count = visible.right - visible.left;
+    const bool packed = from.pixelStride == (int)sizeof(juce::PixelARGB) && to.pixelStride == (int)sizeof(juce::PixelARGB);
+    const bool opaqueCopies = mode == Mode::copy || mode == Mode::over || (mode == Mode::blend && alpha == 255);
     for (int y = visible.top; y < visible.bottom; ++y)
-        for (int x = visible.left; x < visible.right; ++x)
+    {
+        const juce::uint8* src = from.getPixelPointer(visible.left + shiftX, y + shiftY);
+        juce::uint8* out = to.getPixelPointer(visible.left, y);
+        if (packed && opaqueCopies && isOpaqueRow(src, count))
         {
-            const auto& src = *reinterpret_cast<const juce::PixelARGB*>(from.getPixelPointer(x + shiftX, y + shiftY));
-            auto& pixel = *reinterpret_cast<juce::PixelARGB*>(to.getPixelPointer(x, y));
+            std::memcpy(out, src, (size_t)count * sizeof(juce::PixelARGB));
+            continue;
+        }
+        for (int i = 0; i < count; ++i, src += from.pixelStride, out += to.pixelStride)
+        {
+            const auto& source = *reinterpret_cast<const juce::PixelARGB*>(src);
+            auto& pixel = *reinterpret_cast<juce::PixelARGB*>(out);
+            const bool opaque = source.getAlpha() == 255;
             switch (mode)
             {
             case Mode::copy:
             {
-                juce::PixelARGB straight = src;
-                if (straight.getAlpha() != 255)
+                juce::PixelARGB straight = source;
+                if (!opaque)
                     straight.unpremultiply();
                 pixel.setARGB(255, straight.getRed(), straight.getGreen(), straight.getBlue());
                 break;
             }
             case Mode::keyedOver:
             {
-                juce::PixelARGB straight = src;
+                juce::PixelARGB straight = source;
                 straight.unpremultiply();
                 if (straight.getRed() == key.red && straight.getGreen() == key.green && straight.getBlue() == key.blue)
                     break;
-                lay(pixel, src, 255);
+                if (opaque)
+                    pixel = source;
+                else
+                    lay(pixel, source, 255);
                 break;
             }
             case Mode::over:
-                lay(pixel, src, 255);
+                if (opaque)
+                    pixel = source;
+                else
+                    lay(pixel, source, 255);
                 break;
             case Mode::blend:
-                lay(pixel, src, alpha);
+                if (opaque && alpha == 255)
+                    pixel = source;
+                else
+                    lay(pixel, source, alpha);
                 break;
             }
         }
+    }
 }
 
 } // namespace imageblit
