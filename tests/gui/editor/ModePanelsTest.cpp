@@ -461,18 +461,20 @@ TEST_F(ModePanelsTest, TabButtonsAndPagesDifferBetweenTheVsAndHybridLayouts)
 TEST_F(ModePanelsTest, TheVoiceChoiceFollowsTheVoiceCountFromCreation)
 {
     instance.plugin().setParameter(192, 3.0f); // four voices
+    // The editor's main panel holds two VS panels of its own.
+    const int before = looks->countReceptors(211);
     auto first = std::make_unique<VSPanel>(bridge, looks, 0, kVsY, false);
     EXPECT_EQ(menuOf(*first->getVoiceChoice()), (Lines {"All", "1", "2", "3", "4"}));
 
     VSPanel second(bridge, looks, 0, 0, true);
-    EXPECT_EQ(looks->countReceptors(211), 2);
+    EXPECT_EQ(looks->countReceptors(211), before + 2);
     bridge->setParameter(192, 1.0f);
     looks->parameterChanged(192, 1.0f);
     EXPECT_EQ(menuOf(*first->getVoiceChoice()), (Lines {"All", "1", "2"}));
     EXPECT_EQ(menuOf(*second.getVoiceChoice()), (Lines {"All", "1", "2"}));
 
     first.reset();
-    EXPECT_EQ(looks->countReceptors(211), 1);
+    EXPECT_EQ(looks->countReceptors(211), before + 1);
     looks->parameterChanged(192, 0.0f);
     EXPECT_EQ(menuOf(*second.getVoiceChoice()), (Lines {"All", "1"}));
 }

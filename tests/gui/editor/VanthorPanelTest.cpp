@@ -1,3 +1,4 @@
+#include "gui/editor/EffectTab.h"
 #include "gui/editor/KeybPanel.h"
 #include "gui/editor/VSPanel.h"
 #include "gui/editor/Van5Panel.h"
@@ -5,11 +6,12 @@
 #include "gui/editor/VanthorFxEditWindow.h"
 #include "gui/editor/VanthorGuiInterface.h"
 #include "gui/editor/VanthorPanel.h"
-#include "gui/editor/VanthorPanelLayout.h"
 #include "gui/framework/ABitmapAnim.h"
 #include "gui/framework/AFrame.h"
+#include "gui/framework/ATabbedPanel.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
+#include "tests/gui/support/TreeDump.h"
 
 #include <gtest/gtest.h>
 
@@ -320,33 +322,23 @@ TEST_F(MainPanelTest, AModeOutsideTheRangeShowsTheNearestMode)
 
 TEST_F(MainPanelTest, EachModeHoldsExactlyItsSubPanelsAtTheirPlaces)
 {
-    using Layout = VanthorPanelLayout;
     struct Case
     {
         int mode;
-        std::vector<LayoutBox> boxes;
+        std::vector<std::string> tree;
     };
     const Case cases[] = {
-        {0, {Layout::kVan5Panel, Layout::kKeyboardPanel}},
-        {1, {Layout::kVsPanel, Layout::kKeyboardPanel}},
-        {2, {Layout::kHybridVsPanel, Layout::kVan5Panel, Layout::kKeyboardPanel}},
+        {0, {"Van5Panel - 0,276,1010,174 -", "KeybPanel - 0,450,1010,210 -"}},
+        {1, {"VSPanel 211 0,217,1010,233 -", "KeybPanel - 0,450,1010,210 -"}},
+        {2, {"VSPanel 211 0,0,1010,276 -", "Van5Panel - 0,276,1010,174 -", "KeybPanel - 0,450,1010,210 -"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mode);
         open(c.mode);
-        const std::vector<AComponent*>& children = panel().getChildren();
-        ASSERT_EQ(children.size(), c.boxes.size());
-        for (size_t i = 0; i < children.size(); ++i)
-        {
-            const LayoutBox& box = c.boxes[i];
-            EXPECT_EQ(children[i]->getX(), box.x);
-            EXPECT_EQ(children[i]->getY(), box.y);
-            EXPECT_EQ(children[i]->getWidth(), box.width);
-            EXPECT_EQ(children[i]->getHeight(), box.height);
-        }
-        EXPECT_EQ(panel().getWidth(), Layout::kWidth);
-        EXPECT_EQ(panel().getHeight(), Layout::kHeight);
+        EXPECT_EQ(dumpTree(panel(), *editor().getGuiInterface()), c.tree);
+        EXPECT_EQ(panel().getWidth(), 1010);
+        EXPECT_EQ(panel().getHeight(), 660);
         instance.host.dispatch(vst::effEditClose);
     }
 }
@@ -395,9 +387,12 @@ TEST_F(MainPanelTest, TheAboutAndEffectWindowsToggleAndExcludeEachOther)
         SCOPED_TRACE(mode);
         instance.plugin().setParameter(kMode, (float)mode);
         traceUntilSettled();
+        VSPanel* vs = mode == 1 ? panel().getVsPanel() : panel().getHybridVsPanel();
+        vs->getTabs()->selectTab(0);
         looks->showFxEditWindow();
         EXPECT_FALSE(panel().isFxEditOpen()) << "the VS layouts show their effect page instead";
         EXPECT_FALSE(panel().contains(effects));
+        EXPECT_NE(dynamic_cast<EffectTab*>(vs->getTabs()->getCurrentTab()), nullptr);
     }
 }
 
