@@ -112,7 +112,7 @@ TEST_F(PluginEditorHost, ToolRunsTheStepsGivenOnItsCommandLine)
     plugin.reset();
     const std::filesystem::path picture = scratch.path() / "editor.png";
     const std::string command = std::string(VANTHOR_EDITORHOST_PATH) + " " + VANTHOR_PLUGIN_PATH
-                                + " --step open --step 'idle 3' --step size --step 'grab " + picture.string()
+                                + " --step open --step 'idle 10' --step size --step 'grab " + picture.string()
                                 + "' --step close --step children 2>&1";
     FILE* tool = popen(command.c_str(), "r");
     ASSERT_NE(tool, nullptr);
@@ -121,9 +121,11 @@ TEST_F(PluginEditorHost, ToolRunsTheStepsGivenOnItsCommandLine)
     while (fgets(buffer, sizeof buffer, tool) != nullptr)
         output += buffer;
     EXPECT_EQ(pclose(tool), 0) << output;
-    EXPECT_EQ(output, "size 1010 687\nchildren 0\n");
+    // A new instance plays the Van5 mode, whose layout hides the top 180 rows: the editor asks
+    // for the smaller window as soon as it shows the mode.
+    EXPECT_EQ(output, "resized 1010 507\nsize 1010 507\nchildren 0\n");
 
     const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(picture.string()));
     EXPECT_EQ(image.getWidth(), 1010);
-    EXPECT_EQ(image.getHeight(), 687);
+    EXPECT_EQ(image.getHeight(), 507);
 }
