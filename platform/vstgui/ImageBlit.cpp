@@ -24,14 +24,24 @@ inline void lay(juce::PixelARGB& pixel, const juce::PixelARGB& source, int alpha
                   (juce::uint8)(scale(source.getBlue(), alpha) + scale(pixel.getBlue(), keep)));
 }
 
-// Whether every pixel of a packed row of premultiplied ARGB pixels has full alpha.
+// Whether every pixel of a packed row of premultiplied ARGB pixels has full alpha: the pixels
+// are and-ed together as words and the alpha bits of the result looked at.
 bool isOpaqueRow(const juce::uint8* row, int count)
 {
-    const auto* pixels = reinterpret_cast<const juce::PixelARGB*>(row);
-    bool opaque = true;
+    static const juce::uint32 alphaBits = [] {
+        const juce::PixelARGB opaque(255, 0, 0, 0);
+        juce::uint32 word = 0;
+        std::memcpy(&word, &opaque, sizeof word);
+        return word;
+    }();
+    juce::uint32 all = ~juce::uint32 {0};
     for (int i = 0; i < count; ++i)
-        opaque &= pixels[i].getAlpha() == 255;
-    return opaque;
+    {
+        juce::uint32 word = 0;
+        std::memcpy(&word, row + i * sizeof word, sizeof word);
+        all &= word;
+    }
+    return (all & alphaBits) == alphaBits;
 }
 
 } // namespace
