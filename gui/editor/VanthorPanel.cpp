@@ -16,6 +16,7 @@
 #include "platform/vstgui/CDrawContext.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -68,6 +69,32 @@ constexpr TransitionStrip kStrips[] = {
 int lastFrame(VanthorPanel::Transition transition)
 {
     return kStrips[transition].frames - 1;
+}
+
+// Whether every pixel of the picture has full alpha; the pixels of each row are and-ed together
+// as words and the alpha bits of the result looked at.
+bool isOpaque(const juce::Image& image)
+{
+    if (image.getFormat() != juce::Image::ARGB)
+        return image.getFormat() == juce::Image::RGB;
+    const juce::PixelARGB opaque(255, 0, 0, 0);
+    juce::uint32 alphaBits = 0;
+    std::memcpy(&alphaBits, &opaque, sizeof alphaBits);
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    for (int row = 0; row < image.getHeight(); ++row)
+    {
+        const juce::uint8* pixel = pixels.getLinePointer(row);
+        juce::uint32 all = ~juce::uint32 {0};
+        for (int column = 0; column < image.getWidth(); ++column, pixel += pixels.pixelStride)
+        {
+            juce::uint32 word = 0;
+            std::memcpy(&word, pixel, sizeof word);
+            all &= word;
+        }
+        if ((all & alphaBits) != alphaBits)
+            return false;
+    }
+    return true;
 }
 
 void place(AComponent* component, const LayoutBox& box)
@@ -196,6 +223,9 @@ void VanthorPanel::parameterChanged(int index, float value)
 void VanthorPanel::showBackground(int picture)
 {
     background = BitmapCache::getBitmap(picture);
+    // An opaque picture of the panel's size hides the fill under it, which can then be left out.
+    const juce::Image& image = background->getImage();
+    backgroundCovers = image.isValid() && image.getWidth() >= width && image.getHeight() >= height && isOpaque(image);
 }
 
 void VanthorPanel::addHybridPanels()
@@ -427,8 +457,11 @@ void VanthorPanel::drawBackground(CDrawContext* context, const CRect& rect, cons
     // During a transition the animation frame under a panel is its background.
     if (animating)
         return;
-    context->setFillColor(kBlackCColor);
-    context->fillRect(rect);
+    if (!backgroundCovers || alpha != 255)
+    {
+        context->setFillColor(kBlackCColor);
+        context->fillRect(rect);
+    }
     if (background != nullptr)
         background->drawAlphaBlend(context, rect, {offset.h + x, offset.v + y}, static_cast<unsigned char>(alpha));
 }

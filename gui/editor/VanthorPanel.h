@@ -99,6 +99,7 @@ private:
     VanthorInterface* parameterBridge;
     VanthorGuiInterface* guiBridge;
     CBitmap* background = nullptr;
+    bool backgroundCovers = false;
     Van5Panel* van5Panel = nullptr;
     VSPanel* vsPanel = nullptr;
     VSPanel* hybridVsPanel = nullptr;
