@@ -14,9 +14,9 @@
 #include "gui/framework/BitmapCache.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/ImageBlit.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -69,32 +69,6 @@ constexpr TransitionStrip kStrips[] = {
 int lastFrame(VanthorPanel::Transition transition)
 {
     return kStrips[transition].frames - 1;
-}
-
-// Whether every pixel of the picture has full alpha; the pixels of each row are and-ed together
-// as words and the alpha bits of the result looked at.
-bool isOpaque(const juce::Image& image)
-{
-    if (image.getFormat() != juce::Image::ARGB)
-        return image.getFormat() == juce::Image::RGB;
-    const juce::PixelARGB opaque(255, 0, 0, 0);
-    juce::uint32 alphaBits = 0;
-    std::memcpy(&alphaBits, &opaque, sizeof alphaBits);
-    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    for (int row = 0; row < image.getHeight(); ++row)
-    {
-        const juce::uint8* pixel = pixels.getLinePointer(row);
-        juce::uint32 all = ~juce::uint32 {0};
-        for (int column = 0; column < image.getWidth(); ++column, pixel += pixels.pixelStride)
-        {
-            juce::uint32 word = 0;
-            std::memcpy(&word, pixel, sizeof word);
-            all &= word;
-        }
-        if ((all & alphaBits) != alphaBits)
-            return false;
-    }
-    return true;
 }
 
 void place(AComponent* component, const LayoutBox& box)
@@ -225,7 +199,8 @@ void VanthorPanel::showBackground(int picture)
     background = BitmapCache::getBitmap(picture);
     // An opaque picture of the panel's size hides the fill under it, which can then be left out.
     const juce::Image& image = background->getImage();
-    backgroundCovers = image.isValid() && image.getWidth() >= width && image.getHeight() >= height && isOpaque(image);
+    backgroundCovers =
+        image.isValid() && image.getWidth() >= width && image.getHeight() >= height && imageblit::isOpaque(image);
 }
 
 void VanthorPanel::addHybridPanels()

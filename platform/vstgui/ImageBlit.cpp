@@ -46,6 +46,19 @@ bool isOpaqueRow(const juce::uint8* row, int count)
 
 } // namespace
 
+bool isOpaque(const juce::Image& image)
+{
+    if (image.getFormat() != juce::Image::ARGB)
+        return image.isValid() && image.getFormat() == juce::Image::RGB;
+    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
+    if (pixels.pixelStride != (int)sizeof(juce::PixelARGB))
+        return false;
+    for (int row = 0; row < image.getHeight(); ++row)
+        if (!isOpaqueRow(pixels.getLinePointer(row), image.getWidth()))
+            return false;
+    return true;
+}
+
 void copy(const juce::Image& source, const CPoint& srcOffset, CDrawContext& dest, const CRect& destRect, Mode mode,
           const CColor& key, int alpha)
 {

@@ -18,4 +18,7 @@ enum class Mode
 void copy(const juce::Image& source, const CPoint& srcOffset, CDrawContext& dest, const CRect& destRect, Mode mode,
           const CColor& key = {}, int alpha = 255);
 
+// Whether every pixel of the picture has full alpha (pictures without an alpha channel always do).
+bool isOpaque(const juce::Image& image);
+
 } // namespace imageblit

@@ -1,6 +1,7 @@
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/COffscreenContext.h"
+#include "platform/vstgui/ImageBlit.h"
 #include "tests/gui/support/HeadlessFrame.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,26 @@ TEST(DrawContextTest, BitmapsAreCopiedOneForOneKeyedAndBlended)
                 EXPECT_EQ(pixelOf(target, x, y), drawn ? pixelOf(source, sx, sy) : kGround) << x << "," << y;
             }
     }
+}
+
+// Whole opaque rows are copied at once; a row with one see-through pixel is still laid over
+// pixel by pixel.
+TEST(DrawContextTest, OpaquenessIsTakenRowByRow)
+{
+    juce::Image picture = pattern(8, 2);
+    EXPECT_TRUE(imageblit::isOpaque(picture));
+    picture.setPixelAt(5, 1, juce::Colours::transparentBlack);
+    EXPECT_FALSE(imageblit::isOpaque(picture));
+    EXPECT_TRUE(imageblit::isOpaque(juce::Image(juce::Image::RGB, 4, 4, true)));
+    EXPECT_FALSE(imageblit::isOpaque(juce::Image()));
+
+    juce::Image target = canvas(8, 2);
+    CDrawContext context(target);
+    CBitmap bitmap(picture);
+    bitmap.draw(&context, {0, 0, 8, 2});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(pixelOf(target, x, y), x == 5 && y == 1 ? kGround : pixelOf(picture, x, y)) << x << "," << y;
 }
 
 TEST(DrawContextTest, TransparentDrawLeavesPureGreenOutAndAlphaBlendGivesTheMean)
