@@ -17,7 +17,7 @@ TEST(EditorScript, ReadsEveryStepAndRefusesMistypedOnes)
     const char* valid[] = {
         "open", "close", "idle 10", "wait 250", "move 5 6", "click 100 200", "click 100 200 right shift control alt",
         "doubleclick 3 4 middle", "drag 1 2 30 40 left alt", "set 3 0.25", "grab out.png", "grab  my editor.png ",
-        "children", "size", "log",
+        "grabscreen menu.png", "children", "size", "log",
     };
     for (const char* step : valid)
     {
@@ -44,6 +44,7 @@ TEST(EditorScript, ReadsEveryStepAndRefusesMistypedOnes)
         {"set 3 nan", "a parameter value is a number from 0 to 1: \"set 3 nan\""},
         {"set -1 0.5", "a parameter index cannot be negative: \"set -1 0.5\""},
         {"grab", "\"grab\" needs a file name"},
+        {"grabscreen", "\"grabscreen\" needs a file name"},
     };
     for (const auto& c : invalid)
     {

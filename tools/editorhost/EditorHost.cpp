@@ -166,10 +166,10 @@ void EditorHost::drag(juce::Point<int> from, juce::Point<int> to, MouseButton bu
     idle();
 }
 
-bool EditorHost::grabToPng(const std::string& path)
+bool EditorHost::grabToPng(const std::string& path, bool withOverlays)
 {
     error.clear();
-    const juce::Image image = window.grab();
+    const juce::Image image = window.grab(withOverlays);
     if (!image.isValid())
     {
         error = "the host window could not be grabbed (not shown, or not wholly on the screen)";

@@ -57,8 +57,9 @@ public:
     void drag(juce::Point<int> from, juce::Point<int> to, MouseButton button, const Modifiers& modifiers);
 
     juce::Image grab() const { return window.grab(); }
-    // False (with the reason in getError()) when nothing could be grabbed or written.
-    bool grabToPng(const std::string& path);
+    // False (with the reason in getError()) when nothing could be grabbed or written. With
+    // overlays, the menus and tooltips open above the window are in the picture.
+    bool grabToPng(const std::string& path, bool withOverlays = false);
 
     int countChildren() const { return window.countChildren(); }
     WindowSize getWindowSize() const { return window.getSize(); }

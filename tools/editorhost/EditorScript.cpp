@@ -74,8 +74,8 @@ bool EditorScript::add(const std::string& text, std::string& error)
     static const std::pair<const char*, Verb> verbs[] = {
         {"open", Verb::open},   {"close", Verb::close}, {"idle", Verb::idle},         {"wait", Verb::wait},
         {"move", Verb::move},   {"click", Verb::click}, {"doubleclick", Verb::doubleClick},
-        {"drag", Verb::drag},   {"set", Verb::set},     {"grab", Verb::grab},         {"children", Verb::children},
-        {"size", Verb::size},   {"log", Verb::log},
+        {"drag", Verb::drag},   {"set", Verb::set},     {"grab", Verb::grab},         {"grabscreen", Verb::grabScreen},
+        {"children", Verb::children}, {"size", Verb::size}, {"log", Verb::log},
     };
 
     const std::vector<std::string> words = splitWords(text);
@@ -199,14 +199,18 @@ bool EditorScript::add(const std::string& text, std::string& error)
         break;
 
     case Verb::grab:
+    case Verb::grabScreen:
+    {
         // The file name is the rest of the step, spaces and all.
-        step.path = text.substr(text.find("grab") + 4);
+        const std::string verb = step.verb == Verb::grab ? "grab" : "grabscreen";
+        step.path = text.substr(text.find(verb) + verb.size());
         step.path.erase(0, step.path.find_first_not_of(" \t"));
         step.path.erase(step.path.find_last_not_of(" \t\r") + 1);
         valid = !step.path.empty();
         if (!valid)
-            error = "\"grab\" needs a file name";
+            error = "\"" + verb + "\" needs a file name";
         break;
+    }
     }
     if (valid)
         steps.push_back(step);
@@ -281,7 +285,8 @@ bool EditorScript::runStep(const Step& step, EditorHost& host, std::ostream& out
         host.setParameter(step.index, step.value);
         break;
     case Verb::grab:
-        if (!host.grabToPng(step.path))
+    case Verb::grabScreen:
+        if (!host.grabToPng(step.path, step.verb == Verb::grabScreen))
             return fail(host.getError());
         break;
     case Verb::children: out << "children " << host.countChildren() << '\n'; break;
@@ -311,6 +316,7 @@ const char* EditorScript::stepHelp()
            "                              press at X1 Y1, move to X2 Y2 with the button held, release\n"
            "  set INDEX VALUE             set a parameter to a value from 0 to 1\n"
            "  grab FILE                   write the window's pixels to a PNG file\n"
+           "  grabscreen FILE             the same with the menus and tooltips open above the window\n"
            "  children                    print \"children N\", the window's X children\n"
            "  size                        print \"size W H\", the window's size\n"
            "  log                         print the plug-in's requests so far, one per line\n";

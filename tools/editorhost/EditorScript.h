@@ -43,6 +43,7 @@ private:
         drag,
         set,
         grab,
+        grabScreen,
         children,
         size,
         log,

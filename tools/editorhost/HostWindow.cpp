@@ -172,18 +172,19 @@ int HostWindow::countChildren() const
     return (int)count;
 }
 
-juce::Image HostWindow::grab() const
+juce::Image HostWindow::grab(bool withOverlays) const
 {
     if (window == 0)
         return {};
     XWindowAttributes attributes {};
     XGetWindowAttributes(display, window, &attributes);
+    const juce::Point<int> origin = withOverlays ? toScreen({0, 0}) : juce::Point<int>();
 
     XImage* pixels = nullptr;
     {
         ScopedErrorTrap trap(display);
-        pixels = XGetImage(display, window, 0, 0, (unsigned)attributes.width, (unsigned)attributes.height,
-                           AllPlanes, ZPixmap);
+        pixels = XGetImage(display, withOverlays ? DefaultRootWindow(display) : window, origin.x, origin.y,
+                           (unsigned)attributes.width, (unsigned)attributes.height, AllPlanes, ZPixmap);
         if (trap.failed() && pixels != nullptr)
         {
             XDestroyImage(pixels);

@@ -46,8 +46,9 @@ public:
     int countChildren() const;
 
     // The window's pixels, its children's included, as an opaque ARGB image; a null image when
-    // the window is not shown or not wholly on the screen.
-    juce::Image grab() const;
+    // the window is not shown or not wholly on the screen. With overlays, what the screen shows
+    // in the window's place: menus and tooltips open above it included.
+    juce::Image grab(bool withOverlays = false) const;
 
     // A point of the window in the coordinates of the root window.
     juce::Point<int> toScreen(juce::Point<int> point) const;
