@@ -31,40 +31,13 @@ constexpr int kFramesPerSecond = 5;
 constexpr int kFxEditX = 238;
 constexpr int kFxEditY = 0;
 
-// Frame names at which panels arrive and leave.
-constexpr char kAddVan5[] = "addv5";
-constexpr char kRemoveVan5[] = "removev5";
-constexpr char kAddHybrid[] = "addhyb";
-constexpr char kRemoveHybrid[] = "removehyb";
 // What follows the end of a run: the settling into the Hybrid layout, and the two ways out of it.
 constexpr char kTrapOn[] = "trapon";
 constexpr char kTrapOffVan5[] = "trapoff5";
 constexpr char kTrapOffVs[] = "trapoffvs";
 
-struct NamedFrame
-{
-    int frame;
-    const char* name;
-};
-
-struct TransitionStrip
-{
-    int firstId;
-    int frames;
-    const NamedFrame* names;
-    int nameCount;
-};
-
-constexpr NamedFrame kVan5HybridNames[] = {{4, kAddVan5}, {5, kRemoveVan5}, {15, kRemoveHybrid}, {16, kAddHybrid}};
-constexpr NamedFrame kVan5VsNames[] = {{10, kRemoveVan5}, {11, kAddVan5}};
-
 // In the order of VanthorPanel::Transition.
-constexpr TransitionStrip kStrips[] = {
-    {3000, 17, kVan5HybridNames, 4},
-    {3021, 7, nullptr, 0},
-    {3028, 13, kVan5VsNames, 2},
-    {3017, 4, nullptr, 0},
-};
+constexpr Layout::TransitionStrip kStrips[] = {Layout::kVan5Hybrid, Layout::kVsHybrid, Layout::kVan5Vs, Layout::kSettle};
 
 int lastFrame(VanthorPanel::Transition transition)
 {
@@ -138,7 +111,7 @@ void VanthorPanel::createChildren()
 
     for (int t = 0; t < kTransitionCount; ++t)
     {
-        const TransitionStrip& strip = kStrips[t];
+        const Layout::TransitionStrip& strip = kStrips[t];
         auto* animation = new ABitmapAnim(strip.firstId, strip.frames);
         place(animation, Layout::kTransition);
         animation->addListener(this);
@@ -364,19 +337,19 @@ void VanthorPanel::actOn(const std::string& name)
         removeHybridPanels();
         vsHybrid->play(0, lastFrame(kVsHybrid), 1);
     }
-    else if (name == kAddVan5)
+    else if (name == Layout::kAddVan5)
     {
         if (mode == 0)
             add(van5Panel);
     }
-    else if (name == kRemoveVan5)
+    else if (name == Layout::kRemoveVan5)
         remove(van5Panel);
-    else if (name == kAddHybrid)
+    else if (name == Layout::kAddHybrid)
     {
         if (mode == 2)
             addHybridPanels();
     }
-    else if (name == kRemoveHybrid)
+    else if (name == Layout::kRemoveHybrid)
         removeHybridPanels();
 }
 

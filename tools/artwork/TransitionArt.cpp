@@ -10,6 +10,12 @@ namespace
 
 using Layout = VanthorPanelLayout;
 
+// The strips follow each other in the picture table: Van5 <-> Hybrid, settling, VS <-> Hybrid,
+// Van5 <-> VS.
+static_assert(Layout::kSettle.firstId == Layout::kVan5Hybrid.firstId + Layout::kVan5Hybrid.frames);
+static_assert(Layout::kVsHybrid.firstId == Layout::kSettle.firstId + Layout::kSettle.frames);
+static_assert(Layout::kVan5Vs.firstId == Layout::kVsHybrid.firstId + Layout::kVsHybrid.frames);
+
 float ease(float t)
 {
     t = juce::jlimit(0.0f, 1.0f, t);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/VanthorPanelLayout.h"
 #include "resources/BitmapInfo.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -19,11 +20,11 @@ public:
         juce::Image vs;
     };
 
-    static constexpr int kFirstId = 3000;
-    static constexpr int kVan5HybridFrames = 17;
-    static constexpr int kSettleFrames = 4;
-    static constexpr int kVsHybridFrames = 7;
-    static constexpr int kVan5VsFrames = 13;
+    static constexpr int kFirstId = VanthorPanelLayout::kVan5Hybrid.firstId;
+    static constexpr int kVan5HybridFrames = VanthorPanelLayout::kVan5Hybrid.frames;
+    static constexpr int kSettleFrames = VanthorPanelLayout::kSettle.frames;
+    static constexpr int kVsHybridFrames = VanthorPanelLayout::kVsHybrid.frames;
+    static constexpr int kVan5VsFrames = VanthorPanelLayout::kVan5Vs.frames;
 
     static juce::Image draw(const resources::BitmapInfo& info, const Backgrounds& backgrounds);
 
