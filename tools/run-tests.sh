@@ -12,8 +12,7 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 # Line tables only in every test tree: failures still point at file and line, and the builds are
 # lighter on a small machine.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTHOR_OPTIMISATION_FLAGS="-O2 -g1"
 ninja -C build -j "$jobs"
 xvfb-run -a ctest --test-dir build -j "$jobs" --timeout 600
 
@@ -23,7 +22,7 @@ sanitized() {
   # The pictures are drawn by the normal build's generator: no sanitized copy of it is built.
   # Light optimisation: the sanitized trees build in about two thirds of the time.
   cmake -S . -B "build-$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTHOR_SANITIZER="$sanitizer" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DVANTHOR_OPTIMISATION_FLAGS="-O1 -g1" \
     -DVANTHOR_BUILD_BENCH=OFF -DVANTHOR_ARTWORK_TOOL="$PWD/build/tools/artwork/vanthor-artwork"
   # shellcheck disable=SC2086
   ninja -C "build-$name" -j "$jobs" $targets
