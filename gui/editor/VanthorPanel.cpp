@@ -23,9 +23,9 @@ namespace
 
 using Layout = VanthorPanelLayout;
 
-constexpr int kHybridBackground = 1000;
-constexpr int kVan5Background = 1001;
-constexpr int kVsBackground = 1002;
+// Per mode (Van5, VS, Hybrid): its background picture and the rows it hides above it.
+constexpr int kBackgrounds[] = {1001, 1002, 1000};
+constexpr int kOffsets[] = {Layout::kCompactOffset, Layout::kCompactOffset, 0};
 
 constexpr int kFramesPerSecond = 5;
 constexpr int kFxEditX = 238;
@@ -167,13 +167,14 @@ void VanthorPanel::parameterChanged(int index, float value)
     }
 }
 
-void VanthorPanel::showBackground(int picture)
+void VanthorPanel::showModeBackground()
 {
-    background = BitmapCache::getBitmap(picture);
+    background = BitmapCache::getBitmap(kBackgrounds[mode]);
     // An opaque picture of the panel's size hides the fill under it, which can then be left out.
     const juce::Image& image = background->getImage();
     backgroundCovers =
         image.isValid() && image.getWidth() >= width && image.getHeight() >= height && imageblit::isOpaque(image);
+    setPanelOffset(kOffsets[mode]);
 }
 
 void VanthorPanel::addHybridPanels()
@@ -208,28 +209,14 @@ void VanthorPanel::setMode(int newMode, bool deferred)
     if (!animationsOn || oldMode < 0)
     {
         mode = newMode;
-        switch (mode)
-        {
-        case 0:
-            showBackground(kVan5Background);
+        if (mode == 0)
             add(van5Panel);
-            add(keybPanel);
-            setPanelOffset(Layout::kCompactOffset);
-            break;
-        case 1:
-            showBackground(kVsBackground);
+        else if (mode == 1)
             add(vsPanel);
-            add(keybPanel);
-            setPanelOffset(Layout::kCompactOffset);
-            break;
-        default:
-            showBackground(kHybridBackground);
-            add(hybridVsPanel);
-            add(van5Panel);
-            add(keybPanel);
-            setPanelOffset(0);
-            break;
-        }
+        else
+            addHybridPanels();
+        add(keybPanel);
+        showModeBackground();
     }
     else
     {
@@ -356,22 +343,9 @@ void VanthorPanel::actOn(const std::string& name)
 void VanthorPanel::settle(ABitmapAnim* animation)
 {
     animation->setVisible(false);
-    switch (mode)
-    {
-    case 0:
-        showBackground(kVan5Background);
-        setPanelOffset(Layout::kCompactOffset);
-        break;
-    case 1:
-        showBackground(kVsBackground);
+    if (mode == 1)
         add(vsPanel);
-        setPanelOffset(Layout::kCompactOffset);
-        break;
-    default:
-        showBackground(kHybridBackground);
-        setPanelOffset(0);
-        break;
-    }
+    showModeBackground();
     invalidate();
 }
 

@@ -88,7 +88,8 @@ public:
 private:
     void createChildren();
     void restartPreloading();
-    void showBackground(int picture);
+    // The current mode's background picture and panel offset.
+    void showModeBackground();
     void addHybridPanels();
     void removeHybridPanels();
     void startTransition(int from, int to);
