@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/BlockLoops.h"
+#include "engine/JitterSequence.h"
 #include "engine/PitchRatioTable.h"
 #include "engine/RampTable44.h"
 #include "engine/RampTable48.h"
@@ -33,7 +34,6 @@ constexpr float kNoiseScale = 4.656613e-10f;
 constexpr float kDefaultWanderSmoothing = 0.000002f;
 
 constexpr float kStartPhaseGain = 0.9999f;
-constexpr float kJitterGain = 0.98f;
 // Long-run mean of the jitter generator's values. The sawtooth heights also advance the phase
 // at each wrap, so they jitter around 1 and the pitch stays true on average.
 constexpr float kJitterMean = 0.5983f;
@@ -57,6 +57,17 @@ void flushTiny(float& value)
     if (std::fabs(value) < kTinyValue)
     {
         value = 0.0f;
+    }
+}
+
+// Each jitter value sets the step heights of two samples.
+void fillJitter(float* __restrict saw, float* __restrict pulse, const float* __restrict values, float sawDepth,
+                float pulseDepth)
+{
+    for (int i = 0; i < jitter::kValuesPerBlock; ++i)
+    {
+        saw[2 * i] = saw[2 * i + 1] = 1.0f - (values[i] - kJitterMean) * sawDepth;
+        pulse[2 * i] = pulse[2 * i + 1] = 1.0f - values[i] * pulseDepth;
     }
 }
 
@@ -159,8 +170,12 @@ int COscillator::init(int voice, int number, SignalBufferPool* bufferPool)
 
     startPhaseValue = static_cast<double>(static_cast<float>(number) * 0.2f);
     startPhaseGain = static_cast<double>(kStartPhaseGain);
-    jitterGain = kJitterGain;
-    jitterValue = static_cast<float>(number) * 0.01f;
+    // A voice numbers its oscillators from 1; the jitter runs exist for the numbers it uses.
+    const int run = std::clamp(number, 0, jitter::kNumbers - 1);
+    jitterSequence = jitter::kSequences[run];
+    jitterIndex = 0;
+    jitterCycle = jitter::kShapes[run].cycle;
+    jitterEnd = jitter::kShapes[run].runIn + jitterCycle;
     spread = static_cast<float>((3 * voice + number) % 32) / 32.0f;
 
     setSampleRate();
@@ -200,6 +215,7 @@ void COscillator::setSampleRate()
     oversampledRate = static_cast<float>(oversampling) * rate;
     dcPole = std::pow(10.0f, kDcBlockerExponent / rate);
     dcPoleComplement = 1.0f - dcPole;
+    keptFrequency = 0.0f;
 }
 
 void COscillator::setType(int newType)
@@ -616,20 +632,12 @@ void COscillator::updateJitter()
             break;
         }
     }
-    for (int i = 0; i < kBlockSize / 2; ++i)
+    fillJitter(sawJitter + kLookAhead, pulseJitter + kLookAhead, jitterSequence + jitterIndex + 1, sawDepth,
+               pulseDepth);
+    jitterIndex += jitter::kValuesPerBlock;
+    if (jitterIndex >= jitterEnd)
     {
-        jitterValue = 4.0f * jitterGain * jitterValue * (1.0f - jitterValue);
-        if (jitterValue < 1e-6f)
-        {
-            jitterValue = 1e-5f;
-        }
-        else if (jitterValue > 0.999999f)
-        {
-            jitterValue = 0.99999f;
-        }
-        const int at = kLookAhead + 2 * i;
-        sawJitter[at] = sawJitter[at + 1] = 1.0f - (jitterValue - kJitterMean) * sawDepth;
-        pulseJitter[at] = pulseJitter[at + 1] = 1.0f - jitterValue * pulseDepth;
+        jitterIndex -= jitterCycle;
     }
 }
 
@@ -666,8 +674,12 @@ COscillator::Destinations COscillator::prepareDestinations()
             clearBlock(d.triangle);
         }
     }
-    d.polyMod = destination(kPolyMod);
-    clearBlock(d.polyMod);
+    const OutputPort& polyMod = outputs[kPolyMod];
+    d.polyMod = polyMod.holders > 0 && polyMod.buffer != nullptr ? polyMod.buffer->samples : nullptr;
+    if (d.polyMod != nullptr)
+    {
+        clearBlock(d.polyMod);
+    }
     return d;
 }
 
@@ -685,7 +697,6 @@ void COscillator::resetBlock(const Destinations& d)
     clearBlock(d.sawtooth);
     clearBlock(d.pulse);
     clearBlock(d.triangle);
-    clearBlock(d.polyMod);
     outputs[kSync].clear();
 
     float* current = frequencies[currentFrequencies];
@@ -760,6 +771,19 @@ COscillator::StepGeometry COscillator::pulseGeometry(float f, float highWidth) c
     // lies wholly inside the step's taps.
     g.fallThreshold = (0.5 - static_cast<double>(g.highSteps) * g.invSteps) + 0.5 * g.inc;
     return g;
+}
+
+const COscillator::StepGeometry& COscillator::blockGeometry(float f, float highWidth)
+{
+    const float rate = gSampleRate;
+    if (f != keptFrequency || highWidth != keptWidth || rate != keptRate)
+    {
+        keptGeometry = pulseGeometry(f, highWidth);
+        keptFrequency = f;
+        keptWidth = highWidth;
+        keptRate = rate;
+    }
+    return keptGeometry;
 }
 
 int64_t COscillator::stepOffset(double phaseValue, const StepGeometry& g, int64_t subtract)
@@ -847,52 +871,85 @@ void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int p
     }
 }
 
-void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
+template <bool PerSample, bool Synced>
+void COscillator::runSteps(StepRun<double>& run, double* phases, float* square, bool sawtooth, bool pulse)
 {
-    const bool perSample = frequencyBlockRate[currentFrequencies] == 0;
     const float* f = frequencies[currentFrequencies];
-    const bool sawtooth = sawtoothOn != 0.0f;
-    const bool pulse = pulseOn != 0.0f;
-    StepGeometry g = pulseGeometry(frequency, prevPulseWidth);
-    // The running state is kept in locals: the output stores could otherwise alias it and
-    // force a reload on every sample.
-    StepRun<double> run {phase, pulseHigh, lastPulseHeight};
-    const float sawLevel = this->sawLevel;
-    const float pulseLevel = this->pulseLevel;
-
-    // The steps run sample by sample; the naive waves join the outputs afterwards, a block at a
-    // time.
-    float saw[kBlockSize];
-    float sawBelow[kBlockSize];
-    float square[kBlockSize];
+    StepGeometry g = blockGeometry(frequency, prevPulseWidth);
     float geometryFrequency = frequency;
     for (int n = 0; n < kBlockSize; ++n)
     {
         // A held pitch repeats its frequency sample after sample; its geometry is kept.
-        if (perSample && f[n] != geometryFrequency)
+        if (PerSample && f[n] != geometryFrequency)
         {
             geometryFrequency = f[n];
             g = pulseGeometry(geometryFrequency, prevPulseWidth);
         }
-        advanceSteps(run, g, n, syncActive ? syncCopy[n] : 0.0f, perSample, kTaps, sawtooth, pulse);
-        saw[n] = static_cast<float>(run.phase);
-        sawBelow[n] = static_cast<float>(run.phase - 0.5);
+        advanceSteps(run, g, n, Synced ? syncCopy[n] : 0.0f, PerSample, kTaps, sawtooth, pulse);
+        phases[n] = run.phase;
         square[n] = run.high != 0 ? 0.5f : -0.5f;
+    }
+}
+
+namespace
+{
+void addScaledPhases(float* __restrict out, const double* __restrict phases, float gain)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] += gain * static_cast<float>(phases[n]);
+    }
+}
+
+// The poly-mod copy takes the waves below zero: the sawtooth half a unit down, the pulse from
+// -1 to 0.
+void addPolyMod(float* __restrict out, const double* __restrict phases, const float* __restrict square,
+                float sawLevel, float pulseLevel, bool sawtooth, bool pulse)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float sawPart = sawtooth ? sawLevel * static_cast<float>(phases[n] - 0.5) : 0.0f;
+        const float pulsePart = pulse ? pulseLevel * (square[n] - 0.5f) : 0.0f;
+        out[n] += sawPart + pulsePart;
+    }
+}
+} // namespace
+
+void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
+{
+    const bool perSample = frequencyBlockRate[currentFrequencies] == 0;
+    const bool sawtooth = sawtoothOn != 0.0f;
+    const bool pulse = pulseOn != 0.0f;
+    // The running state is kept in locals: the output stores could otherwise alias it and
+    // force a reload on every sample.
+    StepRun<double> run {phase, pulseHigh, lastPulseHeight};
+
+    // The steps run sample by sample; the naive waves join the outputs afterwards, a block at a
+    // time.
+    double phases[kBlockSize];
+    float square[kBlockSize];
+    if (perSample)
+    {
+        syncActive ? runSteps<true, true>(run, phases, square, sawtooth, pulse)
+                   : runSteps<true, false>(run, phases, square, sawtooth, pulse);
+    }
+    else
+    {
+        syncActive ? runSteps<false, true>(run, phases, square, sawtooth, pulse)
+                   : runSteps<false, false>(run, phases, square, sawtooth, pulse);
     }
     // Where both go to one buffer, every sample still takes the sawtooth first.
     if (sawtooth)
     {
-        addScaled(d.sawtooth, saw, sawLevel);
+        addScaledPhases(d.sawtooth, phases, sawLevel);
     }
     if (pulse)
     {
         addScaled(d.pulse, square, pulseLevel);
     }
-    for (int n = 0; n < kBlockSize; ++n)
+    if (d.polyMod != nullptr)
     {
-        const float sawPart = sawtooth ? sawLevel * sawBelow[n] : 0.0f;
-        const float pulsePart = pulse ? pulseLevel * (square[n] - 0.5f) : 0.0f;
-        d.polyMod[n] += sawPart + pulsePart;
+        addPolyMod(d.polyMod, phases, square, sawLevel, pulseLevel, sawtooth, pulse);
     }
     phase = run.phase;
     pulseHigh = run.high;
@@ -935,7 +992,7 @@ void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive
     StepRun<float> run {static_cast<float>(phase), pulseHigh, lastPulseHeight};
     const bool nextPerSample = frequencyBlockRate[currentFrequencies ^ 1] == 0;
     float geometryFrequency = lookAheadFrequency(0);
-    StepGeometry g = pulseGeometry(geometryFrequency, pulseWidth);
+    StepGeometry g = blockGeometry(geometryFrequency, pulseWidth);
     for (int k = 0; k < kLookAhead; ++k)
     {
         if (lookAheadFrequency(k) != geometryFrequency)
@@ -1043,7 +1100,10 @@ void COscillator::renderTriangle(const Destinations& d)
             }
             const float value = static_cast<float>(4.0 * trianglePhase * trianglePhase - 0.5);
             d.triangle[n] += value;
-            d.polyMod[n] += value;
+            if (d.polyMod != nullptr)
+            {
+                d.polyMod[n] += value;
+            }
         }
         return;
     }
@@ -1059,7 +1119,10 @@ void COscillator::renderTriangle(const Destinations& d)
         // triangle is still falling toward its trough.
         const double folded = trianglePhase > 0.5 ? trianglePhase - 1.0 : trianglePhase;
         triangleBuffer[n] = static_cast<float>(kTriangleSpan * (0.5 - 2.0 * std::fabs(folded)));
-        d.polyMod[n] += static_cast<float>(4.0 * trianglePhase * trianglePhase - 0.5);
+        if (d.polyMod != nullptr)
+        {
+            d.polyMod[n] += static_cast<float>(4.0 * trianglePhase * trianglePhase - 0.5);
+        }
     }
 
     float saved[kLookAhead];

@@ -178,8 +178,12 @@ public:
     float spread {};
     double startPhaseValue {};
     double startPhaseGain {};
-    float jitterGain {};
-    float jitterValue {};
+    // Where the oscillator's run of the jitter map stands: its table, the entry of the last
+    // value taken, and the table's end, from which the run goes back by one cycle.
+    const float* jitterSequence {};
+    int jitterIndex {};
+    int jitterEnd {};
+    int jitterCycle {};
     float frequencyFactor {};
 
 private:
@@ -209,10 +213,19 @@ private:
         float* sawtooth;
         float* pulse;
         float* triangle;
+        // Null while the poly-mod output has no holders.
         float* polyMod;
     };
 
+    StepGeometry keptGeometry {};
+    float keptFrequency {};
+    float keptWidth {};
+    float keptRate {};
+
     StepGeometry pulseGeometry(float f, float highWidth) const;
+    // The geometry of a block's first sample: the look-ahead of one block asks for the one the
+    // next block starts with, so the last one is kept.
+    const StepGeometry& blockGeometry(float f, float highWidth);
     StepGeometry baseGeometry(float f) const;
     static int64_t stepOffset(double phaseValue, const StepGeometry& g, int64_t subtract);
     // Adds a step's residual (from the step table) to a ring.
@@ -239,6 +252,8 @@ private:
     float* destination(int output);
     Destinations prepareDestinations();
     void renderSawtoothAndPulse(const Destinations& d, bool syncActive);
+    template <bool PerSample, bool Synced>
+    void runSteps(StepRun<double>& run, double* phases, float* square, bool sawtooth, bool pulse);
     void composeSawtoothAndPulse(const Destinations& d, bool syncActive);
     void renderSyncOutput();
     void renderTriangle(const Destinations& d);
