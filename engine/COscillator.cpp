@@ -872,8 +872,10 @@ void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int p
 }
 
 template <bool PerSample, bool Synced>
-void COscillator::runSteps(StepRun<double>& run, double* phases, float* square, bool sawtooth, bool pulse)
+void COscillator::runSteps(StepRun<double>& state, double* phases, float* square, bool sawtooth, bool pulse)
 {
+    // A local copy stays in registers; the stores below could alias the caller's.
+    StepRun<double> run = state;
     const float* f = frequencies[currentFrequencies];
     StepGeometry g = blockGeometry(frequency, prevPulseWidth);
     float geometryFrequency = frequency;
@@ -889,6 +891,7 @@ void COscillator::runSteps(StepRun<double>& run, double* phases, float* square, 
         phases[n] = run.phase;
         square[n] = run.high != 0 ? 0.5f : -0.5f;
     }
+    state = run;
 }
 
 namespace
@@ -920,8 +923,6 @@ void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
     const bool perSample = frequencyBlockRate[currentFrequencies] == 0;
     const bool sawtooth = sawtoothOn != 0.0f;
     const bool pulse = pulseOn != 0.0f;
-    // The running state is kept in locals: the output stores could otherwise alias it and
-    // force a reload on every sample.
     StepRun<double> run {phase, pulseHigh, lastPulseHeight};
 
     // The steps run sample by sample; the naive waves join the outputs afterwards, a block at a
@@ -970,6 +971,28 @@ void COscillator::shiftRing(float* ring, const float* saved)
     std::copy(saved, saved + kLookAhead, ring + kRingOrigin);
 }
 
+bool COscillator::lookAheadCanStep(const StepGeometry& g, const float* masterSync) const
+{
+    if (masterSync != nullptr)
+    {
+        for (int k = 0; k < kLookAhead; ++k)
+        {
+            if (masterSync[k] != 0.0f)
+            {
+                return true;
+            }
+        }
+    }
+    // The look-ahead's float phase falls by the increment each sample and rounds by at most
+    // 2^-24 of its size at each of its nine roundings; the slack is far wider. While even its
+    // lowest reach stays above the thresholds, no step falls there.
+    const double reach = kLookAhead * std::max(g.inc, 0.0);
+    const double slack = (std::fabs(phase) + reach + 1.0) * 0x1p-16;
+    const double lowest = phase - reach - slack;
+    const double threshold = pulseHigh != 0 ? std::max(g.wrapThreshold, g.fallThreshold) : g.wrapThreshold;
+    return !(lowest > threshold);
+}
+
 void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive)
 {
     const bool sawtooth = sawtoothOn != 0.0f;
@@ -989,19 +1012,23 @@ void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive
     // Steps of the next block's first eight samples: only their taps before the step, which
     // land at the end of this block.
     const float* masterSync = syncActive ? syncInput->samples() : nullptr;
-    StepRun<float> run {static_cast<float>(phase), pulseHigh, lastPulseHeight};
     const bool nextPerSample = frequencyBlockRate[currentFrequencies ^ 1] == 0;
     float geometryFrequency = lookAheadFrequency(0);
     StepGeometry g = blockGeometry(geometryFrequency, pulseWidth);
-    for (int k = 0; k < kLookAhead; ++k)
+    const bool heldGeometry = frequencyBlockRate[currentFrequencies] != 0 || !nextPerSample;
+    if (!heldGeometry || lookAheadCanStep(g, masterSync))
     {
-        if (lookAheadFrequency(k) != geometryFrequency)
+        StepRun<float> run {static_cast<float>(phase), pulseHigh, lastPulseHeight};
+        for (int k = 0; k < kLookAhead; ++k)
         {
-            geometryFrequency = lookAheadFrequency(k);
-            g = pulseGeometry(geometryFrequency, pulseWidth);
+            if (lookAheadFrequency(k) != geometryFrequency)
+            {
+                geometryFrequency = lookAheadFrequency(k);
+                g = pulseGeometry(geometryFrequency, pulseWidth);
+            }
+            advanceSteps(run, g, kBlockSize + k, masterSync != nullptr ? masterSync[k] : 0.0f, nextPerSample,
+                         kLookAhead, sawtooth, pulse);
         }
-        advanceSteps(run, g, kBlockSize + k, masterSync != nullptr ? masterSync[k] : 0.0f, nextPerSample,
-                     kLookAhead, sawtooth, pulse);
     }
 
     // The residuals join the naive samples; the ring then keeps only the block's own spill,

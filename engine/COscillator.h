@@ -239,7 +239,7 @@ private:
     // Advances the run by one sample at a block position and places the steps it crosses: a
     // hard-sync reset, the wrap (sawtooth fall and pulse rise) or the pulse fall.
     template <typename Phase>
-    void advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int position, float syncValue,
+    [[gnu::always_inline]] inline void advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int position, float syncValue,
                       bool risesPerSample, int taps, bool sawtooth, bool pulse);
 
     void applyLevelTable();
@@ -254,6 +254,8 @@ private:
     void renderSawtoothAndPulse(const Destinations& d, bool syncActive);
     template <bool PerSample, bool Synced>
     void runSteps(StepRun<double>& run, double* phases, float* square, bool sawtooth, bool pulse);
+    // Whether the look-ahead over a held geometry may place a step; it has no other effect.
+    bool lookAheadCanStep(const StepGeometry& g, const float* masterSync) const;
     void composeSawtoothAndPulse(const Destinations& d, bool syncActive);
     void renderSyncOutput();
     void renderTriangle(const Destinations& d);
