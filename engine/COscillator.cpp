@@ -60,6 +60,14 @@ void flushTiny(float& value)
     }
 }
 
+void flushTinyBlock(float* __restrict samples)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        samples[n] = std::fabs(samples[n]) < kTinyValue ? 0.0f : samples[n];
+    }
+}
+
 // Each jitter value sets the step heights of two samples.
 void fillJitter(float* __restrict saw, float* __restrict pulse, const float* __restrict values, float sawDepth,
                 float pulseDepth)
@@ -481,35 +489,55 @@ void COscillator::gatherInputs()
     // The block converted last time becomes the one rendered now.
     currentFrequencies ^= 1;
     float* next = frequencies[currentFrequencies ^ 1];
-    clearBlock(next);
-
     bool blockRate = true;
     for (int i = 0; i < pitchInputs.count; ++i)
     {
-        const auto& entry = pitchInputs.entries[i];
-        if (entry.source == nullptr)
-        {
-            continue;
-        }
-        const float* v = entry.source->samples();
-        if (entry.source->rateKind == OutputPort::kAudio)
+        const OutputPort* source = pitchInputs.entries[i].source;
+        if (source != nullptr && source->rateKind == OutputPort::kAudio)
         {
             blockRate = false;
-            for (int n = 0; n < kBlockSize; ++n)
-            {
-                next[n] += entry.amount * v[n];
-            }
-        }
-        else
-        {
-            const float value = entry.amount * v[0];
-            for (int n = 0; n < kBlockSize; ++n)
-            {
-                next[n] += value;
-            }
         }
     }
     blockRateFlag = blockRate ? 1.0f : 0.0f;
+
+    if (blockRate)
+    {
+        // A block converted as a single value is read only in its first sample.
+        float sum = 0.0f;
+        for (int i = 0; i < pitchInputs.count; ++i)
+        {
+            const auto& entry = pitchInputs.entries[i];
+            if (entry.source != nullptr)
+            {
+                sum += entry.amount * entry.source->valueAt(0);
+            }
+        }
+        next[0] = sum;
+    }
+    else
+    {
+        clearBlock(next);
+        for (int i = 0; i < pitchInputs.count; ++i)
+        {
+            const auto& entry = pitchInputs.entries[i];
+            if (entry.source == nullptr)
+            {
+                continue;
+            }
+            if (entry.source->rateKind == OutputPort::kAudio)
+            {
+                addScaled(next, entry.source->samples(), entry.amount);
+            }
+            else
+            {
+                const float value = entry.amount * entry.source->valueAt(0);
+                for (int n = 0; n < kBlockSize; ++n)
+                {
+                    next[n] += value;
+                }
+            }
+        }
+    }
 
     float widthSum = 0.0f;
     for (int i = 0; i < widthInputs.count; ++i)
@@ -743,10 +771,7 @@ void COscillator::renderBlock()
     {
         if (output != kSync && outputs[output].holders > 0 && outputs[output].buffer != nullptr)
         {
-            for (float& sample : outputs[output].buffer->samples)
-            {
-                flushTiny(sample);
-            }
+            flushTinyBlock(outputs[output].buffer->samples);
         }
     }
 }
