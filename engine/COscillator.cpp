@@ -897,12 +897,13 @@ void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int p
 }
 
 template <bool PerSample, bool Synced>
-void COscillator::runSteps(StepRun<double>& state, double* phases, float* square, bool sawtooth, bool pulse)
+void COscillator::runSteps(StepRun<double>& state, const StepGeometry& first, double* phases, float* square,
+                           bool sawtooth, bool pulse)
 {
     // A local copy stays in registers; the stores below could alias the caller's.
     StepRun<double> run = state;
     const float* f = frequencies[currentFrequencies];
-    StepGeometry g = blockGeometry(frequency, prevPulseWidth);
+    StepGeometry g = first;
     float geometryFrequency = frequency;
     for (int n = 0; n < kBlockSize; ++n)
     {
@@ -954,15 +955,18 @@ void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
     // time.
     double phases[kBlockSize];
     float square[kBlockSize];
+    const StepGeometry g = blockGeometry(frequency, prevPulseWidth);
+    // The look-ahead's geometry is asked for now, so that its divisions run beside the steps.
+    blockGeometry(lookAheadFrequency(0), pulseWidth);
     if (perSample)
     {
-        syncActive ? runSteps<true, true>(run, phases, square, sawtooth, pulse)
-                   : runSteps<true, false>(run, phases, square, sawtooth, pulse);
+        syncActive ? runSteps<true, true>(run, g, phases, square, sawtooth, pulse)
+                   : runSteps<true, false>(run, g, phases, square, sawtooth, pulse);
     }
     else
     {
-        syncActive ? runSteps<false, true>(run, phases, square, sawtooth, pulse)
-                   : runSteps<false, false>(run, phases, square, sawtooth, pulse);
+        syncActive ? runSteps<false, true>(run, g, phases, square, sawtooth, pulse)
+                   : runSteps<false, false>(run, g, phases, square, sawtooth, pulse);
     }
     // Where both go to one buffer, every sample still takes the sawtooth first.
     if (sawtooth)
@@ -1018,6 +1022,23 @@ bool COscillator::lookAheadCanStep(const StepGeometry& g, const float* masterSyn
     return !(lowest > threshold);
 }
 
+void COscillator::drainRing(float* __restrict out, float* __restrict ring, const float* saved, float gain)
+{
+    // Steps place taps up to ring index kRingOrigin + kBlockSize + kLookAhead - 2; the rest of
+    // the ring stays empty.
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] += gain * ring[kRingOrigin + n];
+        ring[kRingOrigin + n] = 0.0f;
+    }
+    for (int i = 0; i < kLookAhead; ++i)
+    {
+        ring[i] = 0.0f;
+        ring[kRingOrigin + kBlockSize + i] = 0.0f;
+        ring[kRingOrigin + i] = saved[i];
+    }
+}
+
 void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive)
 {
     const bool sawtooth = sawtoothOn != 0.0f;
@@ -1059,16 +1080,8 @@ void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive
     // The residuals join the naive samples; the ring then keeps only the block's own spill,
     // because the next block places the anticipated steps again in full.
     // Where both go to one buffer, every sample still takes the sawtooth's residual first.
-    if (sawtooth)
-    {
-        addScaled(d.sawtooth, sawRing + kRingOrigin, sawLevel);
-    }
-    if (pulse)
-    {
-        addScaled(d.pulse, pulseRing + kRingOrigin, pulseLevel);
-    }
-    shiftRing(sawRing, savedSaw);
-    shiftRing(pulseRing, savedPulse);
+    sawtooth ? drainRing(d.sawtooth, sawRing, savedSaw, sawLevel) : shiftRing(sawRing, savedSaw);
+    pulse ? drainRing(d.pulse, pulseRing, savedPulse, pulseLevel) : shiftRing(pulseRing, savedPulse);
 }
 
 void COscillator::renderSyncOutput()

@@ -253,7 +253,8 @@ private:
     Destinations prepareDestinations();
     void renderSawtoothAndPulse(const Destinations& d, bool syncActive);
     template <bool PerSample, bool Synced>
-    void runSteps(StepRun<double>& run, double* phases, float* square, bool sawtooth, bool pulse);
+    void runSteps(StepRun<double>& run, const StepGeometry& first, double* phases, float* square, bool sawtooth,
+                  bool pulse);
     // Whether the look-ahead over a held geometry may place a step; it has no other effect.
     bool lookAheadCanStep(const StepGeometry& g, const float* masterSync) const;
     void composeSawtoothAndPulse(const Destinations& d, bool syncActive);
@@ -262,5 +263,7 @@ private:
     void renderSine();
     float lookAheadFrequency(int k) const;
     static void shiftRing(float* ring, const float* saved);
+    // Adds a ring's block to an output and leaves it as shiftRing would.
+    static void drainRing(float* __restrict out, float* __restrict ring, const float* saved, float gain);
     void setStartPhase(double value);
 };
