@@ -1,4 +1,5 @@
 #include "engine/COscillator.h"
+#include "engine/JitterSequence.h"
 #include "engine/StepTable96.h"
 
 #include <gtest/gtest.h>
@@ -430,6 +431,47 @@ TEST_F(OscillatorTest, LowestFrequencyAt192kHzStaysInsideTheTables)
     EXPECT_TRUE(audiotest::scanSamples(sine).clean());
     EXPECT_LT(audiotest::peakAbs(mix), 4.0);
     pitch.release(*pool);
+}
+
+// The jitter tables are built by the compiler; walked as an oscillator walks them (sixteen values a
+// block, back by one cycle past the end), they must give what the map gives when it runs, through
+// the run-in, the wrap into the cycle and a few cycles beyond.
+TEST(JitterSequence, WalksAsTheMapRunsAtRunTime)
+{
+    for (int number = 0; number < jitter::kNumbers; ++number)
+    {
+        SCOPED_TRACE(number);
+        const jitter::Shape shape = jitter::kShapes[number];
+        const float* table = jitter::kSequences[number];
+        // Read at run time, so that the map below is not folded by the compiler.
+        volatile float gain = 0.98f;
+        float x = static_cast<float>(number) * 0.01f;
+        int index = 0;
+        int mismatches = 0;
+        const int blocks = (shape.runIn + 3 * shape.cycle) / jitter::kValuesPerBlock;
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int i = 1; i <= jitter::kValuesPerBlock; ++i)
+            {
+                x = 4.0f * gain * x * (1.0f - x);
+                if (x < 1e-6f)
+                {
+                    x = 1e-5f;
+                }
+                else if (x > 0.999999f)
+                {
+                    x = 0.99999f;
+                }
+                mismatches += table[index + i] != x ? 1 : 0;
+            }
+            index += jitter::kValuesPerBlock;
+            if (index >= shape.runIn + shape.cycle)
+            {
+                index -= shape.cycle;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
 }
 
 } // namespace
