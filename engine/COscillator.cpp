@@ -1012,13 +1012,18 @@ bool COscillator::lookAheadCanStep(const StepGeometry& g, const float* masterSyn
             }
         }
     }
+    return lookAheadMayReach(phase, g.inc, pulseHigh != 0 ? std::max(g.wrapThreshold, g.fallThreshold)
+                                                         : g.wrapThreshold);
+}
+
+bool COscillator::lookAheadMayReach(double phaseValue, double inc, double threshold)
+{
     // The look-ahead's float phase falls by the increment each sample and rounds by at most
     // 2^-24 of its size at each of its nine roundings; the slack is far wider. While even its
-    // lowest reach stays above the thresholds, no step falls there.
-    const double reach = kLookAhead * std::max(g.inc, 0.0);
-    const double slack = (std::fabs(phase) + reach + 1.0) * 0x1p-16;
-    const double lowest = phase - reach - slack;
-    const double threshold = pulseHigh != 0 ? std::max(g.wrapThreshold, g.fallThreshold) : g.wrapThreshold;
+    // lowest reach stays above the threshold, it never gets there.
+    const double reach = kLookAhead * std::max(inc, 0.0);
+    const double slack = (std::fabs(phaseValue) + reach + 1.0) * 0x1p-16;
+    const double lowest = phaseValue - reach - slack;
     return !(lowest > threshold);
 }
 
@@ -1194,11 +1199,16 @@ void COscillator::renderTriangle(const Destinations& d)
     std::copy(triangleRing + kRingOrigin + kBlockSize, triangleRing + kRingOrigin + kBlockSize + kLookAhead,
               saved);
     const StepGeometry ahead = baseGeometry(frequencies[currentFrequencies ^ 1][0]);
-    float phaseCopy = static_cast<float>(trianglePhase);
-    float risingCopy = triangleSquare;
-    for (int k = 0; k < kLookAhead; ++k)
+    // The corners ahead lie at the wrap and, while the triangle rises, at the peak.
+    if (lookAheadMayReach(trianglePhase, ahead.inc,
+                          triangleSquare > 0.0f ? std::max(ahead.wrapThreshold, 0.5 * ahead.inc) : ahead.wrapThreshold))
     {
-        advanceTriangle(phaseCopy, risingCopy, ahead, kBlockSize + k, kLookAhead);
+        float phaseCopy = static_cast<float>(trianglePhase);
+        float risingCopy = triangleSquare;
+        for (int k = 0; k < kLookAhead; ++k)
+        {
+            advanceTriangle(phaseCopy, risingCopy, ahead, kBlockSize + k, kLookAhead);
+        }
     }
 
     // The DC blocker keeps the triangle's shape at low notes as the integrated square had it.

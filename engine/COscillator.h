@@ -257,6 +257,8 @@ private:
                   bool pulse);
     // Whether the look-ahead over a held geometry may place a step; it has no other effect.
     bool lookAheadCanStep(const StepGeometry& g, const float* masterSync) const;
+    // Whether a look-ahead's float run from a phase, falling by an increment, may reach a threshold.
+    static bool lookAheadMayReach(double phaseValue, double inc, double threshold);
     void composeSawtoothAndPulse(const Destinations& d, bool syncActive);
     void renderSyncOutput();
     void renderTriangle(const Destinations& d);
