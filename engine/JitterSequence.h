@@ -5,9 +5,9 @@
 #include "engine/EngineGlobals.h"
 
 // The Van5 oscillator's step heights jitter by a logistic map in single precision. Rounded to
-// floats, the map runs from each start into a cycle of 1174 values after a run-in of a few
-// thousand steps, so its whole course is a table: built at compile time with the map's own
-// float arithmetic, walked by the oscillator sixteen values a block.
+// floats, the map runs from each oscillator's start into a cycle of 1174 values after a run-in
+// of a few thousand steps, so its whole course is a table: built at compile time with the map's
+// own float arithmetic, walked by the oscillator sixteen values a block.
 namespace jitter
 {
 constexpr float kGain = 0.98f;
