@@ -4,7 +4,9 @@
 //
 //   vanthor-bench                       the engine table, through the plug-in object in-process
 //   vanthor-bench --quick               fewer cases and shorter runs
-//   vanthor-bench [--quick] --libraries A.so [B.so]
+//   vanthor-bench [--quick] [--mode Van5|VS|Hybrid]
+//                                       the table of one synthesis mode only
+//   vanthor-bench [--quick] [--mode M] --libraries A.so [B.so]
 //                                       the table through the libraries' VST entries, their runs
 //                                       alternating, with B's factor over A's (a build before a
 //                                       change beside the one after it)
@@ -140,9 +142,11 @@ struct Subject
     bool inProcess;
 };
 
-int runEngineTable(bool quick, const std::vector<Subject>& subjects)
+const char* const kModeNames[] = {"Van5", "VS", "Hybrid"};
+
+// `onlyMode` is a mode's index, or -1 for every mode.
+int runEngineTable(bool quick, const std::vector<Subject>& subjects, int onlyMode)
 {
-    const char* modes[] = {"Van5", "VS", "Hybrid"};
     const int voiceCounts[] = {0, 1, 8, 32};
     const double rates[] = {44100.0, 48000.0, 96000.0};
     const std::vector<BlockPattern> patterns = {
@@ -162,7 +166,8 @@ int runEngineTable(bool quick, const std::vector<Subject>& subjects)
             for (const BlockPattern& pattern : patterns)
                 for (int voices : voiceCounts)
                 {
-                    if (quick && (rate != 44100.0 || (voices != 0 && voices != 32)))
+                    if ((quick && (rate != 44100.0 || (voices != 0 && voices != 32)))
+                        || (onlyMode >= 0 && mode != onlyMode))
                         continue;
                     std::vector<std::vector<double>> factors(subjects.size());
                     std::vector<std::vector<double>> shares(subjects.size());
@@ -200,12 +205,12 @@ int runEngineTable(bool quick, const std::vector<Subject>& subjects)
                         }
                     if (refusal != nullptr)
                     {
-                        std::printf("%-7s %6d %7.0f %-10s refused: %s (sounding %d, rms %.5f)\n", modes[mode],
+                        std::printf("%-7s %6d %7.0f %-10s refused: %s (sounding %d, rms %.5f)\n", kModeNames[mode],
                                     voices, rate, pattern.name, refusal, last.sounding, last.rms);
                         ++failures;
                         continue;
                     }
-                    std::printf("%-7s %6d %7.0f %-10s", modes[mode], voices, rate, pattern.name);
+                    std::printf("%-7s %6d %7.0f %-10s", kModeNames[mode], voices, rate, pattern.name);
                     for (size_t s = 0; s < subjects.size(); ++s)
                         std::printf(" %10.4f %8.1f%%", median(factors[s]), 100.0 * median(shares[s]));
                     if (subjects.size() == 2)
@@ -296,6 +301,18 @@ int main(int argc, char** argv)
     int next = 1;
     const bool quick = argc > next && std::strcmp(argv[next], "--quick") == 0;
     next += quick ? 1 : 0;
+    int onlyMode = -1;
+    if (argc > next + 1 && std::strcmp(argv[next], "--mode") == 0)
+    {
+        for (int mode = 0; mode < 3; ++mode)
+            onlyMode = std::strcmp(argv[next + 1], kModeNames[mode]) == 0 ? mode : onlyMode;
+        if (onlyMode < 0)
+        {
+            std::fprintf(stderr, "unknown mode %s (Van5, VS or Hybrid)\n", argv[next + 1]);
+            return 1;
+        }
+        next += 2;
+    }
     if (argc > next + 1 && std::strcmp(argv[next], "--libraries") == 0)
     {
         std::vector<std::unique_ptr<vsthost::PluginLibrary>> libraries;
@@ -310,7 +327,7 @@ int main(int argc, char** argv)
             }
             subjects.push_back({argv[i], libraries.back()->getEntry(), false});
         }
-        return runEngineTable(quick, subjects);
+        return runEngineTable(quick, subjects, onlyMode);
     }
-    return runEngineTable(quick, {{"linked in", inProcessEntry, true}});
+    return runEngineTable(quick, {{"linked in", inProcessEntry, true}}, onlyMode);
 }
