@@ -240,18 +240,16 @@ bool CSynthVoice::prepareFilter(int i)
     return active != 0 && i < filterCount && filters[i].prepare(scratch);
 }
 
-void CSynthVoice::renderOutputs()
+CVca* CSynthVoice::activeAmplifier(int i)
+{
+    return active != 0 && i < amplifierCount && amplifiers[i].isActive() != 0 ? &amplifiers[i] : nullptr;
+}
+
+void CSynthVoice::renderPans()
 {
     if (active == 0)
     {
         return;
-    }
-    for (int i = 0; i < amplifierCount; ++i)
-    {
-        if (amplifiers[i].isActive() != 0)
-        {
-            amplifiers[i].process(scratch);
-        }
     }
     for (int i = 0; i < panCount; ++i)
     {

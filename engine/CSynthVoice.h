@@ -43,13 +43,15 @@ public:
     CSynthVoice();
 
     void init(float sampleRate, int index, float drift, CVoiceEngine* engine);
-    // A block renders in three steps, so that the engine can run the filters of all voices
-    // together: the sources (envelopes, LFOs, oscillators, noise, mixer), then each filter
-    // (prepareFilter answers whether its ladder is to run in the engine's LadderBatch), then
-    // the amplifiers and the pan.
+    // A block renders in four steps, so that the engine can run the filters and amplifiers of
+    // all voices together: the sources (envelopes, LFOs, oscillators, noise, mixer), then each
+    // filter (prepareFilter answers whether its ladder is to run in the engine's LadderBatch),
+    // then each amplifier (activeAmplifier names the one to run in the AmplifierBatch, if any),
+    // then the pan.
     void renderSources();
     bool prepareFilter(int i);
-    void renderOutputs();
+    CVca* activeAmplifier(int i);
+    void renderPans();
     void stop();
     void releaseAll();
     void setSampleRate();

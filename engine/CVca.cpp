@@ -229,7 +229,7 @@ void CVca::computeGain(float* g)
     smoothedGain = flushTiny(smoothedGain);
 }
 
-void CVca::process(float* gainBuffer)
+bool CVca::beginBlock(float* gain, float* drive, int stride)
 {
     if (active == 0)
     {
@@ -240,31 +240,55 @@ void CVca::process(float* gainBuffer)
             smoothedGain = 0.0f;
             dcState = 0.0f;
         }
-        return;
+        return false;
     }
     if (state != kRunning)
     {
-        return;
+        return false;
     }
 
-    computeGain(gainBuffer);
+    computeGain(gain);
 
     if (audioInput == nullptr || firstGain == 0.0f)
     {
         output.clear();
-        return;
+        return false;
     }
     const float* in = audioInput->samples();
-    float block[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
     {
-        const float u = firstGain * in[n];
-        dcState = dcInputGain * u + dcPole * dcState;
-        block[n] = flushTiny((u - dcState) * gainBuffer[n]);
+        drive[n * stride] = firstGain * in[n];
     }
-    dcState = flushTiny(dcState);
-    if (output.buffer != nullptr)
+    return true;
+}
+
+void CVca::endBlock(const float* gain, const float* drive, const float* dc, int stride)
+{
+    dcState = flushTiny(dc[(kBlockSize - 1) * stride]);
+    if (output.buffer == nullptr)
     {
-        std::copy(block, block + kBlockSize, output.buffer->samples);
+        return;
     }
+    float* out = output.buffer->samples;
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] = flushTiny((drive[n * stride] - dc[n * stride]) * gain[n]);
+    }
+}
+
+void CVca::process(float* gainBuffer)
+{
+    float drive[kBlockSize];
+    if (!beginBlock(gainBuffer, drive, 1))
+    {
+        return;
+    }
+    float dc[kBlockSize];
+    float s = dcState;
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        s = dcInputGain * drive[n] + dcPole * s;
+        dc[n] = s;
+    }
+    endBlock(gainBuffer, drive, dc, 1);
 }

@@ -39,6 +39,13 @@ public:
     int isActive() const;
     // Renders one block; gainBuffer is the voice's shared scratch area of at least 32 floats.
     void process(float* gainBuffer);
+    // process() in two halves around the DC blocker, so a batch can run the blockers of many
+    // amplifiers side by side. beginBlock writes the block's gain and the input scaled by the
+    // first gain (sample n at drive[n * stride]); it returns false when the block is already
+    // done. endBlock takes the blocker's states after each sample (dc[n * stride]) and writes
+    // the output.
+    bool beginBlock(float* gain, float* drive, int stride);
+    void endBlock(const float* gain, const float* drive, const float* dc, int stride);
 
     SignalBufferPool* pool;
     const OutputPort* audioInput;

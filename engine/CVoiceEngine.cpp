@@ -124,9 +124,21 @@ void CVoiceEngine::renderVoices()
         }
         ladders.run();
     }
+    for (int i = 0; i < CSynthVoice::kAmplifiers; ++i)
+    {
+        amplifierBatch.clear();
+        for (CSynthVoice& voice : voices)
+        {
+            if (CVca* amplifier = voice.activeAmplifier(i))
+            {
+                amplifierBatch.add(*amplifier);
+            }
+        }
+        amplifierBatch.run();
+    }
     for (CSynthVoice& voice : voices)
     {
-        voice.renderOutputs();
+        voice.renderPans();
     }
 }
 

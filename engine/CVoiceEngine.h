@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AmplifierBatch.h"
 #include "engine/CControlHub.h"
 #include "engine/CLfo.h"
 #include "engine/CNoise.h"
@@ -42,4 +43,5 @@ public:
 
 private:
     LadderBatch ladders;
+    AmplifierBatch amplifierBatch;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/EngineGlobals.h"
+
+class CVca;
+
+// Runs the DC blockers of many amplifiers side by side for one block. A blocker is a one-pole
+// recurrence, one dependent multiply and add per sample; with the amplifiers of all voices in
+// neighbouring lanes the arithmetic units work on all chains at once instead of waiting on each
+// in turn. Every amplifier's result is exactly what it would be on its own.
+class AmplifierBatch
+{
+public:
+    void clear();
+    void add(CVca& amplifier);
+    // Renders every added amplifier's block.
+    void run();
+
+private:
+    template <int Lanes>
+    void runBlockers(int count);
+
+    CVca* amplifiers[kVoiceCount] = {};
+    int count = 0;
+    // Sample-major: lane k of row n is amplifier k at sample n.
+    alignas(64) float drive[kBlockSize][kVoiceCount] = {};
+    alignas(64) float dc[kBlockSize][kVoiceCount] = {};
+    alignas(64) float gain[kVoiceCount][kBlockSize] = {};
+};
