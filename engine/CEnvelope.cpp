@@ -460,17 +460,18 @@ void CEnvelope::renderSustain(float* out)
     const float coef = c2;
     double v = value;
     // Once the level reaches a value it maps onto itself, the rest of the block holds it.
-    bool settled = false;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        if (!settled)
-        {
-            double next = v + (target - v) * coef;
-            flushState(next);
-            settled = sameBits(next, v);
-            v = next;
-        }
+        double next = v + (target - v) * coef;
+        flushState(next);
+        const bool settled = sameBits(next, v);
+        v = next;
         out[n] = toOutput(v);
+        if (settled)
+        {
+            std::fill(out + n + 1, out + kBlockSize, out[n]);
+            break;
+        }
     }
     value = v;
 }

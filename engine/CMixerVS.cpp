@@ -1,5 +1,6 @@
 #include "engine/CMixerVS.h"
 
+#include "engine/BlockLoops.h"
 #include "engine/FloatToInt.h"
 
 #include <algorithm>
@@ -495,22 +496,17 @@ void CMixerVS::process()
     };
 
     // Inputs at zero gain add nothing, so only the others are summed.
-    float* out = output.buffer->samples;
+    float sum[kBlockSize] = {};
     for (int i = 0; i < kInputCount; ++i)
     {
-        if (inputPresent[i] == 0 || gains[i] == 0.0f)
+        if (inputPresent[i] != 0 && gains[i] != 0.0f)
         {
-            continue;
-        }
-        const float* in = inputs[i]->samples();
-        const float gain = gains[i];
-        for (int n = 0; n < kBlockSize; ++n)
-        {
-            out[n] += gain * in[n];
+            addScaled(sum, inputs[i]->samples(), gains[i]);
         }
     }
+    float* out = output.buffer->samples;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        out[n] = std::fabs(out[n]) < kTiny ? 0.0f : out[n];
+        out[n] = std::fabs(sum[n]) < kTiny ? 0.0f : sum[n];
     }
 }

@@ -15,13 +15,13 @@ float flushTiny(float value)
     return std::fabs(value) < kTiny ? 0.0f : value;
 }
 
-void writeScaled(OutputPort& port, const float* in, float gain)
+void writeScaled(OutputPort& port, const float* __restrict in, float gain)
 {
     if (port.buffer == nullptr)
     {
         return;
     }
-    float* out = port.buffer->samples;
+    float* __restrict out = port.buffer->samples;
     for (int n = 0; n < kBlockSize; ++n)
     {
         out[n] = flushTiny(in[n] * gain);

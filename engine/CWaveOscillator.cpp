@@ -258,34 +258,53 @@ void CWaveOscillator::renderNoise(float* out)
     }
 }
 
-void CWaveOscillator::renderCosine(const float* row, float frequency, float* out)
+void CWaveOscillator::advancePhases(float* positions)
 {
-    // Below kEdgeSharpenBelow a steep step between two table points keeps its edge: fractions
-    // inside 0.1..0.9 snap to the nearer of the two.
-    const bool sharpen = frequency < kEdgeSharpenBelow;
     const float increment = phaseIncrement;
     float p = phase;
-    float lower[kBlockSize];
-    float upper[kBlockSize];
-    float fraction[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
     {
         p = advancePhase(p, increment);
-        const int i = static_cast<int>(p);
-        const int j = (i + 1) & kRowMask;
-        const float a = row[i];
-        const float b = row[j];
-        float f = p - static_cast<float>(i);
-        if (sharpen && std::fabs(a - b) > 0.8f && f > 0.1f && f < 0.9f)
-        {
-            f = f > 0.5f ? 0.9f : 0.1f;
-        }
-        lower[n] = a;
-        upper[n] = b;
-        fraction[n] = f;
+        positions[n] = p;
     }
     phase = p;
-    // a cos^2 + b sin^2 = b + (a - b) cos^2, in a loop of its own that has no carried state.
+}
+
+void CWaveOscillator::renderCosine(const float* row, float frequency, float* out)
+{
+    // The phases step one after another; everything after them runs in loops without carried
+    // state.
+    float position[kBlockSize];
+    advancePhases(position);
+    int lowerIndex[kBlockSize];
+    float fraction[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const int i = static_cast<int>(position[n]);
+        lowerIndex[n] = i;
+        fraction[n] = position[n] - static_cast<float>(i);
+    }
+    float lower[kBlockSize];
+    float upper[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const int i = lowerIndex[n];
+        lower[n] = row[i];
+        upper[n] = row[(i + 1) & kRowMask];
+    }
+    // Below kEdgeSharpenBelow a steep step between two table points keeps its edge: fractions
+    // inside 0.1..0.9 snap to the nearer of the two.
+    if (frequency < kEdgeSharpenBelow)
+    {
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            const float f = fraction[n];
+            const bool snap = (std::fabs(lower[n] - upper[n]) > 0.8f) & (f > 0.1f) & (f < 0.9f);
+            const float nearer = f > 0.5f ? 0.9f : 0.1f;
+            fraction[n] = snap ? nearer : f;
+        }
+    }
+    // a cos^2 + b sin^2 = b + (a - b) cos^2.
     for (int n = 0; n < kBlockSize; ++n)
     {
         const float b = upper[n];
@@ -296,26 +315,34 @@ void CWaveOscillator::renderCosine(const float* row, float frequency, float* out
 void CWaveOscillator::renderSpline(const float* row, int step, float* out)
 {
     const float scale = 1.0f / static_cast<float>(step);
-    const float increment = phaseIncrement;
-    float p = phase;
     float position[kBlockSize];
+    advancePhases(position);
+    int firstIndex[kBlockSize];
+    float fraction[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
     {
-        p = advancePhase(p, increment);
-        position[n] = p * scale;
-    }
-    phase = p;
-    // The quadratic B-spline over three points `step` apart, in a loop that has no carried state.
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const float x = position[n];
+        const float x = position[n] * scale;
         const int i = static_cast<int>(x);
-        const float f = x - static_cast<float>(i);
-        const int a = i * step;
+        firstIndex[n] = i * step;
+        fraction[n] = x - static_cast<float>(i);
+    }
+    float first[kBlockSize];
+    float second[kBlockSize];
+    float third[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const int a = firstIndex[n];
         const int b = (a + step) & kRowMask;
-        const int c = (b + step) & kRowMask;
+        first[n] = row[a];
+        second[n] = row[b];
+        third[n] = row[(b + step) & kRowMask];
+    }
+    // The quadratic B-spline over three points `step` apart.
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float f = fraction[n];
         const float g = 1.0f - f;
-        out[n] = 0.5f * g * g * row[a] + (0.5f + f - f * f) * row[b] + 0.5f * f * f * row[c];
+        out[n] = 0.5f * g * g * first[n] + (0.5f + f - f * f) * second[n] + 0.5f * f * f * third[n];
     }
 }
 

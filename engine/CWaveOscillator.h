@@ -80,6 +80,8 @@ public:
 
 private:
     void renderNoise(float* out);
+    // Steps the phase through the block, writing each sample's phase.
+    void advancePhases(float* positions);
     void renderCosine(const float* row, float frequency, float* out);
     void renderSpline(const float* row, int step, float* out);
     // Moves the phase one sample down the row and wraps it into 0 <= phase < 128.
