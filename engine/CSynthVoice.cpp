@@ -218,13 +218,7 @@ void CSynthVoice::renderSources()
             oscillators[i].process();
         }
     }
-    for (int i = 0; i < waveOscillatorCount; ++i)
-    {
-        if (waveOscillators[i].isOutputInUse() != 0)
-        {
-            waveOscillators[i].process();
-        }
-    }
+    CWaveOscillator::processGroup(waveOscillators, waveOscillatorCount);
     if (noise.isActive() != 0)
     {
         noise.process(voiceIndex);

@@ -1,6 +1,7 @@
 #include "engine/CWaveOscillator.h"
 
 #include <cmath>
+#include <xmmintrin.h>
 
 #include "engine/PitchRatioTable.h"
 #include "engine/WaveTable.h"
@@ -74,7 +75,9 @@ CWaveOscillator::CWaveOscillator()
       driftRate(0.0f),
       phase(0.0f),
       frequencyFactor(0.0f),
-      noteStart(0)
+      noteStart(0),
+      blockRow(nullptr),
+      blockFrequency(0.0f)
 {
 }
 
@@ -233,18 +236,14 @@ float CWaveOscillator::semitoneRatio(float semitones)
     return (1.0f - f) * PitchRatioTable[i] + f * PitchRatioTable[i + 1];
 }
 
-float CWaveOscillator::advancePhase(float phase, float increment)
+float CWaveOscillator::wrapPhase(float phase)
 {
-    phase -= increment;
-    if (!(phase >= 0.0f && phase < kRowLength))
+    phase -= kRowLength * std::floor(phase / kRowLength);
+    // A phase just below 0 rounds up to exactly one row length; an increment that is not a
+    // finite number leaves NaN. Both start the row again.
+    if (!(phase < kRowLength))
     {
-        phase -= kRowLength * std::floor(phase / kRowLength);
-        // A phase just below 0 rounds up to exactly one row length; an increment that is not a
-        // finite number leaves NaN. Both start the row again.
-        if (!(phase < kRowLength))
-        {
-            phase = 0.0f;
-        }
+        phase = 0.0f;
     }
     return phase;
 }
@@ -258,24 +257,9 @@ void CWaveOscillator::renderNoise(float* out)
     }
 }
 
-void CWaveOscillator::advancePhases(float* positions)
+void CWaveOscillator::renderCosine(const float* position, float* out)
 {
-    const float increment = phaseIncrement;
-    float p = phase;
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        p = advancePhase(p, increment);
-        positions[n] = p;
-    }
-    phase = p;
-}
-
-void CWaveOscillator::renderCosine(const float* row, float frequency, float* out)
-{
-    // The phases step one after another; everything after them runs in loops without carried
-    // state.
-    float position[kBlockSize];
-    advancePhases(position);
+    const float* row = blockRow;
     int lowerIndex[kBlockSize];
     float fraction[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
@@ -294,7 +278,7 @@ void CWaveOscillator::renderCosine(const float* row, float frequency, float* out
     }
     // Below kEdgeSharpenBelow a steep step between two table points keeps its edge: fractions
     // inside 0.1..0.9 snap to the nearer of the two.
-    if (frequency < kEdgeSharpenBelow)
+    if (blockFrequency < kEdgeSharpenBelow)
     {
         for (int n = 0; n < kBlockSize; ++n)
         {
@@ -312,11 +296,10 @@ void CWaveOscillator::renderCosine(const float* row, float frequency, float* out
     }
 }
 
-void CWaveOscillator::renderSpline(const float* row, int step, float* out)
+void CWaveOscillator::renderSpline(const float* position, int step, float* out)
 {
+    const float* row = blockRow;
     const float scale = 1.0f / static_cast<float>(step);
-    float position[kBlockSize];
-    advancePhases(position);
     int firstIndex[kBlockSize];
     float fraction[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
@@ -346,11 +329,11 @@ void CWaveOscillator::renderSpline(const float* row, int step, float* out)
     }
 }
 
-void CWaveOscillator::process()
+bool CWaveOscillator::beginBlock()
 {
     if (state != kRunning || output.buffer == nullptr)
     {
-        return;
+        return false;
     }
 
     // Pitch modulation is sampled once per block.
@@ -382,30 +365,116 @@ void CWaveOscillator::process()
     drift = static_cast<float>(drift - (drift - (1.0 - 2.0 * chaos)) * driftSmoothing);
 
     const float frequency = (drift * driftDepth + 1.0f) * currentFrequency;
-    float* out = output.buffer->samples;
     const int wave = waveRow(waveSelection);
     if (wave == kNoiseWave)
     {
-        renderNoise(out);
-        return;
+        renderNoise(output.buffer->samples);
+        return false;
     }
-
-    const float* row = WaveTable[wave];
+    blockRow = WaveTable[wave];
+    blockFrequency = frequency;
     phaseIncrement = gSamplePeriod * kRowLength * frequency;
-    if (frequency < kSplineFrom)
+    return true;
+}
+
+void CWaveOscillator::renderPhases(const float* positions)
+{
+    float* out = output.buffer->samples;
+    if (blockFrequency < kSplineFrom)
     {
-        renderCosine(row, frequency, out);
+        renderCosine(positions, out);
     }
-    else if (frequency < kSplineStep2From)
+    else if (blockFrequency < kSplineStep2From)
     {
-        renderSpline(row, 1, out);
+        renderSpline(positions, 1, out);
     }
-    else if (frequency < kSplineStep4From)
+    else if (blockFrequency < kSplineStep4From)
     {
-        renderSpline(row, 2, out);
+        renderSpline(positions, 2, out);
     }
     else
     {
-        renderSpline(row, 4, out);
+        renderSpline(positions, 4, out);
+    }
+}
+
+void CWaveOscillator::process()
+{
+    if (beginBlock())
+    {
+        CWaveOscillator* self = this;
+        renderGroup(&self, 1);
+    }
+}
+
+void CWaveOscillator::processGroup(CWaveOscillator* oscillators, int count)
+{
+    CWaveOscillator* running[kGroupSize];
+    int used = 0;
+    for (int i = 0; i < count && i < kGroupSize; ++i)
+    {
+        if (oscillators[i].isOutputInUse() != 0 && oscillators[i].beginBlock())
+        {
+            running[used++] = &oscillators[i];
+        }
+    }
+    if (used != 0)
+    {
+        renderGroup(running, used);
+    }
+}
+
+void CWaveOscillator::renderGroup(CWaveOscillator* const* running, int used)
+{
+    static_assert(kBlockSize % 4 == 0 && kGroupSize == 4, "the phase loop turns 4 x 4 samples at a time");
+    alignas(16) float phases[kGroupSize] = {};
+    alignas(16) float increments[kGroupSize] = {};
+    for (int k = 0; k < used; ++k)
+    {
+        phases[k] = running[k]->phase;
+        increments[k] = running[k]->phaseIncrement;
+    }
+
+    // Each lane steps one oscillator's phase down its row; unused lanes stay at 0. A lane that
+    // leaves the row is wrapped on its own. Four samples at a time are turned from lanes into
+    // each oscillator's run of phases.
+    alignas(16) float positions[kGroupSize][kBlockSize];
+    const __m128 increment = _mm_load_ps(increments);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 rowLength = _mm_set1_ps(kRowLength);
+    __m128 p = _mm_load_ps(phases);
+    for (int n = 0; n < kBlockSize; n += 4)
+    {
+        __m128 step[4];
+        for (int m = 0; m < 4; ++m)
+        {
+            p = _mm_sub_ps(p, increment);
+            const __m128 inside = _mm_and_ps(_mm_cmpge_ps(p, zero), _mm_cmplt_ps(p, rowLength));
+            if (_mm_movemask_ps(inside) != 0xF)
+            {
+                _mm_store_ps(phases, p);
+                for (float& lane : phases)
+                {
+                    if (!(lane >= 0.0f && lane < kRowLength))
+                    {
+                        lane = wrapPhase(lane);
+                    }
+                }
+                p = _mm_load_ps(phases);
+            }
+            step[m] = p;
+        }
+        _MM_TRANSPOSE4_PS(step[0], step[1], step[2], step[3]);
+        for (int k = 0; k < kGroupSize; ++k)
+        {
+            _mm_store_ps(&positions[k][n], step[k]);
+        }
+    }
+    _mm_store_ps(phases, p);
+
+    for (int k = 0; k < used; ++k)
+    {
+        running[k]->phase = phases[k];
+        running[k]->renderPhases(positions[k]);
     }
 }

@@ -46,6 +46,10 @@ public:
     void releaseOutput();
     int isOutputInUse() const;
     void process();
+    // Renders the block of every oscillator of a voice whose output is in use (at most
+    // kGroupSize), their phase loops side by side; each result is exactly what process() gives.
+    static constexpr int kGroupSize = 4;
+    static void processGroup(CWaveOscillator* oscillators, int count);
 
     // The row a selection plays: trunc(selection x 95), kept within the table.
     static int waveRow(float selection);
@@ -79,11 +83,20 @@ public:
     int noteStart;
 
 private:
+    // The block's controls: pitch, glide, drift and the phase increment. Returns false when
+    // the block is done already (not running, no output, or noise).
+    bool beginBlock();
+    // Reads the table at the block's phases into the output.
+    void renderPhases(const float* positions);
+    // Steps the phases of oscillators that began their block side by side and renders them.
+    static void renderGroup(CWaveOscillator* const* running, int used);
     void renderNoise(float* out);
-    // Steps the phase through the block, writing each sample's phase.
-    void advancePhases(float* positions);
-    void renderCosine(const float* row, float frequency, float* out);
-    void renderSpline(const float* row, int step, float* out);
-    // Moves the phase one sample down the row and wraps it into 0 <= phase < 128.
-    static float advancePhase(float phase, float increment);
+    void renderCosine(const float* positions, float* out);
+    void renderSpline(const float* positions, int step, float* out);
+    // Wraps a phase that left 0 <= phase < 128 back into the row.
+    static float wrapPhase(float phase);
+
+    // Set by beginBlock for renderPhases.
+    const float* blockRow;
+    float blockFrequency;
 };

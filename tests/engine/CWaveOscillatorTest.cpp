@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -295,3 +296,61 @@ TEST_F(WaveOscillatorTest, StoppedOscillatorWritesNothing)
 }
 
 } // namespace
+
+// A voice's oscillators rendered as a group, each on another reading path (sharpened cosine,
+// cosine, each spline step, noise, one left idle, one fed a non-finite pitch), give bit for bit
+// what each renders alone, wraps of every lane included.
+TEST(WaveOscillatorGroup, GroupRendersExactlyAsEachAlone)
+{
+    struct Case
+    {
+        const char* name;
+        float frequencies[CWaveOscillator::kGroupSize];
+        int rows[CWaveOscillator::kGroupSize];
+        bool inUse[CWaveOscillator::kGroupSize];
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        { "low paths", { 55.0f, 200.0f, 300.0f, 500.0f }, { kSquareRow, kSineRow, 7, 40 }, { true, true, true, true } },
+        { "high, noise, idle", { 2000.0f, 21000.0f, 440.0f, 90.0f }, { 12, kSquareRow, kNoiseWave, 3 }, { true, true, true, false } },
+        { "non-finite", { inf, 700.0f, 30.0f, 19000.0f }, { kSineRow, 20, kSquareRow, 60 }, { true, false, true, true } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto pool = std::make_unique<SignalBufferPool>();
+        CWaveOscillator alone[CWaveOscillator::kGroupSize];
+        CWaveOscillator group[CWaveOscillator::kGroupSize];
+        for (int k = 0; k < CWaveOscillator::kGroupSize; ++k)
+        {
+            for (CWaveOscillator* o : { &alone[k], &group[k] })
+            {
+                o->init(k, pool.get());
+                if (c.inUse[k])
+                {
+                    o->acquireOutput();
+                }
+                o->setWave(selectionOf(c.rows[k]));
+                o->setFrequency(c.frequencies[k]);
+                o->handleEvent(CWaveOscillator::kRunning);
+            }
+        }
+        for (int b = 0; b < 60; ++b)
+        {
+            for (CWaveOscillator& o : alone)
+            {
+                if (o.isOutputInUse() != 0)
+                {
+                    o.process();
+                }
+            }
+            CWaveOscillator::processGroup(group, CWaveOscillator::kGroupSize);
+            for (int k = 0; k < CWaveOscillator::kGroupSize; ++k)
+            {
+                ASSERT_EQ(std::memcmp(alone[k].output.samples(), group[k].output.samples(), sizeof(float) * kBlockSize), 0)
+                    << "oscillator " << k << " block " << b;
+                ASSERT_EQ(std::memcmp(&alone[k].phase, &group[k].phase, sizeof(float)), 0);
+            }
+        }
+    }
+}
