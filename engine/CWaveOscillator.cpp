@@ -52,6 +52,94 @@ float cosineWeight(float f)
 {
     return 0.5f + 0.5f * sinHalfTurn(kHalfPi - 2.0f * (f * kQuarterTurn));
 }
+
+// The blend of two-point cosine interpolation, run as wide as the processor allows. Below the
+// sharpening pitch a steep step between two table points keeps its edge: fractions inside
+// 0.1..0.9 snap to the nearer of the two.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void blendCosine(const float* __restrict lower,
+                                                                      const float* __restrict upper,
+                                                                      const float* __restrict fraction,
+                                                                      bool sharpen, float* __restrict out)
+{
+    float weight[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float f = fraction[n];
+        const bool snap = sharpen & (std::fabs(lower[n] - upper[n]) > 0.8f) & (f > 0.1f) & (f < 0.9f);
+        const float nearer = f > 0.5f ? 0.9f : 0.1f;
+        weight[n] = cosineWeight(snap ? nearer : f);
+    }
+    // a cos^2 + b sin^2 = b + (a - b) cos^2.
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float b = upper[n];
+        out[n] = b + (lower[n] - b) * weight[n];
+    }
+}
+
+// The blend of the quadratic B-spline, run as wide as the processor allows.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void blendSpline(const float* __restrict first,
+                                                                      const float* __restrict second,
+                                                                      const float* __restrict third,
+                                                                      const float* __restrict fraction,
+                                                                      float* __restrict out)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float f = fraction[n];
+        const float g = 1.0f - f;
+        out[n] = 0.5f * g * g * first[n] + (0.5f + f - f * f) * second[n] + 0.5f * f * f * third[n];
+    }
+}
+
+// Two-point cosine interpolation of a row at the block's phases.
+void readCosine(const float* row, const float* position, bool sharpen, float* out)
+{
+    int lowerIndex[kBlockSize];
+    float fraction[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const int i = static_cast<int>(position[n]);
+        lowerIndex[n] = i;
+        fraction[n] = position[n] - static_cast<float>(i);
+    }
+    float lower[kBlockSize];
+    float upper[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const int i = lowerIndex[n];
+        lower[n] = row[i];
+        upper[n] = row[(i + 1) & kRowMask];
+    }
+    blendCosine(lower, upper, fraction, sharpen, out);
+}
+
+// The quadratic B-spline over three points `step` apart of a row at the block's phases.
+void readSpline(const float* row, const float* position, int step, float* out)
+{
+    const float scale = 1.0f / static_cast<float>(step);
+    int firstIndex[kBlockSize];
+    float fraction[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float x = position[n] * scale;
+        const int i = static_cast<int>(x);
+        firstIndex[n] = i * step;
+        fraction[n] = x - static_cast<float>(i);
+    }
+    float first[kBlockSize];
+    float second[kBlockSize];
+    float third[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const int a = firstIndex[n];
+        const int b = (a + step) & kRowMask;
+        first[n] = row[a];
+        second[n] = row[b];
+        third[n] = row[(b + step) & kRowMask];
+    }
+    blendSpline(first, second, third, fraction, out);
+}
 } // namespace
 
 CWaveOscillator::CWaveOscillator()
@@ -257,78 +345,6 @@ void CWaveOscillator::renderNoise(float* out)
     }
 }
 
-void CWaveOscillator::renderCosine(const float* position, float* out)
-{
-    const float* row = blockRow;
-    int lowerIndex[kBlockSize];
-    float fraction[kBlockSize];
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const int i = static_cast<int>(position[n]);
-        lowerIndex[n] = i;
-        fraction[n] = position[n] - static_cast<float>(i);
-    }
-    float lower[kBlockSize];
-    float upper[kBlockSize];
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const int i = lowerIndex[n];
-        lower[n] = row[i];
-        upper[n] = row[(i + 1) & kRowMask];
-    }
-    // Below kEdgeSharpenBelow a steep step between two table points keeps its edge: fractions
-    // inside 0.1..0.9 snap to the nearer of the two.
-    if (blockFrequency < kEdgeSharpenBelow)
-    {
-        for (int n = 0; n < kBlockSize; ++n)
-        {
-            const float f = fraction[n];
-            const bool snap = (std::fabs(lower[n] - upper[n]) > 0.8f) & (f > 0.1f) & (f < 0.9f);
-            const float nearer = f > 0.5f ? 0.9f : 0.1f;
-            fraction[n] = snap ? nearer : f;
-        }
-    }
-    // a cos^2 + b sin^2 = b + (a - b) cos^2.
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const float b = upper[n];
-        out[n] = b + (lower[n] - b) * cosineWeight(fraction[n]);
-    }
-}
-
-void CWaveOscillator::renderSpline(const float* position, int step, float* out)
-{
-    const float* row = blockRow;
-    const float scale = 1.0f / static_cast<float>(step);
-    int firstIndex[kBlockSize];
-    float fraction[kBlockSize];
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const float x = position[n] * scale;
-        const int i = static_cast<int>(x);
-        firstIndex[n] = i * step;
-        fraction[n] = x - static_cast<float>(i);
-    }
-    float first[kBlockSize];
-    float second[kBlockSize];
-    float third[kBlockSize];
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const int a = firstIndex[n];
-        const int b = (a + step) & kRowMask;
-        first[n] = row[a];
-        second[n] = row[b];
-        third[n] = row[(b + step) & kRowMask];
-    }
-    // The quadratic B-spline over three points `step` apart.
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const float f = fraction[n];
-        const float g = 1.0f - f;
-        out[n] = 0.5f * g * g * first[n] + (0.5f + f - f * f) * second[n] + 0.5f * f * f * third[n];
-    }
-}
-
 bool CWaveOscillator::beginBlock()
 {
     if (state != kRunning || output.buffer == nullptr)
@@ -382,19 +398,19 @@ void CWaveOscillator::renderPhases(const float* positions)
     float* out = output.buffer->samples;
     if (blockFrequency < kSplineFrom)
     {
-        renderCosine(positions, out);
+        readCosine(blockRow, positions, blockFrequency < kEdgeSharpenBelow, out);
     }
     else if (blockFrequency < kSplineStep2From)
     {
-        renderSpline(positions, 1, out);
+        readSpline(blockRow, positions, 1, out);
     }
     else if (blockFrequency < kSplineStep4From)
     {
-        renderSpline(positions, 2, out);
+        readSpline(blockRow, positions, 2, out);
     }
     else
     {
-        renderSpline(positions, 4, out);
+        readSpline(blockRow, positions, 4, out);
     }
 }
 

@@ -91,8 +91,6 @@ private:
     // Steps the phases of oscillators that began their block side by side and renders them.
     static void renderGroup(CWaveOscillator* const* running, int used);
     void renderNoise(float* out);
-    void renderCosine(const float* positions, float* out);
-    void renderSpline(const float* positions, int step, float* out);
     // Wraps a phase that left 0 <= phase < 128 back into the row.
     static float wrapPhase(float phase);
 
