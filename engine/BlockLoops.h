@@ -35,3 +35,19 @@ inline void addProducts(float* __restrict out, const float* __restrict in, const
         out[n] += gains[n] * in[n];
     }
 }
+
+inline void multiplyScaled(float* __restrict out, const float* __restrict in, float gain)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] *= gain * in[n];
+    }
+}
+
+inline void multiplyBy(float* __restrict out, const float* __restrict factors)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] *= factors[n];
+    }
+}

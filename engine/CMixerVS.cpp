@@ -444,9 +444,9 @@ void CMixerVS::process()
     {
         return;
     }
-    output.clear();
     if (output.buffer == nullptr || xCell == nullptr || yCell == nullptr)
     {
+        output.clear();
         return;
     }
 

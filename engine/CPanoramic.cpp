@@ -126,10 +126,10 @@ void CPanoramic::releaseOutput(int output)
 
 void CPanoramic::process()
 {
-    output1.clear();
-    output2.clear();
     if (inputPresent == 0)
     {
+        output1.clear();
+        output2.clear();
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "engine/CVca.h"
 
+#include "engine/BlockLoops.h"
 #include "engine/EngineGlobals.h"
 
 #include <algorithm>
@@ -193,11 +194,13 @@ void CVca::computeGain(float* g)
         }
         else
         {
-            const float* in = source.samples();
-            for (int n = 0; n < kBlockSize; ++n)
+            if (hasSample)
             {
-                const float v = amount * in[n];
-                g[n] = hasSample ? g[n] * v : v;
+                multiplyScaled(g, source.samples(), amount);
+            }
+            else
+            {
+                writeScaled(g, source.samples(), amount);
             }
             hasSample = true;
         }
@@ -215,16 +218,26 @@ void CVca::computeGain(float* g)
 
     const float target = hasBlock ? blockGain * (1.0f + bias) : 1.0f + bias;
     // Once the glide reaches a value it maps onto itself, the rest of the block holds it.
-    bool settled = false;
+    float glide[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
     {
-        if (!settled)
+        const float next = smoothedGain - (smoothedGain - target) * gainCoef;
+        const bool settled = sameBits(next, smoothedGain);
+        smoothedGain = next;
+        glide[n] = next;
+        if (settled)
         {
-            const float next = smoothedGain - (smoothedGain - target) * gainCoef;
-            settled = sameBits(next, smoothedGain);
-            smoothedGain = next;
+            std::fill(glide + n + 1, glide + kBlockSize, next);
+            break;
         }
-        g[n] = hasSample ? g[n] * smoothedGain : smoothedGain;
+    }
+    if (hasSample)
+    {
+        multiplyBy(g, glide);
+    }
+    else
+    {
+        std::copy(glide, glide + kBlockSize, g);
     }
     smoothedGain = flushTiny(smoothedGain);
 }
