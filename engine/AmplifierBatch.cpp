@@ -33,8 +33,12 @@ void AmplifierBatch::runBlockers(int used)
         for (int k = 0; k < Lanes; ++k)
         {
             state[k] = inputGain[k] * drive[n][k] + pole[k] * state[k];
-            dc[n][k] = state[k];
+            drive[n][k] -= state[k];
         }
+    }
+    for (int k = 0; k < used; ++k)
+    {
+        lastState[k] = state[k];
     }
 }
 
@@ -75,6 +79,6 @@ void AmplifierBatch::run()
     }
     for (int k = 0; k < used; ++k)
     {
-        amplifiers[k]->endBlock(gain[k], &drive[0][k], &dc[0][k], kVoiceCount);
+        amplifiers[k]->endBlock(gain[k], &drive[0][k], kVoiceCount, lastState[k]);
     }
 }

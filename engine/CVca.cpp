@@ -275,9 +275,9 @@ bool CVca::beginBlock(float* gain, float* drive, int stride)
     return true;
 }
 
-void CVca::endBlock(const float* gain, const float* drive, const float* dc, int stride)
+void CVca::endBlock(const float* gain, const float* blocked, int stride, float lastState)
 {
-    dcState = flushTiny(dc[(kBlockSize - 1) * stride]);
+    dcState = flushTiny(lastState);
     if (output.buffer == nullptr)
     {
         return;
@@ -285,7 +285,7 @@ void CVca::endBlock(const float* gain, const float* drive, const float* dc, int 
     float* out = output.buffer->samples;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        out[n] = flushTiny((drive[n * stride] - dc[n * stride]) * gain[n]);
+        out[n] = flushTiny(blocked[n * stride] * gain[n]);
     }
 }
 
@@ -296,12 +296,11 @@ void CVca::process(float* gainBuffer)
     {
         return;
     }
-    float dc[kBlockSize];
     float s = dcState;
     for (int n = 0; n < kBlockSize; ++n)
     {
         s = dcInputGain * drive[n] + dcPole * s;
-        dc[n] = s;
+        drive[n] -= s;
     }
-    endBlock(gainBuffer, drive, dc, 1);
+    endBlock(gainBuffer, drive, 1, s);
 }
