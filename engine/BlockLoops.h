@@ -51,3 +51,12 @@ inline void multiplyBy(float* __restrict out, const float* __restrict factors)
         out[n] *= factors[n];
     }
 }
+
+// Sets samples from..31 to value; a select over the whole block, so it runs several samples at a time.
+inline void fillFrom(float* out, int from, float value)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] = n >= from ? value : out[n];
+    }
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/BlockLoops.h"
 #include "engine/EngineGlobals.h"
 
 namespace
@@ -469,7 +470,7 @@ void CEnvelope::renderSustain(float* out)
         out[n] = toOutput(v);
         if (settled)
         {
-            std::fill(out + n + 1, out + kBlockSize, out[n]);
+            fillFrom(out, n + 1, out[n]);
             break;
         }
     }

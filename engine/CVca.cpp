@@ -227,7 +227,7 @@ void CVca::computeGain(float* g)
         glide[n] = next;
         if (settled)
         {
-            std::fill(glide + n + 1, glide + kBlockSize, next);
+            fillFrom(glide, n + 1, next);
             break;
         }
     }
