@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <type_traits>
+#include <utility>
 
 #include "engine/CFilter.h"
 
@@ -99,32 +103,108 @@ template <typename Lanes>
     return magnitude <= knee ? x : signedClip;
 }
 
-[[gnu::always_inline]] inline float flushed(double x)
-{
-    return std::fabs(x) < kFlushLevel ? 0.0f : static_cast<float>(x);
-}
-
 // Width filters side by side: four in one AVX register (or two SSE2 registers), eight in one
 // AVX-512 register.
-template <int Width>
-struct LaneVector;
-template <>
-struct LaneVector<4>
+template <typename T, int Width>
+struct LaneVectorOf
 {
-    using Type = double __attribute__((vector_size(4 * sizeof(double))));
+    typedef T Type __attribute__((vector_size(Width * sizeof(T))));
 };
-template <>
-struct LaneVector<8>
+template <typename T, int Width>
+using LaneVector = typename LaneVectorOf<T, Width>::Type;
+
+// The shuffle that swaps the off-diagonal Step x Step blocks of each 2 Step x 2 Step block of a
+// square matrix, for the pair of rows (i, i + Step): the low half keeps row i's even blocks.
+template <typename T, int Width, int Step, bool High, size_t... J>
+constexpr auto blockSwapMask(std::index_sequence<J...>)
 {
-    using Type = double __attribute__((vector_size(8 * sizeof(double))));
-};
+    using Index = std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>;
+    using Mask = LaneVector<Index, Width>;
+    constexpr int width = Width;
+    return Mask {static_cast<Index>(
+        (static_cast<int>(J) & Step) == 0 ? (High ? static_cast<int>(J) + Step : static_cast<int>(J))
+                                           : (High ? width + static_cast<int>(J) : width + static_cast<int>(J) - Step))...};
+}
+
+template <typename T, int Width, int Step>
+[[gnu::always_inline]] inline void swapBlocks(LaneVector<T, Width> (&rows)[Width])
+{
+    constexpr auto low = blockSwapMask<T, Width, Step, false>(std::make_index_sequence<Width> {});
+    constexpr auto high = blockSwapMask<T, Width, Step, true>(std::make_index_sequence<Width> {});
+    #pragma GCC unroll 8
+    for (int i = 0; i < Width; ++i)
+    {
+        if ((i & Step) == 0)
+        {
+            const auto a = rows[i];
+            const auto b = rows[i + Step];
+            rows[i] = __builtin_shuffle(a, b, low);
+            rows[i + Step] = __builtin_shuffle(a, b, high);
+        }
+    }
+}
+
+// Transposes a Width x Width matrix held as rows: afterwards row j holds what was column j.
+template <typename T, int Width>
+[[gnu::always_inline]] inline void transpose(LaneVector<T, Width> (&rows)[Width])
+{
+    swapBlocks<T, Width, 1>(rows);
+    swapBlocks<T, Width, 2>(rows);
+    if constexpr (Width == 8)
+    {
+        swapBlocks<T, Width, 4>(rows);
+    }
+}
+
+template <typename T, int Width>
+[[gnu::always_inline]] inline LaneVector<T, Width> loadRow(const T* from)
+{
+    LaneVector<T, Width> row;
+    std::memcpy(&row, from, sizeof(row));
+    return row;
+}
+
+// Lanes past the last filter read silence and write into a discarded block.
+alignas(64) constexpr float kSilentFloats[kBlockSize] {};
+alignas(64) constexpr double kSilentDoubles[kBlockSize] {};
+
+// Lays out one per-sample array of Width filters by sample: to[n * stride] holds sample n of
+// each, with the lane's offset added when there is one.
+template <typename T, int Width, bool WithOffset = false, typename Lanes>
+[[gnu::always_inline]] inline void gatherBySample(const T* const* rows, Lanes* to, int stride, Lanes offset)
+{
+    for (int n0 = 0; n0 < kBlockSize; n0 += Width)
+    {
+        LaneVector<T, Width> block[Width];
+        #pragma GCC unroll 8
+        for (int i = 0; i < Width; ++i)
+        {
+            block[i] = loadRow<T, Width>(rows[i] + n0);
+        }
+        transpose<T, Width>(block);
+        #pragma GCC unroll 8
+        for (int j = 0; j < Width; ++j)
+        {
+            const Lanes value = __builtin_convertvector(block[j], Lanes);
+            if constexpr (WithOffset)
+            {
+                to[(n0 + j) * stride] = value + offset;
+            }
+            else
+            {
+                to[(n0 + j) * stride] = value;
+            }
+        }
+    }
+}
 
 // The whole block of every filter, Width filters to a vector; compiled once for each
 // instruction set the batch can use.
 template <int Width, bool BySeries>
 [[gnu::always_inline]] inline void renderLadders(CFilter* const* filters, int count)
 {
-    using Lanes = typename LaneVector<Width>::Type;
+    using Lanes = LaneVector<double, Width>;
+    using FloatLanes = LaneVector<float, Width>;
     constexpr int kGroups = LadderBatch::kMaxFilters / Width;
     const int groups = (count + Width - 1) / Width;
 
@@ -132,7 +212,8 @@ template <int Width, bool BySeries>
     Lanes y1[kGroups], y2[kGroups], y3[kGroups], y4[kGroups];
     Lanes t1[kGroups], t2[kGroups], t3[kGroups], t4[kGroups];
     Lanes previousY4[kGroups], fb[kGroups], resonance[kGroups];
-    Lanes knee[kGroups], scale[kGroups], span[kGroups];
+    Lanes knee[kGroups], scale[kGroups], span[kGroups], kickTerm[kGroups];
+    FloatLanes outputGain[kGroups];
     Lanes history[kGroups][kHalfBandLength];
     // The block's inputs (with the kick), gains and compensations, and its decimated results,
     // laid out by sample and group.
@@ -141,12 +222,9 @@ template <int Width, bool BySeries>
     for (int g = 0; g < groups; ++g)
     {
         y1[g] = y2[g] = y3[g] = y4[g] = previousY4[g] = fb[g] = resonance[g] = Lanes {};
-        knee[g] = scale[g] = span[g] = Lanes {};
+        knee[g] = scale[g] = span[g] = kickTerm[g] = Lanes {};
+        outputGain[g] = FloatLanes {};
         std::fill(std::begin(history[g]), std::end(history[g]), Lanes {});
-        for (int n = 0; n < kBlockSize; ++n)
-        {
-            input[n][g] = gain[n][g] = compensation[n][g] = Lanes {};
-        }
     }
     int newest = 0;
 
@@ -165,20 +243,34 @@ template <int Width, bool BySeries>
         knee[g][l] = f.clipKnee;
         scale[g][l] = f.clipScale;
         span[g][l] = f.clipSpan;
+        kickTerm[g][l] = f.kick * kKickMultiplier;
+        outputGain[g][l] = f.ladderOutputGain;
         // Ages are what matter in the ring: each filter's newest entry lands at index 0.
-        for (int age = 0; age < kHalfBandLength; ++age)
+        const int wrap = kHalfBandLength - f.fbIndex;
+        for (int k = 0; k < wrap; ++k)
         {
-            const int from = f.fbIndex - age;
-            history[g][(kHalfBandLength - age) % kHalfBandLength][l] =
-                f.fbHistory[from < 0 ? from + kHalfBandLength : from];
+            history[g][k][l] = f.fbHistory[f.fbIndex + k];
         }
-        const double kickTerm = f.kick * kKickMultiplier;
-        for (int n = 0; n < kBlockSize; ++n)
+        for (int k = wrap; k < kHalfBandLength; ++k)
         {
-            input[n][g][l] = static_cast<double>(f.ladderInput[n]) + kickTerm;
-            gain[n][g][l] = static_cast<double>(f.ladderGain[n]);
-            compensation[n][g][l] = f.ladderCompensation[n];
+            history[g][k][l] = f.fbHistory[k - wrap];
         }
+    }
+    for (int g = 0; g < groups; ++g)
+    {
+        const float* inputs[Width];
+        const float* gains[Width];
+        const double* compensations[Width];
+        for (int l = 0; l < Width; ++l)
+        {
+            const int i = g * Width + l;
+            inputs[l] = i < count ? filters[i]->ladderInput : kSilentFloats;
+            gains[l] = i < count ? filters[i]->ladderGain : kSilentFloats;
+            compensations[l] = i < count ? filters[i]->ladderCompensation : kSilentDoubles;
+        }
+        gatherBySample<float, Width, true>(inputs, &input[0][g], kGroups, kickTerm[g]);
+        gatherBySample<float, Width>(gains, &gain[0][g], kGroups, Lanes {});
+        gatherBySample<double, Width>(compensations, &compensation[0][g], kGroups, Lanes {});
     }
     for (int g = 0; g < groups; ++g)
     {
@@ -230,15 +322,41 @@ template <int Width, bool BySeries>
         }
     }
 
+    // The results, flushed below the smallest level and scaled, go back to each filter's block.
+    const Lanes zero {};
+    float discarded[kBlockSize];
+    for (int g = 0; g < groups; ++g)
+    {
+        float* outputs[Width];
+        for (int l = 0; l < Width; ++l)
+        {
+            const int i = g * Width + l;
+            outputs[l] = i < count ? filters[i]->ladderOutput : discarded;
+        }
+        for (int n0 = 0; n0 < kBlockSize; n0 += Width)
+        {
+            FloatLanes block[Width];
+            #pragma GCC unroll 8
+            for (int j = 0; j < Width; ++j)
+            {
+                const Lanes d = decimated[n0 + j][g];
+                const Lanes magnitude = d < zero ? -d : d;
+                const Lanes kept = magnitude < kFlushLevel ? zero : d;
+                block[j] = outputGain[g] * __builtin_convertvector(kept, FloatLanes);
+            }
+            transpose<float, Width>(block);
+            #pragma GCC unroll 8
+            for (int l = 0; l < Width; ++l)
+            {
+                std::memcpy(outputs[l] + n0, &block[l], sizeof(block[l]));
+            }
+        }
+    }
     for (int i = 0; i < count; ++i)
     {
         CFilter& f = *filters[i];
         const int g = i / Width;
         const int l = i % Width;
-        for (int n = 0; n < kBlockSize; ++n)
-        {
-            f.ladderOutput[n] = f.ladderOutputGain * flushed(decimated[n][g][l]);
-        }
         f.y1 = y1[g][l];
         f.y2 = y2[g][l];
         f.y3 = y3[g][l];
