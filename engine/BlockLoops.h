@@ -60,3 +60,11 @@ inline void fillFrom(float* out, int from, float value)
         out[n] = n >= from ? value : out[n];
     }
 }
+
+inline void addSum(float* __restrict out, const float* a, const float* b)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] += a[n] + b[n];
+    }
+}

@@ -466,27 +466,34 @@ void CFilter::mixAudio(float* audio)
         const float* v = entry.source->samples();
         const float target = entry.amount;
         float current = entry.state;
-        float gains[kBlockSize];
         if (std::fabs(target - current) > kGainJump)
         {
+            float gains[kBlockSize];
             for (int n = 0; n < kBlockSize; ++n)
             {
                 current = current - (current - target) * k40;
                 gains[n] = current;
             }
+            if (written)
+            {
+                addProducts(audio, v, gains);
+            }
+            else
+            {
+                writeProducts(audio, v, gains);
+            }
         }
         else
         {
             current = target;
-            std::fill(gains, gains + kBlockSize, target);
-        }
-        if (written)
-        {
-            addProducts(audio, v, gains);
-        }
-        else
-        {
-            writeProducts(audio, v, gains);
+            if (written)
+            {
+                addScaled(audio, v, target);
+            }
+            else
+            {
+                writeScaled(audio, v, target);
+            }
         }
         entry.state = current;
         written = true;
@@ -644,13 +651,17 @@ void CFilter::renderStateVariable(const float* scratch, float* out)
 bool CFilter::resetNonFiniteState()
 {
     bool reset = false;
-    bool ladderFinite = std::isfinite(y1) && std::isfinite(y2) && std::isfinite(y3) && std::isfinite(y4)
-        && std::isfinite(previousY4) && std::isfinite(fb);
-    for (double h : fbHistory)
+    // x - x is 0 for every finite x and NaN otherwise, so a sum of such differences is 0 exactly
+    // when all are finite; two sums keep the chain of additions short.
+    double even = (y1 - y1) + (y3 - y3) + (previousY4 - previousY4);
+    double odd = (y2 - y2) + (y4 - y4) + (fb - fb);
+    for (int k = 0; k + 1 < kHistoryLength; k += 2)
     {
-        ladderFinite = ladderFinite && std::isfinite(h);
+        even += fbHistory[k] - fbHistory[k];
+        odd += fbHistory[k + 1] - fbHistory[k + 1];
     }
-    if (!ladderFinite)
+    even += fbHistory[kHistoryLength - 1] - fbHistory[kHistoryLength - 1];
+    if (even + odd != 0.0)
     {
         y1 = y2 = y3 = y4 = previousY4 = fb = 0.0;
         std::fill(std::begin(fbHistory), std::end(fbHistory), 0.0);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/BlockLoops.h"
+
 namespace
 {
 constexpr int kAmplifier0 = 72;
@@ -20,6 +22,14 @@ constexpr float kFlushLimit = 1e-37f;
 float flushTiny(float x)
 {
     return (x > -kFlushLimit && x < kFlushLimit) ? 0.0f : x;
+}
+
+void applyGains(float* __restrict out, const float* __restrict gains)
+{
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        out[n] = flushTiny(out[n] * gains[n]);
+    }
 }
 }
 
@@ -181,13 +191,8 @@ void CSynthEngine::renderBlock()
             continue;
         }
         const float* centre = voiceOutputs[v][0]->samples();
-        const float* pan1 = voiceOutputs[v][2]->samples();
-        const float* pan2 = voiceOutputs[v][3]->samples();
-        for (int i = 0; i < kBlockSize; ++i)
-        {
-            left[i] += centre[i] + pan2[i];
-            right[i] += centre[i] + pan1[i];
-        }
+        addSum(left, centre, voiceOutputs[v][3]->samples());
+        addSum(right, centre, voiceOutputs[v][2]->samples());
     }
 
     if (chorusOn.load(std::memory_order_relaxed) != 0)
@@ -220,18 +225,22 @@ void CSynthEngine::renderBlock()
     const float coef = gOutputGainCoef;
     float gain = gainCurrent;
     // Once the gain reaches a value it maps onto itself, the rest of the block holds it.
-    bool settled = false;
-    for (int i = 0; i < kBlockSize; ++i)
+    float gains[kBlockSize];
+    int i = 0;
+    while (i < kBlockSize)
     {
-        if (!settled)
+        const float next = flushTiny(gain - (gain - target) * coef);
+        const bool settled = sameBits(next, gain);
+        gain = next;
+        gains[i++] = gain;
+        if (settled)
         {
-            const float next = flushTiny(gain - (gain - target) * coef);
-            settled = sameBits(next, gain);
-            gain = next;
+            break;
         }
-        left[i] = flushTiny(left[i] * gain);
-        right[i] = flushTiny(right[i] * gain);
     }
+    std::fill(gains + i, gains + kBlockSize, gain);
+    applyGains(left, gains);
+    applyGains(right, gains);
     gainCurrent = gain;
 }
 
