@@ -400,39 +400,40 @@ const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f
 bool withinSeriesBound(const CFilter& f)
 {
     auto within = [](double value) { return std::fabs(value) <= kSeriesBound; };
-    // Peaks and finiteness by lanes: x - x is 0 for every finite x, NaN otherwise.
-    using Floats = LaneVector<float, 8>;
-    using Doubles = LaneVector<double, 4>;
+    // Peaks and finiteness by lanes of one SSE2 register: x - x is 0 for every finite x, NaN
+    // otherwise.
+    using Floats = LaneVector<float, 4>;
+    using Doubles = LaneVector<double, 2>;
     const Floats noFloats {};
     const Doubles noDoubles {};
     Floats inputPeak {};
     Floats inputSpread {};
-    for (int n = 0; n < kBlockSize; n += 8)
+    for (int n = 0; n < kBlockSize; n += 4)
     {
-        const Floats x = loadRow<float, 8>(f.ladderInput + n);
+        const Floats x = loadRow<float, 4>(f.ladderInput + n);
         const Floats magnitude = x < noFloats ? -x : x;
         inputPeak = magnitude > inputPeak ? magnitude : inputPeak;
         inputSpread += x - x;
     }
     Doubles compensationPeak {};
     Doubles compensationSpread {};
-    for (int n = 0; n < kBlockSize; n += 4)
+    for (int n = 0; n < kBlockSize; n += 2)
     {
-        const Doubles x = loadRow<double, 4>(f.ladderCompensation + n);
+        const Doubles x = loadRow<double, 2>(f.ladderCompensation + n);
         const Doubles magnitude = x < noDoubles ? -x : x;
         compensationPeak = magnitude > compensationPeak ? magnitude : compensationPeak;
         compensationSpread += x - x;
     }
     float input = 0.0f;
     float inputFinite = 0.0f;
-    for (int l = 0; l < 8; ++l)
+    for (int l = 0; l < 4; ++l)
     {
         input = std::max(input, inputPeak[l]);
         inputFinite += inputSpread[l];
     }
     double compensation = 0.0;
     double compensationFinite = 0.0;
-    for (int l = 0; l < 4; ++l)
+    for (int l = 0; l < 2; ++l)
     {
         compensation = std::max(compensation, compensationPeak[l]);
         compensationFinite += compensationSpread[l];
