@@ -76,6 +76,7 @@ CFilter::CFilter()
       workingCutoff(0.0),
       stageGain(0.0f),
       compensation(0.0),
+      ladderCutoff(0.0),
       blockSum(0.0f),
       resonanceSum(0.0f),
       controlSeen(0),
@@ -131,6 +132,7 @@ int CFilter::init(float rate, SignalBufferPool* bufferPool)
     workingCutoff = 0.0;
     stageGain = 0.0f;
     compensation = 0.0;
+    ladderCutoff = 0.0;
     cutoffInputs.reset();
     resonanceInputs.reset();
     audioInputs.reset();
@@ -156,6 +158,7 @@ void CFilter::setSampleRate(float rate)
     setEngineRate(rate);
     sampleRate = rate;
     halfPeriod = 1.0 / (2.0 * sampleRate);
+    ladderCutoff = 0.0;
     updateRateCoefficients();
 }
 
@@ -169,6 +172,7 @@ void CFilter::updateRateCoefficients()
 void CFilter::setModel(int newModel)
 {
     model = newModel;
+    ladderCutoff = 0.0;
 }
 
 void CFilter::setType(int newType)
@@ -507,6 +511,12 @@ void CFilter::mixAudio(float* audio)
 void CFilter::setLadderCutoff(double fc)
 {
     workingCutoff = fc;
+    // The coefficients depend on nothing else that can change between blocks.
+    if (sameBits(fc, ladderCutoff))
+    {
+        return;
+    }
+    ladderCutoff = fc;
     const double w = fc / sampleRate;
     const double tune = ((1.873 * w + 0.4955) * w - 0.649) * w + 0.9988;
     const double v = -2.0 * kPi * tune * fc * halfPeriod;

@@ -92,6 +92,8 @@ public:
     double workingCutoff;
     float stageGain;
     double compensation;
+    // The cutoff stageGain and compensation were derived from; 0 when they are to be derived anew.
+    double ladderCutoff;
 
     InputList<12> cutoffInputs;
     InputList<10> resonanceInputs;
