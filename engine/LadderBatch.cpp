@@ -214,19 +214,23 @@ template <int Width, bool BySeries>
     Lanes previousY4[kGroups], fb[kGroups], resonance[kGroups];
     Lanes knee[kGroups], scale[kGroups], span[kGroups], kickTerm[kGroups];
     FloatLanes outputGain[kGroups];
-    Lanes history[kGroups][kHalfBandLength];
-    // The block's inputs (with the kick), gains and compensations, and its decimated results,
-    // laid out by sample and group.
+    // The block's inputs (with the kick), gains and compensations, laid out by sample and group.
     Lanes input[kBlockSize][kGroups], gain[kBlockSize][kGroups], compensation[kBlockSize][kGroups];
-    Lanes decimated[kBlockSize][kGroups];
+    // The feedback of each group: the history before the block, oldest first, then the block's
+    // two results per sample.
+    constexpr int kLineStart = kHalfBandLength;
+    constexpr int kLineLength = kLineStart + 2 * kBlockSize;
+    Lanes line[kLineLength][kGroups];
     for (int g = 0; g < groups; ++g)
     {
         y1[g] = y2[g] = y3[g] = y4[g] = previousY4[g] = fb[g] = resonance[g] = Lanes {};
         knee[g] = scale[g] = span[g] = kickTerm[g] = Lanes {};
         outputGain[g] = FloatLanes {};
-        std::fill(std::begin(history[g]), std::end(history[g]), Lanes {});
+        for (int j = 0; j < kLineStart; ++j)
+        {
+            line[j][g] = Lanes {};
+        }
     }
-    int newest = 0;
 
     for (int i = 0; i < count; ++i)
     {
@@ -245,15 +249,11 @@ template <int Width, bool BySeries>
         span[g][l] = f.clipSpan;
         kickTerm[g][l] = f.kick * kKickMultiplier;
         outputGain[g][l] = f.ladderOutputGain;
-        // Ages are what matter in the ring: each filter's newest entry lands at index 0.
-        const int wrap = kHalfBandLength - f.fbIndex;
-        for (int k = 0; k < wrap; ++k)
+        // The ring's oldest entry follows its newest.
+        for (int j = 0; j < kLineStart; ++j)
         {
-            history[g][k][l] = f.fbHistory[f.fbIndex + k];
-        }
-        for (int k = wrap; k < kHalfBandLength; ++k)
-        {
-            history[g][k][l] = f.fbHistory[k - wrap];
+            const int from = f.fbIndex + 1 + j;
+            line[j][g][l] = f.fbHistory[from < kHalfBandLength ? from : from - kHalfBandLength];
         }
     }
     for (int g = 0; g < groups; ++g)
@@ -306,19 +306,13 @@ template <int Width, bool BySeries>
                 y4[g] += gain[n][g] * (t3[g] - t4[g]);
                 t4[g] = saturateStage<BySeries>(y4[g]);
             }
-            newest = newest + 1 == kHalfBandLength ? 0 : newest + 1;
             for (int g = 0; g < groups; ++g)
             {
                 // The feedback averages two passes: half a sample of delay at the doubled rate.
                 fb[g] = softClip((y4[g] + previousY4[g]) * 0.5, knee[g], scale[g], span[g]);
                 previousY4[g] = y4[g];
-                history[g][newest] = fb[g];
+                line[kLineStart + 2 * n + pass][g] = fb[g];
             }
-        }
-        // The decimator keeps every second result of the doubled rate.
-        for (int g = 0; g < groups; ++g)
-        {
-            decimated[n][g] = halfBandSum(history[g], newest);
         }
     }
 
@@ -339,7 +333,9 @@ template <int Width, bool BySeries>
             #pragma GCC unroll 8
             for (int j = 0; j < Width; ++j)
             {
-                const Lanes d = decimated[n0 + j][g];
+                // The decimator keeps every second result of the doubled rate.
+                const int newest = kLineStart + 2 * (n0 + j) + 1;
+                const Lanes d = halfBandSumOf([&](int age) { return line[newest - age][g]; });
                 const Lanes magnitude = d < zero ? -d : d;
                 const Lanes kept = magnitude < kFlushLevel ? zero : d;
                 block[j] = outputGain[g] * __builtin_convertvector(kept, FloatLanes);
@@ -365,9 +361,9 @@ template <int Width, bool BySeries>
         f.fb = fb[g][l];
         for (int k = 0; k < kHalfBandLength; ++k)
         {
-            f.fbHistory[k] = history[g][k][l];
+            f.fbHistory[k] = line[kLineLength - kHalfBandLength + k][g][l];
         }
-        f.fbIndex = newest;
+        f.fbIndex = kHalfBandLength - 1;
         f.finish();
     }
 }
