@@ -94,6 +94,7 @@ CFilter::CFilter()
       ladderInput {},
       ladderGain {},
       ladderCompensation {},
+      ladderHeld(false),
       clipKnee(0.0),
       clipScale(0.0),
       clipSpan(0.0),
@@ -435,17 +436,19 @@ void CFilter::mixCutoffModulation(float* mod)
     float sum = blockSum;
     const float coef = k22;
     float glide[kBlockSize];
-    bool settled = false;
-    for (int n = 0; n < kBlockSize; ++n)
+    int n = 0;
+    while (n < kBlockSize)
     {
-        if (!settled)
+        const float next = sum - (sum - blockTarget) * coef;
+        const bool settled = sameBits(next, sum);
+        sum = next;
+        glide[n++] = sum;
+        if (settled)
         {
-            const float next = sum - (sum - blockTarget) * coef;
-            settled = sameBits(next, sum);
-            sum = next;
+            break;
         }
-        glide[n] = sum;
     }
+    std::fill(glide + n, glide + kBlockSize, sum);
     if (written)
     {
         addScaled(mod, glide, 1.0f);
@@ -568,6 +571,7 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
     {
         std::fill(ladderGain, ladderGain + kBlockSize, stageGain);
         std::fill(ladderCompensation, ladderCompensation + kBlockSize, compensation);
+        ladderHeld = true;
     };
 
     if (model == kVsModel)
@@ -594,6 +598,7 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
         return true;
     }
     const double sampleCap = at96 ? kVan5Cap96 : kVan5SampleCap;
+    ladderHeld = false;
     for (int n = 0; n < kBlockSize; ++n)
     {
         // An unchanged modulation value gives the coefficients it gave the sample before.

@@ -120,6 +120,8 @@ public:
     float ladderInput[kBlockSize];
     float ladderGain[kBlockSize];
     double ladderCompensation[kBlockSize];
+    // Whether the gain and compensation hold one value over the block.
+    bool ladderHeld;
     double clipKnee;
     double clipScale;
     double clipSpan;

@@ -261,16 +261,36 @@ template <int Width, bool BySeries>
         const float* inputs[Width];
         const float* gains[Width];
         const double* compensations[Width];
+        bool held = true;
         for (int l = 0; l < Width; ++l)
         {
             const int i = g * Width + l;
             inputs[l] = i < count ? filters[i]->ladderInput : kSilentFloats;
             gains[l] = i < count ? filters[i]->ladderGain : kSilentFloats;
             compensations[l] = i < count ? filters[i]->ladderCompensation : kSilentDoubles;
+            held = held && (i >= count || filters[i]->ladderHeld);
         }
         gatherBySample<float, Width, true>(inputs, &input[0][g], kGroups, kickTerm[g]);
-        gatherBySample<float, Width>(gains, &gain[0][g], kGroups, Lanes {});
-        gatherBySample<double, Width>(compensations, &compensation[0][g], kGroups, Lanes {});
+        if (held)
+        {
+            Lanes heldGain;
+            Lanes heldCompensation;
+            for (int l = 0; l < Width; ++l)
+            {
+                heldGain[l] = static_cast<double>(gains[l][0]);
+                heldCompensation[l] = compensations[l][0];
+            }
+            for (int n = 0; n < kBlockSize; ++n)
+            {
+                gain[n][g] = heldGain;
+                compensation[n][g] = heldCompensation;
+            }
+        }
+        else
+        {
+            gatherBySample<float, Width>(gains, &gain[0][g], kGroups, Lanes {});
+            gatherBySample<double, Width>(compensations, &compensation[0][g], kGroups, Lanes {});
+        }
     }
     for (int g = 0; g < groups; ++g)
     {
