@@ -435,27 +435,29 @@ void CFilter::mixCutoffModulation(float* mod)
     // Once the glide reaches a value it maps onto itself, the rest of the block holds it.
     float sum = blockSum;
     const float coef = k22;
-    float glide[kBlockSize];
     int n = 0;
     while (n < kBlockSize)
     {
         const float next = sum - (sum - blockTarget) * coef;
         const bool settled = sameBits(next, sum);
         sum = next;
-        glide[n++] = sum;
+        mod[n] = written ? mod[n] + sum : sum;
+        ++n;
         if (settled)
         {
             break;
         }
     }
-    std::fill(glide + n, glide + kBlockSize, sum);
     if (written)
     {
-        addScaled(mod, glide, 1.0f);
+        for (; n < kBlockSize; ++n)
+        {
+            mod[n] += sum;
+        }
     }
     else
     {
-        writeScaled(mod, glide, 1.0f);
+        std::fill(mod + n, mod + kBlockSize, sum);
     }
     blockSum = std::fabs(sum) < kFlushLevel ? 0.0f : sum;
 }
@@ -569,8 +571,8 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
     };
     auto holdCoefficients = [&]
     {
-        std::fill(ladderGain, ladderGain + kBlockSize, stageGain);
-        std::fill(ladderCompensation, ladderCompensation + kBlockSize, compensation);
+        ladderGain[0] = stageGain;
+        ladderCompensation[0] = compensation;
         ladderHeld = true;
     };
 

@@ -120,7 +120,8 @@ public:
     float ladderInput[kBlockSize];
     float ladderGain[kBlockSize];
     double ladderCompensation[kBlockSize];
-    // Whether the gain and compensation hold one value over the block.
+    // Whether the gain and compensation hold one value over the block; then only their first
+    // entries are set.
     bool ladderHeld;
     double clipKnee;
     double clipScale;

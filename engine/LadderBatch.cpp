@@ -288,6 +288,15 @@ template <int Width, bool BySeries>
         }
         else
         {
+            for (int l = 0; l < Width && g * Width + l < count; ++l)
+            {
+                CFilter& f = *filters[g * Width + l];
+                if (f.ladderHeld)
+                {
+                    std::fill(f.ladderGain + 1, f.ladderGain + kBlockSize, f.ladderGain[0]);
+                    std::fill(f.ladderCompensation + 1, f.ladderCompensation + kBlockSize, f.ladderCompensation[0]);
+                }
+            }
             gatherBySample<float, Width>(gains, &gain[0][g], kGroups, Lanes {});
             gatherBySample<double, Width>(compensations, &compensation[0][g], kGroups, Lanes {});
         }
@@ -431,15 +440,6 @@ bool withinSeriesBound(const CFilter& f)
         inputPeak = magnitude > inputPeak ? magnitude : inputPeak;
         inputSpread += x - x;
     }
-    Doubles compensationPeak {};
-    Doubles compensationSpread {};
-    for (int n = 0; n < kBlockSize; n += 2)
-    {
-        const Doubles x = loadRow<double, 2>(f.ladderCompensation + n);
-        const Doubles magnitude = x < noDoubles ? -x : x;
-        compensationPeak = magnitude > compensationPeak ? magnitude : compensationPeak;
-        compensationSpread += x - x;
-    }
     float input = 0.0f;
     float inputFinite = 0.0f;
     for (int l = 0; l < 4; ++l)
@@ -447,12 +447,22 @@ bool withinSeriesBound(const CFilter& f)
         input = std::max(input, inputPeak[l]);
         inputFinite += inputSpread[l];
     }
-    double compensation = 0.0;
-    double compensationFinite = 0.0;
-    for (int l = 0; l < 2; ++l)
+    // A held compensation has only its first entry set.
+    double compensation = std::fabs(f.ladderCompensation[0]);
+    double compensationFinite = f.ladderCompensation[0] - f.ladderCompensation[0];
+    if (!f.ladderHeld)
     {
-        compensation = std::max(compensation, compensationPeak[l]);
-        compensationFinite += compensationSpread[l];
+        Doubles compensationPeak {};
+        Doubles compensationSpread {};
+        for (int n = 0; n < kBlockSize; n += 2)
+        {
+            const Doubles x = loadRow<double, 2>(f.ladderCompensation + n);
+            const Doubles magnitude = x < noDoubles ? -x : x;
+            compensationPeak = magnitude > compensationPeak ? magnitude : compensationPeak;
+            compensationSpread += x - x;
+        }
+        compensation = std::max(compensationPeak[0], compensationPeak[1]);
+        compensationFinite = compensationSpread[0] + compensationSpread[1];
     }
     if (inputFinite != 0.0f || compensationFinite != 0.0)
     {
