@@ -53,6 +53,33 @@ inline float onePole(double samples)
 {
     return static_cast<float>(1.0 - std::exp(-1.0 / samples));
 }
+
+// Resonance compensation, fitted per model, with its own fit at 96 kHz: the terms of fc^0..fc^4.
+constexpr int kCompensationTerms = 5;
+constexpr double kCompensationFits[2][2][kCompensationTerms] = {
+    {{1.0003, 4.1825e-5, -1.9622e-9, 2.0765e-14, -1.2589e-18}, {0.9995, 1.8039e-5, -4.3173e-10, 9.5031e-15, -2.7246e-19}},
+    {{0.99808, 3.931e-5, -3.0724e-9, 1.2845e-13, -4.3912e-18}, {1.0201, 1.4763e-5, -1.9982e-10, -3.5894e-15, 1.6574e-20}},
+};
+
+const double* compensationFit(int model, double sampleRate)
+{
+    return kCompensationFits[model == CFilter::kVan5Model ? 0 : 1][sampleRate == kRateWithOwnTuning ? 1 : 0];
+}
+
+// The ladder's stage gain (before its conversion to float) and resonance compensation at cutoff
+// fc, for one filter or several side by side.
+template <typename T>
+void ladderCoefficients(T fc, T sampleRate, T halfPeriod, const T (&fit)[kCompensationTerms], T& gain, T& compensation)
+{
+    const T w = fc / sampleRate;
+    const T tune = ((1.873 * w + 0.4955) * w - 0.649) * w + 0.9988;
+    const T v = -2.0 * kPi * tune * fc * halfPeriod;
+    gain = (1.0 - ladderExp(v)) * kLadderScale;
+    const T f2 = fc * fc;
+    const T f3 = f2 * fc;
+    const T f4 = f3 * fc;
+    compensation = fit[0] + fit[1] * fc + fit[2] * f2 + fit[3] * f3 + fit[4] * f4;
+}
 }
 
 CFilter::CFilter()
@@ -521,26 +548,61 @@ void CFilter::setLadderCutoff(double fc)
     {
         return;
     }
+    const double* fit = compensationFit(model, sampleRate);
+    const double fits[kCompensationTerms] = {fit[0], fit[1], fit[2], fit[3], fit[4]};
+    double gain = 0.0;
+    ladderCoefficients(fc, sampleRate, halfPeriod, fits, gain, compensation);
+    stageGain = static_cast<float>(gain);
     ladderCutoff = fc;
-    const double w = fc / sampleRate;
-    const double tune = ((1.873 * w + 0.4955) * w - 0.649) * w + 0.9988;
-    const double v = -2.0 * kPi * tune * fc * halfPeriod;
-    stageGain = static_cast<float>((1.0 - ladderExp(v)) * kLadderScale);
+}
 
-    // Resonance compensation, fitted per model, with its own fit at 96 kHz.
-    const double f2 = fc * fc;
-    const double f3 = f2 * fc;
-    const double f4 = f3 * fc;
-    const bool at96 = sampleRate == kRateWithOwnTuning;
-    if (model == kVan5Model)
+void CFilter::deriveHeldCoefficients(CFilter* const* filters, int count)
+{
+    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+    CFilter* pending[LadderBatch::kMaxFilters];
+    int pendingCount = 0;
+    for (int i = 0; i < count; ++i)
     {
-        compensation = at96 ? 0.9995 + 1.8039e-5 * fc - 4.3173e-10 * f2 + 9.5031e-15 * f3 - 2.7246e-19 * f4
-                            : 1.0003 + 4.1825e-5 * fc - 1.9622e-9 * f2 + 2.0765e-14 * f3 - 1.2589e-18 * f4;
+        CFilter& f = *filters[i];
+        if (!f.ladderHeld)
+        {
+            continue;
+        }
+        if (!sameBits(f.workingCutoff, f.ladderCutoff) && pendingCount < LadderBatch::kMaxFilters)
+        {
+            pending[pendingCount++] = &f;
+            continue;
+        }
+        // An unchanged cutoff keeps its coefficients; a filter past the list derives its own.
+        f.setLadderCutoff(f.workingCutoff);
+        f.ladderGain[0] = f.stageGain;
+        f.ladderCompensation[0] = f.compensation;
     }
-    else
+    // Two filters side by side; an odd last one is paired with itself.
+    for (int i = 0; i < pendingCount; i += 2)
     {
-        compensation = at96 ? 1.0201 + 1.4763e-5 * fc - 1.9982e-10 * f2 - 3.5894e-15 * f3 + 1.6574e-20 * f4
-                            : 0.99808 + 3.931e-5 * fc - 3.0724e-9 * f2 + 1.2845e-13 * f3 - 4.3912e-18 * f4;
+        CFilter& a = *pending[i];
+        CFilter& b = *pending[i + 1 < pendingCount ? i + 1 : i];
+        const double* fitA = compensationFit(a.model, a.sampleRate);
+        const double* fitB = compensationFit(b.model, b.sampleRate);
+        Pair fits[kCompensationTerms];
+        for (int k = 0; k < kCompensationTerms; ++k)
+        {
+            fits[k] = Pair {fitA[k], fitB[k]};
+        }
+        Pair gain {};
+        Pair compensation {};
+        ladderCoefficients(Pair {a.workingCutoff, b.workingCutoff}, Pair {a.sampleRate, b.sampleRate},
+                           Pair {a.halfPeriod, b.halfPeriod}, fits, gain, compensation);
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            CFilter& f = lane == 0 ? a : b;
+            f.ladderCutoff = f.workingCutoff;
+            f.stageGain = static_cast<float>(gain[lane]);
+            f.compensation = compensation[lane];
+            f.ladderGain[0] = f.stageGain;
+            f.ladderCompensation[0] = f.compensation;
+        }
     }
 }
 
@@ -569,10 +631,10 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
         fc = std::min(fc, cap);
         return std::max(fc, kMinimumCutoff);
     };
-    auto holdCoefficients = [&]
+    // A held cutoff's coefficients are derived by the batch, side by side with other filters'.
+    auto holdCutoff = [&](double cap)
     {
-        ladderGain[0] = stageGain;
-        ladderCompensation[0] = compensation;
+        workingCutoff = blockCutoff(cap);
         ladderHeld = true;
     };
 
@@ -582,8 +644,7 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
         clipScale = 1.6666666;
         clipSpan = 0.4;
         ladderOutputGain = kVsOutputGain;
-        setLadderCutoff(blockCutoff(at96 ? kVsCap96 : blockCap));
-        holdCoefficients();
+        holdCutoff(at96 ? kVsCap96 : blockCap);
         return true;
     }
 
@@ -595,8 +656,7 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
     // coefficients per block; every other mix recomputes them per sample.
     if (controlSeen != 0 && blockValueLast != 0)
     {
-        setLadderCutoff(blockCutoff(at96 ? kVan5Cap96 : blockCap));
-        holdCoefficients();
+        holdCutoff(at96 ? kVan5Cap96 : blockCap);
         return true;
     }
     const double sampleCap = at96 ? kVan5Cap96 : kVan5SampleCap;

@@ -68,6 +68,9 @@ public:
 
     // Frequency ratio of m semitones, interpolated in the pitch-ratio table over -120..+192.
     static double pitchRatio(float m);
+    // Derives the ladder coefficients of the filters whose cutoff holds over the block, several
+    // side by side; LadderBatch calls it before it runs their ladders.
+    static void deriveHeldCoefficients(CFilter* const* filters, int count);
 
     int model;
     int type;

@@ -513,6 +513,7 @@ void LadderBatch::run()
 {
     // The filters go to the series or the exact path each on its own merits, so that a filter's
     // result never depends on the others in the batch.
+    CFilter::deriveHeldCoefficients(filters, count);
     CFilter* bySeries[kMaxFilters];
     CFilter* exact[kMaxFilters];
     int seriesCount = 0;
