@@ -1,7 +1,5 @@
 #include "engine/OutputPort.h"
 
-#include <algorithm>
-
 OutputPort* OutputPort::acquire(SignalBufferPool& pool)
 {
     if (holders == 0 && buffer == nullptr)
@@ -35,17 +33,4 @@ void OutputPort::write(int index, float value)
     {
         buffer->samples[index] = value;
     }
-}
-
-void OutputPort::fill(float value)
-{
-    if (buffer != nullptr)
-    {
-        std::fill(std::begin(buffer->samples), std::end(buffer->samples), value);
-    }
-}
-
-void OutputPort::clear()
-{
-    fill(0.0f);
 }

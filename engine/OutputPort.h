@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/SignalBufferPool.h"
 
 // What a port without a buffer reads as.
@@ -30,10 +33,16 @@ struct OutputPort
     // The last holder gives the buffer back; the port then holds none.
     void release(SignalBufferPool& pool);
 
-    // Read by every consumer in every block, so kept where the compiler can inline them.
+    // Used by every module in every block, so kept where the compiler can inline them.
     const float* samples() const { return buffer != nullptr ? buffer->samples : kSilentPortBlock; }
     float valueAt(int index) const { return buffer != nullptr ? buffer->samples[index] : 0.0f; }
     void write(int index, float value);
-    void fill(float value);
-    void clear();
+    void fill(float value)
+    {
+        if (buffer != nullptr)
+        {
+            std::fill(std::begin(buffer->samples), std::end(buffer->samples), value);
+        }
+    }
+    void clear() { fill(0.0f); }
 };
