@@ -397,13 +397,13 @@ bool CFilter::prepare(float* scratch)
     default:
         break;
     }
-    finish();
+    finish(ladderStateFinite());
     return false;
 }
 
-void CFilter::finish()
+void CFilter::finish(bool ladderFinite)
 {
-    if (resetNonFiniteState())
+    if (resetNonFiniteState(ladderFinite))
     {
         output.clear();
     }
@@ -725,9 +725,8 @@ void CFilter::renderStateVariable(const float* scratch, float* out)
     }
 }
 
-bool CFilter::resetNonFiniteState()
+bool CFilter::ladderStateFinite() const
 {
-    bool reset = false;
     // x - x is 0 for every finite x and NaN otherwise, so a sum of such differences is 0 exactly
     // when all are finite; two sums keep the chain of additions short.
     double even = (y1 - y1) + (y3 - y3) + (previousY4 - previousY4);
@@ -738,7 +737,13 @@ bool CFilter::resetNonFiniteState()
         odd += fbHistory[k + 1] - fbHistory[k + 1];
     }
     even += fbHistory[kHistoryLength - 1] - fbHistory[kHistoryLength - 1];
-    if (even + odd != 0.0)
+    return even + odd == 0.0;
+}
+
+bool CFilter::resetNonFiniteState(bool ladderFinite)
+{
+    bool reset = false;
+    if (!ladderFinite)
     {
         y1 = y2 = y3 = y4 = previousY4 = fb = 0.0;
         std::fill(std::begin(fbHistory), std::end(fbHistory), 0.0);

@@ -62,9 +62,10 @@ public:
     void process(float* scratch);
     // The same in two halves around the ladder, so that a LadderBatch can run the ladders of
     // many filters together: prepare renders everything but the ladder and answers whether the
-    // ladder is to run; the batch calls finish after the ladder.
+    // ladder is to run; the batch calls finish after the ladder, telling whether the ladder's
+    // state came out finite.
     bool prepare(float* scratch);
-    void finish();
+    void finish(bool ladderFinite);
 
     // Frequency ratio of m semitones, interpolated in the pitch-ratio table over -120..+192.
     static double pitchRatio(float m);
@@ -151,5 +152,6 @@ private:
     void setLadderCutoff(double fc);
     bool prepareLadder(const float* scratch, float* out);
     void renderStateVariable(const float* scratch, float* out);
-    bool resetNonFiniteState();
+    bool ladderStateFinite() const;
+    bool resetNonFiniteState(bool ladderFinite);
 };

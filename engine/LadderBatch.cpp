@@ -377,6 +377,17 @@ template <int Width, bool BySeries>
             }
         }
     }
+    // x - x is 0 for every finite x and NaN otherwise: a lane's sum is 0 when its state is finite.
+    Lanes spread[kGroups];
+    for (int g = 0; g < groups; ++g)
+    {
+        spread[g] = (y1[g] - y1[g]) + (y2[g] - y2[g]) + (y3[g] - y3[g]) + (y4[g] - y4[g])
+                    + (previousY4[g] - previousY4[g]) + (fb[g] - fb[g]);
+        for (int k = kLineLength - kHalfBandLength; k < kLineLength; ++k)
+        {
+            spread[g] += line[k][g] - line[k][g];
+        }
+    }
     for (int i = 0; i < count; ++i)
     {
         CFilter& f = *filters[i];
@@ -393,7 +404,7 @@ template <int Width, bool BySeries>
             f.fbHistory[k] = line[kLineLength - kHalfBandLength + k][g][l];
         }
         f.fbIndex = kHalfBandLength - 1;
-        f.finish();
+        f.finish(spread[g][l] == 0.0);
     }
 }
 
