@@ -429,6 +429,41 @@ void renderLaddersSse2(CFilter* const* filters, int count)
 const bool hasAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
 const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 
+// The largest magnitude in a block and whether all its values are finite, by lanes of one SSE2
+// register: x - x is 0 for every finite x, NaN otherwise.
+template <typename T>
+struct BlockPeak
+{
+    T peak;
+    bool finite;
+};
+
+template <typename T>
+BlockPeak<T> blockPeak(const T* block)
+{
+    constexpr int kLanes = 16 / sizeof(T);
+    using Lanes = LaneVector<T, kLanes>;
+    const Lanes zero {};
+    Lanes peak {};
+    Lanes spread {};
+    for (int n = 0; n < kBlockSize; n += kLanes)
+    {
+        const Lanes x = loadRow<T, kLanes>(block + n);
+        const Lanes magnitude = x < zero ? -x : x;
+        peak = magnitude > peak ? magnitude : peak;
+        spread += x - x;
+    }
+    BlockPeak<T> result {0, true};
+    T sum = 0;
+    for (int l = 0; l < kLanes; ++l)
+    {
+        result.peak = std::max(result.peak, peak[l]);
+        sum += spread[l];
+    }
+    result.finite = sum == 0;
+    return result;
+}
+
 // Whether every value the filter's stages saturate in this block stays within the series'
 // bound. Each stage moves its value part of the way toward the stage before it, so no stage
 // leaves the range of its own start and the ladder's input u = x - k fb comp, where the clipped
@@ -436,52 +471,18 @@ const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f
 bool withinSeriesBound(const CFilter& f)
 {
     auto within = [](double value) { return std::fabs(value) <= kSeriesBound; };
-    // Peaks and finiteness by lanes of one SSE2 register: x - x is 0 for every finite x, NaN
-    // otherwise.
-    using Floats = LaneVector<float, 4>;
-    using Doubles = LaneVector<double, 2>;
-    const Floats noFloats {};
-    const Doubles noDoubles {};
-    Floats inputPeak {};
-    Floats inputSpread {};
-    for (int n = 0; n < kBlockSize; n += 4)
-    {
-        const Floats x = loadRow<float, 4>(f.ladderInput + n);
-        const Floats magnitude = x < noFloats ? -x : x;
-        inputPeak = magnitude > inputPeak ? magnitude : inputPeak;
-        inputSpread += x - x;
-    }
-    float input = 0.0f;
-    float inputFinite = 0.0f;
-    for (int l = 0; l < 4; ++l)
-    {
-        input = std::max(input, inputPeak[l]);
-        inputFinite += inputSpread[l];
-    }
+    const BlockPeak<float> input = blockPeak(f.ladderInput);
     // A held compensation has only its first entry set.
-    double compensation = std::fabs(f.ladderCompensation[0]);
-    double compensationFinite = f.ladderCompensation[0] - f.ladderCompensation[0];
-    if (!f.ladderHeld)
-    {
-        Doubles compensationPeak {};
-        Doubles compensationSpread {};
-        for (int n = 0; n < kBlockSize; n += 2)
-        {
-            const Doubles x = loadRow<double, 2>(f.ladderCompensation + n);
-            const Doubles magnitude = x < noDoubles ? -x : x;
-            compensationPeak = magnitude > compensationPeak ? magnitude : compensationPeak;
-            compensationSpread += x - x;
-        }
-        compensation = std::max(compensationPeak[0], compensationPeak[1]);
-        compensationFinite = compensationSpread[0] + compensationSpread[1];
-    }
-    if (inputFinite != 0.0f || compensationFinite != 0.0)
+    const double held = f.ladderCompensation[0];
+    const BlockPeak<double> compensation =
+        f.ladderHeld ? BlockPeak<double> {std::fabs(held), held - held == 0.0} : blockPeak(f.ladderCompensation);
+    if (!input.finite || !compensation.finite)
     {
         return false;
     }
     const double feedback = std::max(1.0, std::fabs(f.fb));
-    const double u = input + std::fabs(f.kick * kKickMultiplier)
-                     + std::fabs(f.effectiveResonance) * compensation * feedback;
+    const double u = input.peak + std::fabs(f.kick * kKickMultiplier)
+                     + std::fabs(f.effectiveResonance) * compensation.peak * feedback;
     return within(u) && within(f.y1) && within(f.y2) && within(f.y3) && within(f.y4);
 }
 
