@@ -66,6 +66,17 @@ const double* compensationFit(int model, double sampleRate)
     return kCompensationFits[model == CFilter::kVan5Model ? 0 : 1][sampleRate == kRateWithOwnTuning ? 1 : 0];
 }
 
+// Two filters or two samples side by side.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+void pairFits(const double* a, const double* b, Pair (&fits)[kCompensationTerms])
+{
+    for (int k = 0; k < kCompensationTerms; ++k)
+    {
+        fits[k] = Pair {a[k], b[k]};
+    }
+}
+
 // The ladder's stage gain (before its conversion to float) and resonance compensation at cutoff
 // fc, for one filter or several side by side.
 template <typename T>
@@ -558,7 +569,6 @@ void CFilter::setLadderCutoff(double fc)
 
 void CFilter::deriveHeldCoefficients(CFilter* const* filters, int count)
 {
-    using Pair = double __attribute__((vector_size(2 * sizeof(double))));
     CFilter* pending[LadderBatch::kMaxFilters];
     int pendingCount = 0;
     for (int i = 0; i < count; ++i)
@@ -583,13 +593,8 @@ void CFilter::deriveHeldCoefficients(CFilter* const* filters, int count)
     {
         CFilter& a = *pending[i];
         CFilter& b = *pending[i + 1 < pendingCount ? i + 1 : i];
-        const double* fitA = compensationFit(a.model, a.sampleRate);
-        const double* fitB = compensationFit(b.model, b.sampleRate);
         Pair fits[kCompensationTerms];
-        for (int k = 0; k < kCompensationTerms; ++k)
-        {
-            fits[k] = Pair {fitA[k], fitB[k]};
-        }
+        pairFits(compensationFit(a.model, a.sampleRate), compensationFit(b.model, b.sampleRate), fits);
         Pair gain {};
         Pair compensation {};
         ladderCoefficients(Pair {a.workingCutoff, b.workingCutoff}, Pair {a.sampleRate, b.sampleRate},
@@ -661,17 +666,47 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
     }
     const double sampleCap = at96 ? kVan5Cap96 : kVan5SampleCap;
     ladderHeld = false;
-    for (int n = 0; n < kBlockSize; ++n)
+    // An unchanged modulation value gives the cutoff it gave the sample before.
+    double cutoffs[kBlockSize];
+    bool moving = false;
+    cutoffs[0] = std::clamp(static_cast<double>(static_cast<float>(pitchRatio(mod[0]) * driftedCutoff)),
+                            kMinimumCutoff, sampleCap);
+    for (int n = 1; n < kBlockSize; ++n)
     {
-        // An unchanged modulation value gives the coefficients it gave the sample before.
-        if (n == 0 || !sameBits(mod[n], mod[n - 1]))
+        if (sameBits(mod[n], mod[n - 1]))
         {
-            const double fc = static_cast<float>(pitchRatio(mod[n]) * driftedCutoff);
-            setLadderCutoff(std::clamp(fc, kMinimumCutoff, sampleCap));
+            cutoffs[n] = cutoffs[n - 1];
+            continue;
         }
-        ladderGain[n] = stageGain;
-        ladderCompensation[n] = compensation;
+        const double fc = static_cast<float>(pitchRatio(mod[n]) * driftedCutoff);
+        cutoffs[n] = std::clamp(fc, kMinimumCutoff, sampleCap);
+        moving = true;
     }
+    if (!moving)
+    {
+        setLadderCutoff(cutoffs[0]);
+        std::fill(ladderGain, ladderGain + kBlockSize, stageGain);
+        std::fill(ladderCompensation, ladderCompensation + kBlockSize, compensation);
+        return true;
+    }
+    // Two samples side by side.
+    const double* fit = compensationFit(model, sampleRate);
+    Pair fits[kCompensationTerms];
+    pairFits(fit, fit, fits);
+    for (int n = 0; n < kBlockSize; n += 2)
+    {
+        Pair gain {};
+        Pair pairCompensation {};
+        ladderCoefficients(Pair {cutoffs[n], cutoffs[n + 1]}, Pair {sampleRate, sampleRate},
+                           Pair {halfPeriod, halfPeriod}, fits, gain, pairCompensation);
+        ladderGain[n] = static_cast<float>(gain[0]);
+        ladderGain[n + 1] = static_cast<float>(gain[1]);
+        ladderCompensation[n] = pairCompensation[0];
+        ladderCompensation[n + 1] = pairCompensation[1];
+    }
+    workingCutoff = ladderCutoff = cutoffs[kBlockSize - 1];
+    stageGain = ladderGain[kBlockSize - 1];
+    compensation = ladderCompensation[kBlockSize - 1];
     return true;
 }
 
