@@ -113,17 +113,23 @@ struct LaneVectorOf
 template <typename T, int Width>
 using LaneVector = typename LaneVectorOf<T, Width>::Type;
 
-// The shuffle that swaps the off-diagonal Step x Step blocks of each 2 Step x 2 Step block of a
-// square matrix, for the pair of rows (i, i + Step): the low half keeps row i's even blocks.
+// Where lane j of the new row i (or, when high, of the new row i + step) comes from when the
+// off-diagonal step x step blocks of each 2 step x 2 step block of a square matrix swap: indexes
+// below width are row i's lanes, the others row i + step's.
+constexpr int blockSwapSource(int j, int step, int width, bool high)
+{
+    if ((j & step) == 0)
+    {
+        return high ? j + step : j;
+    }
+    return high ? width + j : width + j - step;
+}
+
 template <typename T, int Width, int Step, bool High, size_t... J>
 constexpr auto blockSwapMask(std::index_sequence<J...>)
 {
     using Index = std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>;
-    using Mask = LaneVector<Index, Width>;
-    constexpr int width = Width;
-    return Mask {static_cast<Index>(
-        (static_cast<int>(J) & Step) == 0 ? (High ? static_cast<int>(J) + Step : static_cast<int>(J))
-                                           : (High ? width + static_cast<int>(J) : width + static_cast<int>(J) - Step))...};
+    return LaneVector<Index, Width> {static_cast<Index>(blockSwapSource(static_cast<int>(J), Step, Width, High))...};
 }
 
 template <typename T, int Width, int Step>
