@@ -80,7 +80,7 @@ void pairFits(const double* a, const double* b, Pair (&fits)[kCompensationTerms]
 // The ladder's stage gain (before its conversion to float) and resonance compensation at cutoff
 // fc, for one filter or several side by side.
 template <typename T>
-void ladderCoefficients(T fc, T sampleRate, T halfPeriod, const T (&fit)[kCompensationTerms], T& gain, T& compensation)
+void ladderCoefficients(T fc, T sampleRate, T halfPeriod, const T* fit, T& gain, T& compensation)
 {
     const T w = fc / sampleRate;
     const T tune = ((1.873 * w + 0.4955) * w - 0.649) * w + 0.9988;
@@ -559,10 +559,8 @@ void CFilter::setLadderCutoff(double fc)
     {
         return;
     }
-    const double* fit = compensationFit(model, sampleRate);
-    const double fits[kCompensationTerms] = {fit[0], fit[1], fit[2], fit[3], fit[4]};
     double gain = 0.0;
-    ladderCoefficients(fc, sampleRate, halfPeriod, fits, gain, compensation);
+    ladderCoefficients(fc, sampleRate, halfPeriod, compensationFit(model, sampleRate), gain, compensation);
     stageGain = static_cast<float>(gain);
     ladderCutoff = fc;
 }
