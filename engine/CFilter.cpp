@@ -36,12 +36,27 @@ constexpr float kGainJump = 0.001f;
 
 constexpr int kScratchModulation = kBlockSize;
 
-// Writes x as the newest history entry and returns the half-band sum over the history.
-inline double pushHalfBand(double* history, int& newest, double x)
+// Writes (or adds) gain times the half-band smoothing of a block into out, continuing the history
+// ring whose newest entry is at `newest`; the ring is left with its newest entry last.
+void smoothBlock(double* history, int& newest, const float* in, float gain, float* out, bool add)
 {
-    newest = newest + 1 == CFilter::kHistoryLength ? 0 : newest + 1;
-    history[newest] = x;
-    return halfBandSum(history, newest);
+    constexpr int kLength = CFilter::kHistoryLength;
+    // The ring's entries oldest first, then the block's.
+    double line[kLength + kBlockSize];
+    for (int j = 0; j < kLength; ++j)
+    {
+        const int from = newest + 1 + j;
+        line[j] = history[from < kLength ? from : from - kLength];
+    }
+    std::copy(in, in + kBlockSize, line + kLength);
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const int last = kLength + n;
+        const float term = static_cast<float>(gain * halfBandSum([&](int age) { return line[last - age]; }));
+        out[n] = add ? out[n] + term : term;
+    }
+    std::copy(line + kBlockSize, line + kBlockSize + kLength, history);
+    newest = kLength - 1;
 }
 
 inline float flushed(double x)
@@ -457,11 +472,7 @@ void CFilter::mixCutoffModulation(float* mod)
             controlSeen = 1;
             break;
         case OutputPort::kAudio:
-            for (int n = 0; n < kBlockSize; ++n)
-            {
-                const float term = static_cast<float>(gain * pushHalfBand(modHistory, modIndex, v[n]));
-                mod[n] = written ? mod[n] + term : term;
-            }
+            smoothBlock(modHistory, modIndex, v, gain, mod, written);
             written = true;
             blockValueLast = 0;
             break;

@@ -370,7 +370,7 @@ template <int Width, bool BySeries>
             {
                 // The decimator keeps every second result of the doubled rate.
                 const int newest = kLineStart + 2 * (n0 + j) + 1;
-                const Lanes d = halfBandSumOf([&](int age) { return line[newest - age][g]; });
+                const Lanes d = halfBandSum([&](int age) { return line[newest - age][g]; });
                 const Lanes magnitude = d < zero ? -d : d;
                 const Lanes kept = magnitude < kFlushLevel ? zero : d;
                 block[j] = outputGain[g] * __builtin_convertvector(kept, FloatLanes);

@@ -23,21 +23,9 @@ inline constexpr int kHalfBandLength = 11;
 
 // The half-band sum over kHalfBandLength entries, at(age) giving the entry of that age.
 template <typename At>
-[[gnu::always_inline]] inline auto halfBandSumOf(At at)
+[[gnu::always_inline]] inline auto halfBandSum(At at)
 {
     return 0.111 * (at(0) + at(10)) + -0.1032 * (at(2) + at(8)) + 0.3172 * (at(4) + at(6)) + 0.5 * at(5);
-}
-
-// The half-band sum over a ring of kHalfBandLength entries whose newest entry is at `newest`.
-template <typename T>
-[[gnu::always_inline]] inline T halfBandSum(const T* history, int newest)
-{
-    return halfBandSumOf(
-        [&](int age)
-        {
-            const int index = newest - age;
-            return history[index < 0 ? index + kHalfBandLength : index];
-        });
 }
 
 // Runs the ladder low-pass of many filters side by side for one block. One ladder is a long
