@@ -300,6 +300,20 @@ TEST_F(FilterTest, CutoffCapsAndCompensationFollowRateAndModel)
         render(1);
         EXPECT_NEAR(filter.compensation, c.expected, 1e-6);
     }
+
+    // A cutoff held at the 10 Hz floor is the same in every block: a change of model or rate
+    // must still reach the coefficients.
+    sourceCount = 0;
+    setUpFilter(kVan5, CFilter::kLowPass, 6.0f, 4.5f);
+    render(2);
+    EXPECT_EQ(filter.workingCutoff, 10.0);
+    EXPECT_NEAR(filter.compensation, 1.0007180538, 1e-9) << "Van5 at 44.1 kHz";
+    filter.setModel(kVs);
+    render(1);
+    EXPECT_NEAR(filter.compensation, 0.9984727929, 1e-9) << "VS at 44.1 kHz";
+    filter.setSampleRate(96000.0f);
+    render(1);
+    EXPECT_NEAR(filter.compensation, 1.0202476100, 1e-9) << "VS at 96 kHz";
 }
 
 TEST_F(FilterTest, BlockOrSamplePathFollowsTheInputsMixedSoFar)
