@@ -677,7 +677,6 @@ float* COscillator::destination(int output)
 
 COscillator::Destinations COscillator::prepareDestinations()
 {
-    clearBlock(scratch);
     Destinations d {};
     if (outputs[kMix].holders > 0)
     {
@@ -905,6 +904,10 @@ void COscillator::runSteps(StepRun<double>& state, const StepGeometry& first, do
     const float* f = frequencies[currentFrequencies];
     StepGeometry g = first;
     float geometryFrequency = frequency;
+    // Most samples only fall by the increment: one comparison against the highest threshold
+    // that can step finds the few that do more.
+    double threshold = stepThreshold(g, run.high);
+    float level = run.high != 0 ? 0.5f : -0.5f;
     for (int n = 0; n < kBlockSize; ++n)
     {
         // A held pitch repeats its frequency sample after sample; its geometry is kept.
@@ -912,10 +915,21 @@ void COscillator::runSteps(StepRun<double>& state, const StepGeometry& first, do
         {
             geometryFrequency = f[n];
             g = pulseGeometry(geometryFrequency, prevPulseWidth);
+            threshold = stepThreshold(g, run.high);
         }
-        advanceSteps(run, g, n, Synced ? syncCopy[n] : 0.0f, PerSample, kTaps, sawtooth, pulse);
+        const double next = run.phase - g.inc;
+        if ((Synced && syncCopy[n] != 0.0f) || next <= threshold)
+        {
+            advanceSteps(run, g, n, Synced ? syncCopy[n] : 0.0f, PerSample, kTaps, sawtooth, pulse);
+            threshold = stepThreshold(g, run.high);
+            level = run.high != 0 ? 0.5f : -0.5f;
+        }
+        else
+        {
+            run.phase = next;
+        }
         phases[n] = run.phase;
-        square[n] = run.high != 0 ? 0.5f : -0.5f;
+        square[n] = level;
     }
     state = run;
 }
@@ -1000,6 +1014,11 @@ void COscillator::shiftRing(float* ring, const float* saved)
     std::copy(saved, saved + kLookAhead, ring + kRingOrigin);
 }
 
+double COscillator::stepThreshold(const StepGeometry& g, int high)
+{
+    return high != 0 ? std::max(g.wrapThreshold, g.fallThreshold) : g.wrapThreshold;
+}
+
 bool COscillator::lookAheadCanStep(const StepGeometry& g, const float* masterSync) const
 {
     if (masterSync != nullptr)
@@ -1012,8 +1031,7 @@ bool COscillator::lookAheadCanStep(const StepGeometry& g, const float* masterSyn
             }
         }
     }
-    return lookAheadMayReach(phase, g.inc, pulseHigh != 0 ? std::max(g.wrapThreshold, g.fallThreshold)
-                                                         : g.wrapThreshold);
+    return lookAheadMayReach(phase, g.inc, stepThreshold(g, pulseHigh));
 }
 
 bool COscillator::lookAheadMayReach(double phaseValue, double inc, double threshold)

@@ -255,6 +255,8 @@ private:
     template <bool PerSample, bool Synced>
     void runSteps(StepRun<double>& run, const StepGeometry& first, double* phases, float* square, bool sawtooth,
                   bool pulse);
+    // The highest phase at which the run steps: the wrap, or while high also the pulse fall.
+    static double stepThreshold(const StepGeometry& g, int high);
     // Whether the look-ahead over a held geometry may place a step; it has no other effect.
     bool lookAheadCanStep(const StepGeometry& g, const float* masterSync) const;
     // Whether a look-ahead's float run from a phase, falling by an increment, may reach a threshold.
