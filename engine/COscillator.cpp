@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "engine/BlockLoops.h"
@@ -1010,8 +1009,16 @@ float COscillator::lookAheadFrequency(int k) const
 
 void COscillator::shiftRing(float* ring, const float* saved)
 {
-    std::memset(ring, 0, sizeof(float) * kRingSize);
-    std::copy(saved, saved + kLookAhead, ring + kRingOrigin);
+    // As in drainRing, only the part of the ring that steps reach is cleared.
+    for (int i = 0; i < kLookAhead; ++i)
+    {
+        ring[i] = 0.0f;
+        ring[kRingOrigin + i] = saved[i];
+    }
+    for (int n = kRingOrigin + kLookAhead; n < kRingOrigin + kBlockSize + kLookAhead; ++n)
+    {
+        ring[n] = 0.0f;
+    }
 }
 
 double COscillator::stepThreshold(const StepGeometry& g, int high)
