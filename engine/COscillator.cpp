@@ -1007,17 +1007,20 @@ float COscillator::lookAheadFrequency(int k) const
     return frequencies[next][perSample ? k : 0];
 }
 
-void COscillator::shiftRing(float* ring, const float* saved)
+void COscillator::shiftRing(float* __restrict ring, const float* __restrict saved)
 {
     // As in drainRing, only the part of the ring that steps reach is cleared.
+    // Written as rows of eight copies: a plain clear of this size becomes a string store whose
+    // start-up costs more than the stores themselves.
+    const float* zeros = kSilentPortBlock;
     for (int i = 0; i < kLookAhead; ++i)
     {
-        ring[i] = 0.0f;
+        ring[i] = zeros[i];
         ring[kRingOrigin + i] = saved[i];
-    }
-    for (int n = kRingOrigin + kLookAhead; n < kRingOrigin + kBlockSize + kLookAhead; ++n)
-    {
-        ring[n] = 0.0f;
+        ring[kRingOrigin + kLookAhead + i] = zeros[i];
+        ring[kRingOrigin + 2 * kLookAhead + i] = zeros[i];
+        ring[kRingOrigin + 3 * kLookAhead + i] = zeros[i];
+        ring[kRingOrigin + 4 * kLookAhead + i] = zeros[i];
     }
 }
 

@@ -266,7 +266,7 @@ private:
     void renderTriangle(const Destinations& d);
     void renderSine();
     float lookAheadFrequency(int k) const;
-    static void shiftRing(float* ring, const float* saved);
+    static void shiftRing(float* __restrict ring, const float* __restrict saved);
     // Adds a ring's block to an output and leaves it as shiftRing would.
     static void drainRing(float* __restrict out, float* __restrict ring, const float* saved, float gain);
     void setStartPhase(double value);
