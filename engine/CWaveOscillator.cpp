@@ -1,7 +1,7 @@
 #include "engine/CWaveOscillator.h"
 
 #include <cmath>
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include "engine/PitchRatioTable.h"
 #include "engine/WaveTable.h"
@@ -92,34 +92,66 @@ float cosineWeight(float f)
     }
 }
 
-// Two-point cosine interpolation of a row at the block's phases.
+// Every row followed by a copy of its first kRowGuard points, so the points after a read position
+// are read without wrapping the index, and neighbouring points in one load.
+constexpr int kRowGuard = 8;
+constexpr int kGuardedLength = kWaveLength + kRowGuard;
+
+struct GuardedWaveTable
+{
+    GuardedWaveTable()
+    {
+        for (int wave = 0; wave < kWaveCount; ++wave)
+        {
+            for (int i = 0; i < kGuardedLength; ++i)
+            {
+                rows[wave][i] = WaveTable[wave][i & kRowMask];
+            }
+        }
+    }
+
+    alignas(16) float rows[kWaveCount][kGuardedLength];
+};
+
+const GuardedWaveTable guardedWaves;
+
+// Two-point cosine interpolation of a guarded row at the block's phases. The two points of a
+// position are read as one pair; four pairs are split into four lower and four upper points.
 void readCosine(const float* row, const float* position, bool sharpen, float* out)
 {
-    int lowerIndex[kBlockSize];
-    float fraction[kBlockSize];
+    static_assert(kBlockSize % 4 == 0, "the points are split four positions at a time");
+    alignas(16) int lowerIndex[kBlockSize];
+    alignas(16) float fraction[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
     {
         const int i = static_cast<int>(position[n]);
         lowerIndex[n] = i;
         fraction[n] = position[n] - static_cast<float>(i);
     }
-    float lower[kBlockSize];
-    float upper[kBlockSize];
-    for (int n = 0; n < kBlockSize; ++n)
+    alignas(16) float lower[kBlockSize];
+    alignas(16) float upper[kBlockSize];
+    for (int n = 0; n < kBlockSize; n += 4)
     {
-        const int i = lowerIndex[n];
-        lower[n] = row[i];
-        upper[n] = row[(i + 1) & kRowMask];
+        const __m128 pair0 = _mm_castsi128_ps(_mm_loadu_si64(row + lowerIndex[n]));
+        const __m128 pair1 = _mm_castsi128_ps(_mm_loadu_si64(row + lowerIndex[n + 1]));
+        const __m128 pair2 = _mm_castsi128_ps(_mm_loadu_si64(row + lowerIndex[n + 2]));
+        const __m128 pair3 = _mm_castsi128_ps(_mm_loadu_si64(row + lowerIndex[n + 3]));
+        const __m128 pairs01 = _mm_movelh_ps(pair0, pair1);
+        const __m128 pairs23 = _mm_movelh_ps(pair2, pair3);
+        _mm_store_ps(lower + n, _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_store_ps(upper + n, _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1)));
     }
     blendCosine(lower, upper, fraction, sharpen, out);
 }
 
-// The quadratic B-spline over three points `step` apart of a row at the block's phases.
+// The quadratic B-spline over three points `step` apart of a guarded row at the block's phases.
+// With step 1 the three points of a position are read in one load, four positions transposed
+// into first, second and third points.
 void readSpline(const float* row, const float* position, int step, float* out)
 {
     const float scale = 1.0f / static_cast<float>(step);
-    int firstIndex[kBlockSize];
-    float fraction[kBlockSize];
+    alignas(16) int firstIndex[kBlockSize];
+    alignas(16) float fraction[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
     {
         const float x = position[n] * scale;
@@ -127,16 +159,32 @@ void readSpline(const float* row, const float* position, int step, float* out)
         firstIndex[n] = i * step;
         fraction[n] = x - static_cast<float>(i);
     }
-    float first[kBlockSize];
-    float second[kBlockSize];
-    float third[kBlockSize];
-    for (int n = 0; n < kBlockSize; ++n)
+    alignas(16) float first[kBlockSize];
+    alignas(16) float second[kBlockSize];
+    alignas(16) float third[kBlockSize];
+    if (step == 1)
     {
-        const int a = firstIndex[n];
-        const int b = (a + step) & kRowMask;
-        first[n] = row[a];
-        second[n] = row[b];
-        third[n] = row[(b + step) & kRowMask];
+        for (int n = 0; n < kBlockSize; n += 4)
+        {
+            __m128 points0 = _mm_loadu_ps(row + firstIndex[n]);
+            __m128 points1 = _mm_loadu_ps(row + firstIndex[n + 1]);
+            __m128 points2 = _mm_loadu_ps(row + firstIndex[n + 2]);
+            __m128 points3 = _mm_loadu_ps(row + firstIndex[n + 3]);
+            _MM_TRANSPOSE4_PS(points0, points1, points2, points3);
+            _mm_store_ps(first + n, points0);
+            _mm_store_ps(second + n, points1);
+            _mm_store_ps(third + n, points2);
+        }
+    }
+    else
+    {
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            const float* points = row + firstIndex[n];
+            first[n] = points[0];
+            second[n] = points[step];
+            third[n] = points[2 * step];
+        }
     }
     blendSpline(first, second, third, fraction, out);
 }
@@ -387,7 +435,7 @@ bool CWaveOscillator::beginBlock()
         renderNoise(output.buffer->samples);
         return false;
     }
-    blockRow = WaveTable[wave];
+    blockRow = guardedWaves.rows[wave];
     blockFrequency = frequency;
     phaseIncrement = gSamplePeriod * kRowLength * frequency;
     return true;
