@@ -22,8 +22,9 @@ private:
 
     CVca* amplifiers[kVoiceCount] = {};
     int count = 0;
-    // Sample-major: lane k of row n is amplifier k at sample n, its drive and then its
-    // blocker's output.
+    // Amplifier-major: row k is amplifier k's drive and then its blocker's output.
+    alignas(64) float signal[kVoiceCount][kBlockSize] = {};
+    // Sample-major for the blockers: lane k of row n is amplifier k at sample n.
     alignas(64) float drive[kBlockSize][kVoiceCount] = {};
     alignas(64) float gain[kVoiceCount][kBlockSize] = {};
     float lastState[kVoiceCount] = {};

@@ -242,7 +242,7 @@ void CVca::computeGain(float* g)
     smoothedGain = flushTiny(smoothedGain);
 }
 
-bool CVca::beginBlock(float* gain, float* drive, int stride)
+bool CVca::beginBlock(float* gain, float* drive)
 {
     if (active == 0)
     {
@@ -270,12 +270,12 @@ bool CVca::beginBlock(float* gain, float* drive, int stride)
     const float* in = audioInput->samples();
     for (int n = 0; n < kBlockSize; ++n)
     {
-        drive[n * stride] = firstGain * in[n];
+        drive[n] = firstGain * in[n];
     }
     return true;
 }
 
-void CVca::endBlock(const float* gain, const float* blocked, int stride, float lastState)
+void CVca::endBlock(const float* gain, const float* blocked, float lastState)
 {
     dcState = flushTiny(lastState);
     if (output.buffer == nullptr)
@@ -285,14 +285,14 @@ void CVca::endBlock(const float* gain, const float* blocked, int stride, float l
     float* out = output.buffer->samples;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        out[n] = flushTiny(blocked[n * stride] * gain[n]);
+        out[n] = flushTiny(blocked[n] * gain[n]);
     }
 }
 
 void CVca::process(float* gainBuffer)
 {
     float drive[kBlockSize];
-    if (!beginBlock(gainBuffer, drive, 1))
+    if (!beginBlock(gainBuffer, drive))
     {
         return;
     }
@@ -302,5 +302,5 @@ void CVca::process(float* gainBuffer)
         s = dcInputGain * drive[n] + dcPole * s;
         drive[n] -= s;
     }
-    endBlock(gainBuffer, drive, 1, s);
+    endBlock(gainBuffer, drive, s);
 }

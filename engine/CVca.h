@@ -41,12 +41,11 @@ public:
     void process(float* gainBuffer);
     // process() in two halves around the DC blocker, so a batch can run the blockers of many
     // amplifiers side by side. beginBlock writes the block's gain and the input scaled by the
-    // first gain (sample n at drive[n * stride]); it returns false when the block is already
-    // done. The blocker runs dcState = dcInputGain x drive + dcPole x dcState per sample;
-    // endBlock takes its outputs, drive minus the state (sample n at blocked[n * stride]), and
-    // the state after the block, and writes the output.
-    bool beginBlock(float* gain, float* drive, int stride);
-    void endBlock(const float* gain, const float* blocked, int stride, float lastState);
+    // first gain into drive; it returns false when the block is already done. The blocker runs
+    // dcState = dcInputGain x drive + dcPole x dcState per sample; endBlock takes its outputs,
+    // drive minus the state, and the state after the block, and writes the output.
+    bool beginBlock(float* gain, float* drive);
+    void endBlock(const float* gain, const float* blocked, float lastState);
 
     SignalBufferPool* pool;
     const OutputPort* audioInput;
