@@ -144,9 +144,17 @@ void readCosine(const float* row, const float* position, bool sharpen, float* ou
     blendCosine(lower, upper, fraction, sharpen, out);
 }
 
-// The quadratic B-spline over three points `step` apart of a guarded row at the block's phases.
-// With step 1 the three points of a position are read in one load, four positions transposed
-// into first, second and third points.
+// The points `offset` after four read positions, in one vector.
+__m128 gatherFour(const float* points0, const float* points1, const float* points2, const float* points3,
+                  int offset)
+{
+    const __m128 pair01 = _mm_unpacklo_ps(_mm_load_ss(points0 + offset), _mm_load_ss(points1 + offset));
+    const __m128 pair23 = _mm_unpacklo_ps(_mm_load_ss(points2 + offset), _mm_load_ss(points3 + offset));
+    return _mm_movelh_ps(pair01, pair23);
+}
+
+// The quadratic B-spline over three points `step` (1, 2 or 4) apart of a guarded row at the
+// block's phases, four positions at a time.
 void readSpline(const float* row, const float* position, int step, float* out)
 {
     const float scale = 1.0f / static_cast<float>(step);
@@ -162,28 +170,35 @@ void readSpline(const float* row, const float* position, int step, float* out)
     alignas(16) float first[kBlockSize];
     alignas(16) float second[kBlockSize];
     alignas(16) float third[kBlockSize];
-    if (step == 1)
+    for (int n = 0; n < kBlockSize; n += 4)
     {
-        for (int n = 0; n < kBlockSize; n += 4)
+        const float* points0 = row + firstIndex[n];
+        const float* points1 = row + firstIndex[n + 1];
+        const float* points2 = row + firstIndex[n + 2];
+        const float* points3 = row + firstIndex[n + 3];
+        if (step == 4)
         {
-            __m128 points0 = _mm_loadu_ps(row + firstIndex[n]);
-            __m128 points1 = _mm_loadu_ps(row + firstIndex[n + 1]);
-            __m128 points2 = _mm_loadu_ps(row + firstIndex[n + 2]);
-            __m128 points3 = _mm_loadu_ps(row + firstIndex[n + 3]);
-            _MM_TRANSPOSE4_PS(points0, points1, points2, points3);
-            _mm_store_ps(first + n, points0);
-            _mm_store_ps(second + n, points1);
-            _mm_store_ps(third + n, points2);
+            _mm_store_ps(first + n, gatherFour(points0, points1, points2, points3, 0));
+            _mm_store_ps(second + n, gatherFour(points0, points1, points2, points3, 4));
+            _mm_store_ps(third + n, gatherFour(points0, points1, points2, points3, 8));
+            continue;
         }
-    }
-    else
-    {
-        for (int n = 0; n < kBlockSize; ++n)
+        // Steps 1 and 2 find their first two points in one load of four neighbours.
+        __m128 near0 = _mm_loadu_ps(points0);
+        __m128 near1 = _mm_loadu_ps(points1);
+        __m128 near2 = _mm_loadu_ps(points2);
+        __m128 near3 = _mm_loadu_ps(points3);
+        _MM_TRANSPOSE4_PS(near0, near1, near2, near3);
+        _mm_store_ps(first + n, near0);
+        if (step == 1)
         {
-            const float* points = row + firstIndex[n];
-            first[n] = points[0];
-            second[n] = points[step];
-            third[n] = points[2 * step];
+            _mm_store_ps(second + n, near1);
+            _mm_store_ps(third + n, near2);
+        }
+        else
+        {
+            _mm_store_ps(second + n, near2);
+            _mm_store_ps(third + n, gatherFour(points0, points1, points2, points3, 4));
         }
     }
     blendSpline(first, second, third, fraction, out);
