@@ -34,7 +34,7 @@ constexpr float kHalfPi = 1.57079632679489661923f;
 
 // sin(v) for |v| <= pi/2 by its Taylor series to v^11 (error below 1e-7, single precision's
 // own), in Horner form.
-float sinHalfTurn(float v)
+[[gnu::always_inline]] inline float sinHalfTurn(float v)
 {
     const float v2 = v * v;
     float p = -1.0f / 39916800.0f;
@@ -48,18 +48,16 @@ float sinHalfTurn(float v)
 
 // cos^2(f x kQuarterTurn) = (1 + cos(2a)) / 2 and cos(2a) = sin(pi/2 - 2a), with pi/2 - 2a in
 // -pi/2..pi/2 for f in 0..1.
-float cosineWeight(float f)
+[[gnu::always_inline]] inline float cosineWeight(float f)
 {
     return 0.5f + 0.5f * sinHalfTurn(kHalfPi - 2.0f * (f * kQuarterTurn));
 }
 
-// The blend of two-point cosine interpolation, run as wide as the processor allows. Below the
-// sharpening pitch a steep step between two table points keeps its edge: fractions inside
-// 0.1..0.9 snap to the nearer of the two.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void blendCosine(const float* __restrict lower,
-                                                                      const float* __restrict upper,
-                                                                      const float* __restrict fraction,
-                                                                      bool sharpen, float* __restrict out)
+// The blend of two-point cosine interpolation. Below the sharpening pitch a steep step between
+// two table points keeps its edge: fractions inside 0.1..0.9 snap to the nearer of the two.
+[[gnu::always_inline]] inline void blendCosineLoops(const float* __restrict lower, const float* __restrict upper,
+                                                    const float* __restrict fraction, bool sharpen,
+                                                    float* __restrict out)
 {
     float weight[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
@@ -77,18 +75,77 @@ float cosineWeight(float f)
     }
 }
 
-// The blend of the quadratic B-spline, run as wide as the processor allows.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void blendSpline(const float* __restrict first,
-                                                                      const float* __restrict second,
-                                                                      const float* __restrict third,
-                                                                      const float* __restrict fraction,
-                                                                      float* __restrict out)
+// The blend of the quadratic B-spline.
+[[gnu::always_inline]] inline void blendSplineLoops(const float* __restrict first, const float* __restrict second,
+                                                    const float* __restrict third, const float* __restrict fraction,
+                                                    float* __restrict out)
 {
     for (int n = 0; n < kBlockSize; ++n)
     {
         const float f = fraction[n];
         const float g = 1.0f - f;
         out[n] = 0.5f * g * g * first[n] + (0.5f + f - f * f) * second[n] + 0.5f * f * f * third[n];
+    }
+}
+
+// The blends run as wide as the processor allows, chosen once when the library loads (a choice
+// by the loader's indirect functions would run before a sanitizer's runtime is ready).
+const bool hasAvx512 = __builtin_cpu_supports("avx512f");
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+
+[[gnu::target("avx512f")]] void blendCosineAvx512(const float* lower, const float* upper, const float* fraction,
+                                                  bool sharpen, float* out)
+{
+    blendCosineLoops(lower, upper, fraction, sharpen, out);
+}
+
+[[gnu::target("avx2")]] void blendCosineAvx2(const float* lower, const float* upper, const float* fraction,
+                                             bool sharpen, float* out)
+{
+    blendCosineLoops(lower, upper, fraction, sharpen, out);
+}
+
+void blendCosine(const float* lower, const float* upper, const float* fraction, bool sharpen, float* out)
+{
+    if (hasAvx512)
+    {
+        blendCosineAvx512(lower, upper, fraction, sharpen, out);
+    }
+    else if (hasAvx2)
+    {
+        blendCosineAvx2(lower, upper, fraction, sharpen, out);
+    }
+    else
+    {
+        blendCosineLoops(lower, upper, fraction, sharpen, out);
+    }
+}
+
+[[gnu::target("avx512f")]] void blendSplineAvx512(const float* first, const float* second, const float* third,
+                                                  const float* fraction, float* out)
+{
+    blendSplineLoops(first, second, third, fraction, out);
+}
+
+[[gnu::target("avx2")]] void blendSplineAvx2(const float* first, const float* second, const float* third,
+                                             const float* fraction, float* out)
+{
+    blendSplineLoops(first, second, third, fraction, out);
+}
+
+void blendSpline(const float* first, const float* second, const float* third, const float* fraction, float* out)
+{
+    if (hasAvx512)
+    {
+        blendSplineAvx512(first, second, third, fraction, out);
+    }
+    else if (hasAvx2)
+    {
+        blendSplineAvx2(first, second, third, fraction, out);
+    }
+    else
+    {
+        blendSplineLoops(first, second, third, fraction, out);
     }
 }
 
