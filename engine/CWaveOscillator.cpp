@@ -3,6 +3,7 @@
 #include <cmath>
 #include <emmintrin.h>
 
+#include "engine/InstructionSet.h"
 #include "engine/PitchRatioTable.h"
 #include "engine/WaveTable.h"
 
@@ -88,11 +89,6 @@ constexpr float kHalfPi = 1.57079632679489661923f;
     }
 }
 
-// The blends run as wide as the processor allows, chosen once when the library loads (a choice
-// by the loader's indirect functions would run before a sanitizer's runtime is ready).
-const bool hasAvx512 = __builtin_cpu_supports("avx512f");
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
-
 [[gnu::target("avx512f")]] void blendCosineAvx512(const float* lower, const float* upper, const float* fraction,
                                                   bool sharpen, float* out)
 {
@@ -103,22 +99,6 @@ const bool hasAvx2 = __builtin_cpu_supports("avx2");
                                              bool sharpen, float* out)
 {
     blendCosineLoops(lower, upper, fraction, sharpen, out);
-}
-
-void blendCosine(const float* lower, const float* upper, const float* fraction, bool sharpen, float* out)
-{
-    if (hasAvx512)
-    {
-        blendCosineAvx512(lower, upper, fraction, sharpen, out);
-    }
-    else if (hasAvx2)
-    {
-        blendCosineAvx2(lower, upper, fraction, sharpen, out);
-    }
-    else
-    {
-        blendCosineLoops(lower, upper, fraction, sharpen, out);
-    }
 }
 
 [[gnu::target("avx512f")]] void blendSplineAvx512(const float* first, const float* second, const float* third,
@@ -133,21 +113,9 @@ void blendCosine(const float* lower, const float* upper, const float* fraction, 
     blendSplineLoops(first, second, third, fraction, out);
 }
 
-void blendSpline(const float* first, const float* second, const float* third, const float* fraction, float* out)
-{
-    if (hasAvx512)
-    {
-        blendSplineAvx512(first, second, third, fraction, out);
-    }
-    else if (hasAvx2)
-    {
-        blendSplineAvx2(first, second, third, fraction, out);
-    }
-    else
-    {
-        blendSplineLoops(first, second, third, fraction, out);
-    }
-}
+// The blends run as wide as the processor allows, chosen once when the library loads.
+const auto blendCosine = pickWidest(blendCosineAvx512, blendCosineAvx2, blendCosineLoops);
+const auto blendSpline = pickWidest(blendSplineAvx512, blendSplineAvx2, blendSplineLoops);
 
 // Every row followed by a copy of its first kRowGuard points, so the points after a read position
 // are read without wrapping the index, and neighbouring points in one load.

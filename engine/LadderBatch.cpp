@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/CFilter.h"
+#include "engine/InstructionSet.h"
 
 namespace
 {
@@ -432,9 +433,6 @@ void renderLaddersSse2(CFilter* const* filters, int count)
     renderLadders<4, BySeries>(filters, count);
 }
 
-const bool hasAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
-const bool hasAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-
 // The largest magnitude in a block and whether all its values are finite, by lanes of one SSE2
 // register: x - x is 0 for every finite x, NaN otherwise.
 template <typename T>
@@ -499,18 +497,7 @@ void renderWithBestInstructions(CFilter* const* filters, int count)
     {
         return;
     }
-    if (hasAvx512)
-    {
-        renderLaddersAvx512<BySeries>(filters, count);
-    }
-    else if (hasAvx2)
-    {
-        renderLaddersAvx2<BySeries>(filters, count);
-    }
-    else
-    {
-        renderLaddersSse2<BySeries>(filters, count);
-    }
+    pickWidest(renderLaddersAvx512<BySeries>, renderLaddersAvx2<BySeries>, renderLaddersSse2<BySeries>)(filters, count);
 }
 } // namespace
 
