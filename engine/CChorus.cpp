@@ -1,13 +1,13 @@
 #include "engine/CChorus.h"
 
 #include "engine/FloatToInt.h"
+#include "engine/FlushTiny.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float kTiny = 1e-37f;
 constexpr float kInitRate = 0.015f;
 constexpr float kTapRatio2 = 0.707106f;
 constexpr float kTapRatio3 = 0.707106f * 0.5f;
@@ -15,11 +15,6 @@ constexpr float kTapRatio3 = 0.707106f * 0.5f;
 constexpr float kOffsetScale = 50.0f;
 // A tap that the type adds or drops fades in or out over this long.
 constexpr float kTapFadeMs = 10.0f;
-
-float flushTiny(float value)
-{
-    return (value > -kTiny && value < kTiny) ? 0.0f : value;
-}
 
 // Moves a tap's fade one step toward 1 while the type uses the tap, else toward 0, and returns
 // the tap's gain: an S-shaped curve of the fade, so that it starts and ends without a corner.

@@ -4,19 +4,14 @@
 
 #include "engine/CSynthVoice.h"
 #include "engine/CVoiceEngine.h"
+#include "engine/FlushTiny.h"
 #include "engine/SourceRoute.h"
 
 namespace
 {
 constexpr float kSettleThreshold = 0.0001f;
 constexpr float kBendFastThreshold = 0.5f;
-constexpr float kFlushLimit = 1e-37f;
 constexpr float kGateOnThreshold = 0.1f;
-
-float flushTiny(float x)
-{
-    return (x > -kFlushLimit && x < kFlushLimit) ? 0.0f : x;
-}
 
 // One-pole coefficient per sample for a time constant in milliseconds.
 float perSampleCoefficient(float ms)

@@ -1,21 +1,17 @@
 #include "engine/CDelayLine.h"
 
+#include "engine/FlushTiny.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float kTiny = 1e-37f;
 constexpr float kChangeThreshold = 0.0001f;
 constexpr float kInitTimeMs = 1000.0f;
 // A time change crossfades the two read positions over this long (the time a 3 ms one-pole
 // needs to pass 99 %).
 constexpr float kCrossfadeMs = 14.0f;
-
-float flushTiny(float value)
-{
-    return (value > -kTiny && value < kTiny) ? 0.0f : value;
-}
 } // namespace
 
 CDelayLine::CDelayLine()

@@ -1,6 +1,7 @@
 #include "engine/CLoopEnvelope.h"
 
 #include "engine/FloatToInt.h"
+#include "engine/FlushTiny.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,6 @@ constexpr float kGateOpen = 0.4f;
 constexpr float kGateClosed = 0.1f;
 constexpr int kGateScanSamples = 4;
 constexpr float kUnipolarScale = 3.5f;
-constexpr float kTiny = 1e-37f;
 
 constexpr int kNoTurn = -1;
 // Loop modes from this one on turn back at the top level instead of jumping.
@@ -444,7 +444,7 @@ int CLoopEnvelope::process()
             refresh = 0;
             value = 0.0f;
             const float out = factor * levels[4];
-            output.fill(std::fabs(out) < kTiny ? 0.0f : out);
+            output.fill(flushTiny(out));
         }
         return state;
     }
@@ -458,7 +458,7 @@ int CLoopEnvelope::process()
         if (out != nullptr)
         {
             const float sample = factor * smoothed;
-            std::fill(out, out + kBlockSize, std::fabs(sample) < kTiny ? 0.0f : sample);
+            std::fill(out, out + kBlockSize, flushTiny(sample));
         }
         refresh = 1;
         return state;
@@ -481,7 +481,7 @@ int CLoopEnvelope::process()
         if (out != nullptr)
         {
             const float sample = factor * smoothed;
-            out[n] = std::fabs(sample) < kTiny ? 0.0f : sample;
+            out[n] = flushTiny(sample);
         }
     }
     refresh = 1;

@@ -2,6 +2,7 @@
 
 #include "engine/BlockLoops.h"
 #include "engine/FloatToInt.h"
+#include "engine/FlushTiny.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,7 +16,6 @@ constexpr int kGateScanSamples = 4;
 // Time constant (ms) of the per-block position smoother.
 constexpr double kSmoothingMs = 5.0;
 constexpr float kSmoothingSnap = 1e-8f;
-constexpr float kTiny = 1e-37f;
 // The segment clock stops here instead of overflowing during an endless hold.
 constexpr int kSegmentSampleLimit = INT_MAX - kBlockSize;
 
@@ -507,6 +507,6 @@ void CMixerVS::process()
     float* out = output.buffer->samples;
     for (int n = 0; n < kBlockSize; ++n)
     {
-        out[n] = std::fabs(sum[n]) < kTiny ? 0.0f : sum[n];
+        out[n] = flushTiny(sum[n]);
     }
 }

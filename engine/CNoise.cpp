@@ -1,5 +1,7 @@
 #include "engine/CNoise.h"
 
+#include "engine/FlushTiny.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -10,12 +12,6 @@ constexpr std::uint32_t kGeneratorMultiplier = 196314165u;
 constexpr std::uint32_t kGeneratorIncrement = 907633515u;
 constexpr float kGeneratorScale = 1.0f / 2147483648.0f;
 constexpr float kPinkOutputScale = 0.25f;
-constexpr float kTiny = 1e-37f;
-
-float flushTiny(float value)
-{
-    return std::fabs(value) < kTiny ? 0.0f : value;
-}
 
 template <int N>
 float gainProduct(const InputList<N>& inputs)

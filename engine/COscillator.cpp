@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/BlockLoops.h"
+#include "engine/FlushTiny.h"
 #include "engine/JitterSequence.h"
 #include "engine/PitchRatioTable.h"
 #include "engine/RampTable44.h"
@@ -49,21 +50,11 @@ constexpr float kTriangleOutputGain = 0.05f;
 // Pole of the triangle's DC blocker: 10^(kDcBlockerExponent / sr), a high-pass near 58 Hz.
 constexpr float kDcBlockerExponent = -160.0f;
 
-constexpr float kTinyValue = 1e-37f;
-
-void flushTiny(float& value)
-{
-    if (std::fabs(value) < kTinyValue)
-    {
-        value = 0.0f;
-    }
-}
-
 void flushTinyBlock(float* __restrict samples)
 {
     for (int n = 0; n < kBlockSize; ++n)
     {
-        samples[n] = std::fabs(samples[n]) < kTinyValue ? 0.0f : samples[n];
+        samples[n] = flushTiny(samples[n]);
     }
 }
 
@@ -597,7 +588,7 @@ void COscillator::updateBlockControls(bool isResetBlock)
     noiseSeed = noiseSeed * kNoiseMultiplier + kNoiseIncrement;
     const float noise = 1.0f - (static_cast<float>(static_cast<int32_t>(noiseSeed)) * kNoiseScale + 1.0f);
     wander -= (wander - noise) * wanderSmoothing;
-    flushTiny(wander);
+    wander = flushTiny(wander);
     wanderFactor = 1.0f + 2.0f * wanderDepth * wander;
 
     // Start-phase generator: a logistic map kept away from its fixed points.
@@ -1207,7 +1198,7 @@ void COscillator::renderTriangle(const Destinations& d)
     }
 
     triangleLevel += (levelMod + triangleBase - triangleLevel) * kTriangleLevelSmoothing;
-    flushTiny(triangleLevel);
+    triangleLevel = flushTiny(triangleLevel);
 
     // The naive triangle, with its own phase, and its corners' residuals.
     for (int n = 0; n < kBlockSize; ++n)
@@ -1248,7 +1239,7 @@ void COscillator::renderTriangle(const Destinations& d)
         d.triangle[n] += (value - triangleDcState) * outputGain;
     }
     shiftRing(triangleRing, saved);
-    flushTiny(triangleDcState);
+    triangleDcState = flushTiny(triangleDcState);
 }
 
 void COscillator::renderSine()

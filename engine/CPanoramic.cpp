@@ -1,6 +1,7 @@
 #include "engine/CPanoramic.h"
 
 #include "engine/EngineGlobals.h"
+#include "engine/FlushTiny.h"
 
 #include <cmath>
 
@@ -8,12 +9,6 @@ namespace
 {
 constexpr float kSmoothingTimeMs = 5.0f;
 constexpr float kSettled = 1e-8f;
-constexpr float kTiny = 1e-37f;
-
-float flushTiny(float value)
-{
-    return std::fabs(value) < kTiny ? 0.0f : value;
-}
 
 void writeScaled(OutputPort& port, const float* __restrict in, float gain)
 {

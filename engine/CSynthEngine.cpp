@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/BlockLoops.h"
+#include "engine/FlushTiny.h"
 
 namespace
 {
@@ -17,12 +18,6 @@ constexpr int kCachedSources[4] = { kAmplifier0, kAmplifier1, kPanOutput1, kPanO
 constexpr float kToneFrequency = 440.0f;
 constexpr float kToneLevel = 0.25f;
 constexpr float kGainTimeMs = 40.0f;
-constexpr float kFlushLimit = 1e-37f;
-
-float flushTiny(float x)
-{
-    return (x > -kFlushLimit && x < kFlushLimit) ? 0.0f : x;
-}
 
 void applyGains(float* __restrict out, const float* __restrict gains)
 {

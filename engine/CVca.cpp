@@ -2,6 +2,7 @@
 
 #include "engine/BlockLoops.h"
 #include "engine/EngineGlobals.h"
+#include "engine/FlushTiny.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,6 @@ namespace
 constexpr float kGainTimeMs = 5.0f;
 // The DC blocker's pole is 10^(-61.2 / rate): a first-order high-pass with its corner near 22.4 Hz.
 constexpr double kDcPoleExponent = -61.2;
-constexpr float kTiny = 1e-37f;
-
-float flushTiny(float value)
-{
-    return std::fabs(value) < kTiny ? 0.0f : value;
-}
 } // namespace
 
 CVca::CVca()
