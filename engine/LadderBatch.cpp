@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <type_traits>
 #include <utility>
 
 #include "engine/CFilter.h"
@@ -126,18 +124,15 @@ constexpr int blockSwapSource(int j, int step, int width, bool high)
     return high ? width + j : width + j - step;
 }
 
-template <typename T, int Width, int Step, bool High, size_t... J>
-constexpr auto blockSwapMask(std::index_sequence<J...>)
+template <int Width, int Step, bool High, typename Row, size_t... J>
+[[gnu::always_inline]] inline Row blockSwap(Row a, Row b, std::index_sequence<J...>)
 {
-    using Index = std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>;
-    return LaneVector<Index, Width> {static_cast<Index>(blockSwapSource(static_cast<int>(J), Step, Width, High))...};
+    return __builtin_shufflevector(a, b, blockSwapSource(static_cast<int>(J), Step, Width, High)...);
 }
 
 template <typename T, int Width, int Step>
 [[gnu::always_inline]] inline void swapBlocks(LaneVector<T, Width> (&rows)[Width])
 {
-    constexpr auto low = blockSwapMask<T, Width, Step, false>(std::make_index_sequence<Width> {});
-    constexpr auto high = blockSwapMask<T, Width, Step, true>(std::make_index_sequence<Width> {});
     #pragma GCC unroll 8
     for (int i = 0; i < Width; ++i)
     {
@@ -145,8 +140,8 @@ template <typename T, int Width, int Step>
         {
             const auto a = rows[i];
             const auto b = rows[i + Step];
-            rows[i] = __builtin_shuffle(a, b, low);
-            rows[i + Step] = __builtin_shuffle(a, b, high);
+            rows[i] = blockSwap<Width, Step, false>(a, b, std::make_index_sequence<Width> {});
+            rows[i + Step] = blockSwap<Width, Step, true>(a, b, std::make_index_sequence<Width> {});
         }
     }
 }

@@ -234,7 +234,7 @@ void VanthorBar::createControls()
             refreshNames();
         }
     }
-    learnMenu.createControls(CRect(845, 1, 857, 25), CRect(811, 1, 845, 25), this, this, bridge->getControlManager());
+    learnMenu.createControls(CRect {845, 1, 857, 25}, CRect {811, 1, 845, 25}, this, this, bridge->getControlManager());
     for (int tag : {kMidiChannel, kPolyphony, kPlayMode})
         setControlValue(tag, entryOf(tag, bridge->getParameter(tag)));
     setControlValue(kChorus, bridge->getParameter(kChorus) > 0.5f ? 1.0f : 0.0f);
