@@ -1,6 +1,6 @@
 #include "platform/ptsdk/X11WindowSystem.h"
 
-#include <X11/Xlib.h>
+#include "platform/x11/X11ErrorTrap.h"
 
 #include <algorithm>
 
@@ -12,17 +12,11 @@ constexpr unsigned long kButtonFacePixel = 0xF0F0F0;
 // X11 knows no module instances; every window here belongs to the one process.
 constexpr ptsdk::ModuleInstance kProcessInstance = 1;
 
+constexpr XlibEntries kXlib {[](Display* display, Bool discard) { XSync(display, discard); }, &XSetErrorHandler};
+
 Display* asDisplay(void* display)
 {
     return static_cast<Display*>(display);
-}
-
-// Waits until the server has done what was asked on this connection. The editor's toolkit and the
-// host draw on connections of their own; they must find a child window made, and not find one
-// destroyed, when the call that made or destroyed it has returned.
-void finish(void* display)
-{
-    XSync(asDisplay(display), False);
 }
 
 } // namespace
@@ -77,17 +71,19 @@ ptsdk::NativeWindow X11WindowSystem::createWindow(const ptsdk::ChildWindow& wind
     Display* x = asDisplay(openDisplay());
     if (x == nullptr)
         return 0;
+    X11ErrorTrap trap(x, kXlib);
     const Window child = XCreateSimpleWindow(x, (Window)window.parent, window.x, window.y,
                                              (unsigned)std::max(window.width, 1), (unsigned)std::max(window.height, 1),
                                              0, 0, kButtonFacePixel);
-    if (child == 0)
+    if ((window.style & ptsdk::kStyleVisible) != 0)
+        XMapWindow(x, child);
+    // The parent is the host's: it may be gone, or never have been a window.
+    if (trap.failed())
     {
+        XDestroyWindow(x, child);
         lastError = kErrorUnknownWindow;
         return 0;
     }
-    if ((window.style & ptsdk::kStyleVisible) != 0)
-        XMapWindow(x, child);
-    finish(x);
     styles[child] = window.style;
     return child;
 }
@@ -100,17 +96,29 @@ bool X11WindowSystem::destroyWindow(ptsdk::NativeWindow window)
         return false;
     }
     userData.erase(window);
+    // The child went with the host's window when the host destroyed that first.
+    X11ErrorTrap trap(asDisplay(display), kXlib);
     XDestroyWindow(asDisplay(display), (Window)window);
-    finish(display);
+    if (trap.failed())
+    {
+        lastError = kErrorUnknownWindow;
+        return false;
+    }
     return true;
 }
 
 bool X11WindowSystem::getClientRect(ptsdk::NativeWindow window, ptsdk::ClientRect* rect)
 {
     Display* x = asDisplay(openDisplay());
-    XWindowAttributes attributes {};
-    if (x == nullptr || rect == nullptr || XGetWindowAttributes(x, (Window)window, &attributes) == 0)
+    if (x == nullptr || rect == nullptr)
         return false;
+    XWindowAttributes attributes {};
+    X11ErrorTrap trap(x, kXlib);
+    if (XGetWindowAttributes(x, (Window)window, &attributes) == 0 || trap.failed())
+    {
+        lastError = kErrorUnknownWindow;
+        return false;
+    }
     *rect = {0, 0, attributes.width, attributes.height};
     return true;
 }
@@ -133,24 +141,22 @@ void X11WindowSystem::setUserData(ptsdk::NativeWindow window, intptr_t data)
 
 void X11WindowSystem::showWindow(ptsdk::NativeWindow window, int32_t /*command*/)
 {
-    if (openDisplay() != nullptr)
-    {
-        XMapWindow(asDisplay(display), (Window)window);
-        finish(display);
-    }
+    if (openDisplay() == nullptr)
+        return;
+    X11ErrorTrap trap(asDisplay(display), kXlib);
+    XMapWindow(asDisplay(display), (Window)window);
 }
 
 void X11WindowSystem::updateWindow(ptsdk::NativeWindow /*window*/)
 {
     if (display != nullptr)
-        finish(display);
+        XSync(asDisplay(display), False);
 }
 
 void X11WindowSystem::bringToTop(ptsdk::NativeWindow window)
 {
-    if (display != nullptr)
-    {
-        XRaiseWindow(asDisplay(display), (Window)window);
-        finish(display);
-    }
+    if (display == nullptr)
+        return;
+    X11ErrorTrap trap(asDisplay(display), kXlib);
+    XRaiseWindow(asDisplay(display), (Window)window);
 }

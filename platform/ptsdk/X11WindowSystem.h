@@ -8,8 +8,11 @@
 
 // The window system on Linux: child windows are X11 windows made on a display connection of
 // its own, opened on first use. X11 has no window classes, styles or user data of its own; they
-// are kept here so that registering a class twice fails as it does on Windows. Used on the
-// host's user-interface thread only.
+// are kept here so that registering a class twice fails as it does on Windows. Every call that
+// asks the server for something waits for its answer under an error trap: the host's window may
+// be gone, or never have been one, and the editor's toolkit and the host, on connections of their
+// own, must find a child made, and not find one destroyed, once the call has returned. Used on
+// the host's user-interface thread only.
 class X11WindowSystem : public ptsdk::IWindowSystem
 {
 public:

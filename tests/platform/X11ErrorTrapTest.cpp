@@ -1,0 +1,91 @@
+#include "tests/support/HostErrorHandler.h"
+#include "tests/support/PrivateDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/x11/X11ErrorTrap.h"
+
+namespace
+{
+
+// An id that no client of the server has been given.
+constexpr Window kNeverAWindow = 0x1ffffff0;
+
+constexpr XlibEntries kXlib {[](Display* display, Bool discard) { XSync(display, discard); }, &XSetErrorHandler};
+
+// Two connections to the display: the one the traps watch, and the host's.
+class X11ErrorTrapTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(PrivateDisplay::start()) << "cannot start Xvfb";
+        ours = XOpenDisplay(nullptr);
+        host = XOpenDisplay(nullptr);
+        ASSERT_NE(ours, nullptr);
+        ASSERT_NE(host, nullptr);
+    }
+    void TearDown() override
+    {
+        if (ours != nullptr)
+            XCloseDisplay(ours);
+        if (host != nullptr)
+            XCloseDisplay(host);
+    }
+
+    // A request that fails, answered before the call returns.
+    static void fail(Display* display)
+    {
+        XMapWindow(display, kNeverAWindow);
+        XSync(display, False);
+    }
+
+    HostErrorHandler handler {HostErrorHandler::Kind::counting};
+    Display* ours = nullptr;
+    Display* host = nullptr;
+};
+
+} // namespace
+
+// Only the errors of requests on the trap's connection, made while it lives, are caught: those of
+// requests made before it, of the host's connection, and of requests after it reach the host.
+TEST_F(X11ErrorTrapTest, CatchesOnlyTheErrorsOfItsOwnRequests)
+{
+    XMapWindow(ours, kNeverAWindow);
+    {
+        X11ErrorTrap trap(ours, kXlib);
+        EXPECT_EQ(HostErrorHandler::errors(), 1) << "an earlier request's error";
+        EXPECT_FALSE(trap.failed());
+
+        fail(host);
+        EXPECT_EQ(HostErrorHandler::errors(), 2) << "the host's error";
+        EXPECT_FALSE(trap.failed());
+
+        XMapWindow(ours, kNeverAWindow);
+        EXPECT_TRUE(trap.failed());
+        EXPECT_EQ(HostErrorHandler::errors(), 2);
+    }
+    EXPECT_TRUE(handler.isInPlace());
+    fail(ours);
+    EXPECT_EQ(HostErrorHandler::errors(), 3) << "an error after the trap";
+}
+
+// A trap made inside another joins it: it reports only its own errors, and the outer one still
+// catches after it has gone.
+TEST_F(X11ErrorTrapTest, ATrapInsideAnotherJoinsIt)
+{
+    {
+        X11ErrorTrap outer(ours, kXlib);
+        fail(ours);
+        {
+            X11ErrorTrap inner(ours, kXlib);
+            EXPECT_FALSE(inner.failed());
+            fail(ours);
+            EXPECT_TRUE(inner.failed());
+        }
+        fail(ours);
+        EXPECT_TRUE(outer.failed());
+        EXPECT_EQ(HostErrorHandler::errors(), 0);
+    }
+    EXPECT_TRUE(handler.isInPlace());
+}
