@@ -2,6 +2,8 @@
 
 #include "platform/vst/VstAbi.h"
 
+#include <memory>
+
 namespace vst
 {
 
@@ -32,6 +34,15 @@ public:
     virtual bool onKeyUp(VstKeyCode& /*keyCode*/) { return false; }
     virtual bool onWheel(float /*distance*/) { return false; }
     virtual bool setKnobMode(int /*mode*/) { return false; }
+
+    // Lives while one of the host's calls into the editor runs: what the editor's windowing layer
+    // keeps in place around them. None by default.
+    class CallScope
+    {
+    public:
+        virtual ~CallScope() = default;
+    };
+    virtual std::unique_ptr<CallScope> enterCall() { return nullptr; }
 
     AudioEffect* getEffect() const { return effect; }
 

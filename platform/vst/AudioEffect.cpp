@@ -168,14 +168,25 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
             return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
         return 0;
     case effEditOpen:
-        return editor != nullptr && editor->open(ptr) ? 1 : 0;
+    {
+        if (editor == nullptr)
+            return 0;
+        const auto scope = editor->enterCall();
+        return editor->open(ptr) ? 1 : 0;
+    }
     case effEditClose:
         if (editor != nullptr)
+        {
+            const auto scope = editor->enterCall();
             editor->close();
+        }
         return 0;
     case effEditIdle:
         if (editor != nullptr)
+        {
+            const auto scope = editor->enterCall();
             editor->idle();
+        }
         return 0;
     case effIdentify:
         return fourCC('N', 'v', 'E', 'f');

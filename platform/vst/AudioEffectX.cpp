@@ -70,6 +70,7 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         if (editor == nullptr)
             return 0;
         VstKeyCode keyCode {index, (unsigned char)value, (unsigned char)opt};
+        const auto scope = editor->enterCall();
         return (opcode == effEditKeyDown ? editor->onKeyDown(keyCode) : editor->onKeyUp(keyCode)) ? 1 : 0;
     }
     case effSetEditKnobMode:

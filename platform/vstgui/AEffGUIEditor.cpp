@@ -1,9 +1,20 @@
 #include "platform/vstgui/AEffGUIEditor.h"
 
 #include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/DisplayErrorTrap.h"
 #include "platform/vstgui/MessagePump.h"
 
 #include <juce_events/juce_events.h>
+
+namespace
+{
+
+class TrappedCall : public vst::AEffEditor::CallScope
+{
+    const DisplayErrorTrap trap;
+};
+
+} // namespace
 
 AEffGUIEditor::AEffGUIEditor(vst::AudioEffect* effect) : vst::AEffEditor(effect)
 {
@@ -43,6 +54,11 @@ bool AEffGUIEditor::onKeyDown(vst::VstKeyCode& keyCode)
 bool AEffGUIEditor::onKeyUp(vst::VstKeyCode& keyCode)
 {
     return frame != nullptr && frame->onKeyUp(keyCode) != -1;
+}
+
+std::unique_ptr<vst::AEffEditor::CallScope> AEffGUIEditor::enterCall()
+{
+    return std::make_unique<TrappedCall>();
 }
 
 void AEffGUIEditor::draw(vst::ERect* /*area*/)

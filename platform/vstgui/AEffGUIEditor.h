@@ -24,6 +24,9 @@ public:
     void idle() override;
     bool onKeyDown(vst::VstKeyCode& keyCode) override;
     bool onKeyUp(vst::VstKeyCode& keyCode) override;
+    // The host's window may be gone, or never have been one: the X errors of the host's calls
+    // into the editor are caught while they run.
+    std::unique_ptr<CallScope> enterCall() override;
 
     virtual void setParameter(int /*index*/, float /*value*/) {}
     // The host asks for the window to be painted again.

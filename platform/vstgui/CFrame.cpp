@@ -1,7 +1,9 @@
 #include "platform/vstgui/CFrame.h"
 
 #include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/DisplayErrorTrap.h"
 #include "platform/vstgui/FrameComponent.h"
+#include "platform/vstgui/ProtocolAtoms.h"
 #include "platform/vstgui/VSTGUIEditorInterface.h"
 
 namespace
@@ -23,6 +25,7 @@ CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* edi
     component->setBounds(size.left, size.top, size.width(), size.height());
     if (parentWindow != nullptr)
     {
+        ProtocolAtoms::make();
         component->addToDesktop(0, parentWindow);
         component->setVisible(true);
     }
@@ -34,6 +37,9 @@ CFrame::~CFrame()
     closing = true;
     focusView = nullptr;
     removeAll(true);
+    // Also reached outside the host's calls into the editor, when the plug-in goes with its
+    // editor open; the host's window may be gone by then.
+    const DisplayErrorTrap trap;
     component.reset();
 }
 

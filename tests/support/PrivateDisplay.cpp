@@ -40,6 +40,7 @@ struct CookieFolder
 };
 
 CookieFolder cookieFolder;
+CookieFolder bareCookieFolder;
 
 void appendCounted(std::string& bytes, const std::string& field)
 {
@@ -91,14 +92,16 @@ bool readDisplayNumber(int fd, std::string& number)
     }
 }
 
-bool launch()
+// Starts Xvfb with a fresh cookie in a folder of its own; resetting, the server forgets its atoms
+// whenever its last client leaves.
+bool launchServer(CookieFolder& folder, bool resetting, PrivateDisplay::Address& address)
 {
     const char* temporary = std::getenv("TMPDIR");
-    std::string folder = std::string(temporary != nullptr ? temporary : "/tmp") + "/vanthor-display-XXXXXX";
-    if (mkdtemp(folder.data()) == nullptr)
+    std::string path = std::string(temporary != nullptr ? temporary : "/tmp") + "/vanthor-display-XXXXXX";
+    if (mkdtemp(path.data()) == nullptr)
         return false;
-    cookieFolder.path = folder;
-    const std::string cookieFile = folder + "/Xauthority";
+    folder.path = path;
+    const std::string cookieFile = path + "/Xauthority";
     if (!writeCookie(cookieFile))
         return false;
 
@@ -106,8 +109,8 @@ bool launch()
     if (pipe2(channel, O_CLOEXEC) != 0)
         return false;
     const std::string channelText = std::to_string(channel[1]);
-    const char* const arguments[] = {"Xvfb",     "-displayfd", channelText.c_str(), "-screen", "0", kScreen,
-                                     "-nolisten", "tcp",      "-auth",             cookieFile.c_str(), "-noreset",
+    const char* const arguments[] = {"Xvfb",  "-displayfd", channelText.c_str(), "-screen", "0", kScreen, "-nolisten",
+                                     "tcp",   "-auth",      cookieFile.c_str(),  resetting ? nullptr : "-noreset",
                                      nullptr};
 
     const pid_t parent = getpid();
@@ -139,9 +142,17 @@ bool launch()
         }
         return false;
     }
+    address = {":" + number, cookieFile};
+    return true;
+}
 
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    setenv("XAUTHORITY", cookieFile.c_str(), 1);
+bool launch()
+{
+    PrivateDisplay::Address address;
+    if (!launchServer(cookieFolder, false, address))
+        return false;
+    setenv("DISPLAY", address.display.c_str(), 1);
+    setenv("XAUTHORITY", address.authority.c_str(), 1);
 
     // The server never resets (-noreset), so atoms made now stay for the whole program.
     Display* connection = XOpenDisplay(nullptr);
@@ -158,4 +169,13 @@ bool PrivateDisplay::start()
 {
     static const bool running = launch();
     return running;
+}
+
+PrivateDisplay::Address PrivateDisplay::startBare()
+{
+    static const Address address = [] {
+        Address started;
+        return launchServer(bareCookieFolder, true, started) ? started : Address {};
+    }();
+    return address;
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+class X11ErrorTrap;
+
+// Catches the X errors of JUCE's display connection while it lives (nothing without a display).
+// The frame's window lives inside the host's, which the host may never have had, or may destroy
+// before it hides the editor; the requests on either then fail, and must not end the host.
+class DisplayErrorTrap
+{
+public:
+    DisplayErrorTrap();
+    ~DisplayErrorTrap();
+
+    DisplayErrorTrap(const DisplayErrorTrap&) = delete;
+    DisplayErrorTrap& operator=(const DisplayErrorTrap&) = delete;
+
+private:
+    std::unique_ptr<X11ErrorTrap> trap;
+};
