@@ -1,7 +1,5 @@
 #include "tools/editorhost/HostWindow.h"
 
-#include "tools/editorhost/WindowManagerAtoms.h"
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -96,9 +94,6 @@ uint8_t channel(unsigned long pixel, unsigned long mask)
 
 HostWindow::HostWindow() : display(XOpenDisplay(nullptr))
 {
-    // Editors open on bare displays too (Xvfb with no window manager).
-    if (display != nullptr)
-        makeWindowManagerAtoms(display);
 }
 
 HostWindow::~HostWindow()

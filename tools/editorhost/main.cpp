@@ -74,8 +74,6 @@ int main(int argc, char** argv)
         std::cerr << "vanthor-editorhost: " << library.getError() << '\n';
         return 1;
     }
-    // The host's window connection comes first: it makes the window manager's atoms that the
-    // plug-in's GUI layer looks up when it starts.
     vsthost::HostedPlugin plugin;
     editorhost::EditorHost host(plugin);
     plugin.setProductString("vanthor-editorhost");

@@ -1,7 +1,5 @@
 #include "tools/pthost/HostDisplay.h"
 
-#include "tools/editorhost/WindowManagerAtoms.h"
-
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -22,7 +20,6 @@ HostDisplay::HostDisplay()
     if (connection == nullptr)
         return;
     display = connection;
-    makeWindowManagerAtoms(connection);
 }
 
 HostDisplay::~HostDisplay()

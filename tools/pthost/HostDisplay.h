@@ -3,9 +3,8 @@
 #include "platform/ptsdk/PlugInHost.h"
 
 // The host's connection to the display, opened when the host starts and kept until it ends, and
-// the plug-in window in which an insert shows its editor. The editor's toolkit looks the window
-// manager's atoms up once, when a plug-in first starts it, so the host makes them at its own start
-// (a bare display server has none). Without a display nothing is opened (isOpen() is false).
+// the plug-in window in which an insert shows its editor. Without a display nothing is opened
+// (isOpen() is false).
 class HostDisplay
 {
 public:
