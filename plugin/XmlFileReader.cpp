@@ -1,6 +1,6 @@
 #include "plugin/XmlFileReader.h"
 
-#include "plugin/Utf8Text.h"
+#include "presets/Utf8Text.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 #include "plugin/jucePreferencesManagerImplementation.h"
 
-#include "plugin/Utf8Text.h"
+#include "presets/Utf8Text.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "plugin/Utf8Text.h"
+#include "presets/Utf8Text.h"
 
 #include <algorithm>
 #include <string>
@@ -61,6 +61,13 @@ bool isValid(const void* data, std::size_t size)
         i += length;
     }
     return true;
+}
+
+std::optional<juce::String> toString(std::string_view bytes)
+{
+    if (!isValid(bytes.data(), bytes.size()))
+        return std::nullopt;
+    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 juce::String fromBytes(const void* data, std::size_t size)

@@ -1,8 +1,8 @@
-#include "plugin/Utf8Text.h"
-#include "plugin/XmlFileReader.h"
+#include "presets/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace
@@ -37,31 +37,12 @@ TEST(Utf8Text, OnlyWellFormedSequencesPassAndTheRestBecomesReplacementCharacters
         SCOPED_TRACE(c.label);
         EXPECT_EQ(Utf8Text::isValid(c.bytes.data(), c.bytes.size()), c.valid);
         EXPECT_EQ(Utf8Text::fromBytes(c.bytes.data(), c.bytes.size()), juce::String::fromUTF8(c.text));
-    }
-}
-
-TEST(XmlFileReader, RefusesWhatJuceCannotTakeAndParsesTheRest)
-{
-    struct Case
-    {
-        const char* label;
-        std::string bytes;
-        bool parsed;
-    };
-    const Case cases[] = {
-        {"declaration and element", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map id=\"1\"/>", true},
-        {"comment inside an element", "<map><!--a-->b</map>", true},
-        {"processing instruction inside an element", "<map><?a?>b</map>", false},
-        {"processing instruction after the declaration", "<?xml version=\"1.0\"?><?a?><map/>", false},
-        {"declaration never closed", "<?xml version=\"1.0\"", false},
-        {"document type", "<!DOCTYPE map SYSTEM \"other.xml\"><map/>", false},
-        {"cut short inside a sequence", "<p>\xF2", false},
-        {"empty", "", false},
-        {"not XML", "this is <not xml", false},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.label);
-        EXPECT_EQ(XmlFileReader::parse(c.bytes.data(), c.bytes.size()) != nullptr, c.parsed);
+        // names are taken whole or not at all: a byte-order mark is a character of the name
+        const std::optional<juce::String> name = Utf8Text::toString(c.bytes);
+        ASSERT_EQ(name.has_value(), c.valid);
+        if (name)
+        {
+            EXPECT_EQ(*name, juce::String::fromUTF8(c.bytes.data(), static_cast<int>(c.bytes.size())));
+        }
     }
 }
