@@ -4,10 +4,12 @@
 #include "plugin/ControlMapNameInvalid.h"
 #include "plugin/ControlMapNotFound.h"
 #include "plugin/XmlFileReader.h"
+#include "presets/FileSystemNames.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -129,19 +131,21 @@ void ControlMapRepository::loadFolder()
     std::lock_guard<std::recursive_mutex> hold(memberLock);
     maps.clear();
     current = maps.end();
-    for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, false, "*.xml"))
+    std::vector<FileSystemNames::Entry> entries;
+    FileSystemNames::listFolder(folder, entries);
+    for (const FileSystemNames::Entry& entry : entries)
     {
-        if (file.getFileExtension() != kMapFileExtension)
+        if (entry.isFolder || !entry.name.endsWith(kMapFileExtension))
         {
             continue;
         }
-        const juce::String name = file.getFileNameWithoutExtension();
+        const juce::String name = entry.name.dropLastCharacters(juce::String(kMapFileExtension).length());
         if (!isValidMapName(name))
         {
             continue;
         }
         ControlMap map(-1, juce::String());
-        if (!map.loadFromXml(file))
+        if (!map.loadFromXml(entry.file))
         {
             continue;
         }

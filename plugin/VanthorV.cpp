@@ -4,6 +4,7 @@
 #include "platform/os/SystemFolders.h"
 #include "plugin/VanthorEditorInterface.h"
 #include "plugin/jucePreferencesManagerImplementation.h"
+#include "presets/FileSystemNames.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
 #include "soundmap/CMapLookAndFeel.h"
@@ -38,6 +39,18 @@ ProcessWideObjects& shared()
     return objects;
 }
 
+// The user data folder as a JUCE file; false, with a line in the log, when its path is not text
+// that JUCE can take: the control maps and the preferences then stay in memory.
+bool userDataFolder(juce::File& folder)
+{
+    const std::string path = os::SystemFolders::getUserDataFolder();
+    if (FileSystemNames::toFile(path, folder))
+        return true;
+    juce::Logger::writeToLog("The user data folder cannot be used, its path is not UTF-8: "
+                             + juce::String(FileSystemNames::printable(path)));
+    return false;
+}
+
 } // namespace
 
 vst::AudioEffect* createEffectInstance(vst::HostCallback audioMaster)
@@ -64,6 +77,8 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
     semitoneRatio = std::pow(2.0, 1.0 / 12.0);
 
     ProcessWideObjects& objects = shared();
+    juce::File userData;
+    const bool hasUserData = userDataFolder(userData);
     {
         os::ScopedLock lock(objects.instanceLock);
         if (objects.database == nullptr)
@@ -75,15 +90,18 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
                 objects.settings->setRegistryInfo("Software\\Veltane\\Vanthor-V2",
                                                   "Your Vanthor-V2 is not correcty installed");
                 objects.settings->setBankFileInfo(".vanvbank", "Vanthor-V2 Preset File (*.vanvbank)|*.vanvbank||");
-                const juce::File controlFolder = juce::File(os::SystemFolders::getUserDataFolder())
-                                                     .getChildFile(objects.settings->getControlFolder());
-                controlFolder.createDirectory();
-                controlManager.bindRepositoryFolder(controlFolder.getFullPathName());
+                if (hasUserData)
+                {
+                    const juce::File controlFolder = userData.getChildFile(objects.settings->getControlFolder());
+                    controlFolder.createDirectory();
+                    controlManager.bindRepositoryFolder(controlFolder.getFullPathName());
+                }
             }
             objects.database = new PresetDatabase(objects.settings);
         }
-        jucePreferencesManagerImplementation::getInstance().load(
-            juce::String(os::SystemFolders::getUserDataFolder()) + "/VanthorV.prefs");
+        if (hasUserData)
+            jucePreferencesManagerImplementation::getInstance().load(
+                userData.getChildFile("VanthorV.prefs").getFullPathName());
         ++objects.instanceCount;
         objects.database->addListener(this);
     }

@@ -9,6 +9,7 @@
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
 #include "presets/EntryName.h"
+#include "presets/FileSystemNames.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProcessLockScope.h"
 #include "presets/SysexImporter.h"
@@ -757,20 +758,23 @@ std::string VanthorV::getAutoloadFolder()
 
 void VanthorV::autoload()
 {
-    const juce::File folder(juce::String::fromUTF8(getAutoloadFolder().c_str()));
-    if (!folder.isDirectory())
+    juce::File folder;
+    std::vector<FileSystemNames::Entry> entries;
+    if (!FileSystemNames::toFile(getAutoloadFolder(), folder) || !folder.isDirectory()
+        || !FileSystemNames::listFolder(folder, entries))
         return;
     std::string extension = getProductSettings()->getBankFileExtension();
     if (extension.empty() || extension[0] != '.')
         extension = "." + extension;
-    const juce::Array<juce::File> files =
-        folder.findChildFiles(juce::File::findFiles, false, juce::String::fromUTF8(("*" + extension).c_str()));
-    for (const juce::File& bankFile : files)
+    const juce::String bankFileExtension = juce::String::fromUTF8(extension.c_str());
+    for (const FileSystemNames::Entry& entry : entries)
     {
-        if (isBankPresent(bankFile.getFileNameWithoutExtension().toStdString().c_str()))
+        if (entry.isFolder || !entry.name.endsWithIgnoreCase(bankFileExtension))
+            continue;
+        if (isBankPresent(entry.file.getFileNameWithoutExtension().toStdString().c_str()))
             continue;
         std::unique_ptr<CCPFileIO> file(CCPFileIO::create(getProductSettings()));
-        if (file->openAbsolute(bankFile.getFullPathName().toStdString().c_str(), "rb") != 0)
+        if (file->openAbsolute(entry.file.getFullPathName().toStdString().c_str(), "rb") != 0)
             continue;
         importAutoloadBank(file.get());
         file->close();

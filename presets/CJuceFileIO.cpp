@@ -2,6 +2,7 @@
 
 #include "platform/os/SystemFolders.h"
 #include "presets/FileDialogs.h"
+#include "presets/FileSystemNames.h"
 #include "presets/NumberText.h"
 #include "presets/ProductSettings.h"
 
@@ -11,6 +12,8 @@
 #include <cfloat>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -25,15 +28,42 @@ const char* const kExportTitle = "Please select the file you want to export...";
 const char* const kReplaceQuestion = " already exists. Do you want to replace it ?";
 const char* const kReplaceMessage =
     "A file or folder with the same name already exists. Replacing it will overwrite its contents.";
+const char* const kUnnamedTitle = "Unsupported file name";
+const char* const kUnnamedMessage =
+    "The path of the chosen file is not UTF-8 text, so the file cannot be used. Rename it or choose another file.";
 
 bool isTokenByte(int byte)
 {
     return byte >= kFirstTokenByte && byte <= kLastTokenByte;
 }
 
-juce::File fileAt(const std::string& absolutePath)
+// A chosen path that cannot be named is refused, and the user told, rather than opened under
+// another name.
+void refuseChoice(const std::string& path)
 {
-    return juce::File(juce::String::fromUTF8(absolutePath.c_str()));
+    juce::Logger::writeToLog("Refused a chosen file whose path is not UTF-8: "
+                             + juce::String(FileSystemNames::printable(path)));
+    FileDialogs::get().showWarning(kUnnamedTitle, kUnnamedMessage);
+}
+
+bool isWanted(const FileSystemNames::Entry& entry, int whatToLookFor)
+{
+    return (whatToLookFor & (entry.isFolder ? juce::File::findDirectories : juce::File::findFiles)) != 0;
+}
+
+// The folder's entries of the kinds asked for; false when the folder cannot be listed.
+bool collectChildren(const char* relativeFolder, int whatToLookFor, std::vector<std::string>& names)
+{
+    juce::File folder;
+    std::vector<FileSystemNames::Entry> entries;
+    if (!FileSystemNames::toFile(CJuceFileIO::resolvePath(relativeFolder), folder) || !folder.isDirectory()
+        || !FileSystemNames::listFolder(folder, entries))
+        return false;
+    names.clear();
+    for (const FileSystemNames::Entry& entry : entries)
+        if (isWanted(entry, whatToLookFor))
+            names.push_back(entry.name.toStdString());
+    return true;
 }
 
 std::string joinRelative(const char* folder, const char* name)
@@ -124,8 +154,14 @@ int CJuceFileIO::chooseImportFile(void*, const char* extension, const char*, cha
     const std::string chosen = FileDialogs::get().chooseFileToOpen(kImportTitle, pattern);
     if (chosen.empty())
         return kFailed;
+    juce::File file;
+    if (!FileSystemNames::toFile(chosen, file))
+    {
+        refuseChoice(chosen);
+        return kOpenFailed;
+    }
     if (nameOut != nullptr)
-        copyBounded(nameOut, kNameSize, fileAt(chosen).getFileName().toStdString());
+        copyBounded(nameOut, kNameSize, file.getFileName().toStdString());
     return openAbsolute(chosen.c_str(), "r");
 }
 
@@ -137,7 +173,12 @@ int CJuceFileIO::chooseExportFile(const char*, const char* extension, void*)
         return kFailed;
 
     const std::string path = withExtension(chosen, bankExtension(getContext(), extension));
-    const juce::File file = fileAt(path);
+    juce::File file;
+    if (!FileSystemNames::toFile(path, file))
+    {
+        refuseChoice(path);
+        return kOpenFailed;
+    }
     if (file.exists())
     {
         const std::string title = file.getFileName().toStdString() + kReplaceQuestion;
@@ -157,9 +198,9 @@ int CJuceFileIO::open(const char* relativePath, const char* mode)
 
 int CJuceFileIO::openAbsolute(const char* path, const char* mode)
 {
-    if (path == nullptr || mode == nullptr || path[0] != '/')
+    juce::File file;
+    if (path == nullptr || mode == nullptr || !FileSystemNames::toFile(path, file))
         return kOpenFailed;
-    const juce::File file = fileAt(path);
 
     if (std::strchr(mode, 'w') != nullptr)
     {
@@ -247,20 +288,20 @@ bool CJuceFileIO::isEndOfFile()
 
 int CJuceFileIO::deleteFile(const char* relativePath)
 {
-    const std::string path = resolvePath(relativePath);
-    if (path.empty())
+    juce::File file;
+    if (!FileSystemNames::toFile(resolvePath(relativePath), file))
         return kFailed;
-    return fileAt(path).deleteFile() ? 0 : kFailed;
+    return file.deleteFile() ? 0 : kFailed;
 }
 
 int CJuceFileIO::createFolder(const char* relativeParent, const char* name)
 {
     if (relativeParent == nullptr || name == nullptr)
         return kFailed;
-    const std::string path = resolvePath(joinRelative(relativeParent, name).c_str());
-    if (path.empty())
+    juce::File folder;
+    if (!FileSystemNames::toFile(resolvePath(joinRelative(relativeParent, name).c_str()), folder))
         return kFailed;
-    return fileAt(path).createDirectory().wasOk() ? 0 : kFailed;
+    return folder.createDirectory().wasOk() ? 0 : kFailed;
 }
 
 int CJuceFileIO::deleteFolder(const char* relativePath)
@@ -268,23 +309,27 @@ int CJuceFileIO::deleteFolder(const char* relativePath)
     const std::string path = resolvePath(relativePath);
     if (path.empty())
         return kFailed;
-    return fileAt(path).deleteRecursively(false) ? 0 : kFailed;
+    // Removed by its bytes, without JUCE's iterator: whatever the folder holds goes with it,
+    // entries whose names are not text included. Links are removed, not followed.
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return error ? kFailed : 0;
 }
 
 int CJuceFileIO::renameEntry(const char* relativeFolder, const char* oldName, const char* newName)
 {
     if (relativeFolder == nullptr || oldName == nullptr || newName == nullptr)
         return kFailed;
-    const std::string from = resolvePath(joinRelative(relativeFolder, oldName).c_str());
-    const std::string to = resolvePath(joinRelative(relativeFolder, newName).c_str());
-    if (from.empty() || to.empty())
+    juce::File source;
+    juce::File target;
+    if (!FileSystemNames::toFile(resolvePath(joinRelative(relativeFolder, oldName).c_str()), source)
+        || !FileSystemNames::toFile(resolvePath(joinRelative(relativeFolder, newName).c_str()), target))
         return kFailed;
-    const juce::File source = fileAt(from);
     if (!source.exists())
         return kFailed;
     // an entry already at the new name is deleted first; a folder that still holds something
     // cannot be, and the move fails
-    return source.moveFileTo(fileAt(to)) ? 0 : kFailed;
+    return source.moveFileTo(target) ? 0 : kFailed;
 }
 
 int CJuceFileIO::reservedA(const char*, const char*)
@@ -459,31 +504,24 @@ void CJuceFileIO::flush()
 
 int CJuceFileIO::countChildren(const char* relativeFolder, int whatToLookFor)
 {
-    const std::string path = resolvePath(relativeFolder);
-    if (path.empty())
+    std::vector<std::string> children;
+    if (!collectChildren(relativeFolder, whatToLookFor, children))
         return kFailed;
-    const juce::File folder = fileAt(path);
-    if (!folder.isDirectory())
-        return kFailed;
-    return folder.getNumberOfChildFiles(whatToLookFor, "*");
+    return static_cast<int>(children.size());
 }
 
 int CJuceFileIO::listChildren(const char* relativeFolder, int n, NameBuffer* names, int whatToLookFor)
 {
     if (names == nullptr)
         return kNoInput;
-    const std::string path = resolvePath(relativeFolder);
-    if (path.empty())
+    std::vector<std::string> children;
+    if (!collectChildren(relativeFolder, whatToLookFor, children))
         return kFailed;
-    const juce::File folder = fileAt(path);
-    if (!folder.isDirectory())
-        return kFailed;
-
-    const juce::Array<juce::File> children = folder.findChildFiles(whatToLookFor, false, "*");
-    const int listed = std::min(std::max(n, 0), children.size());
+    const int total = static_cast<int>(children.size());
+    const int listed = std::min(std::max(n, 0), total);
     for (int i = 0; i < listed; ++i)
-        copyBounded(names[i], kNameSize, children.getReference(i).getFileName().toStdString());
-    return children.size();
+        copyBounded(names[i], kNameSize, children[static_cast<std::size_t>(i)]);
+    return total;
 }
 
 int CJuceFileIO::countFiles(const char* relativeFolder)

@@ -1,5 +1,6 @@
 #include "soundmap/CPresetMapComponent.h"
 
+#include "presets/FileSystemNames.h"
 #include "presets/ISoundMapSupport.h"
 #include "soundmap/IPresetSelector.h"
 #include "soundmap/PresetMapBuilder.h"
@@ -35,7 +36,9 @@ CPresetMapComponent::CPresetMapComponent(ISoundMapSupport& support)
     }
     attach(this, &support);
     setSize(PresetMapData::kMapSize, PresetMapData::kMapSize);
-    background = juce::ImageFileFormat::loadFrom(juce::File(support.getMapBackgroundPath(true)));
+    juce::File backgroundFile;
+    if (FileSystemNames::toFile(support.getMapBackgroundPath(true), backgroundFile))
+        background = juce::ImageFileFormat::loadFrom(backgroundFile);
 }
 
 void CPresetMapComponent::paint(juce::Graphics& g)

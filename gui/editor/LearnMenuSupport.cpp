@@ -10,8 +10,10 @@
 #include "plugin/ControlMapAlreadyExists.h"
 #include "plugin/ControlMapNameInvalid.h"
 #include "presets/FileDialogs.h"
+#include "presets/Utf8Text.h"
 
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -111,19 +113,24 @@ void LearnMenuSupport::onConfigMenu(ControlManager* manager)
 }
 
 // A taken name is refused only by saving (creating one switches to it); a name that cannot be a
-// file name is refused by both, and nothing is stored.
+// file name, or is not text at all, is refused by both, and nothing is stored.
 void LearnMenuSupport::askAndStore(ControlManager* manager, bool saveAs)
 {
     std::string name;
     if (!askConfigName(name))
         return;
-    const juce::String mapName = juce::String::fromUTF8(name.c_str());
+    const std::optional<juce::String> mapName = Utf8Text::toString(name);
+    if (!mapName)
+    {
+        FileDialogs::get().showInformation(kErrorTitle, ControlMapNameInvalid().what());
+        return;
+    }
     try
     {
         if (saveAs)
-            manager->saveMapAs(mapName);
+            manager->saveMapAs(*mapName);
         else
-            manager->createMap(mapName);
+            manager->createMap(*mapName);
     }
     catch (const ControlMapAlreadyExists& e)
     {

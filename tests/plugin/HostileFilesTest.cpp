@@ -1,4 +1,5 @@
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -106,5 +110,53 @@ TEST(HostileFiles, UnreadableFilesAreSkippedInBoundedTime)
             juce::XmlDocument::parse(userData.getChildFile("control/configurations.props"));
         ASSERT_NE(defaults, nullptr);
         EXPECT_EQ(defaults->getTagName(), "PROPERTIES");
+    }
+}
+
+// A file whose name is not UTF-8 in any folder the first instance lists: the control-map folder,
+// the autoload folder and the folder of instance markers. It cannot be named to JUCE, so it is
+// skipped with a line in the log, never read or written under another name, and left as it was.
+TEST(HostileFiles, FilesWhoseNamesAreNotUtf8AreSkippedWithALogLine)
+{
+    const std::string notUtf8 = "\x81\xF0" + std::string(9, '\xFF');
+    const juce::String logged = "\\x81\\xF0" + juce::String::repeatedString("\\xFF", 9);
+    struct Case
+    {
+        const char* label;
+        const char* folder; // inside the user data folder
+        std::string suffix;
+    };
+    const Case cases[] = {
+        {"map file", "control", ".xml"},
+        {"file without extension among the maps", "control", ""},
+        {"bank file to load at start", "autoload", ".vanvbank"},
+        {"instance marker", "Vanthor-V2", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ScratchFolders folders;
+        const std::filesystem::path userData = folders.getUserData().getFullPathName().toStdString();
+        std::filesystem::create_directories(userData / "control");
+        std::filesystem::create_directories(userData / c.folder);
+        std::ofstream(userData / "control/Good.xml") << kGoodMap;
+        const std::filesystem::path hostile = userData / c.folder / (notUtf8 + c.suffix);
+        std::ofstream(hostile) << kGoodMap;
+        {
+            CapturingLogger log;
+            HostedInstance instance;
+            EXPECT_EQ(instance.plugin().getControlManager().getMapNames(), juce::StringArray("Good"));
+            EXPECT_TRUE(log.lines.contains("Skipped a file whose name is not UTF-8: " + juce::String(userData.string())
+                                           + "/" + c.folder + "/" + logged + c.suffix));
+        }
+        std::set<std::string> controlFiles;
+        for (const auto& entry : std::filesystem::directory_iterator(userData / "control"))
+            controlFiles.insert(entry.path().filename().string());
+        std::set<std::string> expected {"Good.xml", "configurations.props"};
+        if (std::string(c.folder) == "control")
+            expected.insert(notUtf8 + c.suffix);
+        EXPECT_EQ(controlFiles, expected) << "no map written under another name";
+        std::ifstream in(hostile);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), kGoodMap);
     }
 }

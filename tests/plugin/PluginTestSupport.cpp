@@ -1,6 +1,7 @@
 #include "tests/plugin/PluginTestSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace plugintest
@@ -22,9 +23,11 @@ ScratchFolders::ScratchFolders()
     setenv("TEMP", root.getChildFile("temp").getFullPathName().toRawUTF8(), 1);
 }
 
+// Removed by bytes rather than with JUCE's iterator, which cannot take names that are not UTF-8.
 ScratchFolders::~ScratchFolders()
 {
-    base.deleteRecursively();
+    std::error_code error;
+    std::filesystem::remove_all(base.getFullPathName().toStdString(), error);
     unsetenv("VANTHOR_USER_DATA");
     unsetenv("TEMP");
 }

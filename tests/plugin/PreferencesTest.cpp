@@ -1,6 +1,7 @@
 #include "plugin/GuiUtilities.h"
 #include "plugin/jucePreferencesManagerImplementation.h"
 #include "platform/os/SystemFolders.h"
+#include "tests/support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,6 @@ namespace
 {
 
 const char* const kPreferenceKeys[] = {"AnimOn", "ResizeOn", "PopupWhenClick", "PopupWhenOver", "AdaptProgramOn"};
-
-// Collects what goes to JUCE's log while it lives.
-class CapturingLogger : public juce::Logger
-{
-public:
-    CapturingLogger()
-    {
-        juce::Logger::setCurrentLogger(this);
-    }
-    ~CapturingLogger() override
-    {
-        juce::Logger::setCurrentLogger(nullptr);
-    }
-
-    juce::StringArray lines;
-
-private:
-    void logMessage(const juce::String& message) override
-    {
-        lines.add(message);
-    }
-};
 
 // A fresh user data folder for each test, so the store reads and writes nothing outside it.
 // JUCE is up as in a plug-in instance, but its message loop runs only where a test pumps it.

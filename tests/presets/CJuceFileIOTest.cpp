@@ -3,6 +3,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CJuceFileIO.h"
 #include "presets/FileDialogs.h"
+#include "tests/support/CapturingLogger.h"
 
 #include <clocale>
 #include <cstring>
@@ -23,6 +24,20 @@ protected:
         return file;
     }
 };
+
+// A name that is not UTF-8: a stray continuation byte, a lead byte cut short, bytes that start
+// nothing.
+const std::string kNotUtf8 = "\x81\xF0" + std::string(9, '\xFF');
+// ... as the log shows it.
+const juce::String kNotUtf8Logged = "\\x81\\xF0" + juce::String::repeatedString("\\xFF", 9);
+
+std::set<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 struct TokenStep
 {
@@ -348,6 +363,29 @@ TEST_F(FileAccessTest, CountsAndListsFilesAndFolders)
     EXPECT_FALSE(file->fileExists("save/P0/B0"));
 }
 
+TEST_F(FileAccessTest, EntriesWhoseNamesAreNotUtf8AreLeftOutWithALogLineAndGoWithTheirFolder)
+{
+    for (const std::string& folder : {std::string("B0"), std::string("B1"), kNotUtf8})
+        std::filesystem::create_directories(userData() / "save/P0" / folder);
+    writeFile("save/P0/NomPreset", "Leads");
+    writeFile("save/P0/" + kNotUtf8 + ".txt", "");
+
+    CapturingLogger log;
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+    EXPECT_EQ(2, file->countFolders("save/P0"));
+    EXPECT_EQ(1, file->countFiles("save/P0"));
+    CCPFileIO::NameBuffer names[4] = {};
+    ASSERT_EQ(3, file->listEntries("save/P0", 4, names));
+    EXPECT_EQ((std::set<std::string> {names[0], names[1], names[2]}), (std::set<std::string> {"B0", "B1", "NomPreset"}));
+    const juce::String skipped = "Skipped a file whose name is not UTF-8: " + juce::String(userData().string())
+                                 + "/save/P0/" + kNotUtf8Logged;
+    EXPECT_TRUE(log.lines.contains(skipped));
+    EXPECT_TRUE(log.lines.contains(skipped + ".txt"));
+
+    EXPECT_EQ(0, file->deleteFolder("save/P0"));
+    EXPECT_FALSE(exists("save/P0"));
+}
+
 // Answers the file dialogs from a script and records what was asked.
 class ScriptedDialogs : public FileDialogs
 {
@@ -370,12 +408,14 @@ public:
         replaceQuestion = title;
         return replaceAnswer;
     }
+    void showWarning(const std::string& title, const std::string&) override { warning = title; }
 
     std::string chosenPath;
     bool replaceAnswer = false;
     std::string askedTitle;
     std::string askedPatterns;
     std::string replaceQuestion;
+    std::string warning;
 };
 
 TEST_F(FileAccessTest, ImportChooserOffersTheExtensionAndOpensTheChoice)
@@ -440,6 +480,50 @@ TEST_F(FileAccessTest, ExportChooserReplacesTheExtensionAndAsksBeforeOverwriting
 
     dialogs.chosenPath.clear();
     EXPECT_EQ(-21, file->chooseExportFile("bank", nullptr, nullptr));
+}
+
+// A chosen path with bytes that are not UTF-8 cannot be named to JUCE: the choice is refused
+// with a message and nothing is opened or created.
+TEST_F(FileAccessTest, ChoosersRefuseAPathThatIsNotUtf8WithAMessage)
+{
+    struct Case
+    {
+        const char* label;
+        std::string chosen;
+        bool import;
+    };
+    const Case cases[] = {
+        {"import of a file named so", kNotUtf8 + ".syx", true},
+        {"import from a folder named so", kNotUtf8 + "/bank.vanvbank", true},
+        {"export to a file named so", kNotUtf8 + ".txt", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::filesystem::path chosen = home() / c.chosen;
+        if (c.import)
+        {
+            std::filesystem::create_directories(chosen.parent_path());
+            std::ofstream(chosen) << "F0\n";
+        }
+        const std::set<std::string> before = namesIn(home());
+
+        ScriptedDialogs dialogs;
+        dialogs.chosenPath = chosen.string();
+        CapturingLogger log;
+        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+        char name[CCPFileIO::kNameSize] = "untouched";
+        const int result = c.import ? file->chooseImportFile(nullptr, ".syx", nullptr, name)
+                                    : file->chooseExportFile("bank", nullptr, nullptr);
+
+        EXPECT_EQ(-1, result);
+        EXPECT_EQ("Unsupported file name", dialogs.warning);
+        EXPECT_TRUE(log.holds("Refused a chosen file whose path is not UTF-8: " + juce::String(home().string())
+                              + "/" + kNotUtf8Logged));
+        EXPECT_STREQ("untouched", name);
+        EXPECT_EQ(-20, file->close()) << "nothing is open";
+        EXPECT_EQ(before, namesIn(home()));
+    }
 }
 
 } // namespace
