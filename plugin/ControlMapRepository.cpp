@@ -101,7 +101,7 @@ bool ControlMapRepository::isValidMapName(const juce::String& name)
 
 juce::File ControlMapRepository::fileForName(const juce::String& name) const
 {
-    return folder.getChildFile(name + kMapFileExtension);
+    return FileSystemNames::childFile(folder, name + kMapFileExtension);
 }
 
 bool ControlMapRepository::isDirectChild(const juce::File& file) const

@@ -213,6 +213,43 @@ TEST_F(ControlMapRepositoryTest, RefusesNamesThatAreNotPlainFileNames)
     EXPECT_EQ(scratch.parent().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
 
+// Names that JUCE would read as paths of their own: "~user" is that user's home folder, "~" the
+// own one, a leading "./" or "../" a step. Each is a map file right inside the control folder and
+// is found there at the next start.
+TEST(ControlMapRepositoryNames, NamesThatLookLikePathsStayFileNamesInTheFolder)
+{
+    ScratchFolder scratch;
+    const juce::StringArray names {"~Live", "~root", "~", ".Live", "..Live", ".~"};
+    {
+        Repository::Ptr repository = Repository::getInstance();
+        repository->setFolder(scratch.get().getFullPathName());
+        for (const juce::String& name : names)
+        {
+            ControlMap map(repository->findFreeId(), name);
+            map.assign(ControlMap::kKindController, 7, 106);
+            map.setEntryMin(ControlMap::kKindController, 7, 106, 0.25f);
+            repository->add(name, map);
+        }
+    }
+    for (const juce::String& name : names)
+    {
+        EXPECT_TRUE(juce::File(scratch.get().getFullPathName() + "/" + name + ".xml").existsAsFile()) << name;
+    }
+    EXPECT_EQ(scratch.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), names.size() + 1)
+        << "the maps and the defaults file, no temporary file left";
+    EXPECT_EQ(scratch.parent().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "nothing beside the folder";
+
+    Repository::Ptr repository = Repository::getInstance();
+    repository->setFolder(scratch.get().getFullPathName());
+    for (const juce::String& name : names)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(repository->contains(name));
+        EXPECT_EQ(repository->findMap(name)->getNumberForParam(106), 7);
+        EXPECT_FLOAT_EQ(repository->findMap(name)->getEntryMin(ControlMap::kKindController, 7, 106), 0.25f);
+    }
+}
+
 TEST(ControlMapRepositoryUnbound, WritesNothingWithoutFolder)
 {
     ScratchFolder scratch;
