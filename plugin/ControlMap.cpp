@@ -338,6 +338,12 @@ bool ControlMap::loadFromXml(const juce::File& file)
                 const float min = floatAttribute(*entry, "min");
                 const float max = floatAttribute(*entry, "max");
                 const int param = intAttribute(*entry, "param", 0);
+                // An index outside the catalogue drives nothing; a negative one would reach every
+                // entry of its controller through the first-entry rule of the range setters.
+                if (!ParameterCatalogue::isCatalogued(param))
+                {
+                    continue;
+                }
                 assign(kind, number, param);
                 setEntryMin(kind, number, param, min);
                 setEntryMax(kind, number, param, max);

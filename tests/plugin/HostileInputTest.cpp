@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using plugintest::HostedInstance;
@@ -306,5 +307,34 @@ TEST(HostileValues, ControlMapsOfHostileRangesDriveParametersInsideTheirRanges)
             EXPECT_EQ(hostValuesOutOfRange(instance), "");
         }
         restorePreferences(plugin);
+    }
+}
+
+// A map binds CC 7 to parameter 106 over 0.2..0.8; a further entry of CC 7 names a parameter
+// that is not in the catalogue. That entry is refused when the map loads, the rest of the map
+// kept: CC 7 still moves parameter 106 over its range.
+TEST(HostileValues, ControlMapEntriesOfUncataloguedParametersAreRefused)
+{
+    for (const char* param : {"-1", "223", "100106", "-2147483648"})
+    {
+        SCOPED_TRACE(param);
+        ScratchFolders folders;
+        PresetLibraryFiles::writeFile(folders.getUserData().getChildFile("control/Live.xml"),
+                                      std::string("<map name=\"Live\" id=\"0\"><map name=\"map\"><control type=\"cc\" id=\"7\">"
+                                                  "<entry param=\"106\" min=\"0.2\" max=\"0.8\"/>"
+                                                  "<entry param=\"")
+                                          + param + "\" min=\"0\" max=\"0\"/></control></map></map>");
+        HostedInstance instance;
+        VanthorV& plugin = instance.plugin();
+        plugin.getControlManager().loadMap("Live");
+        const std::shared_ptr<ControlMap> map = plugin.getControlManager().findMap("Live");
+        EXPECT_EQ(map->getNumberForParam(std::stoi(param)), -1);
+        for (const auto& [value, expected] : {std::pair {127, 0.8f}, std::pair {0, 0.2f}})
+        {
+            instance.host.queueMidi(0xB0, 7, (uint8_t)value, 0);
+            for (int block = 0; block < 200; ++block)
+                instance.host.processBlock(kBlock);
+            EXPECT_FLOAT_EQ(plugin.getParameter(106), expected) << "controller at " << value;
+        }
     }
 }
