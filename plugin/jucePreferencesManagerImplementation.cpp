@@ -6,6 +6,7 @@ namespace
 {
 
 constexpr int kWriteBufferSize = 32768;
+constexpr juce::juce_wchar kByteOrderMark = 0xFEFF;
 
 void logSaveFailure()
 {
@@ -123,6 +124,12 @@ bool jucePreferencesManagerImplementation::writeFile()
         const auto& pairs = getAllProperties();
         const auto& keys = pairs.getAllKeys();
         const auto& values = pairs.getAllValues();
+        // A byte-order mark is read only at the very start of the file, so a first key that
+        // begins with U+FEFF would lose it there; a mark in front keeps it.
+        if (!keys.isEmpty() && keys[0][0] == kByteOrderMark)
+        {
+            out.writeText(juce::String::charToString(kByteOrderMark), false, false, nullptr);
+        }
         for (int i = 0; i < keys.size(); ++i)
         {
             out.writeText(keys[i] + ":" + values[i] + "\r\n", false, false, nullptr);

@@ -100,6 +100,40 @@ TEST_F(PreferencesTest, ReadsLinesAndWritesThemBackInOrderWithCrLf)
                           "PopupWhenOver:0\r\n");
 }
 
+// Only a byte-order mark at the very start of the file is one: a file that starts with a mark
+// reads its first key without it, and a key that begins with U+FEFF keeps that character through
+// a save and a load, whether it is written first or later.
+TEST_F(PreferencesTest, OnlyAByteOrderMarkAtTheStartOfTheFileIsOne)
+{
+    writeFile("\xEF\xBB\xBF" "AnimOn:0\n");
+    {
+        jucePreferencesManagerImplementation store;
+        store.load(prefsFile.getFullPathName());
+        EXPECT_EQ(store.getIntValue("AnimOn", 1), 0);
+    }
+
+    const juce::String marked = juce::String::charToString(0xFEFF) + "Key";
+    for (const bool first : {true, false})
+    {
+        SCOPED_TRACE(first ? "written first" : "written second");
+        ASSERT_TRUE(prefsFile.deleteFile());
+        {
+            jucePreferencesManagerImplementation store;
+            store.load(prefsFile.getFullPathName());
+            if (!first)
+            {
+                store.setValue("AnimOn", 1);
+            }
+            store.setValue(marked, 1);
+            ASSERT_TRUE(store.flush());
+        }
+        jucePreferencesManagerImplementation reloaded;
+        reloaded.load(prefsFile.getFullPathName());
+        EXPECT_EQ(reloaded.getIntValue(marked, 0), 1);
+        EXPECT_FALSE(reloaded.containsKey("Key"));
+    }
+}
+
 TEST_F(PreferencesTest, MissingFileIsCreatedEmptyAndEverythingReadsItsDefault)
 {
     const juce::File nested = root.getChildFile("a/b/VanthorV.prefs");
