@@ -1,7 +1,7 @@
 // Writes the starting corpus of every fuzz target, each input made by the system's own writers:
 //     vanthor-fuzz-seeds <folder>
 // makes one sub-folder per target (chunk, midi, parametres, bankfile, treecache, sysex,
-// presetcache, controlfiles, preferences, namefiles).
+// presetcache, controlfiles, preferences, namefiles, controlmapnames).
 
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/presets/SysexDumpWriter.h"
@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -207,6 +208,25 @@ void controlSeeds()
     folder.deleteRecursively();
 }
 
+// Names as the MIDI-learn menu or the control folder may give them: plain, read as paths by
+// JUCE, refused, not text, and at the longest a map file can take.
+void controlMapNameSeeds()
+{
+    const std::pair<const char*, std::string> names[] = {
+        {"plain", "Live"},
+        {"home-folder", "~Live"},
+        {"home-of-root", "~root"},
+        {"dots", "..Live"},
+        {"separator", "a/b"},
+        {"not-utf8", "\x81\xF0" + std::string(9, '\xFF')},
+        {"accented", "Lead \xC3\xA9t\xC3\xA9"},
+        {"byte-order-mark", "\xEF\xBB\xBFLive"},
+        {"longest", std::string(ControlMapRepository::kMaxNameBytes, 'n')},
+    };
+    for (const auto& [label, name] : names)
+        seed("controlmapnames", label, name);
+}
+
 void preferenceSeeds()
 {
     const juce::File file = fuzz::userData().getChildFile("VanthorV.prefs");
@@ -234,6 +254,7 @@ int main(int argc, char** argv)
     // The control folder's repository is written back when its last user goes, so its seed is
     // made before the instance (which keeps one) exists.
     controlSeeds();
+    controlMapNameSeeds();
     preferenceSeeds();
     chunkSeeds();
     midiSeeds();
