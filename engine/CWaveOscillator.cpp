@@ -1,8 +1,10 @@
 #include "engine/CWaveOscillator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <emmintrin.h>
 
+#include "engine/BandLimitedWaves.h"
 #include "engine/InstructionSet.h"
 #include "engine/PitchRatioTable.h"
 #include "engine/WaveTable.h"
@@ -89,6 +91,27 @@ constexpr float kHalfPi = 1.57079632679489661923f;
     }
 }
 
+// The blend of the uniform cubic B-spline over four consecutive points.
+[[gnu::always_inline]] inline void blendCubicLoops(const float* __restrict first, const float* __restrict second,
+                                                   const float* __restrict third, const float* __restrict fourth,
+                                                   const float* __restrict fraction, float* __restrict out)
+{
+    constexpr float kSixth = 1.0f / 6.0f;
+    constexpr float kTwoThirds = 2.0f / 3.0f;
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const float t = fraction[n];
+        const float u = 1.0f - t;
+        const float t2 = t * t;
+        const float u2 = u * u;
+        const float w0 = kSixth * u2 * u;
+        const float w1 = kTwoThirds - t2 + 0.5f * t2 * t;
+        const float w2 = kTwoThirds - u2 + 0.5f * u2 * u;
+        const float w3 = kSixth * t2 * t;
+        out[n] = w0 * first[n] + w1 * second[n] + w2 * third[n] + w3 * fourth[n];
+    }
+}
+
 [[gnu::target("avx512f")]] void blendCosineAvx512(const float* lower, const float* upper, const float* fraction,
                                                   bool sharpen, float* out)
 {
@@ -113,9 +136,22 @@ constexpr float kHalfPi = 1.57079632679489661923f;
     blendSplineLoops(first, second, third, fraction, out);
 }
 
+[[gnu::target("avx512f")]] void blendCubicAvx512(const float* first, const float* second, const float* third,
+                                                 const float* fourth, const float* fraction, float* out)
+{
+    blendCubicLoops(first, second, third, fourth, fraction, out);
+}
+
+[[gnu::target("avx2")]] void blendCubicAvx2(const float* first, const float* second, const float* third,
+                                            const float* fourth, const float* fraction, float* out)
+{
+    blendCubicLoops(first, second, third, fourth, fraction, out);
+}
+
 // The blends run as wide as the processor allows, chosen once when the library loads.
 const auto blendCosine = pickWidest(blendCosineAvx512, blendCosineAvx2, blendCosineLoops);
 const auto blendSpline = pickWidest(blendSplineAvx512, blendSplineAvx2, blendSplineLoops);
+const auto blendCubic = pickWidest(blendCubicAvx512, blendCubicAvx2, blendCubicLoops);
 
 // Every row followed by a copy of its first kRowGuard points, so the points after a read position
 // are read without wrapping the index, and neighbouring points in one load.
@@ -228,6 +264,58 @@ void readSpline(const float* row, const float* position, int step, float* out)
     }
     blendSpline(first, second, third, fraction, out);
 }
+
+// The cubic B-spline over a band-limited copy of `length` points at the block's row positions.
+void readCopy(const float* copy, int length, const float* position, float* out)
+{
+    const float scale = static_cast<float>(length) / kRowLength;
+    alignas(16) int firstIndex[kBlockSize];
+    alignas(16) float fraction[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        // The copy's length is a power of two times the row's: the scaled position stays below it.
+        const float x = position[n] * scale;
+        const int i = static_cast<int>(x);
+        firstIndex[n] = i;
+        fraction[n] = x - static_cast<float>(i);
+    }
+    alignas(16) float first[kBlockSize];
+    alignas(16) float second[kBlockSize];
+    alignas(16) float third[kBlockSize];
+    alignas(16) float fourth[kBlockSize];
+    for (int n = 0; n < kBlockSize; n += 4)
+    {
+        __m128 points0 = _mm_loadu_ps(copy + firstIndex[n]);
+        __m128 points1 = _mm_loadu_ps(copy + firstIndex[n + 1]);
+        __m128 points2 = _mm_loadu_ps(copy + firstIndex[n + 2]);
+        __m128 points3 = _mm_loadu_ps(copy + firstIndex[n + 3]);
+        _MM_TRANSPOSE4_PS(points0, points1, points2, points3);
+        _mm_store_ps(first + n, points0);
+        _mm_store_ps(second + n, points1);
+        _mm_store_ps(third + n, points2);
+        _mm_store_ps(fourth + n, points3);
+    }
+    blendCubic(first, second, third, fourth, fraction, out);
+}
+
+// Weight of the new reading at each sample of a block that changes band. It rises along
+// 3x^2 - 2x^3, level at both ends, so the fade puts no corner into the output where it starts
+// or ends.
+struct FadeIn
+{
+    constexpr FadeIn()
+    {
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            const float x = static_cast<float>(n + 1) / static_cast<float>(kBlockSize);
+            weight[n] = x * x * (3.0f - 2.0f * x);
+        }
+    }
+
+    float weight[kBlockSize] {};
+};
+
+constexpr FadeIn kFadeIn;
 } // namespace
 
 CWaveOscillator::CWaveOscillator()
@@ -252,7 +340,9 @@ CWaveOscillator::CWaveOscillator()
       phase(0.0f),
       frequencyFactor(0.0f),
       noteStart(0),
-      blockRow(nullptr),
+      band(-1),
+      blockWave(0),
+      blockFadeFrom(0),
       blockFrequency(0.0f)
 {
 }
@@ -279,6 +369,9 @@ int CWaveOscillator::init(int oscillatorIndex, SignalBufferPool* bufferPool)
     phase = 0.0f;
     frequencyFactor = 1.0f;
     noteStart = 0;
+    band = -1;
+    // The band-limited copies are made here, on the first oscillator's initialisation.
+    BandLimitedWaves::instance();
     pitchInputs.reset();
     secondInputs.reset();
     output.clear();
@@ -299,6 +392,7 @@ void CWaveOscillator::handleEvent(int event)
         currentFrequency = baseFrequency;
         targetFrequency = baseFrequency;
         noteStart = 1;
+        band = -1;
         output.clear();
     }
     state = event;
@@ -475,30 +569,60 @@ bool CWaveOscillator::beginBlock()
         renderNoise(output.buffer->samples);
         return false;
     }
-    blockRow = guardedWaves.rows[wave];
+    blockWave = wave;
     blockFrequency = frequency;
     phaseIncrement = gSamplePeriod * kRowLength * frequency;
+    const int newBand = BandLimitedWaves::bandFor(phaseIncrement);
+    // A note's first block starts in its band; later a change of band fades over the block.
+    blockFadeFrom = band < 0 ? newBand : band;
+    band = newBand;
     return true;
 }
 
 void CWaveOscillator::renderPhases(const float* positions)
 {
     float* out = output.buffer->samples;
+    readBand(band, positions, out);
+    if (blockFadeFrom != band)
+    {
+        alignas(16) float previous[kBlockSize];
+        readBand(blockFadeFrom, positions, previous);
+        for (int n = 0; n < kBlockSize; ++n)
+        {
+            out[n] = previous[n] + (out[n] - previous[n]) * kFadeIn.weight[n];
+        }
+    }
+}
+
+void CWaveOscillator::readBand(int bandToRead, const float* positions, float* out) const
+{
+    if (bandToRead == BandLimitedWaves::kSilentBand)
+    {
+        std::fill(out, out + kBlockSize, 0.0f);
+        return;
+    }
+    if (bandToRead != 0)
+    {
+        readCopy(BandLimitedWaves::instance().copy(bandToRead, blockWave), BandLimitedWaves::length(bandToRead),
+                 positions, out);
+        return;
+    }
+    const float* row = guardedWaves.rows[blockWave];
     if (blockFrequency < kSplineFrom)
     {
-        readCosine(blockRow, positions, blockFrequency < kEdgeSharpenBelow, out);
+        readCosine(row, positions, blockFrequency < kEdgeSharpenBelow, out);
     }
     else if (blockFrequency < kSplineStep2From)
     {
-        readSpline(blockRow, positions, 1, out);
+        readSpline(row, positions, 1, out);
     }
     else if (blockFrequency < kSplineStep4From)
     {
-        readSpline(blockRow, positions, 2, out);
+        readSpline(row, positions, 2, out);
     }
     else
     {
-        readSpline(blockRow, positions, 4, out);
+        readSpline(row, positions, 4, out);
     }
 }
 

@@ -6,7 +6,8 @@
 
 // Single-cycle wave-table oscillator of the VS chain. Plays one row of the wave table (or white
 // noise for the last row) at a frequency that glides toward its target and wanders with a chaotic
-// drift; the way the row is read depends on the pitch.
+// drift; the way the row is read depends on the pitch. Where the row's partials would pass the
+// Nyquist frequency, a band-limited copy of the row is played instead (see BandLimitedWaves).
 class CWaveOscillator
 {
 public:
@@ -81,13 +82,17 @@ public:
     float frequencyFactor;
     // Set by the start event: the next block takes its target frequency at once.
     int noteStart;
+    // The band (BandLimitedWaves) of the last block, -1 before a note's first block.
+    int band;
 
 private:
     // The block's controls: pitch, glide, drift and the phase increment. Returns false when
     // the block is done already (not running, no output, or noise).
     bool beginBlock();
-    // Reads the table at the block's phases into the output.
+    // Reads the table at the block's phases into the output; a change of band fades from the
+    // last block's reading to this one's across the block.
     void renderPhases(const float* positions);
+    void readBand(int bandToRead, const float* positions, float* out) const;
     // Steps the phases of oscillators that began their block side by side and renders them.
     static void renderGroup(CWaveOscillator* const* running, int used);
     void renderNoise(float* out);
@@ -95,6 +100,7 @@ private:
     static float wrapPhase(float phase);
 
     // Set by beginBlock for renderPhases.
-    const float* blockRow;
+    int blockWave;
+    int blockFadeFrom;
     float blockFrequency;
 };
