@@ -75,7 +75,9 @@ int32_t VanthorV::processEvents(vst::VstEvents* events)
             {
                 midiActivity = 1;
                 const float x = (float)data2 * kOneOver127;
-                if (firstFootSwitch == -1.0f)
+                // The first value that is not 0 tells the pedal's "down": hosts send 0 as a
+                // pedal reset, which must never be read as the pedal held.
+                if (firstFootSwitch == -1.0f && x != 0.0f)
                     firstFootSwitch = x;
                 setParameter(216, x == firstFootSwitch ? 1.0f : 0.0f);
             }

@@ -1,5 +1,6 @@
 #include "gui/editor/VanthorEditor.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/AudioAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,10 @@ TEST(PluginMidi, ControllersPitchBendAndPressureSetTheirParameters)
     ScratchFolders folders;
     const ControllerCase cases[] = {
         {"foot switch 127/0/127", {{0xB0, 64, 127}, {0xB0, 64, 0}, {0xB0, 64, 127}}, 216, {1.0f, 0.0f, 1.0f}},
-        {"foot switch 0/127", {{0xB0, 64, 0}, {0xB0, 64, 127}}, 216, {1.0f, 0.0f}},
+        // A first 0 is a host's pedal reset: the pedal is up, and 127 still means down.
+        {"foot switch 0/127", {{0xB0, 64, 0}, {0xB0, 64, 127}}, 216, {0.0f, 1.0f}},
+        {"foot switch 0/0/127/0", {{0xB0, 64, 0}, {0xB0, 64, 0}, {0xB0, 64, 127}, {0xB0, 64, 0}}, 216,
+         {0.0f, 0.0f, 1.0f, 0.0f}},
         {"pitch bend centre", {{0xE0, 0x00, 0x40}}, 103, {0.5f}},
         {"modulation wheel", {{0xB0, 1, 64}}, 104, {64.0f / 127.0f}},
         {"channel pressure", {{0xD0, 127, 0}}, 105, {1.0f}},
@@ -175,4 +179,49 @@ TEST(PluginMidi, NotesEnterTheEngineAtTheFirstPassThatReachesThem)
     EXPECT_EQ(onsetFor(97), onset100);
     EXPECT_EQ(onsetFor(128), onset100);
     EXPECT_EQ(onsetFor(96), onset100 - 32);
+}
+
+// Hosts reset the pedal with controller 64 = 0 when the transport starts or stops. After such a
+// reset every note ends at its note-off, in every mode, and in the Van5 mode, where the pedal
+// holds notes, it still holds them when pressed.
+TEST(PluginMidi, PedalResetFirstLeavesEveryNoteReleasedAtItsNoteOff)
+{
+    ScratchFolders folders;
+    constexpr int kBlock = 512;
+    constexpr int kHeldBlocks = 26;    // 0.3 s
+    constexpr int kReleaseBlocks = 130; // 1.5 s
+    const auto renderLevel = [](HostedInstance& instance, int blocks) {
+        std::vector<float> left;
+        for (int block = 0; block < blocks; ++block)
+        {
+            instance.host.processBlock(kBlock);
+            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
+        }
+        // The level of the last quarter of the stretch.
+        return audiotest::rms(std::vector<float>(left.end() - (long)left.size() / 4, left.end()));
+    };
+    for (int mode : {0, 1, 2})
+    {
+        SCOPED_TRACE("synth mode " + std::to_string(mode));
+        HostedInstance instance;
+        instance.plugin().setParameter(156, (float)mode);
+        instance.host.dispatch(vst::effSetProgram, 0, 0);
+        instance.host.queueMidi(0xB0, 64, 0, 0);
+        instance.host.processBlock(kBlock);
+
+        instance.host.queueMidi(0x90, 60, 100, 0);
+        ASSERT_GT(renderLevel(instance, kHeldBlocks), 1.0e-3) << "the note never sounded";
+        instance.host.queueMidi(0x80, 60, 0, 0);
+        EXPECT_LT(renderLevel(instance, kReleaseBlocks), 1.0e-5) << "the note hangs after its note-off";
+        if (mode != 0)
+            continue;
+
+        instance.host.queueMidi(0xB0, 64, 127, 0);
+        instance.host.queueMidi(0x90, 60, 100, 0);
+        renderLevel(instance, kHeldBlocks);
+        instance.host.queueMidi(0x80, 60, 0, 0);
+        EXPECT_GT(renderLevel(instance, kReleaseBlocks), 1.0e-3) << "the pressed pedal did not hold the note";
+        instance.host.queueMidi(0xB0, 64, 0, 0);
+        EXPECT_LT(renderLevel(instance, kReleaseBlocks), 1.0e-5) << "the note hangs after the pedal came up";
+    }
 }
