@@ -21,6 +21,18 @@ bool PresetLoader::isBusy() const
     return requested.load() != 0 || running.load() != 0;
 }
 
+bool PresetLoader::waitUntilIdle(std::chrono::milliseconds bound) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (isBusy())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
 void PresetLoader::stop()
 {
     if (!thread.joinable())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -21,6 +22,10 @@ public:
 
     // True while a load is asked for or running.
     bool isBusy() const;
+
+    // Waits until no load is asked for or running, at most for bound; true when idle. Blocks:
+    // only for a caller that may wait, never on a thread that must keep real time.
+    bool waitUntilIdle(std::chrono::milliseconds bound) const;
 
     // Ends the thread after the load in progress; no load runs afterwards.
     void stop();

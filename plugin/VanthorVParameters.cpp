@@ -5,6 +5,7 @@
 #include "plugin/jucePreferencesManagerImplementation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,10 @@ constexpr int kFirstMatrixLine = 194;
 constexpr int kLastMatrixLine = 204;
 constexpr int kPolyphonyChoices[] = {1, 2, 3, 4, 5, 6, 7, 8, 16, 32};
 constexpr int kAllVoices = -1;
+// How long a host that does not render in real time waits for a preset that MIDI asked for;
+// loads take milliseconds, so only a load that cannot finish (a library held by another
+// thread) reaches it.
+constexpr std::chrono::milliseconds kLongestMidiLoadWait {5000};
 
 bool isSwitchType(int index)
 {
@@ -576,13 +581,19 @@ void VanthorV::applySelection(int index)
 {
     if (programChange.exchange(0) != 0)
     {
-        // A MIDI program change or bank select: the audio thread never waits on the library, so
+        // A MIDI program change or bank select: the audio thread never touches the library, so
         // the loader thread moves the selection (from the highest level changed) and loads.
         int waiting = selectionToApply.load();
         while ((waiting < 0 || index < waiting) && !selectionToApply.compare_exchange_weak(waiting, index))
         {
         }
         requestPresetLoad();
+        // A host that renders faster than real time (an export), or does not say how it renders,
+        // plays the notes of this block with the new preset: the thread that delivered the MIDI
+        // waits for the load, so the notes start at their own offsets and every render of a
+        // song is the same. In real time nothing waits; the audio holds back instead.
+        if (getCurrentProcessLevel() != vst::kVstProcessLevelRealtime)
+            presetLoader.waitUntilIdle(kLongestMidiLoadWait);
         return;
     }
     moveSelection(index);

@@ -123,4 +123,9 @@ VstTimeInfo* AudioEffectX::getTimeInfo(int32_t filter)
     return reinterpret_cast<VstTimeInfo*>(callHost(audioMasterGetTime, 0, filter));
 }
 
+int32_t AudioEffectX::getCurrentProcessLevel()
+{
+    return static_cast<int32_t>(callHost(audioMasterGetCurrentProcessLevel));
+}
+
 } // namespace vst

@@ -43,6 +43,8 @@ public:
     virtual bool getHostVendorString(char* text);
     virtual bool updateDisplay();
     VstTimeInfo* getTimeInfo(int32_t filter);
+    // One of ProcessLevel; a host that does not answer gives kVstProcessLevelUnknown.
+    int32_t getCurrentProcessLevel();
 };
 
 } // namespace vst

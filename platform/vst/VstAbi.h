@@ -245,6 +245,16 @@ inline VstEvent* eventAt(const VstEvents& list, int32_t i)
     return event;
 }
 
+// Answers to audioMasterGetCurrentProcessLevel: on which kind of thread the host is calling.
+enum ProcessLevel : int32_t
+{
+    kVstProcessLevelUnknown = 0, // the host does not say
+    kVstProcessLevelUser = 1,    // its user-interface thread
+    kVstProcessLevelRealtime = 2,
+    kVstProcessLevelPrefetch = 3, // ahead of time, at low priority
+    kVstProcessLevelOffline = 4,  // faster or slower than real time, as in an export
+};
+
 enum TimeInfoFlags : int32_t
 {
     kVstTransportChanged = 1 << 0,

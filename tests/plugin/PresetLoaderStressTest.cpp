@@ -18,9 +18,10 @@ using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
 
-// One instance receives program changes on its audio thread while another instance of the same
-// process creates and deletes presets in the shared library.
-TEST(PresetLoaderStress, ProgramChangesWhileAnotherInstanceEditsTheLibrary)
+// One instance receives program changes on its audio thread, from a host that answers the
+// process level, while another instance of the same process creates and deletes presets in the
+// shared library.
+void programChangesWhileTheLibraryChanges(int32_t processLevel)
 {
     ScratchFolders scratch;
     PresetLibraryFiles files(scratch.getUserData());
@@ -30,6 +31,7 @@ TEST(PresetLoaderStress, ProgramChangesWhileAnotherInstanceEditsTheLibrary)
         files.writePreset(0, 0, p, "a" + std::to_string(p), "VOLUME 5.0e-01\n");
 
     HostedInstance player;
+    player.host.setProcessLevel(processLevel);
     HostedInstance editor;
     player.plugin().selectPresetAt(0, 0, 0, true);
     editor.plugin().selectPresetAt(0, 0, 0, true);
@@ -64,6 +66,17 @@ TEST(PresetLoaderStress, ProgramChangesWhileAnotherInstanceEditsTheLibrary)
     EXPECT_GT(rounds, 0);
     EXPECT_EQ(4, player.plugin().getNumPresets(0, 0));
     EXPECT_LT(player.plugin().getCurrentPresetIndex(), 4);
+}
+
+// The host in real time, whose audio thread never waits for a load, and the host rendering
+// offline, whose audio thread waits for it.
+TEST(PresetLoaderStress, ProgramChangesWhileAnotherInstanceEditsTheLibrary)
+{
+    for (int32_t level : {vst::kVstProcessLevelRealtime, vst::kVstProcessLevelOffline})
+    {
+        SCOPED_TRACE("process level " + std::to_string(level));
+        programChangesWhileTheLibraryChanges(level);
+    }
 }
 
 } // namespace

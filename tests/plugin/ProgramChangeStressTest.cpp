@@ -25,9 +25,10 @@ constexpr double kSounding = 1.0e-4;
 constexpr double kSilent = 1.0e-5;
 
 // Sequencers send a program change at the start of a clip and its first notes at the same tick.
-// The load runs on the loader thread; the notes that follow the program change, in its block or
-// a later one, must start with the new preset and sound until their note-off. Two presets tell
-// the sound apart: on "Fading" a held note dies away (no sustain), on "Held" it sustains.
+// In real time the load runs on the loader thread while the audio goes on; the notes that follow
+// the program change, in its block or a later one, must start with the new preset and sound until
+// their note-off. Two presets tell the sound apart: on "Fading" a held note dies away (no
+// sustain), on "Held" it sustains.
 class ProgramChangeStressTest : public ::testing::Test
 {
 protected:
@@ -38,6 +39,7 @@ protected:
         files.writePreset(0, 0, kFading, "Fading", "SYNTH_MODE 0.000000e+00\nSUSTAIN_ENV_VCA 0.000000e+00\n");
         files.writePreset(0, 0, kHeld, "Held", "SYNTH_MODE 0.000000e+00\n");
         instance.emplace();
+        instance->host.setProcessLevel(vst::kVstProcessLevelRealtime);
         instance->plugin().selectPresetAt(0, 0, kFading, true);
     }
 

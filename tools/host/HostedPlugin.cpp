@@ -210,6 +210,9 @@ intptr_t HostedPlugin::answer(int32_t opcode, int32_t index, intptr_t value, voi
         requestLog.record({opcode, index, value, opt, juce::FloatVectorOperations::areDenormalsDisabled()});
         return hasTimeInfo ? reinterpret_cast<intptr_t>(&timeInfo) : 0;
 
+    case vst::audioMasterGetCurrentProcessLevel:
+        return processLevel.load();
+
     case vst::audioMasterGetSampleRate:
         return (intptr_t)sampleRate;
 

@@ -81,6 +81,11 @@ public:
     {
         hostVersion = version;
     }
+    // audioMasterGetCurrentProcessLevel answers this (vst::ProcessLevel; unknown by default).
+    void setProcessLevel(int32_t level)
+    {
+        processLevel = level;
+    }
     void setTimeInfo(const vst::VstTimeInfo& info);
     void clearTimeInfo();
     void setVendorString(const std::string& text)
@@ -116,6 +121,7 @@ private:
     ProcessCall processCall = ProcessCall::replacing;
 
     std::atomic<intptr_t> hostVersion {vst::kVstVersion};
+    std::atomic<int32_t> processLevel {vst::kVstProcessLevelUnknown};
     double sampleRate = 44100.0;
     int blockSize = 512;
     vst::VstTimeInfo timeInfo {};
