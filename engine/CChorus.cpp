@@ -224,6 +224,16 @@ void CChorus::process(const float* inL, const float* inR, float* outL, float* ou
     }
 }
 
+void CChorus::feed(const float* inL, const float* inR, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        buffer[writeIndex] = flushTiny((inL[i] + inR[i]) * 0.5f);
+        lastWrite = writeIndex;
+        writeIndex = (writeIndex + 1) & mask;
+    }
+}
+
 void CChorus::free()
 {
     buffer.release();

@@ -40,6 +40,9 @@ public:
     float readTap(float delayMs) const;
     // Processes count samples; the outputs may be the inputs (in-place processing).
     void process(const float* inL, const float* inR, float* outL, float* outR, int count);
+    // Only writes the input into the ring, while the chorus is switched off: switched on, its
+    // taps then read the signal as it is, never a seam between old and new audio.
+    void feed(const float* inL, const float* inR, int count);
     void free();
 
 private:

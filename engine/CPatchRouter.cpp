@@ -1339,9 +1339,9 @@ void CPatchRouter::setChorusOn(int on)
 
 void CPatchRouter::setDelayOn(int on)
 {
+    // The engine clears the delay lines when the delay starts from fully off, so that a delay
+    // fading out keeps its echoes to the end of the fade.
     engine->delayOn.store(toSwitch(on), std::memory_order_relaxed);
-    engine->delayLeft.clear();
-    engine->delayRight.clear();
 }
 
 void CPatchRouter::setDelayFeedback(int line, float value)

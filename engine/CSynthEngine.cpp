@@ -97,11 +97,13 @@ int CSynthEngine::init()
         return 1;
     }
     chorusOn.store(0, std::memory_order_relaxed);
+    chorusFade.init(gSampleRate);
     if (delayLeft.init(gSampleRate) != 0 || delayRight.init(gSampleRate) != 0)
     {
         return 1;
     }
     delayOn.store(0, std::memory_order_relaxed);
+    delayFade.init(gSampleRate);
     ready = true;
     return 0;
 }
@@ -190,15 +192,8 @@ void CSynthEngine::renderBlock()
         addSum(right, centre, voiceOutputs[v][2]->samples());
     }
 
-    if (chorusOn.load(std::memory_order_relaxed) != 0)
-    {
-        chorus.process(left, right, left, right, kBlockSize);
-    }
-    if (delayOn.load(std::memory_order_relaxed) != 0)
-    {
-        delayLeft.process(left, left, kBlockSize);
-        delayRight.process(right, right, kBlockSize);
-    }
+    applyChorus(left, right);
+    applyDelay(left, right);
 
     if (toneOn.load(std::memory_order_relaxed) == 1)
     {
@@ -239,6 +234,70 @@ void CSynthEngine::renderBlock()
     gainCurrent = gain;
 }
 
+void CSynthEngine::applyChorus(float* left, float* right)
+{
+    const bool on = chorusOn.load(std::memory_order_relaxed) != 0;
+    if (!chorusFade.runs(on))
+    {
+        chorus.feed(left, right, kBlockSize);
+        return;
+    }
+    if (!chorusFade.blends(on))
+    {
+        chorus.process(left, right, left, right, kBlockSize);
+        return;
+    }
+    float shares[kBlockSize];
+    float dryLeft[kBlockSize];
+    float dryRight[kBlockSize];
+    chorusFade.advance(on, shares, kBlockSize);
+    std::copy(left, left + kBlockSize, dryLeft);
+    std::copy(right, right + kBlockSize, dryRight);
+    chorus.process(dryLeft, dryRight, left, right, kBlockSize);
+    CEffectFade::blend(shares, dryLeft, left, kBlockSize);
+    CEffectFade::blend(shares, dryRight, right, kBlockSize);
+}
+
+void CSynthEngine::applyDelay(float* left, float* right)
+{
+    const bool on = delayOn.load(std::memory_order_relaxed) != 0;
+    if (delayFade.starts(on))
+    {
+        // A delay switched on repeats nothing it heard before.
+        delayLeft.clear();
+        delayRight.clear();
+    }
+    if (!delayFade.runs(on))
+    {
+        return;
+    }
+    if (!delayFade.blends(on))
+    {
+        delayLeft.process(left, left, kBlockSize);
+        delayRight.process(right, right, kBlockSize);
+        return;
+    }
+    // While the delay fades, what enters its lines fades with it, so that the first echo of a
+    // delay switched on rises as smoothly as the switch itself.
+    float shares[kBlockSize];
+    float dryLeft[kBlockSize];
+    float dryRight[kBlockSize];
+    float sendLeft[kBlockSize];
+    float sendRight[kBlockSize];
+    delayFade.advance(on, shares, kBlockSize);
+    for (int i = 0; i < kBlockSize; ++i)
+    {
+        dryLeft[i] = left[i];
+        dryRight[i] = right[i];
+        sendLeft[i] = shares[i] * left[i];
+        sendRight[i] = shares[i] * right[i];
+    }
+    delayLeft.process(sendLeft, left, kBlockSize);
+    delayRight.process(sendRight, right, kBlockSize);
+    CEffectFade::blend(shares, dryLeft, left, kBlockSize);
+    CEffectFade::blend(shares, dryRight, right, kBlockSize);
+}
+
 void CSynthEngine::setSampleRate(float rate)
 {
     gSampleRate = rate;
@@ -246,8 +305,10 @@ void CSynthEngine::setSampleRate(float rate)
     // The output smoothing keeps its 40 ms at every rate.
     gOutputGainCoef = 1.0f - std::exp(-1.0f / (gSamplesPerMs * kGainTimeMs));
     chorus.setSampleRate(rate);
+    chorusFade.setSampleRate(rate);
     delayLeft.setSampleRate(rate);
     delayRight.setSampleRate(rate);
+    delayFade.setSampleRate(rate);
 }
 
 int CSynthEngine::resizeBuffers()

@@ -5,6 +5,7 @@
 
 #include "engine/CChorus.h"
 #include "engine/CDelayLine.h"
+#include "engine/CEffectFade.h"
 #include "engine/CPatchRouter.h"
 #include "engine/CVoiceEngine.h"
 
@@ -46,9 +47,11 @@ public:
 
     std::atomic<int> chorusOn;
     CChorus chorus;
+    CEffectFade chorusFade;
     std::atomic<int> delayOn;
     CDelayLine delayLeft;
     CDelayLine delayRight;
+    CEffectFade delayFade;
     CVoiceEngine voiceEngine;
     CPatchRouter router;
     std::unique_ptr<float[]> fifoLeft;
@@ -67,6 +70,9 @@ public:
 
 private:
     int serve(float* left, float* right, int& count, int& more, bool accumulate);
+    // The effects, in place on the block being rendered, each faded in and out with its switch.
+    void applyChorus(float* left, float* right);
+    void applyDelay(float* left, float* right);
     void setAllocatorPool(int voiceCount);
 
     bool ready;
