@@ -771,7 +771,9 @@ void VanthorV::autoload()
     {
         if (entry.isFolder || !entry.name.endsWithIgnoreCase(bankFileExtension))
             continue;
-        if (isBankPresent(entry.file.getFileNameWithoutExtension().toStdString().c_str()))
+        // The import makes the bank's name fit for the library ("My Pad" becomes My_Pad): a
+        // file is known as imported by its name made the same way.
+        if (isBankPresent(makeEntryName(entry.file.getFileNameWithoutExtension().toStdString()).c_str()))
             continue;
         std::unique_ptr<CCPFileIO> file(CCPFileIO::create(getProductSettings()));
         if (file->openAbsolute(entry.file.getFullPathName().toStdString().c_str(), "rb") != 0)

@@ -40,16 +40,21 @@ protected:
     ScratchFolders scratch;
 };
 
+// Also when the import had to make the name fit for the library ("My Pad" becomes My_Pad): the
+// file is known by the name the import gave its bank.
 TEST_F(AutoloadTest, BankNamedLikeItsFileIsImportedOnce)
 {
     BankFileBuilder::simpleBank("Pads").writeTo(autoloadFolder().getChildFile("Pads.vanvbank"));
+    BankFileBuilder::simpleBank("My Pad").writeTo(autoloadFolder().getChildFile("My Pad.vanvbank"));
     BankFileBuilder::simpleBank("Other").writeTo(autoloadFolder().getChildFile("Pads.txt"));
 
-    HostedInstance first;
-    EXPECT_EQ((std::vector<std::string> {"Fix", "Pads"}), bankNames());
-    HostedInstance second;
-    EXPECT_EQ((std::vector<std::string> {"Fix", "Pads"}), bankNames());
+    for (int start = 0; start < 3; ++start)
+    {
+        HostedInstance instance;
+        EXPECT_EQ((std::vector<std::string> {"Fix", "My_Pad", "Pads"}), bankNames()) << "start " << start;
+    }
     EXPECT_TRUE(autoloadFolder().getChildFile("Pads.vanvbank").existsAsFile());
+    EXPECT_TRUE(autoloadFolder().getChildFile("My Pad.vanvbank").existsAsFile());
 }
 
 TEST_F(AutoloadTest, BankNamedUnlikeItsFileGetsAUniqueNameAtEveryStart)
