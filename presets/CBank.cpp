@@ -445,7 +445,7 @@ int CBank::writeToFolderTree(const std::string& rootFolder, int bankFolder)
     const std::string bankPath = FolderTree::join(settings_, rootFolder, folderName);
     // A folder that already holds a bank belongs to someone else: it is neither merged nor removed.
     if (FolderTree::opens(settings_, FolderTree::join(settings_, bankPath, FolderTree::kBankNameFile)))
-        return -1;
+        return kFolderTaken;
     std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings_));
     const int created = file->createFolder(rootFolder.c_str(), folderName.c_str());
     if (created != 0)

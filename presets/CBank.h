@@ -73,7 +73,11 @@ public:
     // cannot be read), -5 (a negative count), -8 (io not open) or the code of a failed write; on
     // any failure no part of the new folder is left.
     int importFile(const std::string& rootFolder, CCPFileIO* io, int bankFolder);
+    // Writes this bank as the new folder P<bankFolder> under rootFolder. 0, kFolderTaken when
+    // that folder holds a bank already (another instance wrote it since the library was read),
+    // or the code of a failed write.
     int writeToFolderTree(const std::string& rootFolder, int bankFolder);
+    static constexpr int kFolderTaken = -1;
 
 private:
     int readSubBankChunks(BankChunk& chunk);

@@ -3,6 +3,7 @@
 #include "platform/os/CriticalSection.h"
 #include "presets/CVanthorBank.h"
 #include "presets/EntryName.h"
+#include "presets/FileDialogs.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
 #include "presets/SysexDumpReader.h"
@@ -15,6 +16,10 @@ namespace
 
 constexpr int kVan5ProgramsPerSubBank = 8;
 constexpr int kVsProgramsPerSubBank = 10;
+constexpr const char* kImportFailedTitle = "Import failed";
+constexpr const char* kLibraryBusyMessage =
+    "The dump was not imported: another instance is writing to the preset library at the same time. "
+    "Please try again in a moment.";
 
 bool isAllowedInBankName(unsigned char c)
 {
@@ -90,23 +95,32 @@ int SysexImporter::importVsSysex(CCPFileIO* io, const char* fileName)
 
 int SysexImporter::addToLibrary(CVanthorBank& bank, const std::string& fileName)
 {
-    const os::ScopedLock guard(PresetDatabase::getLock());
-    const std::string name = fileName.empty() ? std::string(kDefaultEntryName) : fileName;
-    std::string candidate = name;
-    for (int counter = 1; database_.findBank(candidate) != -1; ++counter)
-        candidate = name + "." + std::to_string(counter);
-    bank.setName(candidate);
+    int written = 0;
+    {
+        const os::ScopedLock guard(PresetDatabase::getLock());
+        const std::string name = fileName.empty() ? std::string(kDefaultEntryName) : fileName;
+        std::string candidate = name;
+        for (int counter = 1; database_.findBank(candidate) != -1; ++counter)
+            candidate = name + "." + std::to_string(counter);
+        bank.setName(candidate);
 
-    // The new folder is the one the library numbers the bank with when it is appended; when the
-    // disk holds a bank there already (another process changed the library), the import is
-    // refused rather than writing into that bank's folder.
-    if (bank.writeToFolderTree(settings_->getPresetFolder(), database_.getNumBanks()) != 0)
-        return -1;
-    CBank* libraryBank = bank.releaseToLibraryBank();
-    database_.addBank(libraryBank, false);
-    database_.writeBankNameFile(candidate, libraryBank->getFolderIndex());
-    database_.sortBanks();
-    database_.notifyBanksChanged();
-    database_.flagOtherInstances();
-    return 0;
+        // The new folder is the one the library numbers the bank with when it is appended; when
+        // the disk holds a bank there already (another process changed the library), the import
+        // is refused rather than writing into that bank's folder.
+        written = bank.writeToFolderTree(settings_->getPresetFolder(), database_.getNumBanks());
+        if (written == 0)
+        {
+            CBank* libraryBank = bank.releaseToLibraryBank();
+            database_.addBank(libraryBank, false);
+            database_.writeBankNameFile(candidate, libraryBank->getFolderIndex());
+            database_.sortBanks();
+            database_.notifyBanksChanged();
+            database_.flagOtherInstances();
+            return 0;
+        }
+    }
+    // Told outside the library's lock, which no one may wait for while the message is read.
+    if (written == CBank::kFolderTaken)
+        FileDialogs::get().showWarning(kImportFailedTitle, kLibraryBusyMessage);
+    return -1;
 }

@@ -34,7 +34,7 @@ public:
 private:
     // Names the bank uniquely ("<name>", "<name>.1", ...; "Default" for an empty file name),
     // writes it as a new bank folder and hands it to the library. -1 when the folder cannot be
-    // written or already holds a bank; then nothing is added.
+    // written or already holds a bank (then the user is told why); nothing is added.
     int addToLibrary(CVanthorBank& bank, const std::string& fileName);
 
     PresetDatabase& database_;

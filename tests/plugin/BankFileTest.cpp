@@ -1,8 +1,8 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/presets/RecordingDialogs.h"
 
 #include "presets/CCPFileIO.h"
-#include "presets/FileDialogs.h"
 #include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +19,6 @@ using plugintest::BankFileBuilder;
 using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
-
-// Answers no question and keeps every warning it was asked to show.
-class RecordingDialogs : public FileDialogs
-{
-public:
-    RecordingDialogs() { FileDialogs::install(this); }
-    ~RecordingDialogs() override { FileDialogs::install(nullptr); }
-
-    std::string chooseFileToOpen(const std::string&, const std::string&) override { return {}; }
-    std::string chooseFileToSave(const std::string&, const std::string&) override { return {}; }
-    bool confirmReplace(const std::string&, const std::string&) override { return false; }
-    void showWarning(const std::string& title, const std::string& message) override
-    {
-        warnings.push_back(title + "|" + message);
-    }
-
-    std::vector<std::string> warnings;
-};
 
 class BankFileTest : public ::testing::Test
 {

@@ -1,12 +1,16 @@
 #include "presets/CCPFileIO.h"
 #include "presets/PresetDatabase.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/presets/RecordingDialogs.h"
 #include "tests/presets/SysexDumpWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 using plugintest::HostedInstance;
 using plugintest::ScratchFolders;
@@ -31,4 +35,45 @@ TEST(PluginSysexImport, ImportedVsPresetSelectsVsModeAndMixEnvelope)
     plugin.selectPresetAt(bank, 0, 0, true);
     EXPECT_EQ(plugin.getParameter(156), 1.0f);
     EXPECT_EQ(plugin.getParameter(185), 1.0f);
+}
+
+// Another instance wrote a bank into the folder the import would take: the import of either
+// instrument's dump does not happen, and the user is told so and why, once per import; an
+// import that succeeds says nothing.
+TEST(PluginSysexImport, ImportRefusedWhileAnotherInstanceWritesTheLibraryTellsTheUserWhy)
+{
+    ScratchFolders folders;
+    plugintest::PresetLibraryFiles files(folders.getUserData());
+    files.writeBank(0, "Fix");
+    files.writeSubBank(0, 0, "A");
+    files.writePreset(0, 0, 0, "a0", "VOLUME 5.0e-01\n");
+    RecordingDialogs dialogs;
+    HostedInstance instance;
+    VanthorV& plugin = instance.plugin();
+
+    const auto importDump = [&](const sysextest::Bytes& bytes, bool vs, const char* name) {
+        const juce::File dump = folders.getRoot().getChildFile(name);
+        EXPECT_TRUE(dump.replaceWithData(bytes.data(), bytes.size()));
+        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(plugin.getProductSettings()));
+        EXPECT_EQ(file->openAbsolute(dump.getFullPathName().toRawUTF8(), "rb"), 0);
+        const int result = vs ? plugin.importVsSysex(file.get(), name) : plugin.importVan5Sysex(file.get(), name);
+        file->close();
+        return result;
+    };
+    const sysextest::Bytes van5 = sysextest::van5Message(0, {});
+    const sysextest::Bytes vs = sysextest::vsMessage(1, {sysextest::VsRecordPacker().record()});
+
+    ASSERT_EQ(importDump(van5, false, "first.syx"), 0);
+    EXPECT_TRUE(dialogs.warnings.empty());
+
+    files.writeBank(2, "Foreign");
+    files.writeSubBank(2, 0, "Kept");
+    EXPECT_EQ(importDump(van5, false, "late.syx"), -1);
+    EXPECT_EQ(importDump(vs, true, "late.syx"), -1);
+
+    const std::string told = "Import failed|The dump was not imported: another instance is writing to the preset "
+                             "library at the same time. Please try again in a moment.";
+    EXPECT_EQ(dialogs.warnings, (std::vector<std::string> {told, told}));
+    EXPECT_EQ(VanthorV::getPresetDatabase()->findBank("late.syx"), -1);
+    EXPECT_EQ("Foreign", plugintest::PresetLibraryFiles::readFile(files.bankFolder(2).getChildFile("NomPreset")));
 }

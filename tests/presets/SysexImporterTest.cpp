@@ -1,3 +1,4 @@
+#include "RecordingDialogs.h"
 #include "ScratchFolderTest.h"
 #include "SysexDumpWriter.h"
 
@@ -154,9 +155,11 @@ TEST_F(SysexImporterTest, RepeatedProgramsAndAnEmptyFileNameGetUniqueNames)
 }
 
 // The library was changed on disk after it was read (another process added a bank): the folder
-// the import would take holds a bank, which stays as it is, and nothing is added.
+// the import would take holds a bank, which stays as it is, nothing is added, and the user is
+// told each time.
 TEST_F(SysexImporterTest, AFolderTheLibraryDoesNotKnowIsNeverWrittenInto)
 {
+    RecordingDialogs dialogs;
     ASSERT_EQ(import(van5Message(0, {}), "first.syx", false), 0);
     writeFile("save/P1/NomPreset", "Foreign");
     writeFile("save/P1/B0/NomBanque", "Kept");
@@ -173,6 +176,7 @@ TEST_F(SysexImporterTest, AFolderTheLibraryDoesNotKnowIsNeverWrittenInto)
 
     EXPECT_EQ(database->getNumBanks(), 1);
     EXPECT_EQ(database->findBank("late.syx"), -1);
+    EXPECT_EQ(dialogs.warnings.size(), 2u);
     for (std::size_t n = 0; n < files.size(); ++n)
         EXPECT_EQ(readFile(files[n]), before[n]) << files[n];
     EXPECT_FALSE(exists("save/P2"));
