@@ -831,17 +831,63 @@ void COscillator::placeCorner(float* ring, int position, int64_t start, float sl
 }
 
 template <typename Phase>
+void COscillator::placeWrap(StepRun<Phase>& run, const StepGeometry& g, int position, int taps, bool sawtooth,
+                            bool pulse)
+{
+    const float height = sawJitter[position];
+    const int64_t start = startOffset + stepOffset(run.phase, g, g.steps);
+    if (run.high != 0)
+    {
+        // A low part shorter than a sample: the fall lies in this sample too, before the wrap.
+        placeFall(run, g, position, taps, pulse);
+    }
+    if (sawtooth)
+    {
+        placeStep(sawRing, position, start, height, taps);
+    }
+    if (pulse)
+    {
+        placeStep(pulseRing, position, start, pulseJitter[position], taps);
+    }
+    run.lastHeight = pulseJitter[position];
+    run.high = 1;
+    run.phase = static_cast<Phase>(run.phase + height);
+}
+
+template <typename Phase>
+void COscillator::placeFall(StepRun<Phase>& run, const StepGeometry& g, int position, int taps, bool pulse)
+{
+    if (pulse)
+    {
+        const int64_t start = startOffset + stepOffset(run.phase, g, g.highSteps);
+        placeStep(pulseRing, position, start, -pulseJitter[position], taps);
+    }
+    run.lastHeight = pulseJitter[position];
+    run.high = 0;
+}
+
+template <typename Phase>
 void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int position, float syncValue,
                                bool risesPerSample, int taps, bool sawtooth, bool pulse)
 {
     run.phase = static_cast<Phase>(run.phase - g.inc);
     if (syncValue != 0.0f)
     {
-        // Hard sync: the step starts at the master's own table offset.
-        const double before = static_cast<double>(run.phase) + g.inc;
-        const double elapsed = (static_cast<double>(syncValue) - startOffset) / oversampling;
-        const double height = kSyncLanding - (before + elapsed * g.inc);
+        // Hard sync: the reset starts at the master's own table offset. The slave's own fall and
+        // wrap still happen where their instants come before the reset's, each at its instant.
         const int64_t start = static_cast<int64_t>(syncValue);
+        const int64_t resetOffset = start - startOffset;
+        if (run.high != 0 && run.phase <= g.fallThreshold && stepOffset(run.phase, g, g.highSteps) > resetOffset)
+        {
+            placeFall(run, g, position, taps, pulse);
+        }
+        if (run.phase <= g.wrapThreshold && stepOffset(run.phase, g, g.steps) > resetOffset)
+        {
+            placeWrap(run, g, position, taps, sawtooth, pulse);
+        }
+        const double before = static_cast<double>(run.phase) + g.inc;
+        const double elapsed = static_cast<double>(resetOffset) / oversampling;
+        const double height = kSyncLanding - (before + elapsed * g.inc);
         if (sawtooth)
         {
             placeStep(sawRing, position, start, static_cast<float>(height), taps);
@@ -859,29 +905,11 @@ void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int p
     }
     else if (run.phase <= g.wrapThreshold)
     {
-        const float height = sawJitter[position];
-        const int64_t start = startOffset + stepOffset(run.phase, g, g.steps);
-        if (sawtooth)
-        {
-            placeStep(sawRing, position, start, height, taps);
-        }
-        if (pulse)
-        {
-            placeStep(pulseRing, position, start, pulseJitter[position], taps);
-        }
-        run.lastHeight = pulseJitter[position];
-        run.high = 1;
-        run.phase = static_cast<Phase>(run.phase + height);
+        placeWrap(run, g, position, taps, sawtooth, pulse);
     }
     else if (run.phase <= g.fallThreshold && run.high != 0)
     {
-        if (pulse)
-        {
-            const int64_t start = startOffset + stepOffset(run.phase, g, g.highSteps);
-            placeStep(pulseRing, position, start, -pulseJitter[position], taps);
-        }
-        run.lastHeight = pulseJitter[position];
-        run.high = 0;
+        placeFall(run, g, position, taps, pulse);
     }
 }
 
@@ -1126,11 +1154,14 @@ void COscillator::renderSyncOutput()
             g = baseGeometry(f[n]);
         }
         syncPhase -= g.inc;
-        const bool wraps = perSample ? syncPhase <= -0.5 : syncPhase <= g.wrapThreshold;
-        if (wraps)
+        // Found at the sample nearest the wrap, as the slave finds its own steps, so that the
+        // slave can order its reset among them. The wraps keep the pitch's own period without
+        // the step-height jitter: the jitter's slow cycle would move every reset, and a slave
+        // far above its master hears that as line pairs beside each of its strong partials.
+        if (syncPhase <= g.wrapThreshold)
         {
             const int64_t offset = stepOffset(syncPhase, g, g.steps);
-            syncPhase += perSample ? 1.0 : static_cast<double>(sawJitter[n]);
+            syncPhase += 1.0;
             out[n] = static_cast<float>(startOffset + offset);
         }
         else

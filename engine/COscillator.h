@@ -236,8 +236,16 @@ private:
     // it crosses: the trough at the wrap or the peak half a period later.
     template <typename Phase>
     void advanceTriangle(Phase& phaseValue, float& rising, const StepGeometry& g, int position, int taps);
+    // The wrap (sawtooth fall and pulse rise, after the pulse's fall when that is still due) and
+    // the pulse fall, at the run's phase in a block position.
+    template <typename Phase>
+    [[gnu::always_inline]] inline void placeWrap(StepRun<Phase>& run, const StepGeometry& g, int position, int taps,
+                                                 bool sawtooth, bool pulse);
+    template <typename Phase>
+    [[gnu::always_inline]] inline void placeFall(StepRun<Phase>& run, const StepGeometry& g, int position, int taps,
+                                                 bool pulse);
     // Advances the run by one sample at a block position and places the steps it crosses: a
-    // hard-sync reset, the wrap (sawtooth fall and pulse rise) or the pulse fall.
+    // hard-sync reset and the steps before it, the wrap or the pulse fall.
     template <typename Phase>
     [[gnu::always_inline]] inline void advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int position, float syncValue,
                       bool risesPerSample, int taps, bool sawtooth, bool pulse);

@@ -199,6 +199,46 @@ TEST_F(OscillatorTest, EveryWaveformAliasesAtLeast60dBBelowItsFundamental)
             }
 }
 
+// Every width from the narrowest to the widest renders the same pulse in every period: no line
+// between the harmonics (aliasing stays far below the bound here; an irregular train puts lines
+// 10 to 30 dB below the fundamental). At width 1 the pulse never falls: the oscillator holds one
+// value, without a click, at any pitch.
+TEST_F(OscillatorTest, PulseIsARegularTrainAtEveryWidth)
+{
+    constexpr float kFrequency = 2958.0f;
+    std::vector<float> widths;
+    for (int i = 0; i < 20; ++i)
+    {
+        widths.push_back(0.05f * static_cast<float>(i));
+    }
+    widths.insert(widths.end(), {0.97f, 0.98f, 0.99f, 0.995f, 0.999f});
+    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+    {
+        setRate(rate);
+        for (float width : widths)
+        {
+            SCOPED_TRACE(::testing::Message() << "width " << width << ", rate " << rate);
+            oscillators.clear();
+            COscillator& o = prepare(1, kPulseOnly, kFrequency);
+            o.setPulseWidth(1.0f - width);
+            const std::vector<double> spectrum = audiotest::magnitudeSpectrum(render(o, 65536));
+            const double binHz = rate / (2.0 * static_cast<double>(spectrum.size() - 1));
+            const double fundamental = audiotest::lineAmplitude(spectrum, binHz, kFrequency);
+            EXPECT_LT(decibels(largestNonHarmonic(spectrum, binHz, kFrequency, 20000.0) / fundamental), -45.0);
+        }
+        for (float frequency : {55.0f, kFrequency})
+        {
+            SCOPED_TRACE(::testing::Message() << "width 1 at " << frequency << " Hz, rate " << rate);
+            oscillators.clear();
+            COscillator& o = prepare(1, kPulseOnly, frequency);
+            o.setPulseWidth(0.0f);
+            const std::vector<float> out = render(o, 65536);
+            const auto [low, high] = std::minmax_element(out.begin(), out.end());
+            EXPECT_LT(*high - *low, 1e-6f);
+        }
+    }
+}
+
 TEST_F(OscillatorTest, PulseHoldsItsWidth)
 {
     // 2205 Hz: a period of exactly 20 samples, above the band where the step heights jitter.
