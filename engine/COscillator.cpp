@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "engine/BlockLoops.h"
+#include "engine/DeepStepTable44.h"
+#include "engine/DeepStepTable48.h"
 #include "engine/FlushTiny.h"
 #include "engine/JitterSequence.h"
 #include "engine/PitchRatioTable.h"
@@ -42,6 +44,11 @@ constexpr float kJitterMean = 0.5983f;
 constexpr double kLostPhase = -10.0;
 // Where a synced slave's phase lands, minus the time elapsed since the master's wrap.
 constexpr double kSyncLanding = 0.55;
+// The narrower the pulse's low part, the closer its partials above Nyquist come to its
+// fundamental's level: from this high part on its steps move to the deep step table, which they
+// read alone from the next.
+constexpr float kDeepPulseStart = 0.90f;
+constexpr float kDeepPulseFull = 0.95f;
 
 // Peak-to-peak span of the triangle before its level: the span of a 50 % square of +-0.5
 // integrated with a gain of 1/5200 per hertz at 44.1 kHz, whatever the frequency and the rate.
@@ -191,6 +198,7 @@ void COscillator::setSampleRate()
     if (rate <= 44100.0f)
     {
         stepTable = StepTable44;
+        deepStepTable = DeepStepTable44;
         rampTable = RampTable44;
         oversampling = kStepTable44Oversampling;
         tableLength = kStepTable44Length;
@@ -198,6 +206,7 @@ void COscillator::setSampleRate()
     else if (rate <= 48000.0f)
     {
         stepTable = StepTable48;
+        deepStepTable = DeepStepTable48;
         rampTable = RampTable48;
         oversampling = kStepTable48Oversampling;
         tableLength = kStepTable48Length;
@@ -205,6 +214,7 @@ void COscillator::setSampleRate()
     else
     {
         stepTable = StepTable96;
+        deepStepTable = nullptr;
         rampTable = RampTable96;
         oversampling = kStepTable96Oversampling;
         tableLength = kStepTable96Length;
@@ -805,7 +815,8 @@ int64_t COscillator::stepOffset(double phaseValue, const StepGeometry& g, int64_
     return static_cast<int64_t>(std::trunc((0.5 - phaseValue) * static_cast<double>(g.steps) + 0.5)) - subtract;
 }
 
-void COscillator::placeStep(float* ring, int position, int64_t start, float height, int taps) const
+void COscillator::placeStep(float* ring, int position, int64_t start, float height, int taps,
+                            const float* table) const
 {
     // Position p of the block lives at ring index p + 8; the step's first tap is 8 samples
     // before the sample at which the naive wave steps.
@@ -814,7 +825,7 @@ void COscillator::placeStep(float* ring, int position, int64_t start, float heig
     for (int j = 0; j < taps; ++j)
     {
         const int64_t index = std::clamp<int64_t>(start + static_cast<int64_t>(j) * oversampling, 0, last);
-        const float value = j < kLookAhead ? stepTable[index] : stepTable[index] - 1.0f;
+        const float value = j < kLookAhead ? table[index] : table[index] - 1.0f;
         at[j] += height * value;
     }
 }
@@ -827,6 +838,44 @@ void COscillator::placeCorner(float* ring, int position, int64_t start, float sl
     {
         const int64_t index = std::clamp<int64_t>(start + static_cast<int64_t>(j) * oversampling, 0, last);
         at[j] += slopeChange * rampTable[index];
+    }
+}
+
+void COscillator::placePulseStep(int position, int64_t start, float height, int taps, float deep)
+{
+    if (deep <= 0.0f)
+    {
+        placeStep(pulseRing, position, start, height, taps, stepTable);
+    }
+    else if (deep >= 1.0f)
+    {
+        placeStep(pulseRing, position, start, height, taps, deepStepTable);
+    }
+    else
+    {
+        placeStep(pulseRing, position, start, height * (1.0f - deep), taps, stepTable);
+        placeStep(pulseRing, position, start, height * deep, taps, deepStepTable);
+    }
+}
+
+template <typename Phase>
+void COscillator::chooseTables(StepRun<Phase>& run, float highWidth, bool synced) const
+{
+    // Every step of a synced oscillator reads the deep table: between the resets its partials
+    // gather far above its fundamental.
+    run.sawtoothTable = synced && deepStepTable != nullptr ? deepStepTable : stepTable;
+    if (deepStepTable == nullptr)
+    {
+        run.pulseDeep = 0.0f;
+    }
+    else if (synced)
+    {
+        run.pulseDeep = 1.0f;
+    }
+    else
+    {
+        const float deep = (highWidth - kDeepPulseStart) / (kDeepPulseFull - kDeepPulseStart);
+        run.pulseDeep = std::clamp(deep, 0.0f, 1.0f);
     }
 }
 
@@ -843,11 +892,11 @@ void COscillator::placeWrap(StepRun<Phase>& run, const StepGeometry& g, int posi
     }
     if (sawtooth)
     {
-        placeStep(sawRing, position, start, height, taps);
+        placeStep(sawRing, position, start, height, taps, run.sawtoothTable);
     }
     if (pulse)
     {
-        placeStep(pulseRing, position, start, pulseJitter[position], taps);
+        placePulseStep(position, start, pulseJitter[position], taps, run.pulseDeep);
     }
     run.lastHeight = pulseJitter[position];
     run.high = 1;
@@ -860,7 +909,7 @@ void COscillator::placeFall(StepRun<Phase>& run, const StepGeometry& g, int posi
     if (pulse)
     {
         const int64_t start = startOffset + stepOffset(run.phase, g, g.highSteps);
-        placeStep(pulseRing, position, start, -pulseJitter[position], taps);
+        placePulseStep(position, start, -pulseJitter[position], taps, run.pulseDeep);
     }
     run.lastHeight = pulseJitter[position];
     run.high = 0;
@@ -890,7 +939,7 @@ void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int p
         const double height = kSyncLanding - (before + elapsed * g.inc);
         if (sawtooth)
         {
-            placeStep(sawRing, position, start, static_cast<float>(height), taps);
+            placeStep(sawRing, position, start, static_cast<float>(height), taps, run.sawtoothTable);
         }
         if (run.high == 0)
         {
@@ -898,7 +947,7 @@ void COscillator::advanceSteps(StepRun<Phase>& run, const StepGeometry& g, int p
             if (pulse)
             {
                 const float rise = risesPerSample ? pulseJitter[position] : run.lastHeight;
-                placeStep(pulseRing, position, start, rise, taps);
+                placePulseStep(position, start, rise, taps, run.pulseDeep);
             }
         }
         run.phase = static_cast<Phase>(run.phase + height);
@@ -981,7 +1030,8 @@ void COscillator::renderSawtoothAndPulse(const Destinations& d, bool syncActive)
     const bool perSample = frequencyBlockRate[currentFrequencies] == 0;
     const bool sawtooth = sawtoothOn != 0.0f;
     const bool pulse = pulseOn != 0.0f;
-    StepRun<double> run {phase, pulseHigh, lastPulseHeight};
+    StepRun<double> run {phase, pulseHigh, lastPulseHeight, stepTable, 0.0f};
+    chooseTables(run, prevPulseWidth, syncActive);
 
     // The steps run sample by sample; the naive waves join the outputs afterwards, a block at a
     // time.
@@ -1116,7 +1166,10 @@ void COscillator::composeSawtoothAndPulse(const Destinations& d, bool syncActive
     const bool heldGeometry = frequencyBlockRate[currentFrequencies] != 0 || !nextPerSample;
     if (!heldGeometry || lookAheadCanStep(g, masterSync))
     {
-        StepRun<float> run {static_cast<float>(phase), pulseHigh, lastPulseHeight};
+        // The next block reads its steps from the tables chosen here, so that both halves of a
+        // step come from one table.
+        StepRun<float> run {static_cast<float>(phase), pulseHigh, lastPulseHeight, stepTable, 0.0f};
+        chooseTables(run, pulseWidth, syncActive);
         for (int k = 0; k < kLookAhead; ++k)
         {
             if (lookAheadFrequency(k) != geometryFrequency)

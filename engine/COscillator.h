@@ -91,6 +91,10 @@ public:
     // tap's offset from the table centre.
     const float* stepTable {};
     const float* rampTable {};
+    // The step table with a deeper stopband, for the steps of a synced oscillator and of a pulse
+    // whose low part is a few hundredths of its period; null above 48 kHz, where the step table
+    // keeps such waves clean itself.
+    const float* deepStepTable {};
     int oversampling {};
     int tableLength {};
     int startOffset {};
@@ -206,6 +210,10 @@ private:
         Phase phase;
         int high;
         float lastHeight;
+        // The table of the sawtooth's steps, and how far the pulse's steps have moved from the
+        // step table to the deep one (0 not at all, 1 wholly).
+        const float* sawtoothTable;
+        float pulseDeep;
     };
 
     struct Destinations
@@ -228,8 +236,12 @@ private:
     const StepGeometry& blockGeometry(float f, float highWidth);
     StepGeometry baseGeometry(float f) const;
     static int64_t stepOffset(double phaseValue, const StepGeometry& g, int64_t subtract);
-    // Adds a step's residual (from the step table) to a ring.
-    void placeStep(float* ring, int position, int64_t start, float height, int taps) const;
+    // Adds a step's residual (from a step table) to a ring.
+    void placeStep(float* ring, int position, int64_t start, float height, int taps, const float* table) const;
+    void placePulseStep(int position, int64_t start, float height, int taps, float deep);
+    // The tables of a run whose pulse has the given high part.
+    template <typename Phase>
+    void chooseTables(StepRun<Phase>& run, float highWidth, bool synced) const;
     // Adds a corner's residual (from the ramp table) to a ring; slopeChange is per sample.
     void placeCorner(float* ring, int position, int64_t start, float slopeChange, int taps) const;
     // Advances the triangle's phase by one sample at a block position and places the corner

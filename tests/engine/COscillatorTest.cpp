@@ -167,7 +167,10 @@ TEST_F(OscillatorTest, SawtoothIsBandLimited)
 
 // Every waveform at 44.1, 48 and 96 kHz keeps what folds back into the audible band at least 60 dB
 // below its fundamental, for fundamentals up to 3 kHz (from 1500 Hz on the step heights do not
-// jitter, so only aliasing shows between the harmonics).
+// jitter, so only aliasing shows between the harmonics). The narrowest pulses and a slave synced
+// far above its master are the hard cases: their partials above Nyquist stay about as strong as
+// their fundamental. The synced rows hold the slave at a ratio of its 1046 Hz master; the sync
+// follows the master's pitch without its step jitter, so these rows show aliasing alone too.
 TEST_F(OscillatorTest, EveryWaveformAliasesAtLeast60dBBelowItsFundamental)
 {
     constexpr double kFloorDb = -60.0;
@@ -176,27 +179,94 @@ TEST_F(OscillatorTest, EveryWaveformAliasesAtLeast60dBBelowItsFundamental)
         const char* name;
         Waveforms waveforms;
         float shape;
+        float syncRatio; // 0: free running
     };
     const Wave waves[] = {
-        {"sawtooth", kSawtoothOnly, 0.5f},
-        {"square", kPulseOnly, 0.5f},
-        {"10 % pulse", kPulseOnly, 0.9f},
-        {"triangle", kTriangleOnly, 0.5f},
+        {"sawtooth", kSawtoothOnly, 0.5f, 0.0f},
+        {"square", kPulseOnly, 0.5f, 0.0f},
+        {"10 % pulse", kPulseOnly, 0.9f, 0.0f},
+        {"92 % pulse", kPulseOnly, 0.08f, 0.0f},
+        {"95 % pulse", kPulseOnly, 0.05f, 0.0f},
+        {"97 % pulse", kPulseOnly, 0.03f, 0.0f},
+        {"98 % pulse", kPulseOnly, 0.02f, 0.0f},
+        {"99 % pulse", kPulseOnly, 0.01f, 0.0f},
+        {"99.5 % pulse", kPulseOnly, 0.005f, 0.0f},
+        {"triangle", kTriangleOnly, 0.5f, 0.0f},
+        {"sawtooth synced at 2.5", kSawtoothOnly, 0.5f, 2.5f},
+        {"sawtooth synced at 2.9", kSawtoothOnly, 0.5f, 2.9f},
+        {"sawtooth synced at 3.1", kSawtoothOnly, 0.5f, 3.1f},
+        {"sawtooth synced at 3.5", kSawtoothOnly, 0.5f, 3.5f},
+        {"square synced at 2.5", kPulseOnly, 0.5f, 2.5f},
+        {"square synced at 2.9", kPulseOnly, 0.5f, 2.9f},
+        {"square synced at 3.1", kPulseOnly, 0.5f, 3.1f},
+        {"square synced at 3.5", kPulseOnly, 0.5f, 3.5f},
     };
+    const std::vector<float> freeFrequencies = {1597.0f, 2203.0f, 2531.0f, 2958.0f, 2999.0f};
+    const std::vector<float> masterFrequencies = {1046.0f};
     for (float rate : {44100.0f, 48000.0f, 96000.0f})
         for (const Wave& w : waves)
-            for (float frequency : {1597.0f, 2203.0f, 2531.0f, 2958.0f, 2999.0f})
+            for (float frequency : w.syncRatio == 0.0f ? freeFrequencies : masterFrequencies)
             {
                 SCOPED_TRACE(::testing::Message() << w.name << " at " << frequency << " Hz, rate " << rate);
                 setRate(rate);
                 oscillators.clear();
-                COscillator& o = prepare(1, w.waveforms, frequency);
+                // A slave renders before its master, as oscillator A does in a voice.
+                COscillator& o = prepare(1, w.waveforms, w.syncRatio == 0.0f ? frequency : frequency * w.syncRatio);
                 o.setPulseWidth(w.shape);
+                if (w.syncRatio != 0.0f)
+                {
+                    COscillator& master = prepare(2, kSawtoothOnly, frequency);
+                    o.setSyncInput(master.acquireSyncOutput());
+                    o.setSyncEnabled(1);
+                }
                 const std::vector<double> spectrum = audiotest::magnitudeSpectrum(render(o, 131072));
                 const double binHz = rate / (2.0 * static_cast<double>(spectrum.size() - 1));
                 const double fundamental = audiotest::lineAmplitude(spectrum, binHz, frequency);
                 EXPECT_LT(decibels(audiotest::strongestAudibleAlias(spectrum, binHz, frequency, rate) / fundamental), kFloorDb);
             }
+}
+
+// A slave synced near a whole multiple of its master wraps or lets its pulse fall within a
+// sample of the reset. Whichever comes first happens first, each at its own instant, also when
+// the master's pitch is modulated sample by sample; taken out of order they make every period a
+// little different, heard as lines between the partials.
+TEST_F(OscillatorTest, HardSyncKeepsTheSlavesOwnStepsInOrderWithTheReset)
+{
+    constexpr float kMaster = 1046.0f;
+    OutputPort modulation;
+    modulation.acquire(*pool);
+    modulation.rateKind = OutputPort::kAudio;
+    modulation.fill(0.0f);
+    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+        for (const Waveforms& waveforms : {kSawtoothOnly, kPulseOnly})
+            for (bool perSample : {false, true})
+                for (float ratio : {1.99f, 2.97f, 3.01f, 3.03f})
+                {
+                    SCOPED_TRACE(::testing::Message() << (waveforms.sawtooth != 0 ? "sawtooth" : "square") << " at "
+                                                      << ratio << (perSample ? ", master per sample" : "")
+                                                      << ", rate " << rate);
+                    setRate(rate);
+                    oscillators.clear();
+                    COscillator& slave = prepare(1, waveforms, kMaster * ratio);
+                    COscillator& master = prepare(2, kSawtoothOnly, kMaster);
+                    if (perSample)
+                    {
+                        // A silent audio-rate pitch input puts the master on per-sample frequencies.
+                        master.connectPitchInput(&modulation, 107);
+                        master.setPitchInputAmount(107, 1.0f);
+                    }
+                    slave.setSyncInput(master.acquireSyncOutput());
+                    slave.setSyncEnabled(1);
+                    const std::vector<double> spectrum = audiotest::magnitudeSpectrum(render(slave, 131072));
+                    const double binHz = rate / (2.0 * static_cast<double>(spectrum.size() - 1));
+                    double strongest = 0.0;
+                    for (int k = 1; k * kMaster < 20000.0f; ++k)
+                    {
+                        strongest = std::max(strongest, audiotest::lineAmplitude(spectrum, binHz, k * kMaster));
+                    }
+                    EXPECT_LT(decibels(largestNonHarmonic(spectrum, binHz, kMaster, 20000.0) / strongest), -65.0);
+                }
+    modulation.release(*pool);
 }
 
 // Every width from the narrowest to the widest renders the same pulse in every period: no line

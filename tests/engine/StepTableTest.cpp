@@ -1,3 +1,5 @@
+#include "engine/DeepStepTable44.h"
+#include "engine/DeepStepTable48.h"
 #include "engine/RampTable44.h"
 #include "engine/RampTable48.h"
 #include "engine/RampTable96.h"
@@ -15,23 +17,26 @@ struct TableCase
 {
     const char* name;
     const float* step;
-    const float* ramp;
+    const float* ramp; // null for a step table without a ramp table
     int length;
     int oversampling;
     double passbandEdge;  // within 1 dB of unity up to here (fraction of the sample rate)
-    double stopbandStart; // at least kStopbandDb down from here
+    double stopbandStart; // at least stopbandDb down from here
+    double stopbandDb;
 };
 
-constexpr double kStopbandDb = 45.0;
-
 // Stopbands: at 44.1 and 48 kHz everything that folds below 20 kHz, above 48 kHz everything
-// above Nyquist.
+// above Nyquist. The deep step tables give passband for depth.
 const TableCase kCases[] = {
     {"44.1 kHz", StepTable44, RampTable44, kStepTable44Length, kStepTable44Oversampling, 0.38,
-     (44100.0 - 20000.0) / 44100.0},
+     (44100.0 - 20000.0) / 44100.0, 45.0},
     {"48 kHz", StepTable48, RampTable48, kStepTable48Length, kStepTable48Oversampling, 0.41,
-     (48000.0 - 20000.0) / 48000.0},
-    {"96 kHz", StepTable96, RampTable96, kStepTable96Length, kStepTable96Oversampling, 0.31, 0.5},
+     (48000.0 - 20000.0) / 48000.0, 45.0},
+    {"96 kHz", StepTable96, RampTable96, kStepTable96Length, kStepTable96Oversampling, 0.31, 0.5, 45.0},
+    {"44.1 kHz deep", DeepStepTable44, nullptr, kStepTable44Length, kStepTable44Oversampling, 0.29,
+     (44100.0 - 20000.0) / 44100.0, 68.0},
+    {"48 kHz deep", DeepStepTable48, nullptr, kStepTable48Length, kStepTable48Oversampling, 0.33,
+     (48000.0 - 20000.0) / 48000.0, 68.0},
 };
 
 double timeOf(const TableCase& c, int index)
@@ -83,7 +88,7 @@ TEST(StepTable, ResidualsEndInsideTheTaps)
             if (t <= -7.5 || t >= 6.5)
             {
                 ASSERT_EQ(c.step[i], t < 0.0 ? 0.0f : 1.0f) << "step at t = " << t;
-                ASSERT_EQ(c.ramp[i], 0.0f) << "ramp at t = " << t;
+                ASSERT_TRUE(c.ramp == nullptr || c.ramp[i] == 0.0f) << "ramp at t = " << t;
             }
         }
     }
@@ -96,23 +101,33 @@ TEST(StepTable, StepIsCentredAndRampIsItsResidualsIntegral)
         SCOPED_TRACE(c.name);
         const int centre = c.length / 2;
         double asymmetry = 0.0;
-        double rampError = 0.0;
         for (int d = 1; d < centre; ++d)
         {
             asymmetry = std::max(asymmetry, std::fabs(c.step[centre + d] + c.step[centre - d] - 1.0));
-            asymmetry = std::max(asymmetry, static_cast<double>(std::fabs(c.ramp[centre + d] - c.ramp[centre - d])));
+        }
+        EXPECT_LT(asymmetry, 1e-5);
+        EXPECT_TRUE(std::all_of(c.step, c.step + c.length, [](float v) { return std::isfinite(v); }));
+        if (c.ramp == nullptr)
+        {
+            continue;
+        }
+
+        double rampAsymmetry = 0.0;
+        for (int d = 1; d < centre; ++d)
+        {
+            rampAsymmetry = std::max(rampAsymmetry, static_cast<double>(std::fabs(c.ramp[centre + d] - c.ramp[centre - d])));
         }
         // The unit step is 1/2 at its instant; the ramp grows by the mean residual of each
         // interval.
         const auto residual = [&](int i) { return c.step[i] - (i > centre ? 1.0 : i == centre ? 0.5 : 0.0); };
+        double rampError = 0.0;
         for (int i = 1; i < c.length; ++i)
         {
             const double slope = (c.ramp[i] - c.ramp[i - 1]) * c.oversampling;
             rampError = std::max(rampError, std::fabs(slope - 0.5 * (residual(i) + residual(i - 1))));
         }
-        EXPECT_LT(asymmetry, 1e-5);
+        EXPECT_LT(rampAsymmetry, 1e-5);
         EXPECT_LT(rampError, 1e-3);
-        EXPECT_TRUE(std::all_of(c.step, c.step + c.length, [](float v) { return std::isfinite(v); }));
         EXPECT_TRUE(std::all_of(c.ramp, c.ramp + c.length, [](float v) { return std::isfinite(v); }));
     }
 }
@@ -128,7 +143,7 @@ TEST(StepTable, PassesTheAudibleBandAndStopsWhatWouldAlias)
         }
         for (double f = c.stopbandStart; f <= 3.0; f += 0.01)
         {
-            EXPECT_LT(responseDb(c, f), -kStopbandDb) << "at " << f << " of the rate";
+            EXPECT_LT(responseDb(c, f), -c.stopbandDb) << "at " << f << " of the rate";
         }
     }
 }

@@ -15,6 +15,10 @@
 // class's sample rate (or, for the highest class, every frequency above Nyquist) at least the
 // class's attenuation down. The search is deterministic: the same sources come out on every run.
 //
+// At 44.1 and 48 kHz a second step table trades passband for a deeper stopband, for waves whose
+// partials above Nyquist stay about as strong as their fundamental (a synced oscillator, a pulse
+// whose low part is a few hundredths of its period). It has no ramp table.
+//
 // Usage: steptables <output folder>   (normally the repository's engine/ folder)
 
 #include <algorithm>
@@ -40,7 +44,7 @@ constexpr double kStopbandEnd = 4.0;
 struct RateClass
 {
     const char* stepName;
-    const char* rampName;
+    const char* rampName; // null for a class without a ramp table
     const char* description;
     int length;       // L
     int oversampling; // K
@@ -212,7 +216,8 @@ void report(const RateClass& rateClass, const Kernel& kernel, const Tables& tabl
         return 20.0 * std::log10(std::hypot(re, im));
     };
     std::printf("%s / %s: cutoff %.4f fs, beta %.2f, -1 dB at %.4f fs, stopband from %.4f fs\n", rateClass.stepName,
-                rateClass.rampName, kernel.cutoff, kernel.beta, passbandEdge(kernel), rateClass.stopbandStart);
+                rateClass.rampName != nullptr ? rateClass.rampName : "no ramp", kernel.cutoff, kernel.beta,
+                passbandEdge(kernel), rateClass.stopbandStart);
     std::printf("  dB at fs x");
     for (double f : {0.1, 0.2, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.8, 1.0, 2.0})
     {
@@ -263,6 +268,8 @@ const RateClass kRateClasses[] = {
     {"StepTable44", "RampTable44", "up to 44.1 kHz", 16384, 512, (44100.0 - 20000.0) / 44100.0, 46.0},
     {"StepTable48", "RampTable48", "above 44.1 kHz up to 48 kHz", 34950, 1024, (48000.0 - 20000.0) / 48000.0, 46.0},
     {"StepTable96", "RampTable96", "above 48 kHz", 52688, 2048, 0.5, 50.0},
+    {"DeepStepTable44", nullptr, "up to 44.1 kHz", 16384, 512, (44100.0 - 20000.0) / 44100.0, 70.0},
+    {"DeepStepTable48", nullptr, "above 44.1 kHz up to 48 kHz", 34950, 1024, (48000.0 - 20000.0) / 48000.0, 70.0},
 };
 
 } // namespace
@@ -280,10 +287,14 @@ int main(int argc, char** argv)
         const Tables tables = buildTables(rateClass, kernel);
         report(rateClass, kernel, tables);
         const std::string rates = rateClass.description;
-        if (!writeSource(argv[1], rateClass.stepName, "Band-limited unit step of every waveform " + rates + ".",
-                         tables.step)
-            || !writeSource(argv[1], rateClass.rampName,
-                            "Ramp residual of the band-limited step of every waveform " + rates + ".", tables.ramp))
+        const bool deep = rateClass.rampName == nullptr;
+        const std::string stepDescription = deep ? "Band-limited unit step with a deep stopband " + rates + "."
+                                                 : "Band-limited unit step of every waveform " + rates + ".";
+        if (!writeSource(argv[1], rateClass.stepName, stepDescription, tables.step)
+            || (!deep
+                && !writeSource(argv[1], rateClass.rampName,
+                                "Ramp residual of the band-limited step of every waveform " + rates + ".",
+                                tables.ramp)))
         {
             std::cerr << "cannot write the tables of " << rates << " into " << argv[1] << "\n";
             return 1;

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "engine/StepTable48.h"
+
+// Band-limited unit step with a deeper stopband than StepTable48, on its grid, for waves whose
+// partials above Nyquist stay about as strong as their fundamental: what would fold below
+// 20 kHz is at least 70 dB down, and the passband ends lower (1 dB down at 0.34 of the rate).
+extern const float DeepStepTable48[kStepTable48Length];
