@@ -192,6 +192,22 @@ TEST_F(FakeEditorHost, FollowsTheEditorsResizeRequests)
     EXPECT_EQ(host->getWindowSize(), (WindowSize {FakeEditorPlugin::widthFor(0.0f), FakeEditorPlugin::heightFor(0.0f)}));
 }
 
+TEST_F(FakeEditorHost, AHostThatRefusesSizesKeepsItsWindowAsItIs)
+{
+    host->close();
+    host->setRefusesSizeRequests(true);
+    bool told = false;
+    host->setResizeListener([&](WindowSize) { told = true; });
+    const WindowSize asked {FakeEditorPlugin::kWidth, FakeEditorPlugin::kHeight};
+    ASSERT_TRUE(host->open());
+
+    host->setParameter(0, 0.5f);
+    host->idle();
+    EXPECT_EQ(host->getWindowSize(), asked);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(plugin.getRequestLog().getRequests(vst::audioMasterSizeWindow).size(), 1u) << "the request is still heard";
+}
+
 TEST_F(FakeEditorHost, ChildCountShowsWhetherClosingLeavesWindowsBehind)
 {
     host->close();

@@ -61,7 +61,7 @@ bool EditorHost::open()
     editorOpen = true;
 
     // Some editors know their size only once they are open.
-    if (const auto opened = getEditorSize(); opened && *opened != size)
+    if (const auto opened = getEditorSize(); opened && *opened != size && !refusesSizeRequests)
         window.resize(*opened);
     return true;
 }
@@ -207,6 +207,8 @@ std::optional<WindowSize> EditorHost::getEditorSize()
 
 bool EditorHost::onSizeWindow(int width, int height)
 {
+    if (refusesSizeRequests)
+        return false;
     if (std::this_thread::get_id() == uiThread)
     {
         applyResize({width, height});

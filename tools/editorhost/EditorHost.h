@@ -16,8 +16,9 @@ namespace editorhost
 
 // Drives a hosted plug-in's editor as a VST 2.x host does, on the thread that makes it (the
 // host's UI thread): asks for the editor's rectangle, opens the editor inside a top-level window
-// of that size, idles it, follows the plug-in's requests to resize the window, and feeds it
-// real mouse input. The plug-in's requests are kept in the hosted plug-in's request log.
+// of that size, idles it, follows the plug-in's requests to resize the window (or, as some hosts
+// do, refuses them), and feeds it real mouse input. The plug-in's requests are kept in the hosted
+// plug-in's request log.
 class EditorHost
 {
 public:
@@ -69,6 +70,10 @@ public:
     // False once the user has closed the host window.
     bool isWindowAlive() const { return windowAlive; }
 
+    // A host that refuses size requests answers them with 0 and keeps the window at the size the
+    // editor asked for before it opened.
+    void setRefusesSizeRequests(bool refuses) { refusesSizeRequests = refuses; }
+
     // Told after the window has followed a resize the plug-in asked for.
     void setResizeListener(std::function<void(WindowSize)> listener) { resizeListener = std::move(listener); }
 
@@ -87,6 +92,7 @@ private:
     PointerDriver pointer {window};
     const std::thread::id uiThread = std::this_thread::get_id();
     bool editorOpen = false;
+    bool refusesSizeRequests = false;
     bool windowAlive = true;
     std::string error;
     std::function<void(WindowSize)> resizeListener;

@@ -12,12 +12,13 @@ namespace
 
 void printUsage(std::ostream& out)
 {
-    out << "usage: vanthor-editorhost PLUGIN.so [--step STEP]... [--script FILE]...\n"
+    out << "usage: vanthor-editorhost PLUGIN.so [--refuse-sizes] [--step STEP]... [--script FILE]...\n"
            "\n"
            "Loads the plug-in through its VST entry, then runs the steps in the order given (a script\n"
            "file holds one step per line; '#' starts a comment line). The editor is idled only while a\n"
            "step runs; \"wait\" keeps it going, and ends early when the window is closed. Resizes the\n"
-           "plug-in asks for are printed as \"resized W H\".\n"
+           "plug-in asks for are printed as \"resized W H\". With --refuse-sizes the host answers the\n"
+           "plug-in's size requests with 0 and keeps the window at the size asked before opening.\n"
            "\n"
            "Steps:\n"
         << editorhost::EditorScript::stepHelp()
@@ -32,6 +33,7 @@ void printUsage(std::ostream& out)
 int main(int argc, char** argv)
 {
     std::string pluginPath;
+    bool refuseSizes = false;
     editorhost::EditorScript script;
     for (int i = 1; i < argc; ++i)
     {
@@ -41,6 +43,11 @@ int main(int argc, char** argv)
         {
             printUsage(std::cout);
             return 0;
+        }
+        if (argument == "--refuse-sizes")
+        {
+            refuseSizes = true;
+            continue;
         }
         if ((argument == "--step" || argument == "--script") && i + 1 < argc)
         {
@@ -76,6 +83,7 @@ int main(int argc, char** argv)
     }
     vsthost::HostedPlugin plugin;
     editorhost::EditorHost host(plugin);
+    host.setRefusesSizeRequests(refuseSizes);
     plugin.setProductString("vanthor-editorhost");
     if (!plugin.instantiate(library.getEntry()))
     {
