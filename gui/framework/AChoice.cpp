@@ -19,6 +19,8 @@ AChoice::AChoice(AChoiceList* list, AChoiceListener* listener)
 {
     fillMenu();
     menu->setNbItemsPerColumn(kEntriesPerColumn);
+    // The choice draws itself; the native menu only anchors its popup at the choice.
+    menu->setVisible(false);
 }
 
 AChoice::AChoice(AChoiceList* list, InstrumentInterface* model, int parameter) : AChoice(list, nullptr)
@@ -110,9 +112,11 @@ bool AChoice::onMouseDown(int, int, long)
 {
     if (!enabled)
         return true;
-    const int rootX = getAbsoluteX(false);
-    const int rootY = getAbsoluteY(false);
-    menu->setViewSize({rootX, rootY, rootX, rootY}, false);
+    // The menu pops up beside the choice's own rectangle in the window, below it where there is
+    // room, so it never opens under the pointer that opened it.
+    const int windowX = getAbsoluteX(true);
+    const int windowY = getAbsoluteY(true);
+    menu->setViewSize({windowX, windowY, windowX + width, windowY + height}, false);
     if (AFrame* aframe = getFrame())
         aframe->showOptionMenu(menu);
     return true;

@@ -46,7 +46,7 @@ void AFrame::close()
 
 CRect AFrame::getVisibleRect() const
 {
-    return {size.left, size.top + viewOffset, size.right, size.bottom + viewOffset};
+    return {0, viewOffset, size.width(), viewOffset + size.height()};
 }
 
 void AFrame::notifyHostPosition(int hostX, int hostY)
@@ -204,12 +204,6 @@ bool AFrame::showOptionMenu(COptionMenu* menu)
     if (openMenu != nullptr && cframe->isChild(openMenu))
         cframe->removeView(openMenu, false);
     openMenu = menu;
-    if (viewOffset > 0)
-    {
-        CRect area = menu->getViewSize();
-        area.offset(0, origin.v - viewOffset);
-        menu->setViewSize(area, true);
-    }
     cframe->addView(menu);
     menu->takeFocus();
     return menu->isPoppedUp();

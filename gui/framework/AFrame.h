@@ -55,11 +55,13 @@ public:
     int getOffsetX() const { return origin.h + size.left; }
     int getOffsetY() const { return origin.v + size.top; }
     int getViewOffset() const { return viewOffset; }
+    // The part of the root the window shows, in root coordinates.
     CRect getVisibleRect() const;
     void notifyHostPosition(int hostX, int hostY);
     bool isPopupLocked() const { return false; }
     void trackHover(int mouseX, int mouseY);
 
+    // Pops the menu up at its rectangle, which is in the frame's (window) coordinates.
     bool showOptionMenu(COptionMenu* menu);
     void closeOptionMenu();
     void addOverlayView(CView* view);

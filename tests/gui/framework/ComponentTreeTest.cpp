@@ -176,21 +176,28 @@ TEST_F(ComponentTreeTest, AChildAddedDuringIdleEndsThePass)
 
 TEST_F(ComponentTreeTest, PopupsStayInsideTheVisibleAreaAndLastingOnesAreNotReplacedByTransientOnes)
 {
-    // The visible rectangle is (0, 27, 200, 227): the panel frame's place in the window.
+    // The view shows the root's rows from the view offset down, 200 rows or 150 with an offset,
+    // 27 rows down in the window; popups keep 30 rows above the view's bottom.
     struct Case
     {
         const char* label;
+        int viewHeight, viewOffset;
         int w, h, x, y;
         int expectedX, expectedY;
     };
     const Case cases[] = {
-        {"fits", 50, 40, 20, 40, 20, 40},
-        {"near the bottom and the right", 50, 40, 180, 190, 150, 157},
-        {"wider and taller than the view", 300, 300, 10, 10, 0, 27},
+        {"fits", 200, 0, 50, 40, 20, 40, 20, 40},
+        {"in the top rows of the view", 200, 0, 50, 40, 20, 0, 20, 0},
+        {"near the bottom and the right", 200, 0, 50, 40, 180, 190, 150, 130},
+        {"wider and taller than the view", 200, 0, 300, 300, 10, 10, 0, 0},
+        {"above the offset view", 150, 50, 50, 40, 20, 10, 20, 50},
+        {"at the top of the offset view", 150, 50, 50, 40, 20, 50, 20, 50},
+        {"near the bottom of the offset view", 150, 50, 50, 40, 20, 150, 20, 130},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
+        rig.aframe().setSize(200, c.viewHeight, c.viewOffset);
         Window window(c.w, c.h, true);
         window.setPosition(c.x, c.y);
         EXPECT_TRUE(root->openPopup(&window));
@@ -198,6 +205,7 @@ TEST_F(ComponentTreeTest, PopupsStayInsideTheVisibleAreaAndLastingOnesAreNotRepl
         EXPECT_EQ(window.getY(), c.expectedY);
         root->closePopup(&window);
     }
+    rig.aframe().setSize(200, 200, 0);
 
     // From a sub-panel the position travels up to root coordinates; the same window again stays.
     auto* sub = new SolidPanel(kBlue, 100, 100);
@@ -207,7 +215,7 @@ TEST_F(ComponentTreeTest, PopupsStayInsideTheVisibleAreaAndLastingOnesAreNotRepl
     lasting.setPosition(5, 5);
     EXPECT_TRUE(sub->openPopup(&lasting));
     EXPECT_EQ(lasting.getX(), 15);
-    EXPECT_EQ(lasting.getY(), 27);
+    EXPECT_EQ(lasting.getY(), 25);
     lasting.setPosition(60, 60);
     EXPECT_TRUE(root->openPopup(&lasting));
     EXPECT_EQ(lasting.getX(), 60) << "reopening the open popup leaves it where it is";
@@ -223,7 +231,7 @@ TEST_F(ComponentTreeTest, PopupsStayInsideTheVisibleAreaAndLastingOnesAreNotRepl
     EXPECT_EQ(root->getPopup(), &other) << "closing a window that is not open changes nothing";
     root->closePopup(nullptr);
     EXPECT_EQ(root->getPopup(), nullptr);
-    EXPECT_EQ(root->getDirtyRect(), (CRect {0, 27, 20, 47})) << "the closed popup's place is repainted";
+    EXPECT_EQ(root->getDirtyRect(), (CRect {0, 0, 20, 20})) << "the closed popup's place is repainted";
 }
 
 TEST_F(ComponentTreeTest, HidingAPanelHidesItsChildrenWhileThePanelStillPaintsAndListens)

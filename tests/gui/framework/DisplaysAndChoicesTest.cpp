@@ -231,6 +231,37 @@ TEST(ChoiceTest, ChoicesSelectByValueWriteTheChosenValueAndShowColumnsOf24)
     EXPECT_TRUE(rig.model.callsOf("begin").empty());
 }
 
+TEST(ChoiceTest, TheMenuOpensOverTheChoicesOwnRectangleInTheWindow)
+{
+    // The panel frame lies 27 rows down in the window; a view offset hides the root's top rows.
+    ControlTestRig rig;
+    AChoiceList list(kNormalFontSmall, 10, 0, {0, 0, 0, 255}, {127, 127, 127, 255}, nullptr);
+    list.addEntry("Low", 0);
+    list.addEntry("High", 1);
+    for (const int offset : {0, 50})
+    {
+        SCOPED_TRACE(offset);
+        HeadlessFrame window(300, 227, 27);
+        auto* root = new SolidPanel(kBlackCColor, 300, 200);
+        auto* page = new SolidPanel(kBlackCColor, 200, 120);
+        page->setPosition(10, 60);
+        root->add(page);
+        window.setRoot(root);
+        auto* choice = new AChoice(&list, &rig.model, 190);
+        choice->setBounds(20, 30, 48, 10);
+        page->add(choice);
+        window.aframe().setSize(300, 200 - offset, offset);
+
+        const int top = 27 + 60 + 30 - offset;
+        window.click(35, top + 5, kLButton);
+        COptionMenu* menu = choice->getMenu();
+        EXPECT_TRUE(menu->isPoppedUp());
+        EXPECT_EQ(menu->getViewSize(), (CRect {30, top, 78, top + 10}));
+        EXPECT_FALSE(menu->isVisible()) << "the choice draws itself; the native menu only anchors the popup";
+        window.aframe().closeOptionMenu();
+    }
+}
+
 TEST(ControlPopupTest, APopupWithASecondParameterIsTallerAndShowsThreeLines)
 {
     ControlTestRig rig;
