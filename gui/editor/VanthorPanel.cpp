@@ -390,13 +390,19 @@ void VanthorPanel::drawBackground(CDrawContext* context, const CRect& rect, cons
 
 void VanthorPanel::setPanelOffset(int newOffset)
 {
-    if (!resizeOn)
+    if (!resizeOn || hostKeepsSize)
         newOffset = 0;
     if (newOffset == offset)
         return;
+    if (frame != nullptr && !frame->setSize(width, height - newOffset, newOffset))
+    {
+        // The host keeps its window as it is: the panel shows what the frame shows, and from
+        // then on the whole layout, as with resizing off, without asking again.
+        hostKeepsSize = true;
+        offset = frame->getViewOffset();
+        return;
+    }
     offset = newOffset;
-    if (frame != nullptr)
-        frame->setSize(width, height - offset, offset);
 }
 
 void VanthorPanel::openWindow(AWindow* window, int wx, int wy)

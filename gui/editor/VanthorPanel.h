@@ -54,8 +54,8 @@ public:
     // Every mode change goes through here; the next idle applies it.
     void pageChanged(int mode) override;
     void setMode(int mode, bool deferred);
-    // Rows hidden above the visible area; 0 when resizing is off. A change resizes the frame
-    // and the host window.
+    // Rows hidden above the visible area; 0 when resizing is off or the host refuses window
+    // sizes. A change resizes the frame and the host window.
     void setPanelOffset(int offset);
 
     void idle() override;
@@ -113,6 +113,8 @@ private:
     VanthorFxEditWindow* fxEditWindow = nullptr;
     bool fxEditOpen = false;
     bool resizeOn = true;
+    // The host refused a window size: the whole layout shows in every mode.
+    bool hostKeepsSize = false;
     bool changing = false;
     bool inIdle = false;
     // The named frame reached during the current idle pass, and the follow-up of a run that

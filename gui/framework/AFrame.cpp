@@ -248,6 +248,22 @@ void AFrame::setViewOffset(int offset)
 bool AFrame::setSize(int newWidth, int newHeight, int offset)
 {
     resizing = true;
+    const int oldWidth = size.width();
+    const int oldHeight = size.height();
+    const int oldOffset = viewOffset;
+    applySize(newWidth, newHeight, offset);
+    // The frame takes its new size before the host is asked, so a host that reads the editor's
+    // rectangle while it answers finds the new one.
+    const bool taken = model == nullptr || model->sizeWindow(size.left + newWidth, size.top + newHeight);
+    if (!taken)
+        applySize(oldWidth, oldHeight, oldOffset);
+    redrawFrame();
+    resizing = false;
+    return taken;
+}
+
+void AFrame::applySize(int newWidth, int newHeight, int offset)
+{
     const CRect area {size.left, size.top, size.left + newWidth, size.top + newHeight};
     if (offset != -1)
         viewOffset = offset;
@@ -256,11 +272,6 @@ bool AFrame::setSize(int newWidth, int newHeight, int offset)
     if (cframe != nullptr)
         cframe->setSize(size.left + newWidth, size.top + newHeight);
     setMouseableArea(area);
-    if (model != nullptr)
-        model->sizeWindow(size.left + newWidth, size.top + newHeight);
-    redrawFrame();
-    resizing = false;
-    return true;
 }
 
 void AFrame::redrawFrame()

@@ -71,12 +71,14 @@ public:
     void setAutoScroll(bool state) { autoScroll = state; }
     void setViewOffset(int offset);
     // Resizes the control, the frame and the host window; offset -1 keeps the view offset.
+    // False when the host refuses the window size: the frame then keeps its size and offset.
     bool setSize(int newWidth, int newHeight, int offset = -1);
 
 private:
     int rootX(const CPoint& where) const { return where.h - size.left; }
     int rootY(const CPoint& where) const { return viewOffset + where.v - size.top; }
     int limitedOffset(int offset, int visibleHeight) const;
+    void applySize(int newWidth, int newHeight, int offset);
     void redrawFrame();
 
     int viewOffset = 0;

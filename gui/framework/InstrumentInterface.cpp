@@ -94,10 +94,9 @@ std::string InstrumentInterface::getParameterDisplay(int index)
     return text;
 }
 
-void InstrumentInterface::sizeWindow(int width, int height)
+bool InstrumentInterface::sizeWindow(int width, int height)
 {
-    if (plugin != nullptr)
-        plugin->sizeWindow(width, height);
+    return plugin != nullptr && plugin->sizeWindow(width, height);
 }
 
 bool InstrumentInterface::isContinuousParameter(int index)

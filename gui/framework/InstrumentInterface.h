@@ -33,8 +33,9 @@ public:
     virtual void noteOff(int note, int channel);
     virtual std::string getParameterName(int index);
     virtual std::string getParameterDisplay(int index);
-    // Asks the host to resize the editor window.
-    virtual void sizeWindow(int width, int height);
+    // Asks the host to resize the editor window; false when the host refuses (or does not
+    // answer), and the window keeps its size.
+    virtual bool sizeWindow(int width, int height);
     virtual bool isContinuousParameter(int index);
     virtual void selectLearnTarget(int index);
     virtual void reservedHook();

@@ -3,6 +3,7 @@
 #include "gui/framework/RectIntersect.h"
 #include "platform/vstgui/CBitmap.h"
 #include "tests/gui/support/HeadlessFrame.h"
+#include "tests/gui/support/NoLearnModel.h"
 #include "tests/gui/support/ProbeComponent.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST_F(AFrameTest, SetSizeLimitsTheViewOffsetToWhatTheRootCanShow)
         CRect size;
         rig.frame().getSize(size);
         EXPECT_EQ(size.height(), 27 + c.height);
-        EXPECT_EQ(rig.aframe().getVisibleRect(), (CRect {0, 27 + c.expected, 300, 27 + c.height + c.expected}));
+        EXPECT_EQ(rig.aframe().getVisibleRect(), (CRect {0, c.expected, 300, c.height + c.expected}));
     }
     // The view shows the root from the offset down.
     rig.aframe().setSize(300, 150, 50);
@@ -122,6 +123,53 @@ TEST_F(AFrameTest, SetSizeLimitsTheViewOffsetToWhatTheRootCanShow)
     rig.mouseUp(5, 27, kLButton);
     ASSERT_EQ(probe->downs.size(), 1u);
     EXPECT_EQ(probe->downs[0].y, 50) << "root coordinates count from the top of the root, not of the view";
+}
+
+namespace
+{
+
+// A host that answers window sizes as told, and notes the frame's size while it answers.
+class SizingModel : public NoLearnModel
+{
+public:
+    SizingModel() : NoLearnModel(nullptr) {}
+
+    bool sizeWindow(int width, int height) override
+    {
+        asked = {width, height};
+        if (frame != nullptr)
+            frame->getSize(frameWhileAsked);
+        return takes;
+    }
+
+    CFrame* frame = nullptr;
+    bool takes = true;
+    CPoint asked;
+    CRect frameWhileAsked;
+};
+
+} // namespace
+
+TEST(AFrameSizeTest, TheFrameKeepsItsSizeAndOffsetWhenTheHostRefusesTheWindowSize)
+{
+    for (const bool takes : {true, false})
+    {
+        SCOPED_TRACE(takes ? "taken" : "refused");
+        SizingModel host;
+        HeadlessFrame rig(300, 227, 27, &host);
+        rig.setRoot(new SolidPanel(kBackground, 300, 200));
+        host.frame = &rig.frame();
+        host.takes = takes;
+
+        EXPECT_EQ(rig.aframe().setSize(300, 150, 50), takes);
+        EXPECT_EQ(host.asked, (CPoint {300, 177}));
+        EXPECT_EQ(host.frameWhileAsked.height(), 177) << "a host reading the editor's size while it answers finds the new one";
+        CRect size;
+        rig.frame().getSize(size);
+        EXPECT_EQ(size.height(), takes ? 177 : 227);
+        EXPECT_EQ(rig.aframe().getViewOffset(), takes ? 50 : 0);
+        EXPECT_EQ(rig.aframe().getVisibleRect(), takes ? (CRect {0, 50, 300, 200}) : (CRect {0, 0, 300, 200}));
+    }
 }
 
 TEST(BitmapCacheTest, APictureIsMadeOnceAndKeepsTheTransparencyOfItsFirstRequest)
