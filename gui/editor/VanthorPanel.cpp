@@ -28,8 +28,6 @@ constexpr int kBackgrounds[] = {1001, 1002, 1000};
 constexpr int kOffsets[] = {Layout::kCompactOffset, Layout::kCompactOffset, 0};
 
 constexpr int kFramesPerSecond = 5;
-constexpr int kFxEditX = 238;
-constexpr int kFxEditY = 0;
 
 // What follows the end of a run: the settling into the Hybrid layout, and the two ways out of it.
 constexpr char kTrapOn[] = "trapon";
@@ -127,7 +125,6 @@ void VanthorPanel::createChildren()
 
     aboutWindow = new VanthorAboutWindow(parameterBridge, guiBridge);
     fxEditWindow = new VanthorFxEditWindow(parameterBridge, guiBridge);
-    fxEditWindow->setPosition(kFxEditX, kFxEditY);
 }
 
 void VanthorPanel::restartPreloading()
@@ -445,7 +442,8 @@ void VanthorPanel::openFxEditWindow()
             return;
         }
         closeAboutWindow();
-        openWindow(fxEditWindow, kFxEditX, kFxEditY);
+        // Centred between the wood cheeks, at the top of the rows the window shows.
+        openWindow(fxEditWindow, (width - fxEditWindow->getWidth()) / 2, std::max(offset, 0));
         fxEditOpen = true;
         moveFocusTo(fxEditWindow);
         break;

@@ -10,6 +10,8 @@ struct VanthorPanelLayout
     static constexpr int kHeight = 660;
     // Rows hidden above the Van5 and VS layouts while the window resizes with the mode.
     static constexpr int kCompactOffset = 180;
+    // The wood cheeks at both ends of the Van5 layout; windows opened over it stay between them.
+    static constexpr int kCheekWidth = 24;
 
     static constexpr LayoutBox kHybridVsPanel{0, 0, 1010, 276};
     static constexpr LayoutBox kVsPanel{0, 217, 1010, 233};

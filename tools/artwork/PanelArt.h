@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/TabPagesLayout.h"
+#include "gui/editor/VanthorPanelLayout.h"
 #include "resources/BitmapInfo.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -16,7 +17,7 @@ public:
     // Rows of the brushed-metal divider of the Hybrid layout.
     static constexpr int kDividerTop = 268;
     static constexpr int kDividerHeight = 8;
-    static constexpr int kCheekWidth = 24;
+    static constexpr int kCheekWidth = VanthorPanelLayout::kCheekWidth;
 
 private:
     static juce::Image van5(const resources::BitmapInfo& info);

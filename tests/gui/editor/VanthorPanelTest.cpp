@@ -353,8 +353,8 @@ TEST_F(MainPanelTest, TheAboutAndEffectWindowsToggleAndExcludeEachOther)
     looks->showFxEditWindow();
     EXPECT_TRUE(panel().isFxEditOpen());
     EXPECT_TRUE(panel().contains(effects));
-    EXPECT_EQ(effects->getX(), 238);
-    EXPECT_EQ(effects->getY(), 0);
+    EXPECT_EQ(effects->getX(), (1010 - effects->getWidth()) / 2);
+    EXPECT_EQ(effects->getY(), 180) << "at the top of the rows the window shows";
     EXPECT_EQ(panel().getCaptured(), effects);
 
     looks->showAboutWindow();
