@@ -1,10 +1,20 @@
+#include "gui/editor/AMidiLearnPanel.h"
+#include "gui/editor/AMidiLearnWindow.h"
+#include "gui/editor/TabPagesLayout.h"
+#include "gui/editor/VSPanel.h"
+#include "gui/editor/VSPanelLayout.h"
 #include "gui/editor/VanthorBar.h"
+#include "gui/editor/VanthorFxEditWindow.h"
 #include "gui/editor/VanthorGuiInterface.h"
 #include "gui/editor/VanthorInterface.h"
 #include "gui/editor/VanthorPanel.h"
+#include "gui/editor/VanthorPanelLayout.h"
+#include "gui/framework/AChoice.h"
+#include "gui/framework/AChoiceList.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/APanel.h"
 #include "gui/framework/BitmapCache.h"
+#include "plugin/ControlManager.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
@@ -18,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using editorhost::EditorHost;
 using editorhost::MouseButton;
@@ -291,4 +302,242 @@ TEST_F(EditorXWindowTest, TheToolbarsModeButtonShrinksTheWindowToTheVsLayout)
     writeTestPicture(shown, "editor-vs-grab");
     EXPECT_TRUE(same) << "the window grab differs from the headless render of the VS layout";
     host->close();
+}
+
+namespace
+{
+
+constexpr int kToolbarHeight = 27;
+constexpr int kCompactOffset = VanthorPanelLayout::kCompactOffset;
+// Toolbar buttons, at the middle of their places.
+constexpr juce::Point<int> kVan5Button {878, 13};
+constexpr juce::Point<int> kHybridButton {944, 13};
+constexpr juce::Point<int> kEffectsButton {791, 13};
+constexpr juce::Point<int> kLearnButton {828, 13};
+// A person looks at a menu before picking from it; the popup takes no pick in its first moments.
+constexpr int kReadMenuMs = 500;
+
+// The popup of an option menu while one is shown.
+juce::Component* shownMenu()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (juce::Component* window = desktop.getComponent(i); window->getName() == "menu" && window->isShowing())
+            return window;
+    return nullptr;
+}
+
+// Where the component is drawn in the host window.
+juce::Rectangle<int> windowRectOf(AComponent& component)
+{
+    return {component.getAbsoluteX(true), component.getAbsoluteY(true), component.getWidth(), component.getHeight()};
+}
+
+// The panel's layout in one mode as a window of the full editor height shows it.
+juce::Image renderFullLayout(VanthorV& plugin, int mode, juce::Point<int> mouse)
+{
+    const float resize = plugin.getParameter(VanthorPanel::kResizeParameter);
+    plugin.setParameter(VanthorPanel::kResizeParameter, 0.0f);
+    juce::Image image = renderLayout(plugin, mode, mouse);
+    plugin.setParameter(VanthorPanel::kResizeParameter, resize);
+    return image;
+}
+
+struct EditorMenuTest : EditorXWindowTest
+{
+    // Opens the editor in a mode with animations off and the resize preference given.
+    void openIn(int mode, bool resize)
+    {
+        instance->plugin().setParameter(VanthorPanel::kAnimationsParameter, 0.0f);
+        instance->plugin().setParameter(VanthorPanel::kResizeParameter, resize ? 1.0f : 0.0f);
+        instance->plugin().setParameter(VanthorPanel::kSynthModeParameter, (float)mode);
+        ASSERT_TRUE(host->open()) << host->getError();
+        ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), mode); }, kTimeoutMs));
+    }
+
+    void clickAndSettle(juce::Point<int> point, int mode)
+    {
+        host->click(point, MouseButton::left, {});
+        host->moveTo(away);
+        ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), mode); }, kTimeoutMs));
+    }
+
+    // Clicks the choice where it is drawn, requires its menu to open right under it (the screen
+    // with the menu goes to the picture named), then clicks the entry where the menu draws it;
+    // the entry's text.
+    std::string pickFromMenu(AChoice& choice, int entry, const char* picture)
+    {
+        const juce::Rectangle<int> control = windowRectOf(choice);
+        const juce::Point<int> origin = host->getWindow().toScreen({0, 0});
+        host->click(control.getCentre(), MouseButton::left, {});
+        juce::Component* menu = nullptr;
+        EXPECT_TRUE(host->idleUntil([&] { return (menu = shownMenu()) != nullptr; }, kTimeoutMs)) << "no menu";
+        if (menu == nullptr)
+            return {};
+        EXPECT_TRUE(choice.getMenu()->isPoppedUp()) << "the menu shown is another control's";
+        const juce::Rectangle<int> shown = menu->getScreenBounds() - origin;
+        EXPECT_EQ(shown.getY(), control.getBottom()) << "the menu's top is the control's bottom";
+        EXPECT_EQ(shown.getX(), control.getX()) << "the menu starts at the control's left";
+
+        host->idleFor(kReadMenuMs);
+        writeTestPicture(host->getWindow().grab(true), picture);
+        juce::Component* item = menu->getChildComponent(entry);
+        if (item == nullptr)
+        {
+            ADD_FAILURE() << "the menu has no entry " << entry;
+            return {};
+        }
+        const juce::String text = item->getAccessibilityHandler()->getTitle();
+        host->click(item->getScreenBounds().getCentre() - origin, MouseButton::left, {});
+        EXPECT_TRUE(host->idleUntil([&] { return shownMenu() == nullptr && !choice.getMenu()->isPoppedUp(); },
+                                    kTimeoutMs))
+            << "the menu stayed open";
+        return text.toStdString();
+    }
+
+    const juce::Point<int> away {kWidth + 100, kHeight + 100};
+};
+
+// A control of the vector layouts by its kind and parameter.
+const VsControl& vsControl(VsControl::Kind kind, int parameter)
+{
+    for (const VsControl& control : VSPanelLayout::kControls)
+        if (control.kind == kind && control.parameter == parameter)
+            return control;
+    throw std::logic_error("no such control of parameter " + std::to_string(parameter));
+}
+
+} // namespace
+
+// One choice of each kind, picked from its menu through the X server: a panel's choice (the VS
+// filter type), a page's choice (the Hybrid routing matrix) and the learn window's list. Each
+// menu opens right under its control and what is picked is set.
+TEST_F(EditorMenuTest, EveryKindOfChoiceOpensItsMenuUnderItAndSetsWhatIsPicked)
+{
+    constexpr int kFilterType = 190;
+    constexpr int kCutoff = 22;
+    instance->plugin().getControlManager().createMap("Live");
+    openIn(1, true);
+    VanthorPanel* panel = editor().getPanel();
+
+    // The VS filter type at its place in the layout, shown under the toolbar with the top rows
+    // hidden.
+    const LayoutBox& type = vsControl(VsControl::choice, kFilterType).vs;
+    auto* filterType = dynamic_cast<AChoice*>(panel->componentAt(type.x + 1, type.y + 1));
+    ASSERT_NE(filterType, nullptr);
+    EXPECT_EQ(windowRectOf(*filterType),
+              juce::Rectangle<int>(type.x, type.y + kToolbarHeight - kCompactOffset, type.width, type.height));
+    ASSERT_EQ(instance->plugin().getParameter(kFilterType), 0.0f);
+    EXPECT_EQ(pickFromMenu(*filterType, 1, "editor-menu-filter-type"), "High Pass");
+    EXPECT_EQ(instance->plugin().getParameter(kFilterType), 1.0f);
+    EXPECT_EQ(filterType->getSelectedText(), "High Pass");
+
+    // The learn window of the filter cutoff knob: its list of controllers, 24 to a column.
+    host->click(kLearnButton, MouseButton::left, {});
+    ASSERT_TRUE(host->idleUntil([&] { return editor().getParameterBridge()->isLearning(); }, kTimeoutMs));
+    const LayoutBox& cutoff = vsControl(VsControl::knob, kCutoff).vs;
+    host->click({cutoff.x + 12, cutoff.y + kToolbarHeight - kCompactOffset + 12}, MouseButton::left, {});
+    AMidiLearnWindow* learn = nullptr;
+    ASSERT_TRUE(host->idleUntil([&] { return (learn = editor().getParameterBridge()->getMidiLearnWindow()) != nullptr; },
+                                kTimeoutMs));
+    host->idleFor(3 * EditorHost::kIdleIntervalMs);
+    AChoice* controllers = learn->getPanel()->getControlChoice();
+    EXPECT_EQ(pickFromMenu(*controllers, 30, "editor-menu-learn-controller"), "Control #30");
+    EXPECT_EQ(editor().getParameterBridge()->getAssignedControlNumber(kCutoff), 30);
+    host->click(kLearnButton, MouseButton::left, {});
+    ASSERT_TRUE(host->idleUntil([&] { return !editor().getParameterBridge()->isLearning(); }, kTimeoutMs));
+
+    // The first audio routing source on the Hybrid layout's routing page.
+    clickAndSettle(kHybridButton, 2);
+    constexpr int kFirstSource = TabPagesLayout::kFirstSourceParameter;
+    const VsTab& routing = VSPanelLayout::kTabs[VSPanelLayout::kRoutingPage];
+    host->click({routing.hybridButton.x + 6, routing.hybridButton.y + kToolbarHeight + 6}, MouseButton::left, {});
+    const LayoutBox& tabs = vsControl(VsControl::tabs, -1).hybrid;
+    const int sourceX = tabs.x + TabPagesLayout::kSourceX;
+    const int sourceY = tabs.y + TabPagesLayout::kSourceY;
+    AChoice* source = nullptr;
+    ASSERT_TRUE(host->idleUntil(
+        [&] { return (source = dynamic_cast<AChoice*>(panel->componentAt(sourceX + 1, sourceY + 1))) != nullptr; },
+        kTimeoutMs))
+        << "the routing page did not come up";
+    EXPECT_EQ(windowRectOf(*source), juce::Rectangle<int>(sourceX, sourceY + kToolbarHeight, TabPagesLayout::kSourceWidth,
+                                                          TabPagesLayout::kSourceHeight));
+    const AChoiceList& sources = *source->getList();
+    const float before = instance->plugin().getParameter(kFirstSource);
+    const int entry = (source->getSelectedIndex() + 1) % sources.count();
+    EXPECT_EQ(pickFromMenu(*source, entry, "editor-menu-routing-source"), sources.textAt(entry));
+    EXPECT_EQ(instance->plugin().getParameter(kFirstSource), (float)sources.valueAt(entry));
+    EXPECT_NE(instance->plugin().getParameter(kFirstSource), before);
+    host->close();
+}
+
+// A host that answers size requests with 0 keeps its window at the size asked before opening:
+// the editor shows its whole layout there, in every mode, and asks no more.
+TEST_F(EditorMenuTest, AHostThatRefusesWindowSizesShowsTheWholeLayout)
+{
+    host->setRefusesSizeRequests(true);
+    openIn(1, true);
+    host->moveTo(away);
+    EXPECT_EQ(host->getWindowSize().height, kHeight);
+    const auto asked = instance->host.getRequestLog().getRequests(vst::audioMasterSizeWindow);
+    ASSERT_EQ(asked.size(), 1u) << "the compact window is asked for once";
+    EXPECT_EQ(asked[0].value, kHeight - kCompactOffset);
+
+    for (const int mode : {1, 0})
+    {
+        SCOPED_TRACE(mode);
+        if (mode == 0)
+            clickAndSettle(kVan5Button, 0);
+        const juce::Image expected = renderFullLayout(instance->plugin(), mode, away);
+        juce::Image shown;
+        const bool same = host->idleUntil([&] { return samePixels(shown = host->grab(), expected); }, kTimeoutMs);
+        writeTestPicture(shown, mode == 1 ? "editor-refused-size-vs" : "editor-refused-size-van5");
+        EXPECT_TRUE(same) << "the window does not show the whole layout";
+    }
+    EXPECT_EQ(instance->host.getRequestLog().getRequests(vst::audioMasterSizeWindow).size(), 1u);
+    host->close();
+}
+
+// The effect window of the Van5 layout opens from the toolbar whole inside the rows the window
+// shows and between the wood cheeks, whether or not the window shrinks with the mode.
+TEST_F(EditorMenuTest, TheEffectWindowShowsWholeBetweenTheCheeks)
+{
+    constexpr int kCheek = VanthorPanelLayout::kCheekWidth;
+    for (const bool resize : {true, false})
+    {
+        SCOPED_TRACE(resize ? "resize on" : "resize off");
+        openIn(0, resize);
+        host->moveTo(away);
+        host->idleFor(3 * EditorHost::kIdleIntervalMs);
+        const juce::Image before = host->grab();
+        host->click(kEffectsButton, MouseButton::left, {});
+        host->moveTo(away);
+        ASSERT_TRUE(host->idleUntil([&] { return editor().getPanel()->isFxEditOpen(); }, kTimeoutMs));
+
+        const juce::Rectangle<int> window = windowRectOf(*editor().getPanel()->getFxEditWindow());
+        EXPECT_GE(window.getY(), kToolbarHeight);
+        EXPECT_LE(window.getBottom(), host->getWindowSize().height);
+        EXPECT_GE(window.getX(), kCheek);
+        EXPECT_LE(window.getRight(), kWidth - kCheek);
+        // Its top and bottom rows come on the screen; the cheeks beside it stay as they were.
+        juce::Image after;
+        const auto changedIn = [&](juce::Rectangle<int> area) {
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (before.getPixelAt(x, y) != after.getPixelAt(x, y))
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(host->idleUntil(
+            [&] {
+                after = host->grab();
+                return changedIn(window.withHeight(1)) && changedIn(window.withTrimmedTop(window.getHeight() - 1));
+            },
+            kTimeoutMs))
+            << "the window is not drawn whole";
+        writeTestPicture(after, resize ? "editor-effects-resize-on" : "editor-effects-resize-off");
+        EXPECT_FALSE(changedIn({0, window.getY(), kCheek, window.getHeight()})) << "left cheek";
+        EXPECT_FALSE(changedIn({kWidth - kCheek, window.getY(), kCheek, window.getHeight()})) << "right cheek";
+        host->close();
+    }
 }
