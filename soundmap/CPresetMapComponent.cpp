@@ -1,8 +1,9 @@
 #include "soundmap/CPresetMapComponent.h"
 
-#include "presets/FileSystemNames.h"
+#include "presets/CCPFileIO.h"
 #include "presets/ISoundMapSupport.h"
 #include "soundmap/IPresetSelector.h"
+#include "soundmap/MapBackgroundWriter.h"
 #include "soundmap/PresetMapBuilder.h"
 #include "soundmap/QuietBounds.h"
 
@@ -36,9 +37,23 @@ CPresetMapComponent::CPresetMapComponent(ISoundMapSupport& support)
     }
     attach(this, &support);
     setSize(PresetMapData::kMapSize, PresetMapData::kMapSize);
-    juce::File backgroundFile;
-    if (FileSystemNames::toFile(support.getMapBackgroundPath(true), backgroundFile))
-        background = juce::ImageFileFormat::loadFrom(backgroundFile);
+    loadBackground();
+}
+
+CPresetMapComponent::~CPresetMapComponent() = default;
+
+// A picture that does not decode (a write cut short, a full disk, a foreign file) would fail again
+// at every opening: it is deleted and drawn anew from the records, in the background, for the
+// next opening. The map shows the plane meanwhile.
+void CPresetMapComponent::loadBackground()
+{
+    background = PresetMapData::readBackgroundPng(mapSupport.getMapBackgroundPath(true));
+    if (background.isValid())
+        return;
+    const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(mapSupport.getFileContext()));
+    const std::string path = mapSupport.getMapBackgroundPath(false);
+    if (io->fileExists(path.c_str()) && io->deleteFile(path.c_str()) == 0)
+        backgroundWriter = std::make_unique<MapBackgroundWriter>(mapSupport, records);
 }
 
 void CPresetMapComponent::paint(juce::Graphics& g)
@@ -158,6 +173,9 @@ void CPresetMapComponent::runRebuildMenu()
     menu.addItem(kRebuildItemId, "Rebuild map...");
     if (showMenu(menu) != kRebuildItemId)
         return;
+    // a picture still being drawn is finished first, so that the rebuild's picture is the one that stays
+    if (backgroundWriter != nullptr)
+        backgroundWriter->finish();
     if (PresetMapBuilder::runRebuildFlow(mapSupport) == PresetMapBuilder::RebuildResult::declined)
         return;
     // closing the browser deletes this view: nothing of it is touched afterwards

@@ -15,6 +15,7 @@
 
 class IPresetSelector;
 class ISoundMapSupport;
+class MapBackgroundWriter;
 
 // The sound map: a square plane of 1024 x 1024 pixels at zoom 1 over the background picture, on
 // which every preset of the cache is a small clickable shape at its computed position. A click on
@@ -36,6 +37,7 @@ public:
     };
 
     explicit CPresetMapComponent(ISoundMapSupport& support);
+    ~CPresetMapComponent() override;
 
     void paint(juce::Graphics& g) override;
     void resized() override {}
@@ -64,6 +66,7 @@ public:
     std::function<int(juce::PopupMenu&)> showMenu;
 
 private:
+    void loadBackground();
     void runRebuildMenu();
     void morphPress(const juce::MouseEvent& event);
 
@@ -73,4 +76,6 @@ private:
     IPresetSelector* selector = nullptr;
     float zoom = 1.0f;
     std::vector<std::unique_ptr<PresetMapButton>> buttons;
+    // draws a picture in place of one that did not decode
+    std::unique_ptr<MapBackgroundWriter> backgroundWriter;
 };

@@ -8,7 +8,11 @@
 #include "soundmap/MapFeatureWeights.h"
 #include "soundmap/VeltaneFileOutputStream.h"
 
+#include <png.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -37,6 +41,17 @@ constexpr float kByteSpan = 215.0f;
 
 // The preset walk gives the instrument block seven times the instrument weight.
 constexpr float kInstrumentScale = 7.0f;
+
+constexpr int kRgbBytes = 3;
+
+// A picture is written into a file of this name beside the old one and then takes its place.
+// Instances of the plug-in, in this process or another, and the map builder may write at once,
+// so each write has a name of its own.
+std::string partFileName(const std::string& name)
+{
+    static std::atomic<int> serial {0};
+    return name + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".part";
+}
 
 // The optional '+' that the C library's number reading takes; a second sign is no number.
 bool skipPlus(std::string_view& text)
@@ -158,7 +173,7 @@ void PresetMapData::setCoordinates(ISoundMapSupport& support, const Points& poin
     writeCache(support.getPresetCachePath(), support.getFileContext());
 }
 
-juce::Image PresetMapData::renderBackground() const
+juce::Image PresetMapData::renderBackground(const std::function<bool()>& stopRequested) const
 {
     std::vector<float> light(static_cast<std::size_t>(kMapSize) * kMapSize * 3);
     for (std::size_t i = 0; i < light.size(); i += 3)
@@ -170,6 +185,8 @@ juce::Image PresetMapData::renderBackground() const
 
     for (const PresetMapRecord& r : records)
     {
+        if (stopRequested && stopRequested())
+            return {};
         const juce::Colour colour = PresetMapRecord::getTypeColour(r.type);
         const float red = colour.getFloatRed(), green = colour.getFloatGreen(), blue = colour.getFloatBlue();
         float* triple = light.data();
@@ -213,20 +230,56 @@ juce::Image PresetMapData::renderBackground() const
     return image;
 }
 
-void PresetMapData::saveBackgroundPng(ISoundMapSupport& support) const
+void PresetMapData::saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested) const
 {
-    const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getFileContext()));
-    const std::string path = support.getMapBackgroundPath(false);
-    io->deleteFile(path.c_str());
-    if (io->open(path.c_str(), "wb") != 0)
+    const juce::Image image = renderBackground(stopRequested);
+    if (!image.isValid())
         return;
-    const juce::Image image = renderBackground();
-    if (image.isValid())
+    const std::string path = support.getMapBackgroundPath(false);
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string partName = partFileName(name);
+    const std::string partPath = folder.empty() ? partName : folder + '/' + partName;
+
+    const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getFileContext()));
+    if (io->open(partPath.c_str(), "wb") != 0)
+        return;
+    VeltaneFileOutputStream stream(*io);
+    const bool written = juce::PNGImageFormat().writeImageToStream(image, stream);
+    // a write that failed on the way (a full disk) shows when the file is closed
+    if (io->close() != 0 || !written || io->renameEntry(folder.c_str(), partName.c_str(), name.c_str()) != 0)
+        io->deleteFile(partPath.c_str());
+}
+
+juce::Image PresetMapData::readBackgroundPng(const std::string& path)
+{
+    // libpng's simplified reading keeps its errors to itself: any fault of the file ends the read
+    // with a false answer
+    png_image png {};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0)
+        return {};
+    if (png.width != (png_uint_32)kMapSize || png.height != (png_uint_32)kMapSize)
     {
-        VeltaneFileOutputStream stream(*io);
-        juce::PNGImageFormat().writeImageToStream(image, stream);
+        png_image_free(&png);
+        return {};
     }
-    io->close();
+    png.format = PNG_FORMAT_RGB;
+    // a picture with transparency is laid over black
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(png), 0);
+    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0)
+        return {};
+
+    juce::Image image(juce::Image::RGB, kMapSize, kMapSize, false);
+    if (!image.isValid())
+        return {};
+    juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::writeOnly);
+    const png_byte* rgb = pixels.data();
+    for (int row = 0; row < kMapSize; ++row)
+        for (int column = 0; column < kMapSize; ++column, rgb += kRgbBytes)
+            bitmap.setPixelColour(column, row, juce::Colour(rgb[0], rgb[1], rgb[2]));
+    return image;
 }
 
 void PresetMapData::collectFeatures(ISoundMapSupport& support, FeatureTable& features,

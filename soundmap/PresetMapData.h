@@ -39,10 +39,16 @@ public:
     // Gives pair n to record n, in the order of the preset walk, and rewrites the cache.
     void setCoordinates(ISoundMapSupport& support, const Points& points);
 
-    // The clouds as a 1024 x 1024 RGB picture; a null image when it cannot be made.
-    juce::Image renderBackground() const;
-    // Renders the picture and writes it in place of the old one.
-    void saveBackgroundPng(ISoundMapSupport& support) const;
+    // The clouds as a 1024 x 1024 RGB picture; a null image when it cannot be made or when
+    // stopRequested answers true, which is asked before each record.
+    juce::Image renderBackground(const std::function<bool()>& stopRequested = {}) const;
+    // Renders the picture and writes it into a file of its own beside the old one, which it then
+    // replaces: the old picture stays whole until the new one is complete. Nothing is written
+    // when the rendering stops or fails.
+    void saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested = {}) const;
+    // The picture of the file when it is a PNG of 1024 x 1024 pixels that decodes without error;
+    // else a null image. A picture of another size is refused before its pixels are read.
+    static juce::Image readBackgroundPng(const std::string& path);
 
     // Loads every preset of the library in turn, under the process lock, and makes one record
     // and one feature vector of each, in the order of the preset walk. The sweep is left early,

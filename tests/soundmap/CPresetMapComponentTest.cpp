@@ -102,7 +102,7 @@ TEST_F(CPresetMapComponentTest, EveryRecordBecomesAButtonOverThePlane)
 
 TEST_F(CPresetMapComponentTest, ThePictureIsStretchedOverThePlane)
 {
-    juce::Image picture(juce::Image::RGB, 4, 4, true);
+    juce::Image picture(juce::Image::RGB, 1024, 1024, true);
     picture.clear(picture.getBounds(), juce::Colour(10, 20, 200));
     {
         juce::FileOutputStream out(juce::File(userData().string() + "/save/mapBackground.png"));
@@ -110,7 +110,8 @@ TEST_F(CPresetMapComponentTest, ThePictureIsStretchedOverThePlane)
     }
     CPresetMapComponent& view = makeMap({});
     ASSERT_TRUE(view.getBackground().isValid());
-    EXPECT_EQ(juce::Colour(10, 20, 200), view.createComponentSnapshot({900, 100, 4, 4}).getPixelAt(1, 1));
+    view.setZoom(2.0f);
+    EXPECT_EQ(juce::Colour(10, 20, 200), view.createComponentSnapshot({1900, 100, 4, 4}).getPixelAt(1, 1));
 }
 
 TEST_F(CPresetMapComponentTest, ZoomScalesPositionsButtonsAndThePlane)
