@@ -265,20 +265,18 @@ juce::Image PresetMapData::readBackgroundPng(const std::string& path)
         png_image_free(&png);
         return {};
     }
-    png.format = PNG_FORMAT_RGB;
-    // a picture with transparency is laid over black
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(png), 0);
-    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0)
-        return {};
-
-    juce::Image image(juce::Image::RGB, kMapSize, kMapSize, false);
-    if (!image.isValid())
-        return {};
+    // the pixels go straight into the image, in its own byte order; a picture with transparency
+    // is laid over the cleared image's black
+    juce::Image image(juce::Image::RGB, kMapSize, kMapSize, true);
     juce::Image::BitmapData bitmap(image, juce::Image::BitmapData::writeOnly);
-    const png_byte* rgb = pixels.data();
-    for (int row = 0; row < kMapSize; ++row)
-        for (int column = 0; column < kMapSize; ++column, rgb += kRgbBytes)
-            bitmap.setPixelColour(column, row, juce::Colour(rgb[0], rgb[1], rgb[2]));
+    if (bitmap.pixelStride != kRgbBytes)
+    {
+        png_image_free(&png);
+        return {};
+    }
+    png.format = juce::PixelRGB::indexR == 0 ? PNG_FORMAT_RGB : PNG_FORMAT_BGR;
+    if (png_image_finish_read(&png, nullptr, bitmap.data, bitmap.lineStride, nullptr) == 0)
+        return {};
     return image;
 }
 

@@ -1,7 +1,7 @@
 // Writes the starting corpus of every fuzz target, each input made by the system's own writers:
 //     vanthor-fuzz-seeds <folder>
 // makes one sub-folder per target (chunk, midi, parametres, bankfile, treecache, sysex,
-// presetcache, controlfiles, preferences, namefiles, controlmapnames).
+// presetcache, controlfiles, preferences, namefiles, controlmapnames, mapbackground).
 
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/presets/SysexDumpWriter.h"
@@ -19,11 +19,14 @@
 #include "presets/SysexDumpReader.h"
 #include "soundmap/PresetMapData.h"
 
+#include <png.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -187,6 +190,59 @@ void presetCacheSeeds()
     seed("presetcache", "two", readFile(fuzz::userData().getChildFile("save/presetCache.dat")));
 }
 
+// A picture of the map's size in one of the layouts a PNG can have, drawn as smooth ramps.
+std::string mapSizedPng(png_uint_32 format)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = PresetMapData::kMapSize;
+    image.height = PresetMapData::kMapSize;
+    image.format = format;
+    image.colormap_entries = (format & PNG_FORMAT_FLAG_COLORMAP) != 0 ? 256 : 0;
+    const std::size_t rowBytes = PNG_IMAGE_ROW_STRIDE(image) * PNG_IMAGE_PIXEL_COMPONENT_SIZE(format);
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    for (std::size_t row = 0; row < image.height; ++row)
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            pixels[row * rowBytes + i] = static_cast<png_byte>((row / 4 + i / 8) & 0xFF);
+    std::vector<png_byte> colourMap(PNG_IMAGE_COLORMAP_SIZE(image));
+    for (std::size_t i = 0; i < colourMap.size(); ++i)
+        colourMap[i] = static_cast<png_byte>(i * 7);
+    png_alloc_size_t size = 0;
+    if (png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, colourMap.data()) == 0)
+        return {};
+    std::string bytes(size, '\0');
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, colourMap.data()) == 0)
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+void mapBackgroundSeeds()
+{
+    PresetMapData map;
+    PresetMapRecord record;
+    record.type = 1;
+    record.x = 200.0f;
+    record.y = 300.0f;
+    map.add(record);
+    record.type = 7;
+    record.x = 800.0f;
+    map.add(record);
+    auto* plugin = static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(fuzz::host().getEffect()));
+    fuzz::userData().getChildFile("save").createDirectory();
+    map.saveBackgroundPng(*plugin);
+    // the first byte asks the target to make the checksums right
+    seed("mapbackground", "map", '\1' + readFile(juce::File(plugin->getMapBackgroundPath(true))));
+
+    const std::pair<const char*, png_uint_32> layouts[] = {
+        {"grey", PNG_FORMAT_GRAY},           {"grey-alpha", PNG_FORMAT_GA},
+        {"rgba", PNG_FORMAT_RGBA},           {"linear-16-bit", PNG_FORMAT_LINEAR_RGB},
+        {"palette", PNG_FORMAT_RGB_COLORMAP},
+    };
+    for (const auto& [name, format] : layouts)
+        seed("mapbackground", name, '\1' + mapSizedPng(format));
+}
+
 void controlSeeds()
 {
     const juce::File folder = fuzz::userData().getChildFile("control");
@@ -262,6 +318,7 @@ int main(int argc, char** argv)
     librarySeeds();
     sysexSeeds();
     presetCacheSeeds();
+    mapBackgroundSeeds();
     fuzz::host().close();
     fuzz::scratch().deleteRecursively();
     return 0;
