@@ -206,6 +206,7 @@ public:
     float getParameterValue(int index, const ProgramRecord* record) override;
     void setParameterValue(int index, ProgramRecord* record, float value) override;
     int nextPresetId(int id) override;
+    int getCurrentPresetId() override;
     void loadPreset(int id) override;
     std::string getPresetName(int id) override;
     std::string getBankName(int id) override;

@@ -844,6 +844,11 @@ int VanthorV::nextPresetId(int id)
     return encodePresetId(bank + 1, 0, 0);
 }
 
+int VanthorV::getCurrentPresetId()
+{
+    return encodePresetId(bankIndex, subBankIndex, presetIndex);
+}
+
 void VanthorV::loadPreset(int id)
 {
     int bank = 0;

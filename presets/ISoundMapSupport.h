@@ -37,6 +37,8 @@ public:
 
     // Presets by id: (bank + 1) x 1000000 + (sub-bank + 1) x 1000 + (preset + 1); -1 is none.
     virtual int nextPresetId(int id) = 0;
+    // The preset the instance has selected, whether its sound was edited since or not.
+    virtual int getCurrentPresetId() = 0;
     virtual void loadPreset(int id) = 0;
     virtual std::string getPresetName(int id) = 0;
     virtual std::string getBankName(int id) = 0;

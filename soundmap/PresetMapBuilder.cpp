@@ -43,8 +43,13 @@ PresetMapBuilder::RebuildResult PresetMapBuilder::runRebuildFlow(ISoundMapSuppor
 {
     if (!FileDialogs::get().confirmOkCancel(kConfirmTitle, kConfirmText))
         return RebuildResult::declined;
-    PresetMapBuilder builder(support);
-    if (!builder.runBuilder())
+    bool finished = false;
+    {
+        // the progress window goes with the builder, before the message shows
+        PresetMapBuilder builder(support);
+        finished = builder.runBuilder();
+    }
+    if (!finished)
         return RebuildResult::cancelled;
     FileDialogs::get().showMessage(kCompleteTitle, kCompleteText);
     return RebuildResult::finished;

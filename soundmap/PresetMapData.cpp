@@ -286,6 +286,12 @@ void PresetMapData::collectFeatures(ISoundMapSupport& support, FeatureTable& fea
     const ProcessLockScope lock(support);
     records.clear();
     features.clear();
+    // Every preset is loaded in turn: the preset that was selected and the sound that played,
+    // with its unsaved edits, are put back when the sweep ends, before the lock goes.
+    const int startPreset = support.getCurrentPresetId();
+    ProgramRecord startSound;
+    support.getCurrentPresetData(&startSound);
+    bool swept = false;
 
     const float instrumentWeight = kInstrumentScale * MapFeatureWeights::get("Inst");
     const float matrixWeight = MapFeatureWeights::get("Matx");
@@ -295,8 +301,9 @@ void PresetMapData::collectFeatures(ISoundMapSupport& support, FeatureTable& fea
     for (int id = support.nextPresetId(-1); id >= 0; id = support.nextPresetId(id))
     {
         if (stopRequested && stopRequested())
-            return;
+            break;
         support.loadPreset(id);
+        swept = true;
         const int type = support.getPresetCategory(id);
 
         std::vector<float> vector(PresetMapRecord::kTypeCount, 0.0f);
@@ -320,4 +327,9 @@ void PresetMapData::collectFeatures(ISoundMapSupport& support, FeatureTable& fea
         record.setBank(support.getBankName(id));
         records.push_back(record);
     }
+    if (!swept)
+        return;
+    if (startPreset >= 0)
+        support.loadPreset(startPreset);
+    support.setCurrentPresetData(&startSound);
 }

@@ -52,7 +52,8 @@ public:
 
     // Loads every preset of the library in turn, under the process lock, and makes one record
     // and one feature vector of each, in the order of the preset walk. The sweep is left early,
-    // between two presets, once stopRequested answers true.
+    // between two presets, once stopRequested answers true. The selected preset and the current
+    // program record are the same afterwards as before.
     void collectFeatures(ISoundMapSupport& support, FeatureTable& features,
                          const std::function<bool()>& stopRequested = {});
 

@@ -339,7 +339,7 @@ TEST_F(CPresetMapComponentTest, TheRightButtonOffersTheRebuildAndClosesTheBrowse
         EXPECT_EQ(c.questions, dialogs.questions.size());
         EXPECT_EQ(c.closes, selector.closeCount);
         EXPECT_EQ(0, support->getProcessLock()->load());
-        EXPECT_TRUE(support->lockWhileApplying.empty()); // no morph on the right button
+        EXPECT_FALSE(view.isArrowShown()); // no morph on the right button
     }
 }
 

@@ -72,6 +72,7 @@ public:
         const int next = id < 0 ? 0 : id - kFirstId + 1;
         return next < (int)presets.size() ? kFirstId + next : -1;
     }
+    int getCurrentPresetId() override { return loadedId; }
     void loadPreset(int id) override
     {
         lockWhileLoading.push_back(getProcessLock()->load());

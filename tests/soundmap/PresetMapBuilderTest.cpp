@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -96,10 +98,49 @@ TEST_F(PresetMapBuilderTest, FeaturesAreTheInstrumentBlockThenTheWeightedParamet
     EXPECT_FLOAT_EQ(7.0f * 18.0f * 0.25f, features[0][12 + 17]);
     EXPECT_FLOAT_EQ(7.0f * 6.0f * 0.9f, features[1][12 + 0]);
 
-    // every preset was loaded under the process lock, which is down again; the last stays loaded
+    // every preset was loaded under the process lock, which is down again
     EXPECT_EQ((std::vector<int> {1, 1, 1}), support.lockWhileLoading);
     EXPECT_EQ(0, support.getProcessLock()->load());
-    EXPECT_EQ(1001003, support.loadedId);
+}
+
+// The sweep loads every preset; the preset selected before it and the sound that played, edited
+// since its load, come back when it ends, however it ends, before the lock goes.
+TEST_F(PresetMapBuilderTest, TheSweepPutsBackTheSelectedPresetAndItsEditedSound)
+{
+    struct Case
+    {
+        const char* label;
+        int stopAtLoad; // 0: never
+        std::vector<int> loads;
+    };
+    const Case cases[] = {
+        {"the whole library", 0, {1001001, 1001002, 1001003, 1001002}},
+        {"stopped after the first preset", 1001001, {1001001, 1001002}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        FakeMapSupport support(settings(), smallLibrary());
+        support.loadPreset(1001002);
+        support.setParameterValue(17, nullptr, 0.9f);
+        support.setParameterValue(156, nullptr, 1.0f);
+        ProgramRecord edited;
+        support.getCurrentPresetData(&edited);
+        support.loadedIds.clear();
+        support.lockWhileApplying.clear();
+
+        PresetMapData data;
+        PresetMapData::FeatureTable features;
+        bool stop = false;
+        support.onLoad = [&](int id) { stop = stop || id == c.stopAtLoad; };
+        data.collectFeatures(support, features, [&] { return stop; });
+
+        EXPECT_EQ(c.loads, support.loadedIds);
+        EXPECT_EQ(1001002, support.getCurrentPresetId());
+        EXPECT_EQ(0, std::memcmp(edited.data(), support.currentRecord().data(), ProgramRecord::kSize));
+        EXPECT_EQ(std::vector<int> {1}, support.lockWhileApplying);
+        EXPECT_EQ(0, support.getProcessLock()->load());
+    }
 }
 
 TEST_F(PresetMapBuilderTest, WeightsScaleTheirBlocksAndTheAttributesWeightNothing)
@@ -229,6 +270,9 @@ TEST_F(PresetMapBuilderTest, AcceptedRebuildRunsBehindTheProgressWindowAndSaysSo
     FakeMapSupport support(settings(), {{"One", "B", 1, {}}, {"Two", "B", 2, {}}});
     EXPECT_EQ(PresetMapBuilder::RebuildResult::finished, PresetMapBuilder::runRebuildFlow(support));
     EXPECT_EQ(std::vector<std::string> {kCompletion}, dialogs.messages);
+    // the progress window is gone when the message shows
+    const auto& desktop = dialogs.desktopAtMessages.at(0);
+    EXPECT_EQ(desktop.end(), std::find(desktop.begin(), desktop.end(), "busy..."));
     EXPECT_EQ(2u, readCache().getRecords().size());
     EXPECT_TRUE(exists("save/mapBackground.png"));
     EXPECT_EQ(0, support.getProcessLock()->load());
