@@ -26,8 +26,8 @@ constexpr int kColumnWidth = 128;
 constexpr int kSliderY = 158;
 constexpr int kSliderHeight = 24;
 constexpr int kZoomButtonY = 182;
-constexpr int kZoomButtonStep = 32;
-constexpr int kZoomButtonWidth = 34;
+// The four zoom buttons fill the column side by side, the last one ending at the panel's edge.
+constexpr int kZoomButtonWidth = kColumnWidth / 4;
 constexpr int kZoomButtonHeight = 23;
 constexpr int kSelectorY = 205;
 constexpr int kValueBoxWidth = 32;
@@ -132,7 +132,7 @@ void CPresetBrowser::resized()
     navigator->setBounds(kViewSize, kBarHeight, kColumnWidth, kColumnWidth);
     zoomSlider->setBounds(kViewSize, kSliderY, kColumnWidth, kSliderHeight);
     for (std::size_t i = 0; i < zoomButtons.size(); ++i)
-        zoomButtons[i]->setBounds(kViewSize + kZoomButtonStep * (int)i, kZoomButtonY, kZoomButtonWidth, kZoomButtonHeight);
+        zoomButtons[i]->setBounds(kViewSize + kZoomButtonWidth * (int)i, kZoomButtonY, kZoomButtonWidth, kZoomButtonHeight);
     selector->setBounds(kViewSize, kSelectorY, CInstSelectorComponent::kWidth, CInstSelectorComponent::kHeight);
 }
 

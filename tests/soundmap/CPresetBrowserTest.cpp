@@ -1,3 +1,4 @@
+#include "tests/gui/support/HeadlessFrame.h"
 #include "tests/presets/ScratchFolderTest.h"
 #include "tests/soundmap/FakeMapSupport.h"
 #include "tests/soundmap/ScriptedDialogs.h"
@@ -291,6 +292,39 @@ TEST_F(CPresetBrowserTest, BarSendsStoreActionsWithShift)
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     EXPECT_EQ((std::vector<std::string> {"FW", "fe"}), recorder.actions);
     bar.removeActionListener(&recorder);
+}
+
+// The right column (navigator, zoom slider with its value box, the four zoom buttons, the
+// instrument filter) lies whole inside the Sound MAP window.
+TEST_F(CPresetBrowserTest, TheRightColumnLiesInsideTheWindow)
+{
+    browser.reset();
+    CPresetBrowserWindow window(*support);
+    CPresetBrowser& panel = window.getBrowser();
+    SliderExt& slider = panel.getZoomSlider();
+    juce::Component* valueBox = nullptr;
+    for (juce::Component* child : slider.getChildren())
+        if (dynamic_cast<juce::Label*>(child) != nullptr)
+            valueBox = child;
+    ASSERT_NE(nullptr, valueBox);
+    const std::pair<const char*, juce::Component*> column[] = {
+        {"navigator", &panel.getNavigator()},       {"zoom slider", &slider},
+        {"zoom value box", valueBox},               {"zoom out", &panel.getZoomButton(0)},
+        {"zoom in", &panel.getZoomButton(1)},       {"zoom actual", &panel.getZoomButton(2)},
+        {"zoom fit", &panel.getZoomButton(3)},      {"instrument filter", &panel.getSelector()},
+    };
+    const juce::Rectangle<int> inside = window.getLocalBounds();
+    EXPECT_EQ(640, inside.getWidth());
+    for (const auto& [name, child] : column)
+    {
+        const juce::Rectangle<int> area = window.getLocalArea(child, child->getLocalBounds());
+        EXPECT_TRUE(inside.contains(area)) << name << " at " << area.toString();
+        EXPECT_GE(area.getX(), CPresetBrowser::kViewSize) << name;
+    }
+    // the zoom buttons sit side by side without overlapping
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(panel.getZoomButton(i - 1).getRight(), panel.getZoomButton(i).getX()) << i;
+    writeTestPicture(window.createComponentSnapshot(inside), "sound-map-window");
 }
 
 TEST_F(CPresetBrowserTest, WindowHidesOnCloseAndGoesCleanly)
