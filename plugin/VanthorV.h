@@ -165,7 +165,8 @@ public:
     void copySubBankName(char* buffer, int subBank, int bank);
     void copyPresetName(char* buffer, int preset, int bank, int subBank);
     void setCurrentNames(const char* bank, const char* subBank, const char* preset);
-    void getCurrentNames(char* bank, char* subBank, char* preset);
+    // The whole current names, as a save gives them to the entries.
+    void getCurrentNames(std::string& bank, std::string& subBank, std::string& preset);
     bool isBankWritable(int bank);
     void addPresetTreeListener(PresetTreeListener* listener);
     void removePresetTreeListener(PresetTreeListener* listener);

@@ -375,19 +375,28 @@ int VanthorV::saveCurrentPreset()
         locateTarget();
     }
 
+    // Each level takes its name; one that a sibling holds already becomes unique, and the entry is
+    // found again under the name it took.
+    std::string name;
     if (!inAll)
     {
-        database->renameBank(loadedBankName, bankIndex);
-        std::memcpy(bankName, loadedBankName, kNameSize);
+        name = loadedBankName;
+        database->renameBank(name, bankIndex);
+        copyName(loadedBankName, name);
+        copyName(bankName, name);
         findCurrentBankByName(bankName);
         locateTarget();
     }
-    database->renameSubBank(loadedSubBankName, targetBank, targetSubBank);
-    std::memcpy(subBankName, loadedSubBankName, kNameSize);
+    name = loadedSubBankName;
+    database->renameSubBank(name, targetBank, targetSubBank);
+    copyName(loadedSubBankName, name);
+    copyName(subBankName, name);
     findCurrentSubBankByName(subBankName);
     locateTarget();
-    database->renamePreset(loadedPresetName, targetBank, targetSubBank, targetPreset);
-    std::memcpy(presetName, loadedPresetName, kNameSize);
+    name = loadedPresetName;
+    database->renamePreset(name, targetBank, targetSubBank, targetPreset);
+    copyName(loadedPresetName, name);
+    copyName(presetName, name);
     findCurrentPresetByName(presetName);
     locateTarget();
 
@@ -678,17 +687,12 @@ void VanthorV::setCurrentNames(const char* bank, const char* subBank, const char
     copyName(presetName, makeEntryName(preset));
 }
 
-void VanthorV::getCurrentNames(char* bank, char* subBank, char* preset)
+void VanthorV::getCurrentNames(std::string& bank, std::string& subBank, std::string& preset)
 {
     const os::ScopedLock lock(PresetDatabase::getLock());
-    const char* names[] = {bankName, subBankName, presetName};
-    char* buffers[] = {bank, subBank, preset};
-    for (int i = 0; i < 3; ++i)
-    {
-        const std::size_t length = strnlen(names[i], 31);
-        std::memcpy(buffers[i], names[i], length);
-        buffers[i][length] = 0;
-    }
+    bank = bankName;
+    subBank = subBankName;
+    preset = presetName;
 }
 
 bool VanthorV::isBankWritable(int bank)

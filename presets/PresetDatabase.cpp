@@ -70,6 +70,15 @@ std::string countText(int count)
     return count < 0 ? "-" + digits : digits;
 }
 
+// The name an entry takes when renamed to requested: its own name stays as it is, even where a
+// sibling has the same one (an older library may hold such twins); any other name is made unique
+// among the siblings, the entry itself not counted.
+std::string uniqueRename(const std::string& requested, const std::string& own,
+                         const std::function<bool(const std::string&)>& siblingHas)
+{
+    return requested == own ? own : uniqueEntryName(requested, siblingHas);
+}
+
 // Factory banks first, then by name in unsigned byte order.
 bool compareBanks(const CBank* a, const CBank* b)
 {
@@ -379,12 +388,18 @@ int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank)
     return 0;
 }
 
-int PresetDatabase::renameBank(const std::string& name, int bank)
+int PresetDatabase::renameBank(std::string& name, int bank)
 {
     const os::ScopedLock guard(getLock());
     CBank* bankNode = findRealBank(bank);
     if (bankNode == nullptr)
         return -1;
+    name = uniqueRename(name, bankNode->getName(), [this, bankNode](const std::string& candidate) {
+        return std::any_of(banks.begin(), banks.end(),
+                           [&](const CBank* other) { return other != bankNode && other->getName() == candidate; });
+    });
+    if (name == bankNode->getName())
+        return 0;
     bankNode->setName(name);
     writeBankNameFile(name, bankNode->getFolderIndex());
     sortBanks();
@@ -392,13 +407,21 @@ int PresetDatabase::renameBank(const std::string& name, int bank)
     return 0;
 }
 
-int PresetDatabase::renameSubBank(const std::string& name, int bank, int subBank)
+int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
 {
     const os::ScopedLock guard(getLock());
     CBank* bankNode = findRealBank(bank);
     CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
     if (sub == nullptr)
         return -1;
+    name = uniqueRename(name, sub->getName(), [bankNode, sub](const std::string& candidate) {
+        for (int i = 0; i < bankNode->getNumSubBanks(); ++i)
+            if (bankNode->getSubBank(i) != sub && bankNode->getSubBank(i)->getName() == candidate)
+                return true;
+        return false;
+    });
+    if (name == sub->getName())
+        return 0;
     sub->setName(name);
     writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber());
     bankNode->renumberSubBankFolders(bankFolderPath(bankNode->getFolderIndex()));
@@ -406,7 +429,7 @@ int PresetDatabase::renameSubBank(const std::string& name, int bank, int subBank
     return 0;
 }
 
-int PresetDatabase::renamePreset(const std::string& name, int bank, int subBank, int preset)
+int PresetDatabase::renamePreset(std::string& name, int bank, int subBank, int preset)
 {
     const os::ScopedLock guard(getLock());
     CBank* bankNode = findRealBank(bank);
@@ -414,6 +437,14 @@ int PresetDatabase::renamePreset(const std::string& name, int bank, int subBank,
     CPreset* entry = sub != nullptr ? sub->getPreset(preset) : nullptr;
     if (entry == nullptr)
         return -1;
+    name = uniqueRename(name, entry->getName(), [sub, entry](const std::string& candidate) {
+        for (int i = 0; i < sub->getNumPresets(); ++i)
+            if (sub->getPreset(i) != entry && sub->getPreset(i)->getName() == candidate)
+                return true;
+        return false;
+    });
+    if (name == entry->getName())
+        return 0;
     entry->setName(name);
     writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(), entry->getFolderNumber());
     sub->renumberPresetFolders(bankFolderPath(bankNode->getFolderIndex()), sub->getFolderNumber());

@@ -69,13 +69,14 @@ public:
 
     // Changes: 0, or -1 when an index addresses nothing. The names are made unique among their
     // siblings ("Name", "Name0", "Name1", ...; an empty name becomes "Default0", "Default1", ...)
-    // and the names finally used are written back.
+    // and the names finally used are written back. Renaming an entry to the name it has changes
+    // nothing.
     int createBank(std::string& bankName, std::string& subBankName, std::string& presetName);
     int createSubBank(std::string& subBankName, std::string& presetName, int bank);
     int createPreset(std::string& presetName, int bank, int subBank);
-    int renameBank(const std::string& name, int bank);
-    int renameSubBank(const std::string& name, int bank, int subBank);
-    int renamePreset(const std::string& name, int bank, int subBank, int preset);
+    int renameBank(std::string& name, int bank);
+    int renameSubBank(std::string& name, int bank, int subBank);
+    int renamePreset(std::string& name, int bank, int subBank, int preset);
     int deleteBank(int bank);
     int deleteSubBank(int bank, int subBank);
     int deletePreset(int bank, int subBank, int preset);

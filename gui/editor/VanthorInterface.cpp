@@ -281,11 +281,7 @@ void VanthorInterface::setCurrentNames(const char* bank, const char* subBank, co
 
 void VanthorInterface::getCurrentNames(std::string& bank, std::string& subBank, std::string& preset)
 {
-    char names[3][VanthorV::kNameSize] = {};
-    instance->getCurrentNames(names[0], names[1], names[2]);
-    bank = names[0];
-    subBank = names[1];
-    preset = names[2];
+    instance->getCurrentNames(bank, subBank, preset);
 }
 
 std::string VanthorInterface::getBankName(int bank)

@@ -56,8 +56,8 @@ public:
     // The classic program selector's number n = bank digit x 10 + program digit.
     void programChanged(int n) override;
 
-    // The preset library as the toolbar sees it. Names are whole texts (library names may be
-    // 255 bytes long).
+    // The preset library as the toolbar sees it. Names are whole texts, never cut to the length a
+    // name field accepts for typing.
     void addPresetTreeListener(PresetTreeListener* listener);
     void removePresetTreeListener(PresetTreeListener* listener);
     int takeMidiActivity();

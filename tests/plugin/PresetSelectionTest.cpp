@@ -157,10 +157,9 @@ TEST_F(PresetSelectionTest, NamesFromOutsideBecomeValidEntryNames)
               plugin().getPresetNameAt(bank, plugin().getCurrentSubBankIndex(), plugin().getCurrentPresetIndex()));
     EXPECT_EQ("Pads_FACTORY/a_b/" + std::string(kMaxEntryNameLength, 'n'), recordPath());
 
-    char names[3][32];
-    std::memset(names, 'x', sizeof names);
+    std::string names[3];
     plugin().getCurrentNames(names[0], names[1], names[2]);
-    EXPECT_EQ(std::string(31, 'n'), names[2]);
+    EXPECT_EQ(std::string(kMaxEntryNameLength, 'n'), names[2]);
 }
 
 // Two presets of one name (left so by another installation): the save writes the one selected,

@@ -7,6 +7,7 @@
 #include "presets/EntryName.h"
 #include "presets/PresetDatabase.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -261,7 +262,8 @@ TEST_F(PresetDatabaseTest, RenamingABankRewritesItsNameFileAndKeepsTheFactoryMar
         plant(0, {c.nameFile, {{"Pads", {"A"}}}});
         open();
 
-        ASSERT_EQ(0, database->renameBank("Strings", 0));
+        std::string name = "Strings";
+        ASSERT_EQ(0, database->renameBank(name, 0));
         EXPECT_EQ(c.expectedFile, readFile("save/P0/NomPreset"));
 
         database.reset();
@@ -270,6 +272,83 @@ TEST_F(PresetDatabaseTest, RenamingABankRewritesItsNameFileAndKeepsTheFactoryMar
         EXPECT_EQ(c.writable, database->isBankWritable(0));
         database.reset();
     }
+}
+
+// Each level holds Old, Taken, Taken0 and a name of the greatest length; Old is renamed. A
+// sibling's name is never taken over; the entry's own name, even beside a twin, changes nothing.
+TEST_F(PresetDatabaseTest, RenamesKeepSiblingNamesUnique)
+{
+    const std::string longest(kMaxEntryNameLength, 'L');
+    const std::vector<std::string> siblings = {"Old", "Taken", "Taken0", longest};
+    struct Level
+    {
+        const char* label;
+        std::function<int(PresetDatabase&, std::string&)> rename;
+        std::function<std::vector<std::string>(PresetDatabase&)> names;
+        std::function<std::string(int position)> nameFile;
+    };
+    const Level levels[] = {
+        {"bank", [](PresetDatabase& d, std::string& n) { return d.renameBank(n, 0); },
+         [](PresetDatabase& d) {
+             std::vector<std::string> names;
+             for (int b = 0; b < d.getNumBanks(); ++b)
+                 names.push_back(d.getBankName(b));
+             return names;
+         },
+         [](int position) { return "save/P" + std::to_string(position) + "/NomPreset"; }},
+        {"sub-bank", [](PresetDatabase& d, std::string& n) { return d.renameSubBank(n, 0, 0); },
+         [](PresetDatabase& d) {
+             std::vector<std::string> names;
+             for (int s = 0; s < d.getNumSubBanks(0); ++s)
+                 names.push_back(d.getSubBankName(0, s));
+             return names;
+         },
+         [](int position) { return "save/P0/B" + std::to_string(position) + "/NomBanque"; }},
+        {"preset", [](PresetDatabase& d, std::string& n) { return d.renamePreset(n, 0, 0, 0); },
+         [](PresetDatabase& d) {
+             std::vector<std::string> names;
+             for (int p = 0; p < d.getNumPresets(0, 0); ++p)
+                 names.push_back(d.getPresetName(0, 0, p));
+             return names;
+         },
+         [](int position) { return "save/P0/B0/I" + std::to_string(position) + "/NomInstrument"; }},
+    };
+    struct Case
+    {
+        const char* label;
+        std::string requested;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"free name", "New", "New"},
+        {"a sibling's name", "Taken", "Taken1"},
+        {"a sibling's name of the greatest length", longest, longest.substr(0, kMaxEntryNameLength - 1) + "0"},
+        {"its own name", "Old", "Old"},
+    };
+    for (const Level& level : levels)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(level.label) + ", " + c.label);
+            std::filesystem::remove_all(userData() / "save");
+            plant(0, {"Old", {{"Old", siblings}, {"Taken", {"A"}}, {"Taken0", {"A"}}, {longest, {"A"}}}});
+            for (int b = 1; b < 4; ++b)
+                plant(b, {siblings[(std::size_t)b], {{"S", {"A"}}}});
+            open();
+
+            std::string name = c.requested;
+            ASSERT_EQ(0, level.rename(*database, name));
+            EXPECT_EQ(c.expected, name);
+            std::vector<std::string> names = level.names(*database);
+            const auto renamed = std::find(names.begin(), names.end(), c.expected);
+            ASSERT_NE(names.end(), renamed);
+            // A rewritten name file ends with a NUL; the planted ones do not.
+            const std::string expectedFile = c.expected == "Old" ? "Old" : c.expected + '\0';
+            EXPECT_EQ(expectedFile, readFile(level.nameFile((int)(renamed - names.begin()))));
+            names.erase(renamed);
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ((std::vector<std::string> {longest, "Taken", "Taken0"}), names);
+            database.reset();
+        }
 }
 
 TEST_F(PresetDatabaseTest, NewPresetsTakeTheFirstFreeName)
@@ -428,7 +507,8 @@ TEST_F(PresetDatabaseTest, GapsBlanksAndAMissingProductFolder)
     EXPECT_FALSE(exists("Vanthor-V2"));
     EXPECT_EQ(0, database->countRunningInstances());
     EXPECT_EQ(1, database->getInstanceNumber());
-    ASSERT_EQ(0, database->renameBank("Lead", 0));
+    std::string name = "Leads";
+    ASSERT_EQ(0, database->renameBank(name, 0));
     EXPECT_FALSE(exists("modified1"));
     EXPECT_FALSE(exists("modified2"));
 
@@ -479,11 +559,11 @@ TEST_F(PresetDatabaseTest, ListenersHearEachChangeOnceInRegistrationOrder)
     };
     const std::vector<Case> cases = {
         {"create preset", [](PresetDatabase& d) { std::string n = "X"; return d.createPreset(n, 0, 0); }, {"presets"}},
-        {"rename preset", [](PresetDatabase& d) { return d.renamePreset("Y", 0, 0, 0); }, {"presets"}},
+        {"rename preset", [](PresetDatabase& d) { std::string n = "Y"; return d.renamePreset(n, 0, 0, 0); }, {"presets"}},
         {"delete preset", [](PresetDatabase& d) { return d.deletePreset(0, 0, 0); }, {"presets"}},
-        {"rename sub-bank", [](PresetDatabase& d) { return d.renameSubBank("Q", 0, 0); }, {"subBanks"}},
+        {"rename sub-bank", [](PresetDatabase& d) { std::string n = "Q"; return d.renameSubBank(n, 0, 0); }, {"subBanks"}},
         {"delete sub-bank", [](PresetDatabase& d) { return d.deleteSubBank(0, 0); }, {"subBanks"}},
-        {"rename bank", [](PresetDatabase& d) { return d.renameBank("R", 0); }, {"banks"}},
+        {"rename bank", [](PresetDatabase& d) { std::string n = "R"; return d.renameBank(n, 0); }, {"banks"}},
         {"delete bank", [](PresetDatabase& d) { return d.deleteBank(0); }, {"banks"}},
         {"create sub-bank",
          [](PresetDatabase& d) {

@@ -3,6 +3,7 @@
 #include "gui/editor/VanthorBar.h"
 #include "gui/framework/BitmapCache.h"
 #include "plugin/ControlManager.h"
+#include "presets/EntryName.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COnOffButton.h"
 #include "platform/vstgui/COptionMenu.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,75 @@ TEST_F(VanthorBarTest, RenamesFollowTheNameRules)
     EXPECT_EQ(VanthorBar::kNameValid, VanthorBar::isValidName(std::string(31, 'Z')));
     EXPECT_EQ(VanthorBar::kNameValid, VanthorBar::isValidName("a&()+-._9"));
     EXPECT_EQ(VanthorBar::kNameInvalidCharacters, VanthorBar::isValidName("a/b"));
+}
+
+// Names of the greatest length beside names alike in their first 31 bytes: a bank, and a
+// sub-bank of the bank, named by those 31 bytes alone. Renaming a preset leaves its bank and
+// sub-bank whole, and after the host reloads the project, Save writes into the bank that was
+// loaded.
+TEST_F(VanthorBarTest, RenamingAPresetLeavesLongBankAndSubBankNamesWhole)
+{
+    bar.reset();
+    bridges.reset();
+    instance.reset();
+    const std::string stem(31, 'w');
+    const std::string longBank = stem + "_Strings_A";
+    const std::string longSubBank = stem + "_Ensemble1";
+    ASSERT_EQ(kMaxEntryNameLength, longBank.size());
+    ASSERT_EQ(kMaxEntryNameLength, longSubBank.size());
+    files.writeBank(3, longBank);
+    files.writeSubBank(3, 0, longSubBank);
+    files.writePreset(3, 0, 0, "Violin", "");
+    files.writeSubBank(3, 1, stem);
+    files.writePreset(3, 1, 0, "Viola", "");
+    files.writeBank(4, stem);
+    files.writeSubBank(4, 0, "Solo");
+    files.writePreset(4, 0, 0, "Cello", "");
+    instance.emplace();
+    bridges.emplace(instance->plugin());
+    bar.emplace(CRect {0, 0, 1010, 27}, &headless.frame(), BitmapCache::getBitmap(128), &bridges->bridge, &bridges->gui);
+    VanthorInterface& bridge = bridges->bridge;
+    const auto bankNamed = [&](const std::string& name) {
+        for (int bank = 0; bank < bridge.getBankCount(); ++bank)
+            if (bridge.getBankName(bank) == name)
+                return bank;
+        return -1;
+    };
+    const auto fieldText = [&](long tag) { return static_cast<CTextEdit*>(bar->getControl(tag))->getText(); };
+
+    select(bankNamed(longBank), 0, 0);
+    ASSERT_EQ(longSubBank, fieldText(5002));
+    type(5003, "Violin2");
+    bar->idle();
+
+    const int bank = bankNamed(longBank);
+    ASSERT_NE(-1, bank);
+    EXPECT_NE(-1, bankNamed(stem));
+    Entries banks;
+    for (int b = 0; b < bridge.getBankCount(); ++b)
+        banks.push_back(bridge.getBankName(b));
+    EXPECT_EQ(banks.size(), std::set<std::string>(banks.begin(), banks.end()).size()) << "bank names unique";
+    EXPECT_EQ((Entries {longSubBank, stem}), (Entries {bridge.getSubBankName(bank, 0), bridge.getSubBankName(bank, 1)}));
+    EXPECT_EQ("Violin2", bridge.getPresetName(bank, 0, 0));
+    EXPECT_EQ((Entries {longBank, longSubBank, "Violin2"}), (Entries {fieldText(5001), fieldText(5002), fieldText(5003)}));
+    EXPECT_EQ(longBank, files.bankFolder(bank).getChildFile("NomPreset").loadFileAsString().toStdString().c_str());
+
+    // The project keeps the sound and the names; the user wanders off; the host reloads it.
+    constexpr int kCutoff = 17;
+    bridge.setParameter(kCutoff, 0.125f);
+    void* data = nullptr;
+    const intptr_t size = instance->host.dispatch(vst::effGetChunk, 0, 0, &data);
+    const std::string project(static_cast<const char*>(data), (std::size_t)size);
+    select(bankNamed(stem), 0, 0);
+    instance->host.dispatch(vst::effSetChunk, 0, (intptr_t)project.size(), const_cast<char*>(project.data()));
+    bar->getControl(5000)->setValue(1.0f);
+    bar->valueChanged(bar->getControl(5000));
+
+    select(bankNamed(longBank), 0, 0);
+    EXPECT_EQ("Violin2", bridge.getPresetName(bridge.getCurrentBank(), 0, 0));
+    EXPECT_EQ(0.125f, bridge.getParameter(kCutoff)) << "saved into the bank that was loaded";
+    select(bankNamed(stem), 0, 0);
+    EXPECT_NE(0.125f, bridge.getParameter(kCutoff)) << "the other bank untouched";
 }
 
 TEST_F(VanthorBarTest, FixedMenusSetTheirParametersAndFollowThem)
