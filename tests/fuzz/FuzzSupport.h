@@ -49,6 +49,21 @@ private:
 // frame offset, the other three bytes are the message.
 constexpr std::uint8_t kBlockEnd = 0xFF;
 
+// Input of the library target: operations one after another, each a byte that picks it (modulo
+// the count) and its arguments. A level or part is one byte (0 bank, 1 sub-bank, 2 preset), a name
+// a byte of length and its bytes, a bank file two bytes of little-endian length and its bytes.
+enum LibraryOperation
+{
+    kRename,          // level, name
+    kImport,          // bank file
+    kExportAndImport, // part
+    kSelect,          // bank, sub-bank, preset
+    kCreate,          // level
+    kDelete,          // level
+    kSave,
+    kLibraryOperationCount,
+};
+
 // The loudest patches (unison over 32 voices, full resonance, top volume) peak near 100 in a
 // chord's first blocks, and a delay fed back in full grows only slowly; a runaway filter or
 // feedback loop passes this within a few blocks.

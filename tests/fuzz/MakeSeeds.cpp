@@ -1,7 +1,7 @@
 // Writes the starting corpus of every fuzz target, each input made by the system's own writers:
 //     vanthor-fuzz-seeds <folder>
 // makes one sub-folder per target (chunk, midi, parametres, bankfile, treecache, sysex,
-// presetcache, controlfiles, preferences, namefiles, controlmapnames, mapbackground).
+// presetcache, controlfiles, preferences, namefiles, controlmapnames, mapbackground, library).
 
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/presets/SysexDumpWriter.h"
@@ -126,6 +126,38 @@ void parametresSeeds()
     seed("parametres", "changed", written([&](CCPFileIO& io) { PresetParameterFile::write(io, "Bank", "Sub", "Preset", &preset, changed); }));
 }
 
+std::string operation(fuzz::LibraryOperation kind, const std::string& arguments = {})
+{
+    return static_cast<char>(kind) + arguments;
+}
+
+std::string level(int level)
+{
+    return std::string(1, static_cast<char>(level));
+}
+
+std::string name(const std::string& text)
+{
+    return static_cast<char>(text.size()) + text;
+}
+
+// Toolbar sessions on the target's scratch library, and the import of a bank file.
+void libraryOperationSeeds(const std::string& bankFile)
+{
+    seed("library", "renames",
+         operation(fuzz::kRename, level(2) + name("Warm0")) + operation(fuzz::kRename, level(1) + name("Leads"))
+             + operation(fuzz::kRename, level(0) + name("Keys0")) + operation(fuzz::kSave)
+             + operation(fuzz::kRename, level(2) + name(std::string(41, 'n'))));
+    seed("library", "export-and-create",
+         operation(fuzz::kExportAndImport, level(0)) + operation(fuzz::kSelect, std::string {0, 1, 0})
+             + operation(fuzz::kExportAndImport, level(1)) + operation(fuzz::kCreate, level(2))
+             + operation(fuzz::kExportAndImport, level(2)) + operation(fuzz::kCreate, level(1))
+             + operation(fuzz::kDelete, level(2)) + operation(fuzz::kCreate, level(0)) + operation(fuzz::kDelete, level(0)));
+    const std::string length {static_cast<char>(bankFile.size() & 0xFF), static_cast<char>(bankFile.size() >> 8)};
+    seed("library", "import", operation(fuzz::kImport, length + bankFile) + operation(fuzz::kSelect, std::string {2, 0, 0})
+                                   + operation(fuzz::kRename, level(0) + name("Bank")));
+}
+
 // One bank of one sub-bank of one preset on disk, as the database makes them.
 void librarySeeds()
 {
@@ -154,6 +186,7 @@ void librarySeeds()
          fuzz::Parts::join(readFile(save.getChildFile("P0/NomPreset")),
                            fuzz::Parts::join(readFile(save.getChildFile("P0/B0/NomBanque")),
                                              readFile(save.getChildFile("P0/B0/I0/NomInstrument")))));
+    libraryOperationSeeds(readFile(corpus.getChildFile("bankfile/bank")));
     save.deleteRecursively();
 }
 
