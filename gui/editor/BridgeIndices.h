@@ -2,14 +2,29 @@
 
 #include <algorithm>
 
-// Parameter indices that the two bridges give a meaning of their own.
+// Parameter indices the editor addresses by name: those of the toolbar's controls and of the mode
+// switch, and those the two bridges give a meaning of their own.
 namespace vanthorindex
 {
 
+constexpr int kChorusOn = 130;
+constexpr int kDelayOn = 135;
+// 0 Van5, 1 VS, 2 Hybrid.
+constexpr int kSynthMode = 156;
+constexpr int kPlayMode = 191;
 constexpr int kVoiceCountChoice = 192;
 constexpr int kMidiChannel = 193;
 // Channels 1..16, 0 = omni.
 constexpr int kLastMidiChannel = 16;
+// The bank, sub-bank and preset selectors; the toolbar's library menus carry them as tags.
+constexpr int kBankSelector = 206;
+constexpr int kSubBankSelector = 207;
+constexpr int kPresetSelector = 208;
+// The preferences that turn the mode transitions and the window resize on.
+constexpr int kAnimationsOn = 217;
+constexpr int kResizeOn = 218;
+// Shows or hides the Sound MAP window.
+constexpr int kSoundMapWindow = 221;
 // Pans of voices 1..32.
 constexpr int kFirstVoicePan = 64;
 constexpr int kVoicePanCount = 32;

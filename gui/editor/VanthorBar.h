@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/LearnMenuSupport.h"
+#include "gui/editor/LibraryMenuTree.h"
 #include "gui/editor/LearnMenuSupportListener.h"
 #include "gui/editor/PageChangedListener.h"
 #include "gui/editor/SMToolbarSupport.h"
@@ -17,7 +18,6 @@
 
 class CControl;
 class CTooltipSupport;
-class ToolbarMenu;
 class ToolbarTextEdit;
 class VanthorGuiInterface;
 class VanthorInterface;
@@ -80,8 +80,8 @@ public:
     // The control of a tag (the visible one for the library menus), or null.
     CControl* getControl(long tag) const;
     LearnMenuSupport& getLearnMenu() { return learnMenu; }
-    ToolbarMenu* getSaveAsMenu() const { return saveAsMenu; }
-    ToolbarMenu* getBankMenu() const { return bankMenu; }
+    ToolbarMenu* getSaveAsMenu() const { return libraryMenus.getSaveAsMenu(); }
+    ToolbarMenu* getBankMenu() const { return libraryMenus.getBankMenu(); }
     bool isModified() const { return modified; }
 
     static constexpr const char* kRenameTitle = "Unable to rename";
@@ -96,9 +96,7 @@ protected:
 private:
     void createControls();
     CControl* addControl(CControl* control, const char* tooltip);
-    void releaseMenus();
-    ToolbarMenu* makeMenu(long tag);
-    void runMenuCommand(ToolbarMenu& menu);
+    void removeLibraryMenus();
     void rename(long tag, const std::string& text);
     void updateMidiLamp();
     void setControlValue(long tag, float value);
@@ -117,9 +115,5 @@ private:
     int64_t lampOffTime = 0;
 
     LearnMenuSupport learnMenu {this};
-    ToolbarMenu* bankMenu = nullptr;
-    ToolbarMenu* saveAsMenu = nullptr;
-    ToolbarMenu* visibleSubBankMenu = nullptr;
-    ToolbarMenu* visiblePresetMenu = nullptr;
-    std::vector<ToolbarMenu*> menus;
+    LibraryMenuTree libraryMenus {this};
 };

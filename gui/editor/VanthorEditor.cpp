@@ -58,7 +58,7 @@ bool VanthorEditor::open(void* parentWindow)
     parameterBridge->setGuiInterface(guiInterface.get());
     guiInterface->setInstrumentInterface(parameterBridge.get());
     // A corrupt chunk may carry any mode value: the panel shows the nearest mode, as the engine plays it.
-    pendingMode = vanthorindex::choiceOf(parameterBridge->getParameter(VanthorPanel::kSynthModeParameter), 0, 2);
+    pendingMode = vanthorindex::choiceOf(parameterBridge->getParameter(vanthorindex::kSynthMode), 0, 2);
 
     int x = 0;
     int y = 0;
@@ -287,7 +287,7 @@ bool VanthorEditor::isKeyLit(int note) const
 
 void VanthorEditor::showMidiChannel(int channel)
 {
-    setParameter(193, (float)channel);
+    setParameter(vanthorindex::kMidiChannel, (float)channel);
 }
 
 void VanthorEditor::closeSoundMap()

@@ -61,15 +61,15 @@ VanthorPanel::VanthorPanel(AFrame* frame, VanthorInterface* model, VanthorGuiInt
         guiBridge->setPageListener(this);
         guiBridge->setAboutListener(this);
         guiBridge->setFxEditListener(this);
-        for (int index : {kSynthModeParameter, kAnimationsParameter, kResizeParameter})
+        for (int index : {vanthorindex::kSynthMode, vanthorindex::kAnimationsOn, vanthorindex::kResizeOn})
             guiBridge->addReceptor(index, this);
     }
     if (parameterBridge != nullptr)
     {
-        animationsOn = parameterBridge->getParameter(kAnimationsParameter) > 0.5f;
+        animationsOn = parameterBridge->getParameter(vanthorindex::kAnimationsOn) > 0.5f;
         if (animationsOn)
             restartPreloading();
-        resizeOn = parameterBridge->getParameter(kResizeParameter) > 0.5f;
+        resizeOn = parameterBridge->getParameter(vanthorindex::kResizeOn) > 0.5f;
     }
 }
 
@@ -77,7 +77,7 @@ VanthorPanel::~VanthorPanel()
 {
     if (guiBridge != nullptr)
     {
-        for (int index : {kSynthModeParameter, kAnimationsParameter, kResizeParameter})
+        for (int index : {vanthorindex::kSynthMode, vanthorindex::kAnimationsOn, vanthorindex::kResizeOn})
             guiBridge->removeReceptor(index, this);
         guiBridge->setPageListener(nullptr);
         guiBridge->setAboutListener(nullptr);
@@ -143,12 +143,12 @@ void VanthorPanel::parameterChanged(int index, float value)
 {
     switch (index)
     {
-    case kSynthModeParameter:
+    case vanthorindex::kSynthMode:
         // A corrupt chunk may carry any value here; the engine plays the nearest mode, and so
         // does the panel.
         pageChanged(vanthorindex::choiceOf(value, 0, 2));
         break;
-    case kAnimationsParameter:
+    case vanthorindex::kAnimationsOn:
     {
         const bool on = value > 0.5f;
         if (on && !animationsOn)
@@ -156,7 +156,7 @@ void VanthorPanel::parameterChanged(int index, float value)
         animationsOn = on;
         break;
     }
-    case kResizeParameter:
+    case vanthorindex::kResizeOn:
         resizeOn = value > 0.5f;
         break;
     default:

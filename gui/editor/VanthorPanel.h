@@ -33,10 +33,6 @@ class VanthorPanel : public APanel,
                      public FxEditListener
 {
 public:
-    static constexpr int kSynthModeParameter = 156;
-    static constexpr int kAnimationsParameter = 217;
-    static constexpr int kResizeParameter = 218;
-
     // The four transitions: Van5 <-> Hybrid, VS <-> Hybrid, Van5 <-> VS and the Hybrid settling.
     enum Transition
     {
