@@ -4,6 +4,7 @@ ToolbarMenu::ToolbarMenu(const CRect& size, CControlListener* listener, long tag
                          CBitmap* backgroundWhenOpen, long style)
     : COptionMenu(size, listener, tag, background, backgroundWhenOpen, style)
 {
+    value = -1.0f;
 }
 
 void ToolbarMenu::addCommand(const std::string& text, const MenuCommand& command)

@@ -28,7 +28,8 @@ struct MenuCommand
 };
 
 // An option menu of the toolbar's library menus. Every entry keeps the command it was built
-// for, so a choice is carried out by what the entry is rather than by where it sits.
+// for, so a choice is carried out by what the entry is rather than by where it sits. No entry is
+// current until one is set, so a menu that holds none of the loaded entries ticks nothing.
 class ToolbarMenu : public COptionMenu
 {
 public:

@@ -60,6 +60,20 @@ std::vector<std::string> entriesOf(const COptionMenu& menu)
 
 using Entries = std::vector<std::string>;
 
+// The ticked entries of a menu tree, each as the path of titles that leads to it.
+void collectTicks(const COptionMenu& menu, const std::string& prefix, Entries& ticked)
+{
+    const bool ticks = (menu.getStyle() & COptionMenu::kCheckStyle) != 0;
+    for (long i = 0; i < menu.getNbEntries(); ++i)
+    {
+        const std::string path = prefix + menu.getEntryText(i);
+        if (menu.isCheckEntry(i) || (ticks && i == menu.getCurrent()))
+            ticked.push_back(path);
+        if (const COptionMenu* sub = menu.getSubMenu(i))
+            collectTicks(*sub, path + "/", ticked);
+    }
+}
+
 void sendNote(HostedInstance& instance)
 {
     vst::VstMidiEvent midi {};
@@ -145,13 +159,13 @@ TEST_F(VanthorBarTest, LibraryMenusListTheLibraryWithSeparatorsTicksAndTheirComm
     EXPECT_EQ(std::string("New bank ..."), bankMenu.getEntryText(banks + 3));
     EXPECT_EQ(std::string("Delete bank \"Mine\""), bankMenu.getEntryText(banks + 5));
 
-    EXPECT_EQ(entriesOf(subMenu(bankMenu, 0)), (Entries {"* > Leads", "> Pads"})) << "factory: no New or Delete";
-    EXPECT_EQ(entriesOf(subMenu(subMenu(bankMenu, 0), 0)), (Entries {"* Lead1", "Lead2"}));
+    EXPECT_EQ(entriesOf(subMenu(bankMenu, 0)), (Entries {"> Leads", "> Pads"})) << "factory: no New or Delete";
+    EXPECT_EQ(entriesOf(subMenu(subMenu(bankMenu, 0), 0)), (Entries {"Lead1", "Lead2"}));
     EXPECT_EQ(entriesOf(menu(207)), (Entries {"* > Basses", "> Keys", "-", "New subbank ...", "-", "Delete sub bank \"Basses\""}));
     EXPECT_EQ(entriesOf(menu(208)), (Entries {"Bass1", "* Bass2", "-", "New preset ...", "-", "Delete preset \"Bass2\""}));
-    EXPECT_EQ(entriesOf(subMenu(menu(207), 1)), (Entries {"* Key1", "-", "New preset ..."}))
-        << "one preset: no delete entry";
-    EXPECT_EQ(entriesOf(subMenu(bankMenu, 3)), (Entries {"* > Solo", "-", "New subbank ..."}));
+    EXPECT_EQ(entriesOf(subMenu(menu(207), 1)), (Entries {"Key1", "-", "New preset ..."}))
+        << "one preset: no delete entry; no tick outside the loaded sub-bank";
+    EXPECT_EQ(entriesOf(subMenu(bankMenu, 3)), (Entries {"> Solo", "-", "New subbank ..."}));
 
     ToolbarMenu& saveAs = menu(5009);
     EXPECT_EQ(entriesOf(saveAs), (Entries {"> Mine", "> Other", "-", "New bank ..."}));
@@ -162,6 +176,38 @@ TEST_F(VanthorBarTest, LibraryMenusListTheLibraryWithSeparatorsTicksAndTheirComm
     select(0, 1, 0);
     EXPECT_EQ(entriesOf(menu(207)), (Entries {"> Leads", "* > Pads"}));
     EXPECT_EQ(entriesOf(menu(206)).front(), "* > Fix");
+}
+
+// Wherever a bank or sub-bank menu opens, only the loaded bank, sub-bank and preset carry ticks.
+TEST_F(VanthorBarTest, TheMenusTickTheLoadedEntriesAndNothingElse)
+{
+    struct Case
+    {
+        int bank;
+        int subBank;
+        int preset;
+        Entries ticked;
+    };
+    const Case cases[] = {
+        {1, 0, 1, {"Mine", "Mine/Basses", "Mine/Basses/Bass2"}},
+        {0, 1, 0, {"Fix", "Fix/Pads", "Fix/Pads/Pad1"}},
+        {3, 2, 1, {"All", "All/Basses", "All/Basses/Bass2"}},
+    };
+    for (const Case& c : cases)
+    {
+        select(c.bank, c.subBank, c.preset);
+        Entries ticked;
+        collectTicks(menu(206), "", ticked);
+        EXPECT_EQ(ticked, c.ticked);
+        // The sub-bank and preset menus of the strip are those of the loaded bank and sub-bank.
+        const auto below = [](const std::string& path) { return path.substr(path.find('/') + 1); };
+        Entries subBankTicks;
+        collectTicks(menu(207), "", subBankTicks);
+        EXPECT_EQ(subBankTicks, (Entries {below(c.ticked[1]), below(c.ticked[2])}));
+        Entries presetTicks;
+        collectTicks(menu(208), "", presetTicks);
+        EXPECT_EQ(presetTicks, (Entries {below(below(c.ticked[2]))}));
+    }
 }
 
 TEST_F(VanthorBarTest, MenuEntriesDoWhatTheyWereBuiltFor)
