@@ -45,8 +45,9 @@ CMapLookAndFeel::CMapLookAndFeel()
     setColour(juce::ListBox::textColourId, kForeground);
     setColour(juce::PopupMenu::textColourId, kForeground);
     setColour(juce::PopupMenu::backgroundColourId, kBackground);
-    setColour(juce::PopupMenu::highlightedTextColourId, kForeground);
-    setColour(juce::PopupMenu::highlightedBackgroundColourId, shade);
+    // The entry under the pointer is drawn inverted, as the list draws the selected preset.
+    setColour(juce::PopupMenu::highlightedTextColourId, kBackground);
+    setColour(juce::PopupMenu::highlightedBackgroundColourId, kForeground);
     setColour(juce::AlertWindow::backgroundColourId, kBackground);
     setColour(juce::AlertWindow::textColourId, kForeground);
     setColour(juce::AlertWindow::outlineColourId, kForeground);
