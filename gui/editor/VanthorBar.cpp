@@ -274,9 +274,9 @@ void VanthorBar::buildPresetMenus()
 void VanthorBar::refreshNames()
 {
     bridge->getCurrentNames(bankName, subBankName, presetName);
-    nameFields[0]->setText(bankName.c_str());
-    nameFields[1]->setText(subBankName.c_str());
-    nameFields[2]->setText((modified ? "* " + presetName : presetName).c_str());
+    nameFields[0]->showName(bankName, false);
+    nameFields[1]->showName(subBankName, false);
+    nameFields[2]->showName(presetName, modified);
     for (ToolbarTextEdit* field : nameFields)
         field->invalid();
     setPendingPresetId(SoundMapSupportImpl::encodePresetId(bridge->getCurrentBank(), bridge->getCurrentSubBank(),

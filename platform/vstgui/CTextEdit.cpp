@@ -12,6 +12,8 @@ namespace
 {
 
 constexpr size_t kTextBufferSize = 256;
+// Opacity of the text colour behind selected text.
+constexpr float kSelectionAlpha = 0.3f;
 
 } // namespace
 
@@ -31,8 +33,6 @@ CTextEdit::~CTextEdit()
 void CTextEdit::setText(const char* newText)
 {
     text = newText != nullptr ? newText : "";
-    if (editor != nullptr && editing)
-        editor->setText(juce::String::fromUTF8(text.c_str()), false);
     setDirty();
 }
 
@@ -64,13 +64,22 @@ void CTextEdit::takeFocus()
     {
         editor = std::make_unique<juce::TextEditor>();
         editor->setBorder({});
-        editor->setIndents(2, 0);
+        editor->setIndents(0, 0);
         editor->onReturnKey = [this] { commit(); };
         editor->onEscapeKey = [this] { cancel(); };
         editor->onFocusLost = [this] { cancel(); };
     }
+    // The text stays where draw puts it, in the view's colours; the caret and the selection are
+    // drawn in the text colour so that they show on any background.
     editor->setFont(CFontDesc::makeFont(font->getName(), font->getSize(), font->getStyle()));
-    editor->setColour(juce::TextEditor::textColourId, juce::Colour(fontColor.red, fontColor.green, fontColor.blue));
+    editor->setJustification(horiAlign == kLeftText    ? juce::Justification::centredLeft
+                             : horiAlign == kRightText ? juce::Justification::centredRight
+                                                       : juce::Justification::centred);
+    const juce::Colour textColour(fontColor.red, fontColor.green, fontColor.blue);
+    editor->setColour(juce::TextEditor::textColourId, textColour);
+    editor->setColour(juce::TextEditor::highlightedTextColourId, textColour);
+    editor->setColour(juce::TextEditor::highlightColourId, textColour.withAlpha(kSelectionAlpha));
+    editor->setColour(juce::CaretComponent::caretColourId, textColour);
     editor->setColour(juce::TextEditor::backgroundColourId, juce::Colour(backColor.red, backColor.green, backColor.blue));
     editor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);

@@ -15,8 +15,10 @@ class TextEditor;
 }
 
 // A line of text the user may edit. It edits only while it has the focus: taking the focus
-// opens a JUCE text editor over it; Return keeps the typed text and tells the listener, while
-// Escape and losing the focus close the editor and keep the old text.
+// opens a JUCE text editor over it, showing the text where draw puts it; Return keeps the typed
+// text and tells the listener, while Escape and losing the focus close the editor and keep the
+// old text. A text set while the user edits never replaces what is being typed: it is what the
+// view shows when the edit ends without Return.
 class CTextEdit : public CControl
 {
 public:
