@@ -70,6 +70,9 @@ public:
     void applyControlValue(int index, float value) override;
     void tickControlGlides();
     int takeMidiActivity();
+    // True from the first change of the sound after the current preset was loaded or saved until
+    // the next load or save.
+    bool isPresetModified() const { return presetModified.load(); }
     double getTempo() const { return tempo; }
 
     // Identity and host queries.
@@ -272,6 +275,7 @@ private:
     std::atomic<int> selectionToApply {-1};
     std::atomic<int> reapply {0};
     int loading = 0;
+    std::atomic<bool> presetModified {false};
     MidiNoteQueue noteQueue;
     PresetLoadGate presetLoadGate;
     std::atomic<int> midiChannel {0};

@@ -26,6 +26,14 @@ bool isSwitchType(int index)
     return (index >= 108 && index <= 115) || (index >= 122 && index <= 129);
 }
 
+// The parameters of a preset's sound: the record's fields up to the matrix lines, but the MIDI
+// channel and what the player moves while playing (the wheels, aftertouch, the foot switch).
+bool isSoundParameter(int index)
+{
+    return index >= 0 && index <= kLastMatrixLine && (index < 103 || index > 105) && index != 193
+           && ProgramRecord::hasField(index);
+}
+
 bool isEchoOnly(int index)
 {
     return index == 205 || (index >= 209 && index <= 215) || index == 221;
@@ -177,9 +185,12 @@ void VanthorV::setParameterInternal(int index, float value, ProgramRecord* recor
         return;
     }
 
+    const float before = target.getParameter(index);
     target.storeParameter(index, value);
     if (record != nullptr)
         return;
+    if (reapply.load() == 0 && isSoundParameter(index) && !(target.getParameter(index) == before))
+        presetModified = true;
 
     if (index >= 206 && index <= 208)
         applySelection(index);
@@ -618,7 +629,10 @@ void VanthorV::setIntParameter(int index, int value)
 {
     if (index >= kFirstMatrixLine && index <= kLastMatrixLine)
     {
-        getCurrentRecord().setMatrixLine(index - kFirstMatrixLine, value);
+        ProgramRecord& record = getCurrentRecord();
+        if (reapply.load() == 0 && record.getMatrixLine(index - kFirstMatrixLine) != value)
+            presetModified = true;
+        record.setMatrixLine(index - kFirstMatrixLine, value);
         pending.mark(index);
     }
     if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())

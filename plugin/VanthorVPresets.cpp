@@ -119,7 +119,9 @@ int VanthorV::loadCurrentPreset()
     subBankIndex = wrapIndex(subBankIndex, subBankCount);
     presetCount = getNumPresets(bankIndex, subBankIndex);
     presetIndex = wrapIndex(presetIndex, presetCount);
-    return loadPresetFile();
+    const int result = loadPresetFile();
+    presetModified = false;
+    return result;
 }
 
 int VanthorV::loadPresetFile()
@@ -416,6 +418,7 @@ int VanthorV::saveCurrentPreset()
     record.storeParameter(208, selectorValue(presetIndex, presetCount));
     storePresetPath();
     database->rebuildAllBank();
+    presetModified = false;
     return 0;
 }
 

@@ -492,6 +492,8 @@ void VanthorBar::updateMidiLamp()
 void VanthorBar::idle()
 {
     updateMidiLamp();
+    if (bridge->isPresetModified())
+        gui->notifyPresetModified();
     if (refreshPending.exchange(false))
     {
         buildPresetMenus();

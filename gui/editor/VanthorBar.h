@@ -26,7 +26,8 @@ class VanthorInterface;
 // menus, saving, import and export, the MIDI channel, polyphony and play mode, the MIDI lamp,
 // the effect switches, the synth modes and the Sound MAP button. Every library command goes
 // through the parameter bridge; the menus are rebuilt from the library at the next idle after
-// any change of it.
+// any change of it. The preset's name carries the modified mark from the first change of the
+// sound after a load or save until the next save or load.
 class VanthorBar : public CViewContainer,
                    public CControlListener,
                    public AParameterReceptor,

@@ -274,6 +274,11 @@ int VanthorInterface::takeMidiActivity()
     return instance->takeMidiActivity();
 }
 
+bool VanthorInterface::isPresetModified()
+{
+    return instance->isPresetModified();
+}
+
 void VanthorInterface::setCurrentNames(const char* bank, const char* subBank, const char* preset)
 {
     instance->setCurrentNames(bank, subBank, preset);

@@ -61,6 +61,8 @@ public:
     void addPresetTreeListener(PresetTreeListener* listener);
     void removePresetTreeListener(PresetTreeListener* listener);
     int takeMidiActivity();
+    // Whether the sound changed since the current preset was loaded or saved.
+    bool isPresetModified();
     void setCurrentNames(const char* bank, const char* subBank, const char* preset);
     void getCurrentNames(std::string& bank, std::string& subBank, std::string& preset);
     std::string getBankName(int bank);

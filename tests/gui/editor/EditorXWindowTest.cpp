@@ -234,11 +234,13 @@ juce::Image renderLayout(VanthorV& plugin, int mode, juce::Point<int> mouse)
     model.setGuiInterface(&looks);
     looks.setInstrumentInterface(&model);
     CFrame* frame = new CFrame({0, 0, kWidth, kHeight}, nullptr, nullptr);
-    frame->addView(new VanthorBar({0, 0, kWidth, 27}, frame, BitmapCache::getBitmap(128), &model, &looks));
+    auto* toolbar = new VanthorBar({0, 0, kWidth, 27}, frame, BitmapCache::getBitmap(128), &model, &looks);
+    frame->addView(toolbar);
     auto* panelFrame = new AFrame({0, 27, kWidth, kHeight}, nullptr, 0, nullptr, {0, 0}, frame, nullptr, &looks);
     auto* panel = new VanthorPanel(panelFrame, &model, &looks);
     frame->addView(panelFrame);
     panel->setMode(mode, false);
+    toolbar->idle();
     panelFrame->idleAt(mouse.x, mouse.y);
     frame->idle();
     juce::Image image = frame->render().createCopy();

@@ -18,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using plugintest::HostedInstance;
@@ -421,6 +424,62 @@ TEST_F(VanthorBarTest, TheLearnButtonAndConfigurationMenuSitInTheStripAndReachTh
     button->setValue(0.0f);
     bar->valueChanged(button);
     EXPECT_FALSE(manager->isLearning());
+}
+
+// The mark comes with the first change of the sound after a load, from whichever thread the
+// change arrives on; the player's wheels, a value set again and the load itself set none. A load
+// and a save clear it.
+TEST_F(VanthorBarTest, TheModifiedMarkFollowsChangesOfTheSound)
+{
+    constexpr int kCutoff = 17;
+    VanthorInterface& bridge = bridges->bridge;
+    vst::AEffect* effect = instance->host.getEffect();
+    instance->plugin().getControlManager().createMap("Live");
+    bridge.assignControl(1, 20, kCutoff);
+    // Long enough for a controller's glide to reach its target.
+    const auto onAudioThread = [&](std::array<uint8_t, 3> message) {
+        std::thread audio([&] {
+            instance->host.queueMidi(message[0], message[1], message[2], 0);
+            for (int block = 0; block < 1000; ++block)
+                instance->host.processBlock(32);
+        });
+        audio.join();
+    };
+    struct Case
+    {
+        const char* label;
+        std::function<void()> change;
+        bool marks;
+    };
+    const Case cases[] = {
+        {"a control of the editor", [&] { bridge.setParameter(kCutoff, 0.3f); }, true},
+        {"host automation from another thread",
+         [&] { std::thread([&] { effect->setParameter(effect, 19, 0.9f); }).join(); }, true},
+        {"a matrix line", [&] { bridge.setIntParameter(195, 5); }, true},
+        {"a learned controller on the audio thread", [&] { onAudioThread({0xB0, 20, 127}); }, true},
+        {"the modulation wheel", [&] { onAudioThread({0xB0, 1, 100}); }, false},
+        {"the pitch wheel", [&] { onAudioThread({0xE0, 0, 0}); }, false},
+        {"the value it has", [&] { bridge.setParameter(kCutoff, bridge.getParameter(kCutoff)); }, false},
+    };
+    const auto presetField = [&] { return static_cast<CTextEdit*>(bar->getControl(5003))->getText(); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        select(1, 0, 1);
+        ASSERT_EQ("Bass2", presetField()) << "a load clears the mark";
+        c.change();
+        bar->idle();
+        EXPECT_EQ(c.marks ? "* Bass2" : "Bass2", presetField());
+    }
+
+    bridge.setParameter(kCutoff, 0.7f);
+    bar->idle();
+    ASSERT_EQ("* Bass2", presetField());
+    CControl* save = bar->getControl(5000);
+    save->setValue(1.0f);
+    bar->valueChanged(save);
+    bar->idle();
+    EXPECT_EQ("Bass2", presetField()) << "a save clears the mark";
 }
 
 TEST_F(VanthorBarTest, MidiLampStaysLitHalfASecondAfterTheLastActivity)
