@@ -255,8 +255,6 @@ void VanthorEditor::setIntParameter(int index, int value)
 
 void VanthorEditor::noteOn(int note, int velocity)
 {
-    if (note >= 0 && note < 128)
-        litKeys[note] = true;
     if (closing || !guiOpen)
         return;
     if (onEditorThread())
@@ -267,22 +265,12 @@ void VanthorEditor::noteOn(int note, int velocity)
 
 void VanthorEditor::noteOff(int note)
 {
-    if (note == -1)
-        for (auto& key : litKeys)
-            key = false;
-    else if (note >= 0 && note < 128)
-        litKeys[note] = false;
     if (closing || !guiOpen)
         return;
     if (onEditorThread())
         dispatchNote(note, 0);
     else
         echoes.postNote(note, 0);
-}
-
-bool VanthorEditor::isKeyLit(int note) const
-{
-    return note >= 0 && note < 128 && litKeys[note].load();
 }
 
 void VanthorEditor::showMidiChannel(int channel)

@@ -50,8 +50,6 @@ public:
     void closeSoundMap() override;
 
     bool isGuiOpen() const { return guiOpen.load(); }
-    // Keys of the on-screen keyboard lit by played notes.
-    bool isKeyLit(int note) const;
     // The panel frame and the two bridges while the window is open.
     AFrame* getAFrame() const { return aframe; }
     VanthorGuiInterface* getGuiInterface() const { return guiInterface.get(); }
@@ -79,5 +77,4 @@ private:
     int64_t lastRedrawTime = -1;
     std::atomic<void*> editorThread {nullptr};
     ParameterEchoes echoes;
-    std::atomic<bool> litKeys[128] {};
 };

@@ -1,4 +1,4 @@
-#include "gui/editor/VanthorEditor.h"
+#include "gui/editor/NoteStateMap.h"
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/support/AudioAnalysis.h"
 
@@ -16,6 +16,31 @@ using plugintest::ScratchFolders;
 
 namespace
 {
+
+// The instance's editor, open with no window for the life of the object: the notes the instance
+// plays light the keys of the process-wide note map, in which every key starts and ends released.
+class OpenEditor
+{
+public:
+    explicit OpenEditor(HostedInstance& instance) : instance(instance)
+    {
+        NoteStateMap::releaseRange(0, 127);
+        instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr);
+    }
+    ~OpenEditor()
+    {
+        instance.host.dispatch(vst::effEditClose);
+        NoteStateMap::releaseRange(0, 127);
+    }
+
+private:
+    HostedInstance& instance;
+};
+
+bool isLit(int note)
+{
+    return NoteStateMap::getState(note) == 1;
+}
 
 struct ControllerCase
 {
@@ -71,17 +96,17 @@ TEST(PluginMidi, AtMost127NotesOfABlockArePlayed)
 {
     ScratchFolders folders;
     HostedInstance instance;
+    const OpenEditor editor(instance);
     // Events 128..130 all land in the last slot, which is never played.
     for (int i = 0; i < 130; ++i)
         instance.host.queueMidi(0x90, (uint8_t)(i % 128), 100, 0);
     instance.host.processBlock(64);
-    const auto* editor = dynamic_cast<const VanthorEditor*>(instance.plugin().getVanthorEditor());
     int lit = 0;
     for (int note = 0; note < 128; ++note)
-        lit += editor->isKeyLit(note) ? 1 : 0;
+        lit += isLit(note) ? 1 : 0;
     EXPECT_EQ(lit, 127);
-    EXPECT_TRUE(editor->isKeyLit(126));
-    EXPECT_FALSE(editor->isKeyLit(127));
+    EXPECT_TRUE(isLit(126));
+    EXPECT_FALSE(isLit(127));
 }
 
 // Hosts allocate the event list with one pointer per event, past the two the record declares.
@@ -89,6 +114,7 @@ TEST(PluginMidi, EventListIsReadAsLongAsTheHostMadeIt)
 {
     ScratchFolders folders;
     HostedInstance instance;
+    const OpenEditor editor(instance);
     constexpr int kEvents = 5;
     std::vector<vst::VstMidiEvent> midi(kEvents);
     const size_t size = offsetof(vst::VstEvents, events) + kEvents * sizeof(vst::VstEvent*);
@@ -108,9 +134,8 @@ TEST(PluginMidi, EventListIsReadAsLongAsTheHostMadeIt)
     }
     instance.host.dispatch(vst::effProcessEvents, 0, 0, list.get());
     instance.host.processBlock(64);
-    const auto* editor = dynamic_cast<const VanthorEditor*>(instance.plugin().getVanthorEditor());
     for (int i = 0; i < kEvents; ++i)
-        EXPECT_TRUE(editor->isKeyLit(60 + i)) << "event " << i;
+        EXPECT_TRUE(isLit(60 + i)) << "event " << i;
 }
 
 TEST(PluginMidi, HostTempoIsKeptWithinRange)
@@ -140,6 +165,7 @@ TEST(PluginMidi, ProcessLockSilencesAndQueuedNotesWait)
 {
     ScratchFolders folders;
     HostedInstance instance;
+    const OpenEditor editor(instance);
     instance.plugin().setParameter(106, 1.0f);
     instance.plugin().setParameter(142, 1.0f);
     instance.host.processBlock(4096);
@@ -150,11 +176,11 @@ TEST(PluginMidi, ProcessLockSilencesAndQueuedNotesWait)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ(instance.host.getOutput(channel)[i], 0.0f);
-    EXPECT_FALSE(dynamic_cast<VanthorEditor*>(instance.plugin().getVanthorEditor())->isKeyLit(64));
+    EXPECT_FALSE(isLit(64));
 
     instance.plugin().lowerProcessLock();
     instance.host.processBlock(512);
-    EXPECT_TRUE(dynamic_cast<VanthorEditor*>(instance.plugin().getVanthorEditor())->isKeyLit(64));
+    EXPECT_TRUE(isLit(64));
     EXPECT_GT(std::fabs(instance.host.getOutput(0)[300]), 0.0f);
 }
 

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -64,18 +65,32 @@ uint8_t noteStatus(HostedInstance& instance, bool on)
 }
 
 // Renders blocks on a thread of its own, as the host's audio thread would, until the instance
-// has played the queued note (a preset load just before may hold notes for a moment).
-void playOnAudioThread(HostedInstance& instance, int note, bool lit)
+// sounds, so the queued note has been played (a preset load just before may hold notes for a
+// moment).
+void playOnAudioThread(HostedInstance& instance)
 {
     std::thread audio([&] {
-        for (int block = 0; block < 2000 && editorOf(instance).isKeyLit(note) != lit; ++block)
+        for (int block = 0; block < 2000; ++block)
         {
             instance.host.processBlock(64);
-            if (editorOf(instance).isKeyLit(note) != lit)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (instance.host.getOutput(0)[63] != 0.0f)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
     audio.join();
+}
+
+// One block at a time on an audio thread of its own, the editor idled after each, until the
+// shared note map shows the note lit or released.
+void playUntilShown(HostedInstance& instance, const std::function<void()>& idle, int note, bool lit)
+{
+    for (int block = 0; block < 2000 && (NoteStateMap::getState(note) == 1) != lit; ++block)
+    {
+        std::thread audio([&] { instance.host.processBlock(64); });
+        audio.join();
+        idle();
+    }
 }
 
 } // namespace
@@ -245,8 +260,7 @@ TEST(VanKeyboardTest, AMidiNoteLightsItsKeyInTheOpenEditorsOfEveryInstance)
         before.push_back(brightnessOfKey(editorOf(open.instance).getFrame()->render(), keyX, keyY));
 
     first.host.queueMidi(noteStatus(first, true), 60, 100, 0);
-    playOnAudioThread(first, 60, true);
-    EXPECT_TRUE(editorOf(first).isKeyLit(60));
+    playOnAudioThread(first);
     EXPECT_EQ(NoteStateMap::getState(60), 0) << "the audio thread leaves the shared states alone";
     idleBoth();
     idleBoth();
@@ -261,9 +275,7 @@ TEST(VanKeyboardTest, AMidiNoteLightsItsKeyInTheOpenEditorsOfEveryInstance)
     }
 
     first.host.queueMidi(noteStatus(first, false), 60, 0, 0);
-    playOnAudioThread(first, 60, false);
-    idleBoth();
-    idleBoth();
+    playUntilShown(first, idleBoth, 60, false);
     EXPECT_EQ(NoteStateMap::getState(60), 0);
     for (size_t i = 0; i < opened.size(); ++i)
         EXPECT_EQ(brightnessOfKey(editorOf(opened[i].instance).getFrame()->render(), keyX, keyY), before[i]);
@@ -321,10 +333,12 @@ TEST(VanKeyboardConcurrencyTest, NotesFromTheAudioThreadAndAnotherEditorNeverRac
     otherEditor.join();
 
     // After the last idle the keyboard shows what the plug-in last reported.
+    NoteStateMap::setState(70, 0);
     instance.host.queueMidi(noteStatus(instance, true), 70, 100, 0);
-    playOnAudioThread(instance, 70, true);
-    clock.advance(40);
-    instance.host.dispatch(vst::effEditIdle);
+    playUntilShown(instance, [&] {
+        clock.advance(40);
+        instance.host.dispatch(vst::effEditIdle);
+    }, 70, true);
     EXPECT_EQ(NoteStateMap::getState(70), 1);
     editor.getAFrame()->getRoot()->remove(&keyboard);
     instance.host.dispatch(vst::effEditClose);
