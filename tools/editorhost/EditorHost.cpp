@@ -226,6 +226,18 @@ void EditorHost::applyResize(WindowSize size)
         resizeListener(window.getSize());
 }
 
+void EditorHost::typeText(const std::string& text)
+{
+    for (const char c : text)
+        typeKey((unsigned char)c);
+}
+
+void EditorHost::typeKey(unsigned long keySymbol)
+{
+    pointer.typeKey(keySymbol);
+    idle();
+}
+
 void EditorHost::pressAndRelease(MouseButton button)
 {
     pointer.setButton(button, true);

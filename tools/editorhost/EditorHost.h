@@ -56,6 +56,10 @@ public:
     void click(juce::Point<int> point, MouseButton button, const Modifiers& modifiers);
     void doubleClick(juce::Point<int> point, MouseButton button, const Modifiers& modifiers);
     void drag(juce::Point<int> from, juce::Point<int> to, MouseButton button, const Modifiers& modifiers);
+    // Keys typed to the window that has the keyboard focus: the characters of a text (Latin-1),
+    // or one key by its X key symbol. Each key ends with an idle pass.
+    void typeText(const std::string& text);
+    void typeKey(unsigned long keySymbol);
 
     juce::Image grab() const { return window.grab(); }
     // False (with the reason in getError()) when nothing could be grabbed or written. With

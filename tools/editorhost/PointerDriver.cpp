@@ -1,5 +1,6 @@
 #include "tools/editorhost/PointerDriver.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -42,6 +43,24 @@ void PointerDriver::setModifiers(const Modifiers& modifiers, bool down)
         setKey(XK_Control_L, down);
     if (modifiers.alt)
         setKey(XK_Alt_L, down);
+}
+
+void PointerDriver::typeKey(unsigned long keySymbol)
+{
+    if (!available)
+        return;
+    Display* display = window.getDisplay();
+    const KeyCode key = XKeysymToKeycode(display, keySymbol);
+    if (key == 0)
+        return;
+    const bool shifted = XkbKeycodeToKeysym(display, key, 0, 0) != keySymbol;
+    if (shifted)
+        setKey(XK_Shift_L, true);
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    if (shifted)
+        setKey(XK_Shift_L, false);
+    XSync(display, False);
 }
 
 void PointerDriver::setKey(unsigned long keySymbol, bool down)

@@ -35,6 +35,9 @@ public:
     void moveTo(juce::Point<int> point);
     void setButton(MouseButton button, bool down);
     void setModifiers(const Modifiers& modifiers, bool down);
+    // Presses and releases the key of an X key symbol, with Shift held when the symbol needs it;
+    // the keys go to the window that has the keyboard focus.
+    void typeKey(unsigned long keySymbol);
 
 private:
     void setKey(unsigned long keySymbol, bool down);

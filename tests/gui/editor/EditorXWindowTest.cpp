@@ -18,7 +18,10 @@
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COptionMenu.h"
+#include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CViewContainer.h"
+#include "plugin/ControlManager.h"
+#include "soundmap/CMapLookAndFeel.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/HeadlessFrame.h"
 #include "tests/gui/support/ProbeComponent.h"
@@ -27,8 +30,16 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 using editorhost::EditorHost;
 using editorhost::MouseButton;
@@ -338,10 +349,10 @@ juce::Rectangle<int> windowRectOf(AComponent& component)
 // The panel's layout in one mode as a window of the full editor height shows it.
 juce::Image renderFullLayout(VanthorV& plugin, int mode, juce::Point<int> mouse)
 {
-    const float resize = plugin.getParameter(VanthorPanel::kResizeParameter);
-    plugin.setParameter(VanthorPanel::kResizeParameter, 0.0f);
+    const float resize = plugin.getParameter(vanthorindex::kResizeOn);
+    plugin.setParameter(vanthorindex::kResizeOn, 0.0f);
     juce::Image image = renderLayout(plugin, mode, mouse);
-    plugin.setParameter(VanthorPanel::kResizeParameter, resize);
+    plugin.setParameter(vanthorindex::kResizeOn, resize);
     return image;
 }
 
@@ -350,9 +361,9 @@ struct EditorMenuTest : EditorXWindowTest
     // Opens the editor in a mode with animations off and the resize preference given.
     void openIn(int mode, bool resize)
     {
-        instance->plugin().setParameter(VanthorPanel::kAnimationsParameter, 0.0f);
-        instance->plugin().setParameter(VanthorPanel::kResizeParameter, resize ? 1.0f : 0.0f);
-        instance->plugin().setParameter(VanthorPanel::kSynthModeParameter, (float)mode);
+        instance->plugin().setParameter(vanthorindex::kAnimationsOn, 0.0f);
+        instance->plugin().setParameter(vanthorindex::kResizeOn, resize ? 1.0f : 0.0f);
+        instance->plugin().setParameter(vanthorindex::kSynthMode, (float)mode);
         ASSERT_TRUE(host->open()) << host->getError();
         ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), mode); }, kTimeoutMs));
     }
@@ -407,6 +418,94 @@ const VsControl& vsControl(VsControl::Kind kind, int parameter)
         if (control.kind == kind && control.parameter == parameter)
             return control;
     throw std::logic_error("no such control of parameter " + std::to_string(parameter));
+}
+
+// The editor over the demo library (bank Factory with the sub-banks Basses, Brass, Leads, Pads
+// and Strings of eight presets each, Basses-1 to Basses-8 and so on; bank User with Mine-1).
+struct EditorXWindowLibraryTest : EditorXWindowTest
+{
+    void SetUp() override
+    {
+        writeDemoLibrary(folders);
+        EditorXWindowTest::SetUp();
+    }
+
+    CTextEdit& field(long tag) { return *static_cast<CTextEdit*>(editor().getToolbar()->getControl(tag)); }
+    std::string presetField() { return field(kPresetField).getText(); }
+
+    static constexpr long kPresetField = 5003;
+};
+
+// An entry of the popup menus open on the screen, as their accessibility reports it, with its
+// place in window pixels.
+struct MenuEntry
+{
+    std::string title;
+    bool ticked = false;
+    juce::Rectangle<int> bounds;
+};
+
+std::vector<MenuEntry> openMenuEntries(EditorHost& host)
+{
+    std::vector<MenuEntry> entries;
+    const juce::Point<int> origin = host.getWindow().toScreen({0, 0});
+    std::function<void(juce::Component&)> visit = [&](juce::Component& component) {
+        juce::AccessibilityHandler* handler = component.getAccessibilityHandler();
+        if (handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem && component.isShowing())
+            entries.push_back({handler->getTitle().toStdString(), handler->getCurrentState().isChecked(),
+                               component.getScreenBounds() - origin});
+        for (juce::Component* child : component.getChildren())
+            visit(*child);
+    };
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        visit(*desktop.getComponent(i));
+    return entries;
+}
+
+std::optional<MenuEntry> entryTitled(EditorHost& host, const std::string& title)
+{
+    for (const MenuEntry& entry : openMenuEntries(host))
+        if (entry.title == title)
+            return entry;
+    return std::nullopt;
+}
+
+std::vector<std::string> tickedEntries(EditorHost& host)
+{
+    std::vector<std::string> ticked;
+    for (const MenuEntry& entry : openMenuEntries(host))
+        if (entry.ticked)
+            ticked.push_back(entry.title);
+    return ticked;
+}
+
+// Moves the pointer onto an entry of the open menus, once it shows, and waits until the
+// sub-menu it opens shows the entry expected there.
+bool pointAt(EditorHost& host, const std::string& title, const std::string& shownThen)
+{
+    if (!host.idleUntil([&] { return entryTitled(host, title).has_value(); }, kTimeoutMs))
+        return false;
+    host.moveTo(entryTitled(host, title)->bounds.getCentre());
+    return host.idleUntil([&] { return entryTitled(host, shownThen).has_value(); }, kTimeoutMs);
+}
+
+int brightness(juce::Colour colour)
+{
+    return (int)colour.getRed() + (int)colour.getGreen() + (int)colour.getBlue();
+}
+
+// The smallest rectangle of the area that holds every pixel brighter than the threshold, the
+// columns of the left-out rectangle not counted.
+juce::Rectangle<int> brightPixels(const juce::Image& image, juce::Rectangle<int> area, int threshold,
+                                  juce::Rectangle<int> leftOut = {})
+{
+    juce::Rectangle<int> found;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if ((x < leftOut.getX() || x >= leftOut.getRight()) && brightness(image.getPixelAt(x, y)) > threshold)
+                found = found.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : found.getUnion({x, y, 1, 1});
+    return found;
 }
 
 } // namespace
@@ -542,4 +641,158 @@ TEST_F(EditorMenuTest, TheEffectWindowShowsWholeBetweenTheCheeks)
         EXPECT_FALSE(changedIn({kWidth - kCheek, window.getY(), kCheek, window.getHeight()})) << "right cheek";
         host->close();
     }
+}
+
+// With All / Basses / Basses-1 loaded, the menus opened by real clicks and pointer moves tick
+// that bank, sub-bank and preset and nothing in the other banks; the entry under the pointer is
+// drawn in the look's highlight colours; a click on a preset loads it.
+TEST_F(EditorXWindowLibraryTest, TheLibraryMenusTickTheLoadedEntriesAndHighlightTheEntryUnderThePointer)
+{
+    VanthorV& plugin = instance->plugin();
+    const int all = plugin.getNumBanks() - 1;
+    plugin.selectPresetAt(all, 0, 0, true);
+    ASSERT_TRUE(host->open()) << host->getError();
+    host->idleFor(200);
+
+    host->click({81, 12}, MouseButton::left, {});
+    ASSERT_TRUE(pointAt(*host, "User", "Mine"));
+    EXPECT_EQ(tickedEntries(*host), (std::vector<std::string> {"All"})) << "the User bank's Mine";
+    const juce::Image shown = host->getWindow().grab(true);
+    writeTestPicture(shown, "toolbar-bank-menu-pointed");
+    const MenuEntry user = *entryTitled(*host, "User");
+    const MenuEntry factory = *entryTitled(*host, "Factory");
+    EXPECT_EQ(shown.getPixelAt(user.bounds.getX() + 4, user.bounds.getCentreY()), CMapLookAndFeel::kForeground);
+    EXPECT_EQ(shown.getPixelAt(factory.bounds.getX() + 4, factory.bounds.getCentreY()), CMapLookAndFeel::kBackground);
+
+    ASSERT_TRUE(pointAt(*host, "Factory", "New subbank ..."));
+    ASSERT_TRUE(pointAt(*host, "Basses", "Basses-8"));
+    EXPECT_EQ(tickedEntries(*host), (std::vector<std::string> {"All"})) << "Factory's Basses";
+
+    ASSERT_TRUE(pointAt(*host, "All", "Mine"));
+    ASSERT_TRUE(host->idleUntil([&] { return !entryTitled(*host, "New subbank ...").has_value(); }, kTimeoutMs));
+    ASSERT_TRUE(pointAt(*host, "Basses", "Basses-8"));
+    ASSERT_TRUE(host->idleUntil([&] { return !entryTitled(*host, "New preset ...").has_value(); }, kTimeoutMs));
+    EXPECT_EQ(tickedEntries(*host), (std::vector<std::string> {"All", "Basses", "Basses-1"}));
+
+    // A menu takes a click once it has been open for a moment.
+    host->idleFor(300);
+    host->click(entryTitled(*host, "Basses-3")->bounds.getCentre(), MouseButton::left, {});
+    EXPECT_TRUE(host->idleUntil([&] { return plugin.getCurrentPresetIndex() == 2 && presetField() == "Basses-3"; },
+                                kTimeoutMs));
+    EXPECT_EQ(plugin.getCurrentBankIndex(), all);
+    host->close();
+}
+
+// A click on the preset's name edits it in place: the text stays where it was drawn, readable,
+// with a caret, and keys replace it. A program change meanwhile leaves the typed text alone; the
+// field shows the new preset when Escape ends the edit, and Return renames.
+TEST_F(EditorXWindowLibraryTest, ANameIsEditedWhereItIsDrawnAndARefreshWaitsForTheEditToEnd)
+{
+    VanthorV& plugin = instance->plugin();
+    plugin.selectPresetAt(0, 1, 1, true);
+    ASSERT_TRUE(host->open()) << host->getError();
+    host->idleFor(200);
+    ASSERT_EQ("Brass-2", presetField());
+    const juce::Rectangle<int> fieldArea {291, 4, 90, 17};
+    constexpr int kTextThreshold = 600;
+    const juce::Rectangle<int> drawn = brightPixels(host->grab(), fieldArea, kTextThreshold);
+    ASSERT_FALSE(drawn.isEmpty());
+
+    host->click({336, 12}, MouseButton::left, {});
+    juce::TextEditor* typing = nullptr;
+    ASSERT_TRUE(host->idleUntil(
+        [&] { return (typing = field(kPresetField).getPlatformControl()) != nullptr && typing->hasKeyboardFocus(false); },
+        kTimeoutMs));
+    // The caret blinks: within a second one grab shows it.
+    const juce::Rectangle<int> caret =
+        typing->getCaretRectangleForCharIndex(typing->getCaretPosition()) + typing->getPosition();
+    bool caretShown = false;
+    juce::Image editing;
+    for (int grab = 0; grab < 10 && !caretShown; ++grab)
+    {
+        host->idleFor(100);
+        editing = host->grab();
+        caretShown = brightness(editing.getPixelAt(caret.getX(), caret.getCentreY())) > kTextThreshold;
+    }
+    EXPECT_TRUE(caretShown) << "caret at " << caret.toString();
+    writeTestPicture(editing.getClippedImage({0, 0, kWidth, 27}), "toolbar-rename-selected");
+    const juce::Rectangle<int> edited = brightPixels(editing, fieldArea, kTextThreshold, caret);
+    EXPECT_LE(std::abs(edited.getX() - drawn.getX()), 1) << edited.toString() << " against " << drawn.toString();
+    EXPECT_LE(std::abs(edited.getY() - drawn.getY()), 1) << edited.toString() << " against " << drawn.toString();
+    EXPECT_LE(std::abs(edited.getBottom() - drawn.getBottom()), 1);
+
+    host->typeText("Deep");
+    ASSERT_TRUE(host->idleUntil([&] { return typing->getText() == "Deep"; }, kTimeoutMs)) << typing->getText();
+    host->idleFor(100);
+    writeTestPicture(host->grab().getClippedImage({0, 0, kWidth, 27}), "toolbar-rename-editing");
+
+    // Program 6 of the sub-bank, from the host's audio thread.
+    std::thread([&] {
+        instance->host.queueMidi(0xC0, 5, 0, 0);
+        instance->host.processBlock(64);
+    }).join();
+    ASSERT_TRUE(host->idleUntil([&] { return plugin.getCurrentPresetIndex() == 5; }, kTimeoutMs));
+    host->idleFor(300);
+    EXPECT_EQ("Deep", typing->getText()) << "the refresh waits for the edit to end";
+    EXPECT_TRUE(field(kPresetField).isEditing());
+
+    host->typeKey(XK_Escape);
+    EXPECT_TRUE(host->idleUntil([&] { return !field(kPresetField).isEditing(); }, kTimeoutMs));
+    EXPECT_EQ("Brass-6", presetField());
+
+    host->click({336, 12}, MouseButton::left, {});
+    ASSERT_TRUE(host->idleUntil([&] { return field(kPresetField).isEditing(); }, kTimeoutMs));
+    host->typeText("Deep");
+    host->typeKey(XK_Return);
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Deep"; }, kTimeoutMs)) << presetField();
+    EXPECT_EQ("Deep", plugin.getPresetNameAt(0, 1, plugin.getCurrentPresetIndex()));
+    host->close();
+}
+
+// The preset's name carries the modified mark from the first change of the sound: a knob
+// dragged in the window, automation from the host's audio thread, a learned controller; a save
+// and a load chosen in the preset menu take it away.
+TEST_F(EditorXWindowLibraryTest, TheModifiedMarkComesWithTheFirstChangeOfTheSoundAndGoesWithASaveOrALoad)
+{
+    VanthorV& plugin = instance->plugin();
+    plugin.selectPresetAt(0, 0, 2, true);
+    ASSERT_TRUE(host->open()) << host->getError();
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kTimeoutMs));
+    ASSERT_EQ("Basses-3", presetField());
+
+    // The Van5 section's cutoff knob at (592, 296) of the main panel, shown 27 rows down.
+    const juce::Point<int> knob {592 + 12, 296 + 27 + 13};
+    host->drag(knob, knob.translated(0, -40), MouseButton::left, {});
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-3"; }, kTimeoutMs)) << presetField();
+
+    host->click({18, 13}, MouseButton::left, {});
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-3"; }, kTimeoutMs)) << "saved: " << presetField();
+
+    vst::AEffect* effect = instance->host.getEffect();
+    std::thread([&] { effect->setParameter(effect, 19, 0.8f); }).join();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-3"; }, kTimeoutMs)) << presetField();
+
+    host->click({285, 12}, MouseButton::left, {});
+    ASSERT_TRUE(host->idleUntil([&] { return entryTitled(*host, "Basses-6").has_value(); }, kTimeoutMs));
+    host->idleFor(300);
+    host->click(entryTitled(*host, "Basses-6")->bounds.getCentre(), MouseButton::left, {});
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-6"; }, kTimeoutMs)) << "loaded: " << presetField();
+
+    plugin.getControlManager().createMap("Live");
+    editor().getParameterBridge()->assignControl(1, 20, 17);
+    std::thread([&] {
+        instance->host.queueMidi(0xB0, 20, 127, 0);
+        for (int block = 0; block < 100; ++block)
+            instance->host.processBlock(32);
+    }).join();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-6"; }, kTimeoutMs)) << presetField();
+
+    // The mark is no part of the name: editing starts from the name, and the mark is back after.
+    host->click({336, 12}, MouseButton::left, {});
+    ASSERT_TRUE(host->idleUntil([&] { return field(kPresetField).isEditing(); }, kTimeoutMs));
+    EXPECT_EQ("Basses-6", field(kPresetField).getPlatformControl()->getText());
+    host->typeKey(XK_Escape);
+    EXPECT_TRUE(host->idleUntil([&] { return !field(kPresetField).isEditing(); }, kTimeoutMs));
+    EXPECT_EQ("* Basses-6", presetField());
+    host->close();
 }
