@@ -1,56 +1,100 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
-#include <atomic>
+#include <cstddef>
 #include <mutex>
+#include <utility>
 
 // One object of T per process, alive while anybody holds a counted reference. The last release
-// deletes it; a later getInstance creates a fresh one.
+// deletes it; a later getInstance creates a fresh one. Every change of the count happens under
+// one lock, so an instance that is being released can never be handed out again: plug-in
+// instances are created and deleted from any thread the host likes.
 template <typename T>
-class RefCountedSingleton : public juce::ReferenceCountedObject, public T
+class RefCountedSingleton : public T
 {
 public:
-    using Ptr = juce::ReferenceCountedObjectPtr<RefCountedSingleton>;
+    // A counted reference; empty when default-constructed or set to nullptr.
+    class Ptr
+    {
+    public:
+        Ptr() = default;
+        Ptr(std::nullptr_t) {}
+        Ptr(const Ptr& other) : object(other.object) { retain(object); }
+        Ptr(Ptr&& other) noexcept : object(std::exchange(other.object, nullptr)) {}
+        ~Ptr() { release(object); }
+
+        Ptr& operator=(Ptr other) noexcept
+        {
+            std::swap(object, other.object);
+            return *this;
+        }
+
+        RefCountedSingleton* get() const { return object; }
+        RefCountedSingleton* operator->() const { return object; }
+        RefCountedSingleton& operator*() const { return *object; }
+        explicit operator bool() const { return object != nullptr; }
+
+    private:
+        friend class RefCountedSingleton;
+        explicit Ptr(RefCountedSingleton* counted) : object(counted) {}
+
+        RefCountedSingleton* object = nullptr;
+    };
 
     static Ptr getInstance()
     {
-        if (RefCountedSingleton* existing = instance.load(std::memory_order_acquire))
+        std::lock_guard<std::recursive_mutex> hold(lock());
+        if (instance == nullptr)
         {
-            return Ptr(existing);
+            // A call made while the object is being built (from its own constructor) gets nothing.
+            if (creating)
+            {
+                return Ptr();
+            }
+            creating = true;
+            instance = new RefCountedSingleton();
+            creating = false;
         }
-        std::lock_guard<std::recursive_mutex> hold(creationLock());
-        if (RefCountedSingleton* existing = instance.load(std::memory_order_acquire))
-        {
-            return Ptr(existing);
-        }
-        // A call made while the object is being built (from its own constructor) gets nothing.
-        if (creating)
-        {
-            return Ptr();
-        }
-        creating = true;
-        auto* created = new RefCountedSingleton();
-        creating = false;
-        instance.store(created, std::memory_order_release);
-        return Ptr(created);
-    }
-
-    ~RefCountedSingleton() override
-    {
-        RefCountedSingleton* self = this;
-        instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+        ++instance->references;
+        return Ptr(instance);
     }
 
 private:
     RefCountedSingleton() = default;
 
-    static std::recursive_mutex& creationLock()
+    static void retain(RefCountedSingleton* object)
     {
-        static std::recursive_mutex lock;
-        return lock;
+        if (object != nullptr)
+        {
+            std::lock_guard<std::recursive_mutex> hold(lock());
+            ++object->references;
+        }
     }
 
-    static inline std::atomic<RefCountedSingleton*> instance {nullptr};
+    static void release(RefCountedSingleton* object)
+    {
+        if (object == nullptr)
+        {
+            return;
+        }
+        {
+            std::lock_guard<std::recursive_mutex> hold(lock());
+            if (--object->references > 0)
+            {
+                return;
+            }
+            instance = nullptr;
+        }
+        delete object;
+    }
+
+    static std::recursive_mutex& lock()
+    {
+        static std::recursive_mutex mutex;
+        return mutex;
+    }
+
+    int references = 0;
+
+    static inline RefCountedSingleton* instance = nullptr;
     static inline bool creating = false;
 };
