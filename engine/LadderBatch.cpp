@@ -366,7 +366,10 @@ template <int Width, bool BySeries>
             {
                 // The decimator keeps every second result of the doubled rate.
                 const int newest = kLineStart + 2 * (n0 + j) + 1;
-                const Lanes d = halfBandSum([&](int age) { return line[newest - age][g]; });
+                // Inlined like every helper here: a wide vector returned by a function that is not
+                // built for the wide instructions arrives garbled.
+                const auto tap = [&](int age) __attribute__((always_inline)) { return line[newest - age][g]; };
+                const Lanes d = halfBandSum(tap);
                 const Lanes magnitude = d < zero ? -d : d;
                 const Lanes kept = magnitude < kFlushLevel ? zero : d;
                 block[j] = outputGain[g] * __builtin_convertvector(kept, FloatLanes);
