@@ -5,6 +5,7 @@
 #include "gui/editor/MixerEnvPoint.h"
 #include "gui/editor/PanelChildren.h"
 #include "gui/framework/ADisplay.h"
+#include "gui/framework/ControlSupport.h"
 #include "gui/framework/GuiInterface.h"
 #include "gui/framework/InstrumentInterface.h"
 
@@ -65,6 +66,8 @@ void MixerEnvTab::parameterChanged(int index, float value)
     }
     else if (share >= 0 && share < 4)
     {
-        shareDisplays[share]->setText(value >= 0.0f ? std::to_string((int)(value * 100.0f)) + "%" : std::string());
+        // A share is a part of the whole: a value from outside 0..1 shows as its nearest end.
+        const int percent = (int)(ControlSupport::clampUnit(value) * 100.0f);
+        shareDisplays[share]->setText(value >= 0.0f ? std::to_string(percent) + "%" : std::string());
     }
 }
