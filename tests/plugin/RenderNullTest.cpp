@@ -104,9 +104,12 @@ std::vector<float> renderPhrase(const RenderCase& c)
     {
         if (random.below(3) == 0 || held.empty())
         {
+            // The draws are taken one statement each, in the order the renders were made with, so
+            // that the phrase does not depend on the order a compiler evaluates arguments in.
             const int note = 30 + random.below(60);
-            instance.host.queueMidi(0x90, static_cast<uint8_t>(note), static_cast<uint8_t>(20 + random.below(108)),
-                                    random.below(3));
+            const int offset = random.below(3);
+            const int velocity = 20 + random.below(108);
+            instance.host.queueMidi(0x90, static_cast<uint8_t>(note), static_cast<uint8_t>(velocity), offset);
             held.push_back(note);
         }
         if (random.below(4) == 0 && held.size() > 1)
@@ -119,13 +122,16 @@ std::vector<float> renderPhrase(const RenderCase& c)
         {
         case 0:
         case 1:
-            plugin.setParameter(kMovedParameters[random.below(std::size(kMovedParameters))], random.unit());
+        {
+            const float value = random.unit();
+            plugin.setParameter(kMovedParameters[random.below(std::size(kMovedParameters))], value);
             break;
+        }
         case 2:
             if (random.below(4) == 0)
             {
-                plugin.setParameter(kSwitchedParameters[random.below(std::size(kSwitchedParameters))],
-                                    static_cast<float>(random.below(2)));
+                const float value = static_cast<float>(random.below(2));
+                plugin.setParameter(kSwitchedParameters[random.below(std::size(kSwitchedParameters))], value);
             }
             else
             {
