@@ -411,8 +411,8 @@ TEST_F(VanthorBarTest, TheLearnButtonAndConfigurationMenuSitInTheStripAndReachTh
     ASSERT_NE(button, nullptr);
     ASSERT_NE(configs, nullptr);
     EXPECT_TRUE(bar->isChild(button) && bar->isChild(configs));
-    EXPECT_EQ(CRect(811, 1, 845, 25), button->getViewSize());
-    EXPECT_EQ(CRect(845, 1, 857, 25), configs->getViewSize());
+    EXPECT_EQ((CRect {811, 1, 845, 25}), button->getViewSize());
+    EXPECT_EQ((CRect {845, 1, 857, 25}), configs->getViewSize());
     EXPECT_EQ(std::string("New Config"), configs->getEntryText(0));
     ControlManager* manager = bridges->bridge.getControlManager();
     ASSERT_NE(manager, nullptr);
