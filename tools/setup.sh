@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2
   binutils locales
+  clang libclang-rt-14-dev
 )
 
 missing=()
