@@ -35,12 +35,22 @@ int catchError(Display* display, XErrorEvent* error)
     return replaced(display, error);
 }
 
+// Waits until the server has answered every request made so far on the connection, and with it
+// until the errors of those requests have been handled. A request is answered once a reply, an
+// event or an error with its serial or a later one has been read: the server answers in order.
+// When nothing is left unanswered there is nothing to wait for, and no round trip is made.
+void settle(Display* display, const XlibEntries& xlib)
+{
+    if (LastKnownRequestProcessed(display) + 1 != NextRequest(display))
+        xlib.sync(display, False);
+}
+
 } // namespace
 
 X11ErrorTrap::X11ErrorTrap(Display* display, const XlibEntries& xlib)
     : oneAtATime(trapMutex), display(display), xlib(xlib)
 {
-    xlib.sync(display, False);
+    settle(display, xlib);
     firstSerial = NextRequest(display);
     if (depth++ > 0)
         return;
@@ -53,7 +63,7 @@ X11ErrorTrap::X11ErrorTrap(Display* display, const XlibEntries& xlib)
 
 X11ErrorTrap::~X11ErrorTrap()
 {
-    xlib.sync(display, False);
+    settle(display, xlib);
     if (--depth > 0)
         return;
     xlib.setErrorHandler(replacedHandler.load());
@@ -62,6 +72,6 @@ X11ErrorTrap::~X11ErrorTrap()
 
 bool X11ErrorTrap::failed()
 {
-    xlib.sync(display, False);
+    settle(display, xlib);
     return lastCaught.load() >= firstSerial;
 }

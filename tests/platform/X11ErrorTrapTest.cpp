@@ -89,3 +89,32 @@ TEST_F(X11ErrorTrapTest, ATrapInsideAnotherJoinsIt)
     }
     EXPECT_TRUE(handler.isInPlace());
 }
+
+// A trap waits for the server only when a request of its connection is still unanswered: around
+// calls that make no request, or whose requests have all been answered, it makes none itself.
+TEST_F(X11ErrorTrapTest, WaitsOnlyForRequestsNotYetAnswered)
+{
+    XSync(ours, False);
+    const unsigned long settled = NextRequest(ours);
+    {
+        X11ErrorTrap trap(ours, kXlib);
+        EXPECT_FALSE(trap.failed());
+    }
+    EXPECT_EQ(NextRequest(ours), settled) << "nothing to wait for";
+
+    {
+        X11ErrorTrap trap(ours, kXlib);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(ours, &focus, &revert);
+    }
+    const unsigned long answered = NextRequest(ours);
+    EXPECT_EQ(answered, settled + 1) << "a request with a reply is answered when it returns";
+
+    {
+        X11ErrorTrap trap(ours, kXlib);
+        XMapWindow(ours, kNeverAWindow);
+    }
+    EXPECT_GT(NextRequest(ours), answered + 1) << "a request without a reply is waited for";
+    EXPECT_EQ(HostErrorHandler::errors(), 0);
+}
