@@ -124,7 +124,7 @@ void VanthorEditor::idle()
     if (guiOpen)
     {
         editorThread = juce::Thread::getCurrentThreadId();
-        pumpMessages();
+        pumpIdleMessages();
         drainEchoes();
     }
     // Learn results from the audio thread are completed before the pass, so the learn window

@@ -77,3 +77,8 @@ void AEffGUIEditor::pumpMessages()
 {
     MessagePump::run();
 }
+
+void AEffGUIEditor::pumpIdleMessages()
+{
+    MessagePump::runForIdle();
+}

@@ -36,6 +36,9 @@ public:
     // Makes the calling thread JUCE's message thread and runs every message waiting in JUCE's
     // queue (timers, repaints, window events).
     static void pumpMessages();
+    // The same for an idle call: window events at once, JUCE's timers only as often as they
+    // are needed.
+    static void pumpIdleMessages();
 
 protected:
     vst::ERect rect {};

@@ -72,12 +72,16 @@ void CFrame::idle()
     {
         setDirty(false);
         invalidRect(ownRect());
-        return;
     }
-    std::vector<CView*> views;
-    collectDirtyViews(views);
-    for (CView* view : views)
-        view->invalid();
+    else
+    {
+        std::vector<CView*> views;
+        collectDirtyViews(views);
+        for (CView* view : views)
+            view->invalid();
+    }
+    if (isWindowed())
+        component->paintPendingAreas();
 }
 
 void CFrame::invalidRect(const CRect& rect)
@@ -129,13 +133,7 @@ void CFrame::setFocusView(CView* view)
 
 bool CFrame::getCurrentMouseLocation(CPoint& where) const
 {
-    if (isWindowed() && component->isShowing())
-    {
-        const juce::Point<int> mouse = component->getMouseXYRelative();
-        where = {mouse.x, mouse.y};
-    }
-    else
-        where = lastMouse;
+    where = lastMouse;
     return true;
 }
 

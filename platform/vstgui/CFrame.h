@@ -31,7 +31,7 @@ public:
     bool setSize(int width, int height);
     bool getSize(CRect& rect) const;
 
-    // Redraws every dirty view.
+    // Redraws every dirty view, and puts what was drawn since the last idle on the screen.
     void idle();
     // Redraws a rectangle of the frame at once.
     void invalidRect(const CRect& rect) override;
@@ -42,7 +42,8 @@ public:
     void setFocusView(CView* view);
     CView* getFocusView() const { return focusView; }
 
-    // The mouse position in frame coordinates.
+    // The mouse position in frame coordinates, where the window last saw the pointer (asking the
+    // display server instead would cost a round trip on every idle).
     bool getCurrentMouseLocation(CPoint& where) const;
     // The frame's position in its parent window.
     bool getPosition(int& x, int& y) const;

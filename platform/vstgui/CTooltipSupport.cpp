@@ -17,8 +17,9 @@ public:
     {
         if (&component != frame.getComponent())
             return {};
-        const juce::Point<int> mouse = component.getMouseXYRelative();
-        return frame.getTooltipAt({mouse.x, mouse.y});
+        CPoint mouse;
+        frame.getCurrentMouseLocation(mouse);
+        return frame.getTooltipAt(mouse);
     }
 
 private:

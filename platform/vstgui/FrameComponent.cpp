@@ -1,3 +1,4 @@
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "platform/vstgui/FrameComponent.h"
 
 #include "platform/vstgui/CFrame.h"
@@ -25,6 +26,21 @@ FrameComponent::FrameComponent(CFrame& frame) : frame(frame)
 void FrameComponent::paint(juce::Graphics& g)
 {
     g.drawImageAt(frame.render(), 0, 0);
+}
+
+void FrameComponent::paintPendingAreas()
+{
+    juce::ComponentPeer* peer = getPeer();
+    if (peer == nullptr)
+        return;
+    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+    {
+        const auto window = (::Window)(juce::pointer_sized_uint)peer->getNativeHandle();
+        windowSystem->processPendingPaintsForWindow(window);
+        if (windowSystem->getNumPaintsPendingForWindow(window) > 0)
+            return;
+    }
+    peer->performAnyPendingRepaintsNow();
 }
 
 long FrameComponent::buttonsOf(const juce::MouseEvent& event)
@@ -69,6 +85,16 @@ void FrameComponent::mouseMove(const juce::MouseEvent& event)
 {
     CPoint where = pointOf(event);
     frame.onMouseMoved(where, buttonsOf(event));
+}
+
+void FrameComponent::mouseEnter(const juce::MouseEvent& event)
+{
+    mouseMove(event);
+}
+
+void FrameComponent::mouseExit(const juce::MouseEvent& event)
+{
+    mouseMove(event);
 }
 
 void FrameComponent::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)

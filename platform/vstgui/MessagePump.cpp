@@ -1,7 +1,11 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "platform/vstgui/MessagePump.h"
 
+#include "platform/vstgui/FrameComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
 
 #include <poll.h>
 
@@ -22,6 +26,16 @@ constexpr int kMaxDispatchesPerPump = 256;
 // How long a wake may take to come back from the display server.
 constexpr int kWakeTimeoutMs = 20;
 
+// When the last idle run took place, by JUCE's millisecond counter.
+std::atomic<uint32_t> lastIdleRun {0};
+std::atomic<bool> idleRunYet {false};
+
+::Display* juceDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
 } // namespace
 
 void MessagePump::run()
@@ -33,10 +47,53 @@ void MessagePump::run()
             return;
 }
 
+void MessagePump::runForIdle()
+{
+    const uint32_t now = juce::Time::getMillisecondCounter();
+    const uint32_t since = now - lastIdleRun.load();
+    if (idleRunYet && !windowEventsWaiting() &&
+        (since < kTimerIntervalMs || (since < kRestingIntervalMs && !juceInUse())))
+        return;
+    idleRunYet = true;
+    lastIdleRun = now;
+    run();
+}
+
+bool MessagePump::windowEventsWaiting()
+{
+    ::Display* display = juceDisplay();
+    if (display == nullptr)
+        return false;
+    auto* x11 = juce::X11Symbols::getInstance();
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (x11->xEventsQueued(display, QueuedAlready) > 0)
+            return true;
+    }
+    pollfd connection {x11->xConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, 0) > 0;
+}
+
+bool MessagePump::juceInUse()
+{
+    if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
+        modal != nullptr && modal->getNumModalComponents() > 0)
+        return true;
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    if (desktop.getMainMouseSource().getComponentUnderMouse() != nullptr)
+        return true;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        juce::Component* window = desktop.getComponent(i);
+        if (window->isVisible() && dynamic_cast<FrameComponent*>(window) == nullptr)
+            return true;
+    }
+    return false;
+}
+
 void MessagePump::wakeQueuedWindowEvents()
 {
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    ::Display* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    ::Display* display = juceDisplay();
     if (display == nullptr || juce::juce_messageWindowHandle == 0)
         return;
     auto* x11 = juce::X11Symbols::getInstance();
