@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config ninja-build
   juce-modules-source libeigen3-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
-  libxinerama-dev libxcursor-dev libxtst-dev libpng-dev libjpeg-dev zlib1g-dev
+  libxinerama-dev libxcursor-dev libxtst-dev libxdamage-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2
   binutils locales

@@ -1,7 +1,10 @@
 #include "gui/framework/AFrame.h"
 
 #include "gui/framework/APanel.h"
+#include "gui/framework/AWindow.h"
 #include "gui/framework/InstrumentInterface.h"
+#include "gui/framework/RectIntersect.h"
+#include "plugin/GuiUtilities.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COffscreenContext.h"
 #include "platform/vstgui/COptionMenu.h"
@@ -121,7 +124,8 @@ void AFrame::draw(CDrawContext* context)
         view->draw(offscreen.get());
     offscreen->setOffset({0, 0});
     offscreen->resetClipRect();
-    root->drawPopup(offscreen.get(), 0, 0, painted);
+    paintPopup();
+    // Only the part inside the context's clip reaches the window.
     if (!resizing)
     {
         CRect destination = size;
@@ -129,6 +133,52 @@ void AFrame::draw(CDrawContext* context)
         offscreen->copyFrom(context, destination, {0, viewOffset});
     }
     offscreen->resetClipRect();
+}
+
+void AFrame::paintPopup()
+{
+    CRect painted = kEmptyRect;
+    root->drawPopup(offscreen.get(), 0, 0, painted);
+    if (AWindow* popup = root->getPopup())
+        popup->setDrawn(true);
+}
+
+void AFrame::invalid()
+{
+    if (root == nullptr || offscreen == nullptr || offsetMoved)
+    {
+        offsetMoved = false;
+        CControl::invalid();
+        return;
+    }
+    setDirty(false);
+    CRect painted = kEmptyRect;
+    root->redrawIfDirty(offscreen.get(), 0, 0, painted);
+    offscreen->resetClipRect();
+    // The popup lies above the tree: it is drawn again when it changed or was painted over.
+    CRect popupArea = kEmptyRect;
+    if (AWindow* popup = root->getPopup())
+    {
+        const CRect area {popup->getX(), popup->getY(), popup->getX() + popup->getWidth(),
+                          popup->getY() + popup->getHeight()};
+        if (!popup->isDrawn() || !rectIntersect(painted, area).isEmpty())
+            popupArea = area;
+    }
+    redrawInWindow(painted);
+    redrawInWindow(popupArea);
+}
+
+void AFrame::redrawInWindow(CRect area)
+{
+    if (area.isEmpty())
+        return;
+    // From root coordinates to the frame's.
+    area.offset(size.left - origin.h, size.top - origin.v - viewOffset);
+    CRect shown = size;
+    shown.offset(-origin.h, -origin.v);
+    area.bound(shown);
+    if (!area.isEmpty())
+        invalidRect(area);
 }
 
 CMouseEventResult AFrame::onMouseDown(CPoint& where, const long& buttons)
@@ -242,6 +292,7 @@ void AFrame::setViewOffset(int offset)
     viewOffset = std::max(0, offset);
     if (viewOffset > root->getHeight() - size.height())
         viewOffset = root->getHeight() - initialHeight;
+    offsetMoved = true;
     setDirty(true);
 }
 

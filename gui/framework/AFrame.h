@@ -14,10 +14,11 @@ class GuiInterface;
 class InstrumentInterface;
 
 // The single control through which the component tree lives in the editor's frame. It owns
-// the root panel, paints the tree into an offscreen image (only what changed) and copies the
-// visible part of it to the window on every draw; it turns the frame's mouse calls into calls
-// on the root in root coordinates, passes keys on, runs the tree's idle tick, hosts the native
-// option menus and text edits the tree needs, and resizes itself and the host window.
+// the root panel, paints the tree into an offscreen image (only what changed) and copies it to
+// the window; it turns the frame's mouse calls into calls on the root in root coordinates,
+// passes keys on, runs the tree's idle tick, hosts the native option menus and text edits the
+// tree needs, and resizes itself and the host window. When the tree has changed, only the
+// part of the window that the redraw pass painted is drawn again.
 class AFrame : public CControl, public CControlListener
 {
 public:
@@ -35,6 +36,10 @@ public:
 
     // CView and CControlListener
     void draw(CDrawContext* context) override;
+    // Paints what changed into the image and redraws that part of the window: the undrawn or
+    // dirty parts of the tree, and the popup when it changed or was painted over. With no image
+    // yet, or after the view offset moved, the whole control is redrawn.
+    void invalid() override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
@@ -80,8 +85,13 @@ private:
     int limitedOffset(int offset, int visibleHeight) const;
     void applySize(int newWidth, int newHeight, int offset);
     void redrawFrame();
+    void paintPopup();
+    // Redraws a rectangle of the image (root coordinates) in the window.
+    void redrawInWindow(CRect area);
 
     int viewOffset = 0;
+    // The view offset moved since the window last received the whole image.
+    bool offsetMoved = false;
     bool scrollable = false;
     bool autoScroll = false;
     CFrame* cframe;

@@ -71,7 +71,7 @@ void APanel::redrawIfDirty(CDrawContext* context, int ox, int oy, CRect& out)
         moved.offset(ox, oy);
         drawRect(context, ox, oy, moved);
         dirtyRect = kEmptyRect;
-        out = kEmptyRect;
+        out = moved;
     }
     else
     {
@@ -87,13 +87,20 @@ void APanel::redrawIfDirty(CDrawContext* context, int ox, int oy, CRect& out)
                 child->redrawIfDirty(context, cx, cy, painted);
             else
             {
+                child->setDrawn(true);
                 child->draw(context, cx, cy);
                 painted = area;
             }
             context->setClipRect({0, 0, context->getWidth(), context->getHeight()});
             rectUnion(out, painted);
         }
-        drawForeground(context, out, {out.left - ox, out.top - oy}, 255);
+        // The foreground goes only over what was painted again, or it would thicken where it is.
+        if (!out.isEmpty())
+        {
+            context->setClipRect(out);
+            drawForeground(context, out, {out.left - ox, out.top - oy}, 255);
+            context->setClipRect({0, 0, context->getWidth(), context->getHeight()});
+        }
     }
     redrawGuard = false;
 }
@@ -111,6 +118,8 @@ void APanel::draw(CDrawContext* context, int ox, int oy)
         const int cx = ox + child->getX();
         const int cy = oy + child->getY();
         context->setClipRect({cx, cy, cx + child->getWidth(), cy + child->getHeight()});
+        // Drawn whole, the child is up to date; a change while it draws marks it again.
+        child->setDrawn(true);
         child->draw(context, cx, cy);
         context->setClipRect({0, 0, context->getWidth(), context->getHeight()});
     }

@@ -38,10 +38,11 @@ public:
     virtual long onKeyDown(vst::VstKeyCode& keyCode);
     virtual long onKeyUp(vst::VstKeyCode& keyCode);
 
-    // A dirty view is redrawn by the frame's next idle; invalid redraws it at once.
+    // A dirty view is redrawn by the frame's next idle; invalid redraws it at once (a view that
+    // knows which part of it changed may redraw only that).
     virtual void setDirty(bool state = true) { dirty = state; }
     virtual bool isDirty() const { return dirty; }
-    void invalid();
+    virtual void invalid();
     // Redraws a rectangle of this view's coordinate space (its parent's) at once.
     virtual void invalidRect(const CRect& rect);
 

@@ -12,6 +12,8 @@
 #include "gui/framework/AChoice.h"
 #include "gui/framework/AChoiceList.h"
 #include "gui/framework/AFrame.h"
+#include "gui/framework/AControlPopup.h"
+#include "gui/framework/AKnob.h"
 #include "gui/framework/APanel.h"
 #include "gui/framework/BitmapCache.h"
 #include "plugin/ControlManager.h"
@@ -27,6 +29,7 @@
 #include "tests/gui/support/ProbeComponent.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tools/editorhost/EditorHost.h"
+#include "tools/editorhost/WindowDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +340,18 @@ juce::Component* shownMenu()
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (juce::Component* window = desktop.getComponent(i); window->getName() == "menu" && window->isShowing())
             return window;
+    return nullptr;
+}
+
+// The knob of a parameter in the editor's panel tree, or null.
+AKnob* knobOf(AComponent* component, int parameter)
+{
+    if (auto* knob = dynamic_cast<AKnob*>(component); knob != nullptr && knob->getCurrentParameter() == parameter)
+        return knob;
+    if (auto* panel = dynamic_cast<APanel*>(component))
+        for (AComponent* child : panel->getChildren())
+            if (AKnob* knob = knobOf(child, parameter))
+                return knob;
     return nullptr;
 }
 
@@ -794,5 +809,63 @@ TEST_F(EditorXWindowLibraryTest, TheModifiedMarkComesWithTheFirstChangeOfTheSoun
     host->typeKey(XK_Escape);
     EXPECT_TRUE(host->idleUntil([&] { return !field(kPresetField).isEditing(); }, kTimeoutMs));
     EXPECT_EQ("* Basses-6", presetField());
+    host->close();
+}
+
+// With nothing moving, the editor draws nothing in its window; a knob dragged with its value
+// popup shown redraws the knob and the popup at every step, and nothing else.
+TEST_F(EditorXWindowTest, AnIdleEditorRedrawsNothingAndAKnobDragOnlyTheKnobAndItsValue)
+{
+    constexpr int kCutoff = 17;
+    constexpr int kSteps = 8;
+    instance->plugin().setParameter(156, 2.0f);
+    instance->plugin().setParameter(219, 1.0f);
+    ASSERT_TRUE(host->open()) << host->getError();
+    editorhost::WindowDamage damage(host->getWindow());
+    ASSERT_TRUE(damage.isAvailable());
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kTimeoutMs));
+    host->moveTo({kWidth + 100, kHeight + 100});
+    host->idleFor(500);
+    damage.take();
+    host->idleFor(1000);
+    EXPECT_EQ(editorhost::WindowDamage::areaOf(damage.take()), 0) << "an idle editor redraws nothing";
+
+    AKnob* knob = knobOf(editor().getPanel(), kCutoff);
+    ASSERT_NE(knob, nullptr);
+    const juce::Rectangle<int> knobArea = windowRectOf(*knob);
+    const juce::Point<int> centre = knobArea.getCentre();
+    host->getPointer().moveTo(centre);
+    host->getPointer().setButton(MouseButton::left, true);
+    ASSERT_TRUE(host->idleUntil([&] { return knob->getValuePopup()->getParent() != nullptr; }, kTimeoutMs));
+    const juce::Rectangle<int> popupArea = windowRectOf(*knob->getValuePopup());
+    int stepsWithTheKnob = 0;
+    std::vector<juce::Rectangle<int>> drawn = damage.take();
+    for (int step = 1; step <= kSteps; ++step)
+    {
+        const float before = instance->plugin().getParameter(kCutoff);
+        host->getPointer().moveTo(centre.translated(0, -4 * step));
+        bool knobDrawn = false;
+        host->idleUntil(
+            [&] {
+                for (const auto& area : damage.take())
+                {
+                    drawn.push_back(area);
+                    knobDrawn = knobDrawn || area == knobArea;
+                }
+                return knobDrawn && instance->plugin().getParameter(kCutoff) > before;
+            },
+            kTimeoutMs);
+        stepsWithTheKnob += knobDrawn ? 1 : 0;
+    }
+    host->getPointer().setButton(MouseButton::left, false);
+    host->idleFor(100);
+    EXPECT_EQ(stepsWithTheKnob, kSteps);
+    std::vector<juce::Rectangle<int>> outside;
+    for (const auto& area : drawn)
+        if (!knobArea.contains(area) && !popupArea.contains(area))
+            outside.push_back(area);
+    EXPECT_TRUE(outside.empty()) << outside.size() << " redrawn rectangles lie outside the knob "
+                                 << knobArea.toString() << " and its value " << popupArea.toString() << ", the first "
+                                 << outside.front().toString();
     host->close();
 }
