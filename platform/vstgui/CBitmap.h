@@ -7,21 +7,31 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
+#include <mutex>
+
 class CDrawContext;
 
 // A picture: one of the plug-in's embedded pictures by id, or an image made in code. Never
 // fails: an id without a picture gives an empty 0 x 0 bitmap that draws nothing.
+//
+// An embedded picture knows its size from the start but is decoded only when its pixels are
+// first needed, so a window pays only for the pictures it shows. Bitmaps may be shared by
+// editors on several threads: the decoding happens once.
 class CBitmap : public CBaseObject
 {
 public:
     explicit CBitmap(int resourceId);
     explicit CBitmap(const juce::Image& picture);
 
-    int getWidth() const { return image.isValid() ? image.getWidth() : 0; }
-    int getHeight() const { return image.isValid() ? image.getHeight() : 0; }
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
     int getResourceId() const { return resourceId; }
-    bool isLoaded() const { return image.isValid(); }
-    const juce::Image& getImage() const { return image; }
+    bool isLoaded() const { return width > 0 && height > 0; }
+    // Whether the pixels have been decoded yet.
+    bool isDecoded() const { return decoded.load(std::memory_order_acquire); }
+    // The pixels, decoded on the first call.
+    const juce::Image& getImage() const;
 
     // The pixels from offset of the picture into rect (exclusive right and bottom), one for
     // one. draw lays them over the context with their own alpha (opaque pictures are copied);
@@ -39,7 +49,11 @@ public:
 
 private:
     int resourceId = -1;
-    juce::Image image;
+    int width = 0;
+    int height = 0;
+    mutable juce::Image image;
+    mutable std::atomic<bool> decoded {false};
+    mutable std::mutex decoding;
     CColor transparentColor {0, 255, 0, 0};
     bool keyed = false;
 };

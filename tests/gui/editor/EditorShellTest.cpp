@@ -2,6 +2,8 @@
 #include "gui/editor/VanthorGuiInterface.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/AParameterReceptor.h"
+#include "gui/framework/BitmapCache.h"
+#include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
@@ -116,6 +118,31 @@ TEST(EditorShellTest, OpenShowsTheToolbarStripAndTheModeBackgroundAndEveryOpenBu
     clock.advance(40);
     instance.host.dispatch(vst::effEditIdle);
     EXPECT_EQ(shownAt(editor, 5, 27 + 5), kVan5);
+    instance.host.dispatch(vst::effEditClose);
+}
+
+// The first frame decodes the pictures it shows and no others: the other modes' backgrounds and
+// the pictures of the controls that are not on screen wait until something draws them.
+TEST(EditorShellTest, TheFirstFrameDecodesOnlyThePicturesItShows)
+{
+    constexpr int kVan5Background = 1001;
+    constexpr int kNotShownInVan5[] = {1000, 1002, 230, 1010, 1011, 1013};
+    ScratchFolders folders;
+    FakeClock clock;
+    HostedInstance instance;
+    instance.plugin().setParameter(156, 0.0f);
+    ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
+    VanthorEditor& editor = editorOf(instance);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        instance.host.dispatch(vst::effEditIdle);
+        clock.advance(40);
+    }
+    ASSERT_EQ(editor.getPanel()->getMode(), 0);
+    ASSERT_TRUE(editor.getPanel()->isDrawn());
+    EXPECT_TRUE(BitmapCache::getBitmap(kVan5Background)->isDecoded());
+    for (int id : kNotShownInVan5)
+        EXPECT_FALSE(BitmapCache::getBitmap(id)->isDecoded()) << "picture " << id;
     instance.host.dispatch(vst::effEditClose);
 }
 

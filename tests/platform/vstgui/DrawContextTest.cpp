@@ -2,6 +2,7 @@
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/COffscreenContext.h"
 #include "platform/vstgui/ImageBlit.h"
+#include "resources/BitmapResources.h"
 #include "tests/gui/support/HeadlessFrame.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,9 @@ juce::Image canvas(int width, int height, const CColor& colour = kGround)
 }
 
 // A picture whose every pixel has its own colour.
-juce::Image pattern(int width, int height)
+juce::Image pattern(int width, int height, juce::Image::PixelFormat format = juce::Image::ARGB)
 {
-    juce::Image image(juce::Image::ARGB, width, height, false);
+    juce::Image image(format, width, height, false);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.setPixelAt(x, y, juce::Colour((juce::uint8)(x * 29 + 3), (juce::uint8)(y * 31 + 7), (juce::uint8)(x * y + 11)));
@@ -145,6 +146,46 @@ TEST(DrawContextTest, MissingPictureIsAnEmptyBitmapThatDrawsNothing)
     missing.drawTransparent(&context, {0, 0, 8, 8});
     missing.drawAlphaBlend(&context, {0, 0, 8, 8}, {0, 0}, 200);
     EXPECT_EQ(inkedPixels(target), 0);
+}
+
+// A picture without alpha becomes opaque ARGB with its own colours in every pixel, and draws as
+// itself.
+TEST(DrawContextTest, APictureWithoutAlphaIsOpaqueInEveryPixel)
+{
+    const juce::Image source = pattern(30, 44, juce::Image::RGB);
+    CBitmap bitmap(source);
+    const juce::Image& widened = bitmap.getImage();
+    ASSERT_EQ(widened.getFormat(), juce::Image::ARGB);
+    int wrong = 0;
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            wrong += widened.getPixelAt(x, y) != source.getPixelAt(x, y).withAlpha((juce::uint8)255) ? 1 : 0;
+    EXPECT_EQ(wrong, 0);
+
+    juce::Image target = canvas(30, 44);
+    CDrawContext context(target);
+    bitmap.drawTransparent(&context, {0, 0, 30, 44});
+    EXPECT_EQ(target.getPixelAt(0, 5), source.getPixelAt(0, 5));
+}
+
+// An embedded picture tells the size of its table row before its pixels are decoded; they are
+// decoded when it is first drawn.
+TEST(DrawContextTest, AnEmbeddedPictureIsDecodedWhenFirstDrawn)
+{
+    constexpr int kToolbarBackground = 128;
+    const resources::BitmapInfo* row = resources::findBitmapInfo(kToolbarBackground);
+    ASSERT_NE(row, nullptr);
+    CBitmap bitmap(kToolbarBackground);
+    EXPECT_EQ(bitmap.getWidth(), row->width);
+    EXPECT_EQ(bitmap.getHeight(), row->height);
+    EXPECT_FALSE(bitmap.isDecoded());
+
+    juce::Image target = canvas(40, 20);
+    CDrawContext context(target);
+    bitmap.draw(&context, {0, 0, 40, 20});
+    EXPECT_TRUE(bitmap.isDecoded());
+    EXPECT_EQ(pixelOf(target, 0, 0), pixelOf(bitmap.getImage(), 0, 0));
+    EXPECT_GT(inkedPixels(target), 0);
 }
 
 TEST(DrawContextTest, StrokedRectanglesIncludeRightAndBottomFilledOnesPaintTheInterior)
