@@ -4,8 +4,15 @@
 // the 34 ms between redraw passes does not count as work; a host sees the first frame up to
 // 34 ms later than measured here.
 //
+// Then the editor as an independent host sees it, beside the peer's (EditorHostFigures): the
+// first open in a fresh process, the cost of an idle editor in CPU and redrawn pixels, and the
+// pixels a knob drag redraws.
+//
 //   vanthor-editorbench     needs a display; run it under xvfb-run on a machine without one
+//       [--peer PEER.so]    the peer's library (Debian's amsynth when it is installed; "" for none)
+//       [--runs N]          runs of each host figure (7)
 
+#include "bench/EditorHostFigures.h"
 #include "gui/editor/VanthorEditor.h"
 #include "gui/editor/VanthorPanel.h"
 #include "gui/framework/AFrame.h"
@@ -18,10 +25,15 @@
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <X11/Xlib.h>
 
@@ -29,6 +41,8 @@ namespace
 {
 
 constexpr int kSynthMode = 156;
+constexpr const char* kPeerPath = "/usr/lib/vst/amsynth_vst.so";
+constexpr int kHostFigureRuns = 7;
 // A little more than the editor's 34 ms between redraw passes.
 constexpr int64_t kIdleStepMs = 40;
 
@@ -129,14 +143,36 @@ BENCHMARK(idleWithFullRedraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
+    if (const int status = EditorHostFigures::runChild(argc, argv); status >= 0)
+        return status;
+    std::string peerPath = std::filesystem::exists(kPeerPath) ? kPeerPath : "";
+    int runs = kHostFigureRuns;
+    std::vector<char*> benchmarkArguments;
+    for (int i = 0; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--peer") == 0 && i + 1 < argc)
+            peerPath = argv[++i];
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            benchmarkArguments.push_back(argv[i]);
+    }
+    int benchmarkCount = (int)benchmarkArguments.size();
+
     // The plug-in's window layer needs the window manager's atoms on the display.
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return 1;
     makeWindowManagerAtoms(display);
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize(&benchmarkCount, benchmarkArguments.data());
     bench = std::make_unique<EditorFixture>();
     benchmark::RunSpecifiedBenchmarks();
+    // The children keep their files in the fixture's scratch folders; the peer its settings in a
+    // scratch home, whose data folder it expects to find.
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / "vanthor-editorbench-home";
+    std::filesystem::create_directories(home / ".local" / "share");
+    setenv("HOME", home.c_str(), 1);
+    EditorHostFigures::report(VANTHOR_PLUGIN_PATH, peerPath, runs);
     bench.reset();
     benchmark::Shutdown();
     XCloseDisplay(display);
