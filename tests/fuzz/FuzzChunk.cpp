@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     vsthost::HostedPlugin& host = fuzz::host();
+    fuzz::restartInstance();
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     if ((data[0] & 1) != 0)
     {

@@ -35,8 +35,7 @@ void playBlock(std::vector<vst::VstMidiEvent>& events, int frames)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     vsthost::HostedPlugin& host = fuzz::host();
-    std::string start = fuzz::startChunk();
-    host.dispatch(vst::effSetChunk, 0, (intptr_t)start.size(), start.data());
+    fuzz::restartInstance();
 
     std::vector<vst::VstMidiEvent> events;
     for (; size >= 4; data += 4, size -= 4)

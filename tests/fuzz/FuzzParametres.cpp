@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PresetParameterFile::read(*io, record, &preset);
         io->close();
     }
+    fuzz::restartInstance();
     auto* plugin = static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(fuzz::host().getEffect()));
     plugin->setCurrentPresetData(&record);
     fuzz::playChordAndCheck();

@@ -139,6 +139,12 @@ const std::string& startChunk()
     return chunk;
 }
 
+void restartInstance()
+{
+    std::string start = startChunk();
+    host().dispatch(vst::effSetChunk, 0, (intptr_t)start.size(), start.data());
+}
+
 void checkOutput(int frames)
 {
     for (int channel = 0; channel < 2; ++channel)

@@ -76,6 +76,11 @@ vsthost::HostedPlugin& host();
 // The instance's chunk right after it was made.
 const std::string& startChunk();
 
+// Gives the instance its start chunk again, which stops every voice and clears the effects: each
+// input is played from the same state, so a finding replays from its input alone (voices of
+// earlier inputs left ringing add up past any limit).
+void restartInstance();
+
 // Checks the last block's samples of both channels: numbers, not subnormal, below the limit.
 void checkOutput(int frames);
 
