@@ -11,16 +11,22 @@
 namespace
 {
 
-// Idle ticks between two frames loaded in advance.
+// Idle ticks between two frames loaded in advance while no run plays.
 constexpr int kPreloadTicks = 5;
+// Frames a run keeps decoded ahead of the one it shows.
+constexpr int kAhead = 2;
 
 } // namespace
 
-ABitmapAnim::ABitmapAnim(int firstId, int frameCount) : firstId(firstId), frameCount(std::max(frameCount, 1))
+ABitmapAnim::ABitmapAnim(int firstId, int frameCount)
+    : firstId(firstId), frameCount(std::max(frameCount, 1)), loaded((size_t)this->frameCount, false)
 {
 }
 
-ABitmapAnim::~ABitmapAnim() = default;
+ABitmapAnim::~ABitmapAnim()
+{
+    release();
+}
 
 int ABitmapAnim::wrap(int frame) const
 {
@@ -38,16 +44,56 @@ void ABitmapAnim::play(int start, int count, int newStep)
 {
     startFrame = currentFrame = start;
     runLength = count;
+    runPosition = 0;
     step = newStep;
     startTime = -1;
     playing = true;
 }
 
-void ABitmapAnim::setPreload(bool on)
+void ABitmapAnim::preload(int start, int newStep, int count)
 {
-    preloadOn = on;
-    preloadCountdown = kPreloadTicks;
+    preloadOn = count > 0;
+    preloadStart = start;
+    preloadStepSize = newStep;
+    preloadCount = count;
     preloadIndex = 0;
+    preloadCountdown = kPreloadTicks;
+}
+
+void ABitmapAnim::release()
+{
+    preloadOn = false;
+    for (int frame = 0; frame < frameCount; ++frame)
+        if (loaded[(size_t)frame])
+            unload(frame);
+}
+
+bool ABitmapAnim::isFrameLoaded(int frame) const
+{
+    return frame >= 0 && frame < frameCount && loaded[(size_t)frame];
+}
+
+void ABitmapAnim::load(int frame)
+{
+    // The cache decodes a picture at the latest when its pixels are first asked for.
+    BitmapCache::getBitmap(firstId + frame)->getImage();
+    loaded[(size_t)frame] = true;
+}
+
+void ABitmapAnim::unload(int frame)
+{
+    BitmapCache::release(firstId + frame);
+    loaded[(size_t)frame] = false;
+}
+
+std::vector<int> ABitmapAnim::framesAhead() const
+{
+    std::vector<int> ahead;
+    if (!playing)
+        return ahead;
+    for (int k = 1; k <= kAhead && runPosition + k <= runLength; ++k)
+        ahead.push_back(wrap(startFrame + (runPosition + k) * step));
+    return ahead;
 }
 
 void ABitmapAnim::setFrameName(int frame, const std::string& name)
@@ -76,6 +122,21 @@ void ABitmapAnim::drawRect(CDrawContext* context, int ox, int oy, const CRect& u
     if (!shown)
         return;
     BitmapCache::getBitmap(firstId + currentFrame)->draw(context, update, {update.left - ox, update.top - oy});
+    loaded[(size_t)currentFrame] = true;
+}
+
+void ABitmapAnim::drawFramePart(CDrawContext* context, const CRect& rect, const CPoint& source, int alpha)
+{
+    if (!shown)
+        return;
+    CRect part = rect;
+    part.bound({rect.left - source.h, rect.top - source.v, rect.left - source.h + width, rect.top - source.v + height});
+    if (part.isEmpty())
+        return;
+    BitmapCache::getBitmap(firstId + currentFrame)
+        ->drawAlphaBlend(context, part, {source.h + part.left - rect.left, source.v + part.top - rect.top},
+                         static_cast<unsigned char>(alpha));
+    loaded[(size_t)currentFrame] = true;
 }
 
 void ABitmapAnim::setVisible(bool state)
@@ -105,8 +166,23 @@ void ABitmapAnim::idle()
         }
         const int f = wrap((int)(e * step + startFrame));
         if (f == currentFrame)
+        {
+            // A tick that shows no new frame decodes the next one the run needs.
+            for (int next : framesAhead())
+                if (!loaded[(size_t)next])
+                {
+                    load(next);
+                    break;
+                }
             return;
+        }
         currentFrame = stepMode ? wrap(currentFrame + step) : f;
+        runPosition = stepMode ? runPosition + 1 : (int)e;
+        // The frames the run has passed are not shown again.
+        const std::vector<int> ahead = framesAhead();
+        for (int frame = 0; frame < frameCount; ++frame)
+            if (loaded[(size_t)frame] && frame != currentFrame && std::find(ahead.begin(), ahead.end(), frame) == ahead.end())
+                unload(frame);
         const auto name = frameNames.find(currentFrame);
         if (name != frameNames.end())
         {
@@ -118,16 +194,25 @@ void ABitmapAnim::idle()
         invalidate();
         return;
     }
-    if (!preloadOn)
-        return;
+    if (preloadOn)
+        preloadStep();
+}
+
+void ABitmapAnim::preloadStep()
+{
     if (--preloadCountdown >= 0)
         return;
-    if (preloadIndex >= frameCount)
+    // Frames already decoded are passed over in the same tick.
+    for (; preloadIndex < preloadCount; ++preloadIndex)
     {
-        preloadOn = false;
-        return;
+        const int frame = wrap(preloadStart + preloadIndex * preloadStepSize);
+        if (!loaded[(size_t)frame])
+        {
+            load(frame);
+            ++preloadIndex;
+            preloadCountdown = kPreloadTicks;
+            return;
+        }
     }
-    BitmapCache::getBitmap(firstId + preloadIndex);
-    ++preloadIndex;
-    preloadCountdown = kPreloadTicks;
+    preloadOn = false;
 }

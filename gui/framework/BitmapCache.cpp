@@ -96,6 +96,17 @@ void BitmapCache::putBitmap(int id, CBitmap* bitmap)
     slot = bitmap;
 }
 
+void BitmapCache::release(int id)
+{
+    Store& s = store();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    const auto found = s.bitmaps.find(id);
+    if (found == s.bitmaps.end())
+        return;
+    found->second->forget();
+    s.bitmaps.erase(found);
+}
+
 int BitmapCache::getUserCount()
 {
     Store& s = store();

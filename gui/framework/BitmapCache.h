@@ -22,6 +22,9 @@ public:
     // Puts a picture made in code under an id, replacing one cached there; the cache takes the
     // caller's reference.
     static void putBitmap(int id, CBitmap* bitmap);
+    // Drops the cache's reference to the picture of id (a later request makes it anew), so
+    // large pictures shown for a moment need not stay decoded.
+    static void release(int id);
 
     static int getUserCount();
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -118,20 +119,98 @@ TEST(BitmapAnimTest, AClockThatStepsBackHoldsTheRunInsteadOfRunningItBackwards)
     EXPECT_EQ(animation.getCurrentFrame(), 4);
 }
 
-TEST(BitmapAnimTest, FramesLoadOneEverySixthTickUntilARunStopsIt)
+// The frames an animation holds decoded, as "0 1 2".
+std::string loadedFrames(const ABitmapAnim& animation, int count)
 {
-    ABitmapAnim animation(kFirstFrameId, 17);
-    for (int tick = 0; tick < 6 * 17 + 5; ++tick)
+    std::string frames;
+    for (int f = 0; f < count; ++f)
+        if (animation.isFrameLoaded(f))
+            frames += (frames.empty() ? "" : " ") + std::to_string(f);
+    return frames;
+}
+
+TEST(BitmapAnimTest, APreloadDecodesTheFirstFramesOfARunOneEverySixthTick)
+{
+    putFrames(kFirstFrameId, 10);
+    ABitmapAnim animation(kFirstFrameId, 10);
+    EXPECT_FALSE(animation.isPreloading()) << "nothing is loaded until the owner asks";
+    animation.preload(9, -1, 3);
+    std::vector<std::string> changes;
+    std::string last;
+    for (int tick = 1; tick <= 30; ++tick)
+    {
         animation.idle();
-    EXPECT_TRUE(animation.isPreloading()) << "the 17th frame came at tick 102; the pass ends at tick 108";
-    animation.idle();
+        if (loadedFrames(animation, 10) != last)
+        {
+            last = loadedFrames(animation, 10);
+            changes.push_back(std::to_string(tick) + ": " + last);
+        }
+    }
+    EXPECT_EQ(changes, (std::vector<std::string> {"6: 9", "12: 8 9", "18: 7 8 9"}));
     EXPECT_FALSE(animation.isPreloading());
 
-    animation.setPreload(true);
-    EXPECT_TRUE(animation.isPreloading());
+    animation.preload(0, 1, 4);
     animation.play(0, 2, 1);
     animation.idle();
-    EXPECT_FALSE(animation.isPreloading());
+    EXPECT_FALSE(animation.isPreloading()) << "a run ends the preload";
+}
+
+TEST(BitmapAnimTest, ARunHasEachFrameDecodedBeforeItShowsAndLetsGoOfTheFramesItPassed)
+{
+    FakeClock clock;
+    putFrames(kFirstFrameId, 13);
+    ABitmapAnim animation(kFirstFrameId, 13);
+    animation.setFps(5);
+    animation.setStepMode(true);
+    animation.preload(12, -1, 2);
+    for (int tick = 0; tick < 12; ++tick)
+        animation.idle();
+    animation.play(12, 12, -1);
+    int shownLate = 0;
+    size_t mostHeld = 0;
+    for (int tick = 0; tick < 100 && animation.isPlaying(); ++tick)
+    {
+        clock.advance(40);
+        const int before = animation.getCurrentFrame();
+        std::vector<bool> ready;
+        for (int f = 0; f < 13; ++f)
+            ready.push_back(animation.isFrameLoaded(f));
+        animation.idle();
+        const int now = animation.getCurrentFrame();
+        if (now != before && !ready[(size_t)now])
+            ++shownLate;
+        const std::string held = loadedFrames(animation, 13);
+        mostHeld = std::max(mostHeld, (size_t)std::count(held.begin(), held.end(), ' ') + 1);
+        for (int f = now + 1; f < 13; ++f)
+            EXPECT_FALSE(animation.isFrameLoaded(f)) << "frame " << f << " passed, at frame " << now;
+    }
+    EXPECT_FALSE(animation.isPlaying());
+    EXPECT_EQ(shownLate, 0) << "frames decoded in the tick that shows them";
+    EXPECT_LE(mostHeld, 3u) << "the frame shown and the two after it";
+    EXPECT_EQ(loadedFrames(animation, 13), "0");
+}
+
+TEST(BitmapAnimTest, ReleaseAndTheDestructorLetTheCacheDropTheFrames)
+{
+    putFrames(kFirstFrameId, 3);
+    {
+        ABitmapAnim animation(kFirstFrameId, 3);
+        animation.preload(0, 1, 2);
+        for (int tick = 0; tick < 12; ++tick)
+            animation.idle();
+        EXPECT_EQ(loadedFrames(animation, 3), "0 1");
+        animation.release();
+        EXPECT_EQ(loadedFrames(animation, 3), "");
+        EXPECT_EQ(BitmapCache::getBitmap(kFirstFrameId)->getWidth(), 0) << "the picture left the cache";
+        putFrames(kFirstFrameId, 3);
+        animation.preload(2, 1, 1);
+        for (int tick = 0; tick < 6; ++tick)
+            animation.idle();
+        EXPECT_EQ(loadedFrames(animation, 3), "2");
+    }
+    EXPECT_EQ(BitmapCache::getBitmap(kFirstFrameId + 2)->getWidth(), 0);
+    EXPECT_EQ(BitmapCache::getBitmap(kFirstFrameId + 1)->getWidth(), 10) << "frames it never decoded stay";
+    BitmapCache::release(kFirstFrameId + 1);
 }
 
 TEST(BitmapAnimTest, TheCurrentFrameAndPlainBitmapsAreDrawnFromTheCache)
