@@ -14,6 +14,7 @@
 #include "gui/framework/BitmapCache.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CDrawContext.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/vstgui/ImageBlit.h"
 
 #include <algorithm>
@@ -28,6 +29,9 @@ constexpr int kBackgrounds[] = {1001, 1002, 1000};
 constexpr int kOffsets[] = {Layout::kCompactOffset, Layout::kCompactOffset, 0};
 
 constexpr int kFramesPerSecond = 5;
+// Frames of a run decoded before it starts: its first, drawn at once; the run decodes the next
+// ones itself while that frame shows.
+constexpr int kLeadFrames = 1;
 
 // What follows the end of a run: the settling into the Hybrid layout, and the two ways out of it.
 constexpr char kTrapOn[] = "trapon";
@@ -67,8 +71,6 @@ VanthorPanel::VanthorPanel(AFrame* frame, VanthorInterface* model, VanthorGuiInt
     if (parameterBridge != nullptr)
     {
         animationsOn = parameterBridge->getParameter(vanthorindex::kAnimationsOn) > 0.5f;
-        if (animationsOn)
-            restartPreloading();
         resizeOn = parameterBridge->getParameter(vanthorindex::kResizeOn) > 0.5f;
     }
 }
@@ -92,6 +94,8 @@ VanthorPanel::~VanthorPanel()
     delete keybPanel;
     for (ABitmapAnim* animation : animations)
         delete animation;
+    // The transition frames the animations held leave with them.
+    os::returnFreedMemory();
     delete aboutWindow;
     delete fxEditWindow;
 }
@@ -115,7 +119,6 @@ void VanthorPanel::createChildren()
         animation->addListener(this);
         animation->setFps(kFramesPerSecond);
         animation->setStepMode(true);
-        animation->setPreload(animationsOn);
         for (int n = 0; n < strip.nameCount; ++n)
             animation->setFrameName(strip.names[n].frame, strip.names[n].name);
         animations[t] = animation;
@@ -127,10 +130,40 @@ void VanthorPanel::createChildren()
     fxEditWindow = new VanthorFxEditWindow(parameterBridge, guiBridge);
 }
 
-void VanthorPanel::restartPreloading()
+void VanthorPanel::prepareRunsFromMode()
 {
     for (ABitmapAnim* animation : animations)
-        animation->setPreload(true);
+        animation->release();
+    os::returnFreedMemory();
+    if (!animationsOn || mode < 0)
+        return;
+    // The first frames of every run that can leave this mode; a run decodes the rest itself.
+    switch (mode)
+    {
+    case 0:
+        animations[kVan5Vs]->preload(lastFrame(kVan5Vs), -1, kLeadFrames);
+        animations[kVan5Hybrid]->preload(0, 1, kLeadFrames);
+        break;
+    case 1:
+        animations[kVan5Vs]->preload(0, 1, kLeadFrames);
+        animations[kVsHybrid]->preload(lastFrame(kVsHybrid), -1, kLeadFrames);
+        break;
+    default:
+        animations[kHybridSettle]->preload(lastFrame(kHybridSettle), -1, kLeadFrames);
+        break;
+    }
+}
+
+void VanthorPanel::hideAnimation(ABitmapAnim* animation)
+{
+    animation->setVisible(false);
+    animation->release();
+}
+
+void VanthorPanel::addOnce(AComponent* panel)
+{
+    if (!contains(panel))
+        add(panel);
 }
 
 void VanthorPanel::pageChanged(int newMode)
@@ -151,9 +184,12 @@ void VanthorPanel::parameterChanged(int index, float value)
     case vanthorindex::kAnimationsOn:
     {
         const bool on = value > 0.5f;
-        if (on && !animationsOn)
-            restartPreloading();
+        if (on == animationsOn)
+            break;
         animationsOn = on;
+        // A running transition finishes as it began; the frames follow at its end.
+        if (!animating)
+            prepareRunsFromMode();
         break;
     }
     case vanthorindex::kResizeOn:
@@ -171,7 +207,6 @@ void VanthorPanel::showModeBackground()
     const juce::Image& image = background->getImage();
     backgroundCovers =
         image.isValid() && image.getWidth() >= width && image.getHeight() >= height && imageblit::isOpaque(image);
-    setPanelOffset(kOffsets[mode]);
 }
 
 void VanthorPanel::addHybridPanels()
@@ -203,6 +238,7 @@ void VanthorPanel::setMode(int newMode, bool deferred)
     removeAll();
     van5Panel->setProgrammerEnabled(newMode == 0);
     const int oldMode = mode;
+    int newOffset = offset;
     if (!animationsOn || oldMode < 0)
     {
         mode = newMode;
@@ -214,17 +250,22 @@ void VanthorPanel::setMode(int newMode, bool deferred)
             addHybridPanels();
         add(keybPanel);
         showModeBackground();
+        newOffset = kOffsets[mode];
+        prepareRunsFromMode();
     }
     else
     {
-        startTransition(oldMode, newMode);
+        newOffset = startTransition(oldMode, newMode);
         mode = newMode;
     }
     changing = false;
     invalidate();
+    // The window changes size once the new content is in place, so the rows it gains are drawn
+    // in the same pass.
+    setPanelOffset(newOffset);
 }
 
-void VanthorPanel::startTransition(int from, int to)
+int VanthorPanel::startTransition(int from, int to)
 {
     for (ABitmapAnim* animation : animations)
         add(animation);
@@ -234,37 +275,58 @@ void VanthorPanel::startTransition(int from, int to)
     ABitmapAnim* van5Vs = animations[kVan5Vs];
     ABitmapAnim* vsHybrid = animations[kVsHybrid];
     ABitmapAnim* hybridSettle = animations[kHybridSettle];
+    // The runs of this change: the first starts now, the second follows it.
+    ABitmapAnim* first = nullptr;
+    ABitmapAnim* second = nullptr;
+    int newOffset = offset;
     if (from == 0 && to == 1)
     {
-        setPanelOffset(Layout::kCompactOffset);
-        van5Vs->setVisible(true);
+        newOffset = Layout::kCompactOffset;
+        first = van5Vs;
         add(van5Panel);
         van5Vs->play(lastFrame(kVan5Vs), lastFrame(kVan5Vs), -1);
     }
     else if (from == 0 && to == 2)
     {
-        setPanelOffset(0);
-        van5Hybrid->setVisible(true);
+        newOffset = 0;
+        first = van5Hybrid;
+        second = hybridSettle;
         add(van5Panel);
         van5Hybrid->play(0, lastFrame(kVan5Hybrid), 1);
+        hybridSettle->preload(0, 1, kLeadFrames);
     }
     else if (from == 1 && to == 0)
     {
-        van5Vs->setVisible(true);
+        first = van5Vs;
+        add(vsPanel);
         van5Vs->play(0, lastFrame(kVan5Vs), 1);
     }
     else if (from == 1 && to == 2)
     {
-        setPanelOffset(0);
-        vsHybrid->setVisible(true);
+        newOffset = 0;
+        first = vsHybrid;
+        second = hybridSettle;
+        add(vsPanel);
         vsHybrid->play(lastFrame(kVsHybrid), lastFrame(kVsHybrid), -1);
+        hybridSettle->preload(0, 1, kLeadFrames);
     }
     else
     {
-        hybridSettle->setVisible(true);
+        first = hybridSettle;
+        second = to == 0 ? van5Hybrid : vsHybrid;
         addHybridPanels();
         hybridSettle->play(lastFrame(kHybridSettle), lastFrame(kHybridSettle), -1);
+        if (to == 0)
+            van5Hybrid->preload(lastFrame(kVan5Hybrid), -1, kLeadFrames);
+        else
+            vsHybrid->preload(0, 1, kLeadFrames);
     }
+    first->setVisible(true);
+    // What this change will not show leaves the cache; a run still going keeps its frames.
+    for (ABitmapAnim* animation : animations)
+        if (animation != first && animation != second && !animation->isPlaying())
+            animation->release();
+    return newOffset;
 }
 
 void VanthorPanel::idle()
@@ -281,12 +343,16 @@ void VanthorPanel::idle()
     rangeName.clear();
     followUp.clear();
     APanel::idle();
+    // Animations off the child list still decode the frames of the runs that can come next.
+    for (ABitmapAnim* animation : animations)
+        if (!contains(animation))
+            animation->idle();
     // A late tick can end a run and reach its last frame together: the frame's panels come
     // first, then what follows the run.
     actOn(rangeName);
     actOn(followUp);
     if (finishedAnimation != nullptr && animating)
-        finishedAnimation->setVisible(false);
+        hideAnimation(finishedAnimation);
     else if (finishedAnimation != nullptr)
         settle(finishedAnimation);
     inIdle = false;
@@ -299,8 +365,8 @@ void VanthorPanel::actOn(const std::string& name)
     ABitmapAnim* hybridSettle = animations[kHybridSettle];
     if (name == kTrapOn)
     {
-        van5Hybrid->setVisible(false);
-        vsHybrid->setVisible(false);
+        hideAnimation(van5Hybrid);
+        hideAnimation(vsHybrid);
         // Taken out and put back, so they lie above the animations.
         removeHybridPanels();
         addHybridPanels();
@@ -309,41 +375,56 @@ void VanthorPanel::actOn(const std::string& name)
     }
     else if (name == kTrapOffVan5)
     {
-        hybridSettle->setVisible(false);
+        hideAnimation(hybridSettle);
         van5Hybrid->play(lastFrame(kVan5Hybrid), lastFrame(kVan5Hybrid), -1);
         van5Hybrid->setVisible(true);
-        addHybridPanels();
+        addOnce(hybridVsPanel);
+        addOnce(van5Panel);
     }
     else if (name == kTrapOffVs)
     {
-        hybridSettle->setVisible(false);
+        // The Hybrid panels stay on the run's first frame.
+        hideAnimation(hybridSettle);
         vsHybrid->setVisible(true);
-        removeHybridPanels();
         vsHybrid->play(0, lastFrame(kVsHybrid), 1);
     }
     else if (name == Layout::kAddVan5)
     {
         if (mode == 0)
-            add(van5Panel);
+            addOnce(van5Panel);
     }
     else if (name == Layout::kRemoveVan5)
         remove(van5Panel);
     else if (name == Layout::kAddHybrid)
     {
         if (mode == 2)
-            addHybridPanels();
+        {
+            addOnce(hybridVsPanel);
+            addOnce(van5Panel);
+        }
     }
     else if (name == Layout::kRemoveHybrid)
         removeHybridPanels();
+    else if (name == Layout::kRemoveHybridVs)
+        remove(hybridVsPanel);
+    else if (name == Layout::kAddVs)
+    {
+        if (mode == 1)
+            addOnce(vsPanel);
+    }
+    else if (name == Layout::kRemoveVs)
+        remove(vsPanel);
 }
 
 void VanthorPanel::settle(ABitmapAnim* animation)
 {
     animation->setVisible(false);
     if (mode == 1)
-        add(vsPanel);
+        addOnce(vsPanel);
     showModeBackground();
     invalidate();
+    setPanelOffset(kOffsets[mode]);
+    prepareRunsFromMode();
 }
 
 void VanthorPanel::animationFinished(ABitmapAnim* animation)
@@ -373,9 +454,6 @@ void VanthorPanel::frameReached(ABitmapAnim* /*animation*/, const std::string& n
 
 void VanthorPanel::drawBackground(CDrawContext* context, const CRect& rect, const CPoint& offset, int alpha)
 {
-    // During a transition the animation frame under a panel is its background.
-    if (animating)
-        return;
     if (!backgroundCovers || alpha != 255)
     {
         context->setFillColor(kBlackCColor);
@@ -383,6 +461,15 @@ void VanthorPanel::drawBackground(CDrawContext* context, const CRect& rect, cons
     }
     if (background != nullptr)
         background->drawAlphaBlend(context, rect, {offset.h + x, offset.v + y}, static_cast<unsigned char>(alpha));
+    if (!animating)
+        return;
+    // During a transition the animation frame under a panel is its background, so what the panel
+    // redraws is drawn on the frame once, not over its last drawing.
+    for (AComponent* child : getChildren())
+        for (ABitmapAnim* animation : animations)
+            if (child == animation && animation->isShown())
+                animation->drawFramePart(context, rect, {offset.h + x - animation->getX(), offset.v + y - animation->getY()},
+                                              alpha);
 }
 
 void VanthorPanel::setPanelOffset(int newOffset)

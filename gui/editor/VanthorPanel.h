@@ -83,12 +83,17 @@ public:
 
 private:
     void createChildren();
-    void restartPreloading();
-    // The current mode's background picture and panel offset.
+    // Lets the cache release every transition frame, then has the first frames of the runs that
+    // can leave the current mode decoded ahead, at idle.
+    void prepareRunsFromMode();
+    void hideAnimation(ABitmapAnim* animation);
+    // The current mode's background picture.
     void showModeBackground();
     void addHybridPanels();
     void removeHybridPanels();
-    void startTransition(int from, int to);
+    void addOnce(AComponent* panel);
+    // Starts the first run of a change and returns the panel offset it shows.
+    int startTransition(int from, int to);
     void actOn(const std::string& name);
     void settle(ABitmapAnim* animation);
     void openWindow(AWindow* window, int wx, int wy);

@@ -195,17 +195,21 @@ TEST_F(MainPanelTest, EachTransitionPlaysItsFramesMovesThePanelsAndSizesTheWindo
         int to;
         std::vector<std::string> trace;
     };
+    // A panel stays while its part of the layout does not move: every run begins and ends on
+    // the live panels.
+    const std::string vs = "{vs kb}";
     const Case cases[] = {
-        {0, 1, frames('C', 12, 11, van5) + frames('C', 10, 0, kb) + line("- {vs kb}")},
-        {1, 0, frames('C', 0, 10, kb) + frames('C', 11, 12, van5) + line("- {v5 kb}")},
+        {0, 1, frames('C', 12, 11, van5) + frames('C', 10, 1, kb) + line("C0 " + vs) + line("- " + vs)},
+        {1, 0, line("C0 " + vs) + frames('C', 1, 10, kb) + frames('C', 11, 12, van5) + line("- {v5 kb}")},
         {0, 2,
-         line("A0 {v5 kb} @1010x687") + frames('A', 1, 4, van5) + frames('A', 5, 15, kb) + line("A16 " + hybrid)
-             + frames('D', 0, 3, hybrid) + line("- " + hybrid)},
+         line("A0 {v5 kb} @1010x687") + frames('A', 1, 15, van5) + line("A16 " + hybrid) + frames('D', 0, 3, hybrid)
+             + line("- " + hybrid)},
         {2, 0,
-         frames('D', 3, 0, hybrid) + line("A16 " + hybrid) + frames('A', 15, 5, kb) + frames('A', 4, 0, van5)
-             + line("- {v5 kb} @1010x507")},
-        {1, 2, line("B6 {kb} @1010x687") + frames('B', 5, 0, kb) + frames('D', 0, 3, hybrid) + line("- " + hybrid)},
-        {2, 1, frames('D', 3, 0, hybrid) + frames('B', 0, 6, kb) + line("- {vs kb} @1010x507")},
+         frames('D', 3, 0, hybrid) + line("A16 " + hybrid) + frames('A', 15, 0, van5) + line("- {v5 kb} @1010x507")},
+        {1, 2,
+         line("B6 " + vs + " @1010x687") + frames('B', 5, 1, kb) + line("B0 " + hybrid) + frames('D', 0, 3, hybrid)
+             + line("- " + hybrid)},
+        {2, 1, frames('D', 3, 0, hybrid) + line("B0 " + hybrid) + frames('B', 1, 5, kb) + line("B6 " + vs) + line("- " + vs + " @1010x507")},
     };
     for (const Case& c : cases)
     {
@@ -275,7 +279,7 @@ TEST_F(MainPanelTest, TheResizePreferenceIsTakenOnlyAtTheNextChange)
     EXPECT_TRUE(takeSizes().empty());
     instance.plugin().setParameter(kMode, 0.0f);
     const std::vector<std::string> back = traceUntilSettled();
-    EXPECT_EQ(back.front(), "C0 {kb}");
+    EXPECT_EQ(back.front(), "C0 {vs kb}");
     EXPECT_EQ(back.back(), "- {v5 kb} @1010x507");
 }
 
