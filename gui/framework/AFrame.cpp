@@ -308,8 +308,11 @@ bool AFrame::setSize(int newWidth, int newHeight, int offset)
     const bool taken = model == nullptr || model->sizeWindow(size.left + newWidth, size.top + newHeight);
     if (!taken)
         applySize(oldWidth, oldHeight, oldOffset);
-    redrawFrame();
     resizing = false;
+    // The rows the window gains are drawn and shown now, not at the next idle.
+    redrawFrame();
+    if (cframe != nullptr)
+        cframe->showNow();
     return taken;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/DisplayErrorTrap.h"
 #include "platform/vstgui/FrameComponent.h"
+#include "platform/vstgui/MessagePump.h"
 #include "platform/vstgui/ProtocolAtoms.h"
 #include "platform/vstgui/VSTGUIEditorInterface.h"
 
@@ -119,6 +120,15 @@ const juce::Image& CFrame::render()
 {
     redrawPending();
     return image;
+}
+
+void CFrame::showNow()
+{
+    redrawPending();
+    if (!isWindowed())
+        return;
+    component->repaint();
+    MessagePump::paintNow(*component);
 }
 
 void CFrame::setFocusView(CView* view)

@@ -37,6 +37,9 @@ public:
     void invalidRect(const CRect& rect) override;
     // The frame's pixels, everything drawn that was asked for.
     const juce::Image& render();
+    // Puts the frame's pixels on its window now rather than at the window's next paint, so a
+    // window that has just grown shows its new rows drawn.
+    void showNow();
 
     // The view that receives keys and the wheel; the view that loses the focus is told.
     void setFocusView(CView* view);

@@ -91,6 +91,22 @@ bool MessagePump::juceInUse()
     return false;
 }
 
+void MessagePump::paintNow(juce::Component& component)
+{
+    juce::ComponentPeer* peer = component.getPeer();
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (peer == nullptr || display == nullptr)
+        return;
+    auto* x11 = juce::X11Symbols::getInstance();
+    const auto window = (::Window)peer->getNativeHandle();
+    // A window paints only when the server has finished with its last picture.
+    x11->xSync(display, False);
+    windowSystem->processPendingPaintsForWindow(window);
+    peer->performAnyPendingRepaintsNow();
+    x11->xSync(display, False);
+}
+
 void MessagePump::wakeQueuedWindowEvents()
 {
     ::Display* display = juceDisplay();

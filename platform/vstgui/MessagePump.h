@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+namespace juce
+{
+class Component;
+}
+
 // Runs JUCE's pending messages and window events on the calling thread, which becomes JUCE's
 // message thread: what a plug-in's editor does on each of the host's idle calls.
 class MessagePump
@@ -9,6 +14,9 @@ class MessagePump
 public:
     // Every waiting message and window event, now.
     static void run();
+    // Paints what the component's window has waiting to be painted and hands it to the display
+    // server before returning, instead of at the window's next paint.
+    static void paintNow(juce::Component& component);
 
     // As an idle call of the host runs them: window events (the pointer, the keys, exposures)
     // are handled at once. JUCE's timers, which its timer thread posts as messages, are served

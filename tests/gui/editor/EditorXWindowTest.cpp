@@ -869,3 +869,32 @@ TEST_F(EditorXWindowTest, AnIdleEditorRedrawsNothingAndAKnobDragOnlyTheKnobAndIt
                                  << outside.front().toString();
     host->close();
 }
+
+// The toolbar's Hybrid button grows the window from the VS layout's 507 rows to 687: the rows it
+// gains show the keyboard strip from the first moment the window has them, not black.
+TEST_F(EditorXWindowTest, TheRowsTheWindowGainsForTheHybridLayoutAreDrawnAtOnce)
+{
+    constexpr int kTransitionTimeoutMs = 10000;
+    constexpr int kGained = kHeight - 507;
+    instance->plugin().setParameter(vanthorindex::kAnimationsOn, 1.0f);
+    instance->plugin().setParameter(vanthorindex::kResizeOn, 1.0f);
+    instance->plugin().setParameter(vanthorindex::kSynthMode, 1.0f);
+    ASSERT_TRUE(host->open()) << host->getError();
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 1); }, kTimeoutMs));
+    ASSERT_EQ(host->getWindowSize().height, 507);
+
+    // The Hybrid button, then idles until the one that grows the window, and a grab at once.
+    host->click({944, 13}, MouseButton::left, {});
+    ASSERT_TRUE(host->idleUntil([&] { return host->getWindowSize().height == kHeight; }, kTimeoutMs));
+    const juce::Image grown = host->grab();
+    ASSERT_EQ(grown.getHeight(), kHeight);
+    writeTestPicture(grown, "editor-vs-to-hybrid-first-grab");
+
+    // Below the transition's area the three layouts show the same keyboard strip.
+    const juce::Image expected = renderLayout(instance->plugin(), 2, {944, 13});
+    const juce::Rectangle<int> gained {0, kHeight - kGained, kWidth, kGained};
+    EXPECT_TRUE(samePixels(grown.getClippedImage(gained), expected.getClippedImage(gained)))
+        << "the gained rows differ from the keyboard strip";
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kTransitionTimeoutMs));
+    host->close();
+}
