@@ -8,7 +8,7 @@
 
 MatrixLine::MatrixLine(InstrumentInterface* model, int maskParameter, int allowedMask, int columns)
     : model(model), maskParameter(maskParameter), allowed(allowedMask), mask(model->getIntParameter(maskParameter)),
-      columns(columns), cell(BitmapCache::getTransparentBitmap(kCellPicture)), cellSize(cell->getWidth())
+      columns(columns), cell(BitmapCache::getTransparentBitmap(TabPagesLayout::kCellPicture)), cellSize(cell->getWidth())
 {
     if (GuiInterface* registry = model->getGuiInterface())
         registry->addReceptor(maskParameter, this);

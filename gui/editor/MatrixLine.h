@@ -12,8 +12,6 @@ class InstrumentInterface;
 class MatrixLine : public AComponent, public AParameterReceptor
 {
 public:
-    static constexpr int kCellPicture = 311;
-
     MatrixLine(InstrumentInterface* model, int maskParameter, int allowedMask, int columns);
     ~MatrixLine() override;
 

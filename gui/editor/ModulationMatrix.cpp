@@ -6,13 +6,6 @@
 #include "gui/framework/ADisplayValue.h"
 #include "gui/framework/GuiInterface.h"
 
-namespace
-{
-
-constexpr int kAmountStyle = 1;
-
-} // namespace
-
 ModulationMatrix::ModulationMatrix(InstrumentInterface* model, GuiInterface* looks, int backgroundId, int rows, int columns)
     : TabPage(model, looks, backgroundId), rows(rows), columns(columns)
 {
@@ -31,7 +24,7 @@ void ModulationMatrix::buildRows()
         line->setBounds(L::kLineX, y, L::kLineWidth, L::kCellHeight);
         add(line);
         lines.push_back(line);
-        auto* amount = new ADisplayValue(looks->getDisplayStyle(kAmountStyle), model, L::kFirstAmountParameter + r, 0, true);
+        auto* amount = new ADisplayValue(looks->getDisplayStyle(L::kAmountStyle), model, L::kFirstAmountParameter + r, 0, true);
         amount->setPosition(L::kAmountX, y);
         add(amount);
     }

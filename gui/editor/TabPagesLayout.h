@@ -28,6 +28,11 @@ struct TabPagesLayout
     static constexpr int kAmountX = 390;
     static constexpr int kFirstMaskParameter = 194;
     static constexpr int kFirstAmountParameter = 145;
+    static constexpr int kAmountStyle = 1;
+    // The page's picture in each layout, and the cell picture (off and on frames).
+    static constexpr int kVsMatrixBackground = 1013;
+    static constexpr int kHybridMatrixBackground = 1011;
+    static constexpr int kCellPicture = 311;
     // Bit c of row r's mask: row r may route to column c.
     static constexpr int kAllowedMasks[kHybridRows] = {0xFFDC7F, 0xFFD37F, 0xFFFF7F, 0xFFF5FF, 0x47C070, 0xFFCF3F,
                                                        0xFFCF7F, 0x404F40, 0xA05F7F, 0x00407F, 0x7FCF7F};

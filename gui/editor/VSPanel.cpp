@@ -24,14 +24,6 @@
 
 using Layout = VSPanelLayout;
 
-namespace
-{
-
-constexpr int kVsMatrixBackground = 1013;
-constexpr int kHybridMatrixBackground = 1011;
-
-} // namespace
-
 VSPanel::VSPanel(VanthorInterface* model, VanthorGuiInterface* looks, int x0, int y0, bool hybrid)
     : APanel(model, looks), bridge(model), guiBridge(looks),
       joystickLook(std::make_unique<AJoystickLook>(nullptr, BitmapCache::getTransparentBitmap(Layout::kJoystickPicture),
@@ -115,8 +107,8 @@ void VSPanel::createTabs(bool hybrid, int x0, int y0)
         case Layout::kMatrixPage:
         {
             using T = TabPagesLayout;
-            auto* matrix = hybrid ? new ModulationMatrix(model, looks, kHybridMatrixBackground, T::kHybridRows, T::kHybridColumns)
-                                  : new ModulationMatrix(model, looks, kVsMatrixBackground, T::kVsRows, T::kVsColumns);
+            auto* matrix = hybrid ? new ModulationMatrix(model, looks, T::kHybridMatrixBackground, T::kHybridRows, T::kHybridColumns)
+                                  : new ModulationMatrix(model, looks, T::kVsMatrixBackground, T::kVsRows, T::kVsColumns);
             matrix->buildRows();
             page = matrix;
             break;

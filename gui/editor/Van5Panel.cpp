@@ -14,9 +14,7 @@ using Layout = Van5PanelLayout;
 namespace
 {
 
-// Program buttons show row 0 of their picture lit and row 1 dark.
-constexpr int kLitVariant = 0;
-constexpr int kDarkVariant = 1;
+// The sub-banks of the first bank whose presets light a program button.
 constexpr int kLitSubBanks = 5;
 
 } // namespace
@@ -78,7 +76,7 @@ void Van5Panel::setProgramDisplay(int bank, int subBank, int preset)
 {
     const bool firstBank = bank == 0 && subBank < kLitSubBanks;
     for (int i = 0; i < (int)programButtons.size(); ++i)
-        programButtons[(size_t)i]->setVariant(firstBank && preset == i ? kLitVariant : kDarkVariant);
+        programButtons[(size_t)i]->setVariant(firstBank && preset == i ? Layout::kLitVariant : Layout::kDarkVariant);
 }
 
 void Van5Panel::presetChanged(int bank, int subBank, int preset)

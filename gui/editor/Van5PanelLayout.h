@@ -34,6 +34,9 @@ struct Van5PanelLayout
     static constexpr int kFirstProgramTag = 1;
     static constexpr int kPrograms = 8;
     static constexpr int kPortamentoModeParameter = 139;
+    // The picture rows of a program button: its lamp lit or dark.
+    static constexpr int kLitVariant = 0;
+    static constexpr int kDarkVariant = 1;
 
     static constexpr Van5Control kControls[] = {
         {C::knob, 0, 55, 41, 296, "FILT ENV"},

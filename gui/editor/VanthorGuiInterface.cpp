@@ -20,50 +20,6 @@ namespace
 
 using namespace looktables;
 
-constexpr int kLeftText = 0;
-constexpr int kCenterText = 1;
-
-struct DisplayRow
-{
-    int width;
-    int height;
-    int fontSize;
-    CColor color;
-    int alignment;
-};
-
-constexpr CColor kPaleCyan {193, 243, 239, 255};
-constexpr CColor kDimCyan {174, 223, 221, 255};
-constexpr CColor kGrey {127, 127, 127, 255};
-
-constexpr DisplayRow kDisplayStyles[] = {
-    {48, 11, 10, kBlackCColor, kCenterText},
-    {26, 11, 9, kDimCyan, kCenterText},
-    {80, 10, 9, kPaleCyan, kLeftText},
-    {20, 10, 9, kPaleCyan, kCenterText},
-};
-
-struct ChoiceRow
-{
-    int fontSize;
-    CColor enabled;
-    CColor disabled;
-    std::vector<const char*> entries;
-};
-
-// List 8 holds "All" only until the voice count fills it.
-const ChoiceRow kChoiceLists[] = {
-    {9, kPaleCyan, kPaleCyan, {"Osc A VS", "Osc A V5", "none"}},
-    {9, kPaleCyan, kPaleCyan, {"Osc B VS", "Osc B V5", "none"}},
-    {9, kPaleCyan, kPaleCyan, {"Osc C VS", "none"}},
-    {9, kPaleCyan, kPaleCyan, {"Osc D VS", "none"}},
-    {10, kPaleCyan, kGrey, {"OFF", "0 > 3", "1 > 3", "2 > 3", "0 >< 3", "1 >< 3", "2 >< 3"}},
-    {10, kPaleCyan, kGrey, {"C", "1", "2", "3", "4", "5", "6", "7"}},
-    {10, kBlackCColor, kGrey, {"Tri", "Square", "Saw", "Ramp", "Random"}},
-    {10, kBlackCColor, kGrey, {"Low Pass", "High Pass", "Band Pass", "Band Reject"}},
-    {10, kBlackCColor, kGrey, {"All"}},
-};
-
 constexpr const char* kAllVoices = "All";
 constexpr int kVoiceCounts[] = {1, 2, 3, 4, 5, 6, 7, 8, 16, 32};
 constexpr int kVoiceCountChoices = (int)(sizeof kVoiceCounts / sizeof kVoiceCounts[0]);
@@ -138,7 +94,8 @@ void VanthorGuiInterface::createChoiceLists()
         AChoiceList& list = choiceLists.emplace_back(row.fontSize == 9 ? smallFont : font, row.fontSize, kNormalFace,
                                                      row.enabled, row.disabled, nullptr);
         for (const char* text : row.entries)
-            list.addEntry(text, -1);
+            if (text != nullptr)
+                list.addEntry(text, -1);
     }
 }
 

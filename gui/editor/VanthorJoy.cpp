@@ -15,11 +15,6 @@
 namespace
 {
 
-// An eighth of a turn, and the scales that shrink the turned unit square into the display square
-// and enlarge a movement back.
-constexpr float kEighthTurn = 0.785379f;
-constexpr float kShrink = 0.70710677f;
-constexpr float kEnlarge = 1.4142135f;
 // The window position beyond which the popup opens to the left of or above the joystick.
 constexpr int kPopupLeftFrom = 500;
 constexpr int kPopupAboveFrom = 400;
@@ -31,18 +26,11 @@ Transform2D rotation(float angle, float scale)
     return transform;
 }
 
-// The values (X, Y) on the display square: very nearly ((X + Y) / 2, (Y - X) / 2 + 0.5), across
-// and down. One for every joystick.
-const Transform2D& displayRotation()
-{
-    static const Transform2D transform = rotation(-kEighthTurn, kShrink);
-    return transform;
-}
-
 } // namespace
 
 VanthorJoy::VanthorJoy(AJoystickLook* look, InstrumentInterface* model, int xParameter, int yParameter)
-    : AJoystick(look, model, xParameter, yParameter, true), dragTransform(rotation(kEighthTurn, kEnlarge))
+    : AJoystick(look, model, xParameter, yParameter, true),
+      dragTransform(rotation(VanthorJoyLayout::kEighthTurn, VanthorJoyLayout::kEnlarge))
 {
 }
 
@@ -53,15 +41,8 @@ VanthorJoy::~VanthorJoy()
 
 int VanthorJoy::pictureFor(float xValue, float yValue)
 {
-    float across = 0.0f;
-    float down = 0.0f;
     // Values from elsewhere may lie outside 0..1: the handle stays on the diamond.
-    displayRotation().apply(ControlSupport::clampUnit(xValue), ControlSupport::clampUnit(yValue), across, down);
-    const int bands = VanthorJoyLayout::kBands;
-    const int band = std::clamp((int)(down * (float)bands), 0, bands);
-    const int shown = std::min(band, bands - 1);
-    const int place = VanthorJoyLayout::kCentre[band] + (int)((across - 0.5f) * (float)bands);
-    return VanthorJoyLayout::kFirst[shown] + std::clamp(place, 0, VanthorJoyLayout::kCells[shown] - 1);
+    return VanthorJoyLayout::pictureFor(ControlSupport::clampUnit(xValue), ControlSupport::clampUnit(yValue));
 }
 
 void VanthorJoy::draw(CDrawContext* context, int ox, int oy)
