@@ -41,20 +41,29 @@ int litPixels(const juce::Image& strip, int picture, int fromRow, int frameHeigh
 }
 
 // Frames shown while a panel is on screen, or where one run hands over to the next, must match
-// the picture that comes before or after them, or the controls would sit on a seam.
+// the picture that comes before or after them in the rows the panel covers, or the controls
+// would sit on a seam.
 struct SameFrame
 {
     int frameId;
     int sameAs;
+    int top;
+    int bottom;
 };
 
+constexpr int kAll = 485;
+constexpr int kVan5Top = 276;
+constexpr int kVan5Bottom = 450;
+
 constexpr SameFrame kHandovers[] = {
-    {3000, 1001}, {3001, 1001}, {3002, 1001}, {3003, 1001}, {3004, 1001}, // Van5 panel still shown
-    {3016, 3017},                                                         // Van5 -> Hybrid ends where settling starts
-    {3020, 1000},                                                         // settling ends on the Hybrid background
-    {3021, 3017},                                                         // VS -> Hybrid ends where settling starts
-    {3027, 1002}, {3028, 1002},                                           // VS ends of both VS runs
-    {3039, 1001}, {3040, 1001},                                           // Van5 panel shown again
+    {3000, 1001, 0, kAll},                                              // Van5 -> Hybrid starts on the Van5 layout
+    {3001, 1001, kVan5Top, kVan5Bottom}, {3008, 1001, kVan5Top, kVan5Bottom},
+    {3015, 1001, kVan5Top, kVan5Bottom},                                // the Van5 panel stays while the top slides
+    {3016, 3017, 0, kAll},                                              // Van5 -> Hybrid ends where settling starts
+    {3020, 1000, 0, kAll},                                              // settling ends on the Hybrid background
+    {3021, 3017, 0, kAll},                                              // VS -> Hybrid ends where settling starts
+    {3027, 1002, 0, kAll}, {3028, 1002, 0, kAll},                       // VS ends of both VS runs
+    {3039, 1001, 0, kAll}, {3040, 1001, 0, kAll},                       // Van5 panel shown again
 };
 
 } // namespace
@@ -159,11 +168,11 @@ TEST(PictureContentTest, TransitionFramesMatchThePicturesTheyHandOverTo)
 {
     for (const auto& same : kHandovers)
     {
-        SCOPED_TRACE(testing::Message() << same.frameId << " vs " << same.sameAs);
+        SCOPED_TRACE(testing::Message() << same.frameId << " vs " << same.sameAs << " rows " << same.top << ".." << same.bottom);
         const auto& frame = DecodedPictures::get(same.frameId);
         const auto& other = DecodedPictures::get(same.sameAs);
         int different = 0;
-        for (int y = 0; y < frame.getHeight(); ++y)
+        for (int y = same.top; y < same.bottom; ++y)
             for (int x = 0; x < frame.getWidth(); ++x)
                 different += frame.getPixelAt(x, y) != other.getPixelAt(x, y) ? 1 : 0;
         EXPECT_EQ(different, 0);

@@ -3,6 +3,7 @@
 #include "gui/editor/VanthorPanelLayout.h"
 #include "tools/artwork/PanelArt.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -22,55 +23,75 @@ float ease(float t)
     return t * t * (3.0f - 2.0f * t);
 }
 
-} // namespace
+// The shadow under a sliding edge.
+constexpr int kShadowRows = 6;
 
-juce::Image TransitionArt::top(const juce::Image& background)
+// The frame of a strip that carries a name.
+constexpr int namedFrame(const Layout::TransitionStrip& strip, const char* name)
 {
-    return background.getClippedImage({0, 0, Layout::kTransition.width, Layout::kTransition.height}).createCopy();
+    for (int n = 0; n < strip.nameCount; ++n)
+        if (strip.names[n].name == name)
+            return strip.names[n].frame;
+    return -1;
 }
 
-juce::Image TransitionArt::draw(const resources::BitmapInfo& info, const Backgrounds& backgrounds)
+// Where the live panels are: the frames of each run's ends that must show the plain layout.
+constexpr int kHybridOnVan5Hybrid = namedFrame(Layout::kVan5Hybrid, Layout::kAddHybrid);
+constexpr int kHybridOnVsHybrid = namedFrame(Layout::kVsHybrid, Layout::kAddHybrid);
+constexpr int kVsOnVsHybrid = namedFrame(Layout::kVsHybrid, Layout::kAddVs);
+constexpr int kVsOnVan5Vs = namedFrame(Layout::kVan5Vs, Layout::kAddVs);
+constexpr int kVan5OnVan5Vs = namedFrame(Layout::kVan5Vs, Layout::kAddVan5);
+static_assert(kHybridOnVan5Hybrid == Layout::kVan5Hybrid.frames - 1 && kHybridOnVsHybrid == 0
+                  && kVsOnVsHybrid == Layout::kVsHybrid.frames - 1 && kVsOnVan5Vs == 0
+                  && kVan5OnVan5Vs == Layout::kVan5Vs.frames - 2,
+              "the slides run between the frames the panels arrive on");
+
+} // namespace
+
+juce::Image TransitionArt::top(const juce::Image& layout)
+{
+    return layout.getClippedImage({0, 0, Layout::kTransition.width, Layout::kTransition.height}).createCopy();
+}
+
+juce::Image TransitionArt::draw(const resources::BitmapInfo& info, const Layouts& layouts)
 {
     int i = info.id - kFirstId;
     if (i < kVan5HybridFrames)
     {
-        // Van5 panel present up to frame 4, both Hybrid panels from frame 16.
-        if (i <= 4)
-            return top(backgrounds.van5);
-        if (i == kVan5HybridFrames - 1)
-            return settle(backgrounds, 0);
-        auto image = slide(backgrounds.van5, backgrounds.hybrid, static_cast<float>(i - 4) / 12.0f, Layout::kVan5Panel.y);
-        juce::Graphics g(image);
-        const float dim = 0.3f * std::sin(3.1415927f * static_cast<float>(i - 4) / 12.0f);
-        g.setColour(juce::Colours::black.withAlpha(dim));
-        g.fillRect(0, Layout::kVan5Panel.y, Layout::kWidth, Layout::kVan5Panel.height);
-        return image;
+        // The Van5 panel stays throughout.
+        if (i == 0)
+            return top(layouts.van5);
+        if (i == kHybridOnVan5Hybrid)
+            return settle(layouts, 0);
+        return slide(layouts.van5, layouts.dressedHybrid, static_cast<float>(i) / static_cast<float>(kHybridOnVan5Hybrid), 0,
+                     Layout::kVan5Panel.y);
     }
     i -= kVan5HybridFrames;
     if (i < kSettleFrames)
-        return settle(backgrounds, i);
+        return settle(layouts, i);
     i -= kSettleFrames;
     if (i < kVsHybridFrames)
     {
-        if (i == kVsHybridFrames - 1)
-            return top(backgrounds.vs);
-        if (i == 0)
-            return settle(backgrounds, 0);
-        return slide(backgrounds.vs, settle(backgrounds, 0), static_cast<float>(kVsHybridFrames - 1 - i) / 6.0f,
-                     Layout::kKeyboardPanel.y);
+        if (i == kHybridOnVsHybrid)
+            return settle(layouts, 0);
+        if (i == kVsOnVsHybrid)
+            return top(layouts.vs);
+        return slide(layouts.dressedVs, layouts.dressedHybrid, static_cast<float>(kVsOnVsHybrid - i) / static_cast<float>(kVsOnVsHybrid),
+                     0, Layout::kKeyboardPanel.y);
     }
     i -= kVsHybridFrames;
-    // The Van5 panel is present in the last two frames, the VS panel arrives after frame 0.
-    if (i >= 11)
-        return top(backgrounds.van5);
-    if (i == 0)
-        return top(backgrounds.vs);
-    return slide(backgrounds.van5, backgrounds.vs, static_cast<float>(11 - i) / 11.0f, Layout::kKeyboardPanel.y);
+    // The window shows the rows from the compact offset down.
+    if (i == kVsOnVan5Vs)
+        return top(layouts.vs);
+    if (i >= kVan5OnVan5Vs)
+        return top(layouts.van5);
+    return slide(layouts.dressedVan5, layouts.dressedVs, static_cast<float>(kVan5OnVan5Vs - i) / static_cast<float>(kVan5OnVan5Vs),
+                 Layout::kCompactOffset, Layout::kKeyboardPanel.y);
 }
 
-juce::Image TransitionArt::settle(const Backgrounds& backgrounds, int frame)
+juce::Image TransitionArt::settle(const Layouts& layouts, int frame)
 {
-    auto image = top(backgrounds.hybrid);
+    auto image = top(layouts.hybrid);
     const float glow = static_cast<float>(kSettleFrames - 1 - frame) / static_cast<float>(kSettleFrames - 1);
     if (glow <= 0.0f)
         return image;
@@ -87,17 +108,22 @@ juce::Image TransitionArt::settle(const Backgrounds& backgrounds, int frame)
     return image;
 }
 
-juce::Image TransitionArt::slide(const juce::Image& leaving, const juce::Image& arriving, float progress, int arrivingRows)
+juce::Image TransitionArt::slide(const juce::Image& leaving, const juce::Image& arriving, float progress, int top, int bottom)
 {
-    auto image = top(leaving);
-    const int shown = juce::roundToInt(ease(progress) * static_cast<float>(arrivingRows));
+    auto image = TransitionArt::top(leaving);
+    const int rows = bottom - top;
+    const int shown = juce::roundToInt(ease(progress) * static_cast<float>(rows));
     if (shown <= 0)
         return image;
     juce::Graphics g(image);
-    g.drawImage(arriving, 0, 0, Layout::kWidth, shown, 0, arrivingRows - shown, Layout::kWidth, shown);
-    // The arriving picture's lower edge throws a short shadow on the leaving one.
-    g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha(0.55f), 0.0f, static_cast<float>(shown),
-                                           juce::Colours::transparentBlack, 0.0f, static_cast<float>(shown + 6), false));
-    g.fillRect(0, shown, Layout::kWidth, 6);
+    g.drawImage(arriving, 0, top, Layout::kWidth, shown, 0, bottom - shown, Layout::kWidth, shown);
+    // The arriving picture's lower edge throws a short shadow on the leaving one, inside the band.
+    const int shadow = std::min(kShadowRows, rows - shown);
+    if (shadow <= 0)
+        return image;
+    const float edge = static_cast<float>(top + shown);
+    g.setGradientFill(juce::ColourGradient(juce::Colours::black.withAlpha(0.55f), 0.0f, edge, juce::Colours::transparentBlack, 0.0f,
+                                           edge + static_cast<float>(kShadowRows), false));
+    g.fillRect(0, top + shown, Layout::kWidth, shadow);
     return image;
 }

@@ -5,19 +5,24 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// Frames of the mode transitions, made from the main backgrounds' top area. Van5 <-> Hybrid:
-// the Hybrid's upper half slides down over the Van5 header while the Van5 section dims and
-// recovers; Hybrid settling: the divider's glow fades; VS <-> Hybrid and Van5 <-> VS: the
-// arriving layout slides down over the leaving one. Frames shown while a panel is present are
-// exactly its background.
+// Frames of the mode transitions, made from the three layouts: each as its background alone
+// (plain) and with its panels' controls drawn on it (dressed). Van5 <-> Hybrid: the Hybrid's
+// upper part slides down over the Van5 header while the Van5 panel stays; VS <-> Hybrid and
+// Van5 <-> VS: the arriving layout slides down over the leaving one; Hybrid settling: the
+// divider's glow fades. A frame shows a layout plain wherever a live panel lies on it (the first
+// and last frames of every run, and the Van5 panel's band throughout Van5 <-> Hybrid), and
+// dressed wherever the pictures stand in for the panels.
 class TransitionArt
 {
 public:
-    struct Backgrounds
+    struct Layouts
     {
         juce::Image hybrid;
         juce::Image van5;
         juce::Image vs;
+        juce::Image dressedHybrid;
+        juce::Image dressedVan5;
+        juce::Image dressedVs;
     };
 
     static constexpr int kFirstId = VanthorPanelLayout::kVan5Hybrid.firstId;
@@ -26,10 +31,12 @@ public:
     static constexpr int kVsHybridFrames = VanthorPanelLayout::kVsHybrid.frames;
     static constexpr int kVan5VsFrames = VanthorPanelLayout::kVan5Vs.frames;
 
-    static juce::Image draw(const resources::BitmapInfo& info, const Backgrounds& backgrounds);
+    static juce::Image draw(const resources::BitmapInfo& info, const Layouts& layouts);
 
 private:
-    static juce::Image top(const juce::Image& background);
-    static juce::Image settle(const Backgrounds& backgrounds, int frame);
-    static juce::Image slide(const juce::Image& leaving, const juce::Image& arriving, float progress, int arrivingRows);
+    static juce::Image top(const juce::Image& layout);
+    static juce::Image settle(const Layouts& layouts, int frame);
+    // The arriving layout's rows from top to bottom slide down over the leaving one's, from
+    // nothing (progress 0) to all of them (progress 1).
+    static juce::Image slide(const juce::Image& leaving, const juce::Image& arriving, float progress, int top, int bottom);
 };
