@@ -160,6 +160,18 @@ void VanthorPanel::hideAnimation(ABitmapAnim* animation)
     animation->release();
 }
 
+void VanthorPanel::showVan5Programs()
+{
+    // While a transition runs the Van5 panel shows the programs as the layout it lies in does:
+    // not under the Hybrid's upper panel.
+    const bool enabled = animating ? !contains(hybridVsPanel) : mode == 0;
+    if (enabled != programsShown)
+    {
+        programsShown = enabled;
+        van5Panel->setProgrammerEnabled(enabled);
+    }
+}
+
 void VanthorPanel::addOnce(AComponent* panel)
 {
     if (!contains(panel))
@@ -236,7 +248,6 @@ void VanthorPanel::setMode(int newMode, bool deferred)
     closeAboutWindow();
     closeFxEditWindow();
     removeAll();
-    van5Panel->setProgrammerEnabled(newMode == 0);
     const int oldMode = mode;
     int newOffset = offset;
     if (!animationsOn || oldMode < 0)
@@ -258,6 +269,7 @@ void VanthorPanel::setMode(int newMode, bool deferred)
         newOffset = startTransition(oldMode, newMode);
         mode = newMode;
     }
+    showVan5Programs();
     changing = false;
     invalidate();
     // The window changes size once the new content is in place, so the rows it gains are drawn
@@ -351,6 +363,8 @@ void VanthorPanel::idle()
     // first, then what follows the run.
     actOn(rangeName);
     actOn(followUp);
+    if (!rangeName.empty() || !followUp.empty())
+        showVan5Programs();
     if (finishedAnimation != nullptr && animating)
         hideAnimation(finishedAnimation);
     else if (finishedAnimation != nullptr)
@@ -421,6 +435,7 @@ void VanthorPanel::settle(ABitmapAnim* animation)
     animation->setVisible(false);
     if (mode == 1)
         addOnce(vsPanel);
+    showVan5Programs();
     showModeBackground();
     invalidate();
     setPanelOffset(kOffsets[mode]);

@@ -92,6 +92,8 @@ private:
     void addHybridPanels();
     void removeHybridPanels();
     void addOnce(AComponent* panel);
+    // The Van5 panel's programs are enabled in the Van5 layout only.
+    void showVan5Programs();
     // Starts the first run of a change and returns the panel offset it shows.
     int startTransition(int from, int to);
     void actOn(const std::string& name);
@@ -108,6 +110,7 @@ private:
     KeybPanel* keybPanel = nullptr;
     bool animationsOn = true;
     bool animating = false;
+    bool programsShown = true;
     ABitmapAnim* animations[kTransitionCount] {};
     VanthorAboutWindow* aboutWindow = nullptr;
     bool aboutOpen = false;

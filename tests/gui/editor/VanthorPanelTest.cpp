@@ -9,12 +9,15 @@
 #include "gui/framework/ABitmapAnim.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/ATabbedPanel.h"
+#include "platform/vstgui/CFrame.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
+#include "tests/gui/support/HeadlessFrame.h"
 #include "tests/gui/support/TreeDump.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -35,6 +38,14 @@ constexpr int kTickMs = 40;
 // test's own.
 class MainPanelTest : public ::testing::Test
 {
+public:
+    // The editor's window as drawn, with the panel offset it showed.
+    struct Shot
+    {
+        juce::Image image;
+        int offset;
+    };
+
 protected:
     void TearDown() override
     {
@@ -119,10 +130,26 @@ protected:
         return trace;
     }
 
+    Shot shoot() { return {editor().getFrame()->render().createCopy(), panel().getPanelOffset()}; }
+
     ScratchFolders folders;
     FakeClock clock;
     HostedInstance instance;
 };
+
+constexpr int kToolbarRows = 27;
+
+// The pixels that differ between two shots of the main panel, over the panel rows both show.
+int differentPixels(const MainPanelTest::Shot& a, const MainPanelTest::Shot& b)
+{
+    int different = 0;
+    for (int row = std::max(a.offset, b.offset); row < 660; ++row)
+        for (int x = 0; x < 1010; ++x)
+            different += a.image.getPixelAt(x, kToolbarRows + row - a.offset) != b.image.getPixelAt(x, kToolbarRows + row - b.offset)
+                             ? 1
+                             : 0;
+    return different;
+}
 
 // Frames from..to of one animation, each with the same panels.
 std::vector<std::string> frames(char animation, int from, int to, const std::string& panels)
@@ -416,4 +443,159 @@ TEST_F(MainPanelTest, ClosingForgetsThePanelAndAModeThatWasNotShownYet)
     tick();
     EXPECT_EQ(panel().getMode(), 1) << "the mode read at this open";
     instance.host.dispatch(vst::effEditClose);
+}
+
+// A sound far from a new program's, so the live panels and the pictures' controls differ.
+void setUnusualSound(VanthorV& plugin)
+{
+    const std::pair<int, float> values[] = {{17, 0.9f}, {19, 0.2f}, {0, 0.1f}, {109, 0.0f}, {5, 0.8f}, {7, 0.2f},
+                                            {22, 0.7f}, {57, 0.9f}, {58, 0.2f}, {190, 2.0f}, {188, 3.0f}, {59, 0.3f}};
+    for (const auto& [index, value] : values)
+        plugin.setParameter(index, value);
+}
+
+TEST_F(MainPanelTest, EveryTransitionBeginsAndEndsOnTheSettledLayoutsAndShowsControlsBetween)
+{
+    struct Case
+    {
+        int from;
+        int to;
+        const char* name;
+    };
+    const Case cases[] = {{0, 1, "van5-vs"}, {1, 0, "vs-van5"}, {0, 2, "van5-hybrid"},
+                          {2, 0, "hybrid-van5"}, {1, 2, "vs-hybrid"}, {2, 1, "hybrid-vs"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setUnusualSound(instance.plugin());
+        open(c.from);
+        tick();
+        const Shot before = shoot();
+        instance.plugin().setParameter(kMode, (float)c.to);
+        // Every picture the run shows, up to the one before the layout settles.
+        std::vector<Shot> frames;
+        for (int i = 0; i < 10000 / kTickMs; ++i)
+        {
+            tick();
+            if (!panel().isAnimating())
+                break;
+            const Shot now = shoot();
+            if (frames.empty() || !samePixels(now.image, frames.back().image))
+                frames.push_back(now);
+        }
+        const Shot after = shoot();
+        ASSERT_GE(frames.size(), 3u);
+        writeTestPicture(frames.front().image, juce::String("transition-") + c.name + "-first");
+        writeTestPicture(frames[frames.size() / 2].image, juce::String("transition-") + c.name + "-middle");
+        writeTestPicture(frames.back().image, juce::String("transition-") + c.name + "-last");
+        EXPECT_EQ(differentPixels(frames.front(), before), 0) << "the first frame differs from the settled layout";
+        EXPECT_EQ(differentPixels(frames.back(), after), 0) << "the last frame differs from the settled layout";
+        // Between them the pictures show the controls where the panels are away: far more
+        // than the plain backgrounds' section frames and labels.
+        const Shot& middle = frames[frames.size() / 2];
+        EXPECT_GT(std::min(differentPixels(middle, before), differentPixels(middle, after)), 10000);
+        instance.host.dispatch(vst::effEditClose);
+    }
+}
+
+TEST_F(MainPanelTest, ValueTextsAreDrawnOnceWhileTheHybridLayoutArrivesAndAfter)
+{
+    // The Hybrid layout's wave display, filter type, voice and LFO 1 wave boxes, in window rows.
+    const juce::Rectangle<int> boxes[] = {{81, 30 + kToolbarRows, 48, 11},
+                                          {335, 31 + kToolbarRows, 48, 10},
+                                          {511, 31 + kToolbarRows, 22, 10},
+                                          {335, 202 + kToolbarRows, 48, 10}};
+    const auto boxPixels = [&] {
+        std::vector<juce::Image> pixels;
+        const juce::Image& window = editor().getFrame()->render();
+        for (const auto& box : boxes)
+            pixels.push_back(window.getClippedImage(box).createCopy());
+        return pixels;
+    };
+    open(1);
+    instance.plugin().setParameter(kMode, 2.0f);
+    // Each tick the values come back as a host's automation would bring them, redrawing the
+    // boxes on whatever lies under them.
+    std::vector<std::vector<juce::Image>> seen;
+    for (int i = 0; i < 10000 / kTickMs; ++i)
+    {
+        for (int index : {5, 190, 188, 210})
+            editor().setParameter(index, instance.plugin().getParameter(index));
+        tick();
+        if (panel().contains(panel().getHybridVsPanel()))
+            seen.push_back(boxPixels());
+        if (!panel().isAnimating() && seen.size() > 10)
+            break;
+    }
+    panel().invalidate();
+    tick();
+    const std::vector<juce::Image> once = boxPixels();
+    ASSERT_GT(seen.size(), 10u);
+    for (size_t tickSeen = 0; tickSeen < seen.size(); ++tickSeen)
+        for (size_t b = 0; b < once.size(); ++b)
+            EXPECT_TRUE(samePixels(seen[tickSeen][b], once[b])) << "box " << b << " at shown tick " << tickSeen;
+}
+
+TEST_F(MainPanelTest, OnlyTheFramesOfTheRunsThatCanComeNextAreDecodedAndEachBeforeItShows)
+{
+    const VanthorPanel::Transition order[] = {VanthorPanel::kVan5Hybrid, VanthorPanel::kVsHybrid, VanthorPanel::kVan5Vs,
+                                              VanthorPanel::kHybridSettle};
+    const char* letters = "ABCD";
+    // The decoded frames of every animation, as "A0 C12".
+    const auto decoded = [&] {
+        std::string frames;
+        for (int i = 0; i < 4; ++i)
+            for (int f = 0; f < 17; ++f)
+                if (panel().getAnimation(order[i])->isFrameLoaded(f))
+                    frames += (frames.empty() ? "" : " ") + std::string(1, letters[i]) + std::to_string(f);
+        return frames;
+    };
+    const char* ahead[] = {"A0 C12", "B6 C0", "D3"};
+    struct Case
+    {
+        int from;
+        int to;
+    };
+    const Case cases[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        open(c.from);
+        for (int i = 0; i < 8; ++i)
+            tick();
+        EXPECT_EQ(decoded(), ahead[c.from]) << "the first frames of the runs that can leave the mode";
+
+        instance.plugin().setParameter(kMode, (float)c.to);
+        int shownUndecoded = 0;
+        int mostDecoded = 0;
+        for (int i = 0; i < 10000 / kTickMs && (i == 0 || panel().isAnimating()); ++i)
+        {
+            bool ready[4][17] = {};
+            int before[4] = {};
+            for (int a = 0; a < 4; ++a)
+            {
+                ABitmapAnim* animation = panel().getAnimation(order[a]);
+                before[a] = animation->isShown() ? animation->getCurrentFrame() : -1;
+                for (int f = 0; f < 17; ++f)
+                    ready[a][f] = animation->isFrameLoaded(f);
+            }
+            tick();
+            for (int a = 0; a < 4; ++a)
+            {
+                ABitmapAnim* animation = panel().getAnimation(order[a]);
+                const int now = animation->getCurrentFrame();
+                if (animation->isShown() && now != before[a] && !ready[a][now])
+                    ++shownUndecoded;
+            }
+            const std::string held = decoded();
+            mostDecoded = std::max(mostDecoded, (int)std::count(held.begin(), held.end(), ' ') + 1);
+        }
+        EXPECT_FALSE(panel().isAnimating());
+        EXPECT_EQ(shownUndecoded, 0) << "frames decoded in the tick that first shows them";
+        EXPECT_LE(mostDecoded, 5) << "a run holds its frame and the two after it, the next run its first";
+        for (int i = 0; i < 8; ++i)
+            tick();
+        EXPECT_EQ(decoded(), ahead[c.to]) << "the finished runs let go of their frames";
+        instance.host.dispatch(vst::effEditClose);
+    }
 }
