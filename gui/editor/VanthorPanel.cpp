@@ -92,10 +92,15 @@ VanthorPanel::~VanthorPanel()
     delete hybridVsPanel;
     delete vsPanel;
     delete keybPanel;
+    bool framesHeld = false;
     for (ABitmapAnim* animation : animations)
+    {
+        framesHeld = animation->release() || framesHeld;
         delete animation;
-    // The transition frames the animations held leave with them.
-    os::returnFreedMemory();
+    }
+    // The transition frames the animations held go back to the system with them.
+    if (framesHeld)
+        os::returnFreedMemory();
     delete aboutWindow;
     delete fxEditWindow;
 }
@@ -132,9 +137,12 @@ void VanthorPanel::createChildren()
 
 void VanthorPanel::prepareRunsFromMode()
 {
+    bool framesHeld = false;
     for (ABitmapAnim* animation : animations)
-        animation->release();
-    os::returnFreedMemory();
+        framesHeld = animation->release() || framesHeld;
+    // Handing pages back costs the next allocations their faults: only when frames went.
+    if (framesHeld)
+        os::returnFreedMemory();
     if (!animationsOn || mode < 0)
         return;
     // The first frames of every run that can leave this mode; a run decodes the rest itself.

@@ -60,12 +60,17 @@ void ABitmapAnim::preload(int start, int newStep, int count)
     preloadCountdown = kPreloadTicks;
 }
 
-void ABitmapAnim::release()
+bool ABitmapAnim::release()
 {
     preloadOn = false;
+    bool any = false;
     for (int frame = 0; frame < frameCount; ++frame)
         if (loaded[(size_t)frame])
+        {
             unload(frame);
+            any = true;
+        }
+    return any;
 }
 
 bool ABitmapAnim::isFrameLoaded(int frame) const

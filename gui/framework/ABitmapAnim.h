@@ -32,8 +32,9 @@ public:
     // Decodes, in small steps at idle, the first count frames of a run from start by step, in
     // the order the run shows them; replaces a preload under way.
     void preload(int start, int step, int count);
-    // Stops the preload and lets the cache release every frame this animation decoded.
-    void release();
+    // Stops the preload and lets the cache release every frame this animation decoded; whether
+    // there was any.
+    bool release();
     void setFrameName(int frame, const std::string& name);
     void addListener(ABitmapAnimListener* listener);
     void removeListener(ABitmapAnimListener* listener);

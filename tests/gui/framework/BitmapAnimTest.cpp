@@ -199,8 +199,9 @@ TEST(BitmapAnimTest, ReleaseAndTheDestructorLetTheCacheDropTheFrames)
         for (int tick = 0; tick < 12; ++tick)
             animation.idle();
         EXPECT_EQ(loadedFrames(animation, 3), "0 1");
-        animation.release();
+        EXPECT_TRUE(animation.release());
         EXPECT_EQ(loadedFrames(animation, 3), "");
+        EXPECT_FALSE(animation.release()) << "nothing left to let go of";
         EXPECT_EQ(BitmapCache::getBitmap(kFirstFrameId)->getWidth(), 0) << "the picture left the cache";
         putFrames(kFirstFrameId, 3);
         animation.preload(2, 1, 1);
