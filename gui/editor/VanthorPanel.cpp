@@ -362,10 +362,13 @@ void VanthorPanel::idle()
     finishedAnimation = nullptr;
     rangeName.clear();
     followUp.clear();
+    // What the last pass drew: the whole panel once the window has shown it.
+    shownOnce = shownOnce || isDrawn();
     APanel::idle();
-    // Animations off the child list still decode the frames of the runs that can come next.
+    // Animations off the child list still decode the frames of the runs that can come next,
+    // once the window has shown the panel.
     for (ABitmapAnim* animation : animations)
-        if (!contains(animation))
+        if (shownOnce && !contains(animation))
             animation->idle();
     // A late tick can end a run and reach its last frame together: the frame's panels come
     // first, then what follows the run.

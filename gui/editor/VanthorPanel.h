@@ -111,6 +111,9 @@ private:
     bool animationsOn = true;
     bool animating = false;
     bool programsShown = true;
+    // Whether the window has shown the whole panel once: frames are decoded ahead only from then
+    // on, so they do not delay the first picture.
+    bool shownOnce = false;
     ABitmapAnim* animations[kTransitionCount] {};
     VanthorAboutWindow* aboutWindow = nullptr;
     bool aboutOpen = false;

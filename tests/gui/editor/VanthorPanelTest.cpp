@@ -561,6 +561,11 @@ TEST_F(MainPanelTest, OnlyTheFramesOfTheRunsThatCanComeNextAreDecodedAndEachBefo
     {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         open(c.from);
+        for (int i = 0; i < 2000 / kTickMs && !panel().isDrawn(); ++i)
+        {
+            EXPECT_EQ(decoded(), "") << "nothing decoded ahead before the window shows the panel";
+            tick();
+        }
         for (int i = 0; i < 8; ++i)
             tick();
         EXPECT_EQ(decoded(), ahead[c.from]) << "the first frames of the runs that can leave the mode";
