@@ -464,37 +464,46 @@ TEST_F(MainPanelTest, EveryTransitionBeginsAndEndsOnTheSettledLayoutsAndShowsCon
     };
     const Case cases[] = {{0, 1, "van5-vs"}, {1, 0, "vs-van5"}, {0, 2, "van5-hybrid"},
                           {2, 0, "hybrid-van5"}, {1, 2, "vs-hybrid"}, {2, 1, "hybrid-vs"}};
-    for (const Case& c : cases)
+    // With the window resized the layouts show from their offsets; kept whole, every row of both
+    // ends can be compared with the frames between.
+    for (const bool resize : {true, false})
     {
-        SCOPED_TRACE(c.name);
-        setUnusualSound(instance.plugin());
-        open(c.from);
-        tick();
-        const Shot before = shoot();
-        instance.plugin().setParameter(kMode, (float)c.to);
-        // Every picture the run shows, up to the one before the layout settles.
-        std::vector<Shot> frames;
-        for (int i = 0; i < 10000 / kTickMs; ++i)
+        for (const Case& c : cases)
         {
+            SCOPED_TRACE(std::string(c.name) + (resize ? ", resized" : ", whole"));
+            setUnusualSound(instance.plugin());
+            open(c.from, true, resize);
             tick();
-            if (!panel().isAnimating())
-                break;
-            const Shot now = shoot();
-            if (frames.empty() || !samePixels(now.image, frames.back().image))
-                frames.push_back(now);
+            const Shot before = shoot();
+            instance.plugin().setParameter(kMode, (float)c.to);
+            // Every picture the run shows, up to the one before the layout settles.
+            std::vector<Shot> frames;
+            for (int i = 0; i < 10000 / kTickMs; ++i)
+            {
+                tick();
+                if (!panel().isAnimating())
+                    break;
+                const Shot now = shoot();
+                if (frames.empty() || !samePixels(now.image, frames.back().image))
+                    frames.push_back(now);
+            }
+            const Shot after = shoot();
+            ASSERT_GE(frames.size(), 3u);
+            if (resize)
+            {
+                writeTestPicture(frames.front().image, juce::String("transition-") + c.name + "-first");
+                writeTestPicture(frames[frames.size() / 2].image, juce::String("transition-") + c.name + "-middle");
+                writeTestPicture(frames.back().image, juce::String("transition-") + c.name + "-last");
+            }
+            EXPECT_EQ(differentPixels(frames.front(), before), 0) << "the first frame differs from the settled layout";
+            EXPECT_EQ(differentPixels(frames.back(), after), 0) << "the last frame differs from the settled layout";
+            // Between them the pictures show the controls where the panels are away: far more
+            // than the plain backgrounds' section frames and labels.
+            const Shot& middle = frames[frames.size() / 2];
+            if (!resize)
+                EXPECT_GT(std::min(differentPixels(middle, before), differentPixels(middle, after)), 10000);
+            instance.host.dispatch(vst::effEditClose);
         }
-        const Shot after = shoot();
-        ASSERT_GE(frames.size(), 3u);
-        writeTestPicture(frames.front().image, juce::String("transition-") + c.name + "-first");
-        writeTestPicture(frames[frames.size() / 2].image, juce::String("transition-") + c.name + "-middle");
-        writeTestPicture(frames.back().image, juce::String("transition-") + c.name + "-last");
-        EXPECT_EQ(differentPixels(frames.front(), before), 0) << "the first frame differs from the settled layout";
-        EXPECT_EQ(differentPixels(frames.back(), after), 0) << "the last frame differs from the settled layout";
-        // Between them the pictures show the controls where the panels are away: far more
-        // than the plain backgrounds' section frames and labels.
-        const Shot& middle = frames[frames.size() / 2];
-        EXPECT_GT(std::min(differentPixels(middle, before), differentPixels(middle, after)), 10000);
-        instance.host.dispatch(vst::effEditClose);
     }
 }
 
