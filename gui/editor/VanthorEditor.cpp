@@ -7,6 +7,7 @@
 #include "gui/editor/VanthorPanel.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/BitmapCache.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/vstgui/CFrame.h"
 #include "plugin/GuiUtilities.h"
 #include "plugin/VanthorV.h"
@@ -33,7 +34,6 @@ VanthorEditorInterface* createVanthorEditor(VanthorV* plugin)
 
 VanthorEditor::VanthorEditor(VanthorV* plugin) : AEffGUIEditor(plugin), plugin(plugin)
 {
-    BitmapCache::addUser();
     const int height = kHeight + (plugin->wantsEditorOffset() ? kOffsetHeight : 0);
     rect = {0, 0, (int16_t)height, (int16_t)kWidth};
     plugin->setEditor(this);
@@ -42,12 +42,13 @@ VanthorEditor::VanthorEditor(VanthorV* plugin) : AEffGUIEditor(plugin), plugin(p
 VanthorEditor::~VanthorEditor()
 {
     close();
-    BitmapCache::removeUser();
 }
 
 bool VanthorEditor::open(void* parentWindow)
 {
     AEffGUIEditor::open(parentWindow);
+    // The pictures stay decoded while any editor of the process is open.
+    BitmapCache::addUser();
     editorThread = juce::Thread::getCurrentThreadId();
     // What waited for a window that closed is not shown in the new one.
     echoes.clear();
@@ -110,6 +111,9 @@ void VanthorEditor::close()
         frame->forget();
         frame = nullptr;
         pumpMessages();
+        // The last editor to close lets every picture go, and the heap gives their pages back.
+        if (BitmapCache::removeUser())
+            os::returnFreedMemory();
     }
     modeChangePending = false;
     echoes.clear();

@@ -56,15 +56,16 @@ void BitmapCache::addUser()
     ++s.users;
 }
 
-void BitmapCache::removeUser()
+bool BitmapCache::removeUser()
 {
     Store& s = store();
     const std::lock_guard<std::mutex> lock(s.mutex);
-    if (--s.users <= 0)
-    {
-        s.users = 0;
-        releaseAll(s.bitmaps);
-    }
+    if (--s.users > 0)
+        return false;
+    s.users = 0;
+    const bool held = !s.bitmaps.empty();
+    releaseAll(s.bitmaps);
+    return held;
 }
 
 void BitmapCache::clear()

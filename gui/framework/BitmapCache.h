@@ -3,14 +3,15 @@
 class CBitmap;
 
 // The process-wide store of pictures by resource id: each picture is decoded once and kept
-// until the last editor object of the process goes. Safe on any thread: instances, and so
+// while an editor of the process is open. Safe on any thread: instances, and so
 // editors, may be made and destroyed on different host threads.
 class BitmapCache
 {
 public:
-    // One more or one less editor object; the last one to leave releases every picture.
+    // One more or one less open editor; the last one to leave releases every picture, and
+    // removeUser then answers true.
     static void addUser();
-    static void removeUser();
+    static bool removeUser();
     static void clear();
 
     // The cached picture of id, made on the first request (an id without a picture still gives

@@ -111,6 +111,8 @@ TEST(EditorShellTest, OpenShowsTheToolbarStripAndTheModeBackgroundAndEveryOpenBu
     EXPECT_EQ(editor.getFrame(), nullptr);
     instance.host.dispatch(vst::effEditIdle);
 
+    // The last editor to close let every picture go: the next open decodes them anew.
+    putModePictures();
     instance.plugin().setParameter(156, 0.0f);
     ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
     EXPECT_NE(editor.getAFrame(), nullptr);
