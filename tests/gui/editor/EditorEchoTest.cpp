@@ -144,11 +144,13 @@ struct LastHeard : AParameterReceptor
     float highlight = NAN;
 };
 
-// Indices whose notifications the GUI bridge reshapes; their receptors hear other values.
+// Indices whose notifications the GUI bridge reshapes, and the vector-mix shares (212..215),
+// which the mix editor also sends from its points whenever it places them; their receptors
+// hear other values.
 bool reshaped(int index)
 {
     return (index >= 64 && index < 96) || index == 39 || index == 41 || index == 49 || index == 50 ||
-           index == 183 || index == 184 || index == 209 || index == 211;
+           index == 183 || index == 184 || index == 209 || index == 211 || (index >= 212 && index <= 215);
 }
 
 constexpr int kIndexCount = 225;
