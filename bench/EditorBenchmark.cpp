@@ -15,6 +15,7 @@
 //       [--runs N]          runs of each host figure (7)
 
 #include "bench/EditorHostFigures.h"
+#include "bench/ResidentMemory.h"
 #include "gui/editor/VanthorEditor.h"
 #include "gui/editor/VanthorPanel.h"
 #include "gui/framework/AFrame.h"
@@ -56,19 +57,6 @@ int64_t shiftedClock()
 {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + clockShift.load();
-}
-
-double residentMegabytes()
-{
-    long totalPages = 0;
-    long residentPages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(statm, "%ld %ld", &totalPages, &residentPages) != 2)
-            residentPages = 0;
-        std::fclose(statm);
-    }
-    return (double)residentPages * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
 }
 
 vst::AEffect* inProcessEntry(vst::HostCallback audioMaster)

@@ -7,6 +7,7 @@
 //                                       amsynth beside it when it is installed
 //   vanthor-membench PLUGIN.so [PEER.so]
 
+#include "bench/ResidentMemory.h"
 #include "tools/host/HostedPlugin.h"
 #include "tools/host/PluginLibrary.h"
 
@@ -26,19 +27,6 @@ constexpr int kInstances = 16;
 constexpr int kBlockFrames = 512;
 constexpr double kRates[] = {44100.0, 48000.0, 96000.0};
 constexpr const char* kPeerPath = "/usr/lib/vst/amsynth_vst.so";
-
-double residentMegabytes()
-{
-    long totalPages = 0;
-    long residentPages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(statm, "%ld %ld", &totalPages, &residentPages) != 2)
-            residentPages = 0;
-        std::fclose(statm);
-    }
-    return (double)residentPages * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
 
 std::unique_ptr<vsthost::HostedPlugin> startInstance(vst::EntryProc entry, double rate)
 {
