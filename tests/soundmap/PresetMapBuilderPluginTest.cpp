@@ -19,6 +19,17 @@ using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
 
+// Bank "Fix": a lead in "Leads" and two identical pads in "Pads".
+void writeLeadAndPads(PresetLibraryFiles& files)
+{
+    files.writeBank(0, "Fix");
+    files.writeSubBank(0, 0, "Leads");
+    files.writePreset(0, 0, 0, "Lead1", "");
+    files.writeSubBank(0, 1, "Pads");
+    files.writePreset(0, 1, 0, "PadA", "");
+    files.writePreset(0, 1, 1, "PadB", "");
+}
+
 // A real plug-in instance over a scratch library of two identical pads and a lead.
 TEST(PresetMapBuilderPluginTest, ARunOverThePluginsLibraryPlacesEveryPresetAndReleasesTheInstance)
 {
@@ -28,12 +39,7 @@ TEST(PresetMapBuilderPluginTest, ARunOverThePluginsLibraryPlacesEveryPresetAndRe
         GTEST_SKIP() << "no display";
     ScratchFolders scratch;
     PresetLibraryFiles files(scratch.getUserData());
-    files.writeBank(0, "Fix");
-    files.writeSubBank(0, 0, "Leads");
-    files.writePreset(0, 0, 0, "Lead1", "");
-    files.writeSubBank(0, 1, "Pads");
-    files.writePreset(0, 1, 0, "PadA", "");
-    files.writePreset(0, 1, 1, "PadB", "");
+    writeLeadAndPads(files);
 
     std::optional<HostedInstance> instance;
     instance.emplace();
@@ -75,12 +81,7 @@ TEST(PresetMapBuilderPluginTest, ARebuildLeavesTheUsersSoundAndPresetAsTheyWere)
         GTEST_SKIP() << "no display";
     ScratchFolders scratch;
     PresetLibraryFiles files(scratch.getUserData());
-    files.writeBank(0, "Fix");
-    files.writeSubBank(0, 0, "Leads");
-    files.writePreset(0, 0, 0, "Lead1", "");
-    files.writeSubBank(0, 1, "Pads");
-    files.writePreset(0, 1, 0, "PadA", "");
-    files.writePreset(0, 1, 1, "PadB", "");
+    writeLeadAndPads(files);
     files.writeBank(1, "Mine");
     files.writeSubBank(1, 0, "Basses");
     files.writePreset(1, 0, 0, "Bass1", "");
