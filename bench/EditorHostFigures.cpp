@@ -5,8 +5,8 @@
 #include "gui/editor/VanthorPanel.h"
 #include "gui/framework/AControlPopup.h"
 #include "gui/framework/AKnob.h"
-#include "gui/framework/APanel.h"
 #include "plugin/VanthorV.h"
+#include "tests/gui/support/PanelTreeSearch.h"
 #include "tools/editorhost/EditorHost.h"
 #include "tools/editorhost/WindowDamage.h"
 #include "tools/host/HostedPlugin.h"
@@ -246,23 +246,6 @@ int childIdle(const std::string& path, bool pointerOver)
     std::printf("%s %s\n", kFiguresMark, measureIdle(editor, damage, server).c_str());
     editor.host.close();
     return 0;
-}
-
-// The knob of a parameter in a panel tree, or null.
-AKnob* knobOf(AComponent* component, int parameter)
-{
-    if (auto* knob = dynamic_cast<AKnob*>(component); knob != nullptr && knob->getCurrentParameter() == parameter)
-        return knob;
-    if (auto* panel = dynamic_cast<APanel*>(component))
-        for (AComponent* child : panel->getChildren())
-            if (AKnob* knob = knobOf(child, parameter))
-                return knob;
-    return nullptr;
-}
-
-juce::Rectangle<int> windowRectOf(AComponent& component)
-{
-    return {component.getAbsoluteX(true), component.getAbsoluteY(true), component.getWidth(), component.getHeight()};
 }
 
 // Our editor in the Hybrid layout: the Van5 cutoff knob dragged up and down.

@@ -22,10 +22,10 @@
 #include "platform/vstgui/COptionMenu.h"
 #include "platform/vstgui/CTextEdit.h"
 #include "platform/vstgui/CViewContainer.h"
-#include "plugin/ControlManager.h"
 #include "soundmap/CMapLookAndFeel.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/HeadlessFrame.h"
+#include "tests/gui/support/PanelTreeSearch.h"
 #include "tests/gui/support/ProbeComponent.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tools/editorhost/EditorHost.h"
@@ -341,24 +341,6 @@ juce::Component* shownMenu()
         if (juce::Component* window = desktop.getComponent(i); window->getName() == "menu" && window->isShowing())
             return window;
     return nullptr;
-}
-
-// The knob of a parameter in the editor's panel tree, or null.
-AKnob* knobOf(AComponent* component, int parameter)
-{
-    if (auto* knob = dynamic_cast<AKnob*>(component); knob != nullptr && knob->getCurrentParameter() == parameter)
-        return knob;
-    if (auto* panel = dynamic_cast<APanel*>(component))
-        for (AComponent* child : panel->getChildren())
-            if (AKnob* knob = knobOf(child, parameter))
-                return knob;
-    return nullptr;
-}
-
-// Where the component is drawn in the host window.
-juce::Rectangle<int> windowRectOf(AComponent& component)
-{
-    return {component.getAbsoluteX(true), component.getAbsoluteY(true), component.getWidth(), component.getHeight()};
 }
 
 // The panel's layout in one mode as a window of the full editor height shows it.
