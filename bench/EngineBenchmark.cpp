@@ -17,9 +17,13 @@
 //   vanthor-bench --alias PEER.so PLUGIN.so
 //                                       both libraries loaded through their VST entry, the
 //                                       strongest audible alias line of a held high note
+//   vanthor-bench --program-change [PLUGIN.so]
+//                                       the block that carries a MIDI program change beside an
+//                                       ordinary block, at each process level a host may answer
 
 #include "bench/AliasComparison.h"
 #include "bench/PeerLibraries.h"
+#include "bench/ProgramChangeBenchmark.h"
 #include "plugin/VanthorV.h"
 #include "tools/host/HostedPlugin.h"
 #include "tools/host/PluginLibrary.h"
@@ -35,6 +39,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -298,6 +304,21 @@ int main(int argc, char** argv)
         return runPeerComparison(argv[2], argv[3], argc >= 5 ? argv[4] : "");
     if (argc >= 4 && std::strcmp(argv[1], "--alias") == 0)
         return runAliasComparison(argv[2], argv[3]);
+    if (argc >= 2 && std::strcmp(argv[1], "--program-change") == 0)
+    {
+        vsthost::PluginLibrary library;
+        if (argc >= 3 && !library.load(argv[2]))
+        {
+            std::fprintf(stderr, "%s: %s\n", argv[2], library.getError().c_str());
+            return 1;
+        }
+        // A library of its own, which the run writes and removes.
+        const std::filesystem::path userData = scratch / ("program-change-" + std::to_string(getpid()));
+        setenv("VANTHOR_USER_DATA", userData.c_str(), 1);
+        const int result = runProgramChangeBenchmark(argc >= 3 ? library.getEntry() : inProcessEntry, userData);
+        std::filesystem::remove_all(userData);
+        return result;
+    }
     int next = 1;
     const bool quick = argc > next && std::strcmp(argv[next], "--quick") == 0;
     next += quick ? 1 : 0;

@@ -1,6 +1,6 @@
 #include "plugin/PresetLoader.h"
 
-PresetLoader::PresetLoader(std::function<void()> loadFunction) : load(std::move(loadFunction))
+PresetLoader::PresetLoader(std::function<void()> workFunction) : work(std::move(workFunction))
 {
     thread = std::thread([this] { run(); });
 }
@@ -12,8 +12,8 @@ PresetLoader::~PresetLoader()
 
 void PresetLoader::request()
 {
-    requested.store(1);
-    requested.notify_one();
+    if (requested.exchange(1) == 0)
+        wake.release();
 }
 
 bool PresetLoader::isBusy() const
@@ -21,25 +21,12 @@ bool PresetLoader::isBusy() const
     return requested.load() != 0 || running.load() != 0;
 }
 
-bool PresetLoader::waitUntilIdle(std::chrono::milliseconds bound) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (isBusy())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return true;
-}
-
 void PresetLoader::stop()
 {
     if (!thread.joinable())
         return;
     stopping.store(true);
-    requested.store(1);
-    requested.notify_one();
+    wake.release();
     thread.join();
 }
 
@@ -47,12 +34,12 @@ void PresetLoader::run()
 {
     for (;;)
     {
-        requested.wait(0);
+        (void)wake.try_acquire_for(kPollInterval);
         if (stopping.load())
             return;
         running.store(1);
         requested.store(0);
-        load();
+        work();
         running.store(0);
     }
 }

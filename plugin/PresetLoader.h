@@ -3,15 +3,20 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <semaphore>
 #include <thread>
 
-// A thread of the plug-in instance that loads presets asked for from the audio thread (MIDI
-// program change and bank select), so that the audio thread never touches files: asking only
-// stores a flag and wakes the thread. Requests made while a load runs fold into one more load.
+// A thread of the plug-in instance for the preset work the audio thread must not do: reading the
+// library ahead into the snapshot that MIDI program changes and bank selects choose from, and
+// telling the host and the editor about a preset the audio thread has put in place. Asking only
+// stores a flag and wakes the thread; the thread also looks on its own every kPollInterval, so
+// that a change of the library made by another instance reaches the snapshot soon.
 class PresetLoader
 {
 public:
-    explicit PresetLoader(std::function<void()> load);
+    static constexpr std::chrono::milliseconds kPollInterval {250};
+
+    explicit PresetLoader(std::function<void()> work);
     ~PresetLoader();
 
     PresetLoader(const PresetLoader&) = delete;
@@ -20,22 +25,19 @@ public:
     // Never blocks: safe on the audio thread.
     void request();
 
-    // True while a load is asked for or running.
+    // True while work is asked for or running.
     bool isBusy() const;
 
-    // Waits until no load is asked for or running, at most for bound; true when idle. Blocks:
-    // only for a caller that may wait, never on a thread that must keep real time.
-    bool waitUntilIdle(std::chrono::milliseconds bound) const;
-
-    // Ends the thread after the load in progress; no load runs afterwards.
+    // Ends the thread after the work in progress; no work runs afterwards.
     void stop();
 
 private:
     void run();
 
-    std::function<void()> load;
+    std::function<void()> work;
     std::atomic<int> requested {0};
     std::atomic<int> running {0};
     std::atomic<bool> stopping {false};
+    std::counting_semaphore<> wake {0};
     std::thread thread;
 };

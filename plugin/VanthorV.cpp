@@ -3,6 +3,7 @@
 #include "platform/os/CriticalSection.h"
 #include "platform/os/SystemFolders.h"
 #include "plugin/VanthorEditorInterface.h"
+#include "plugin/PresetSnapshotCache.h"
 #include "plugin/jucePreferencesManagerImplementation.h"
 #include "presets/FileSystemNames.h"
 #include "presets/PresetDatabase.h"
@@ -28,6 +29,7 @@ struct ProcessWideObjects
     os::CriticalSection autoloadLock;
     int instanceCount = 0;
     PresetDatabase* database = nullptr;
+    PresetSnapshotCache snapshots;
     ProductSettings* settings = nullptr;
     juce::TooltipWindow* tooltipWindow = nullptr;
     CMapLookAndFeel* lookAndFeel = nullptr;
@@ -146,6 +148,9 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
 
     selectFirstPreset(0);
     selectFirstPreset(getNumBanks() - 1);
+    // The first program change may come with the first block: the library is read ahead now.
+    refreshSnapshot();
+    constructed = true;
 }
 
 VanthorV::~VanthorV()
@@ -171,12 +176,32 @@ VanthorV::~VanthorV()
         jucePreferencesManagerImplementation::getInstance().flush();
         if (objects.database != nullptr)
             objects.database->clearLists();
+        objects.snapshots.clear();
         delete objects.database;
         delete objects.settings;
         objects.database = nullptr;
         objects.settings = nullptr;
         shutdownJuceGui();
     }
+}
+
+void VanthorV::serveLoader()
+{
+    if (!constructed.load())
+        return;
+    if (announceRequest.exchange(0) != 0)
+        announceMidiPreset();
+    refreshSnapshot();
+}
+
+// Publishes the process's current snapshot of the library to this instance's audio thread when
+// the library has changed since the one it holds was read.
+void VanthorV::refreshSnapshot()
+{
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr || snapshotSlot.getPublishedGeneration() == PresetDatabase::getGeneration())
+        return;
+    snapshotSlot.publish(shared().snapshots.get(*database));
 }
 
 void VanthorV::initDefaults()

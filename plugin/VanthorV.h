@@ -3,13 +3,14 @@
 #include "engine/CSynthEngine.h"
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/ControlManager.h"
+#include "plugin/ChosenPreset.h"
 #include "plugin/ControlMapHandler.h"
 #include "plugin/IAutoloaderSupport.h"
 #include "plugin/MidiNRPNListener.h"
 #include "plugin/MidiNoteQueue.h"
 #include "plugin/PendingParameters.h"
-#include "plugin/PresetLoadGate.h"
 #include "plugin/PresetLoader.h"
+#include "plugin/PresetSnapshotSlot.h"
 #include "plugin/VstInstInterface.h"
 #include "presets/PresetTreeListener.h"
 #include "presets/ProgramRecord.h"
@@ -23,6 +24,7 @@
 
 class CCPFileIO;
 class CPatchRouter;
+class CPreset;
 class PresetDatabase;
 class ProductSettings;
 class VanthorEditorInterface;
@@ -41,6 +43,9 @@ public:
     static constexpr int kNumParams = 108;
     static constexpr int kNumOutputs = 2;
     static constexpr int kLastParameterIndex = 222;
+    // The integer modulation-matrix lines, applied after the float parameters 0..193.
+    static constexpr int kFirstMatrixLine = 194;
+    static constexpr int kLastMatrixLine = 204;
     static constexpr int kNameSize = 128;
 
     explicit VanthorV(vst::HostCallback audioMaster);
@@ -195,8 +200,8 @@ public:
     bool findCurrentSubBankByName(const char* name);
     bool findCurrentPresetByName(const char* name);
     std::string getUserDataFolder();
-    // A load asked for by MIDI program change or bank select; the audio thread only asks.
-    void requestPresetLoad() { presetLoader.request(); }
+    // True while the loader thread has preset work asked for or running: a snapshot of the library
+    // to read, or a preset that MIDI put in place to announce to the host and the editor.
     bool isPresetLoadPending() const { return presetLoader.isBusy(); }
 
     // Sound map support.
@@ -242,18 +247,32 @@ private:
     int oscBFrequencyMode() const;
     void applySelection(int index);
     void moveSelection(int index);
+    // MIDI program change and bank select, on the audio thread: the selection moves through the
+    // library's snapshot, and the preset it reaches is copied out to be put in place at the start
+    // of the next block walk.
+    void resolveMidiSelection();
+    void resolveWaitingSelection();
+    void moveSelectionOn(const PresetSnapshot& snapshot, int level);
+    void choosePresetOn(const PresetSnapshot& snapshot, bool resetsEngine);
+    void applyChosenPreset();
+    // The loader thread's work: the host and the editor hear of a preset MIDI put in place, and
+    // the snapshot follows the library.
+    void serveLoader();
+    void announceMidiPreset();
+    void refreshSnapshot();
     void echoToEditor(int index, float value);
     void renderBlockWalk(float** outputs, int32_t sampleFrames, bool accumulate);
     bool holdsForPresetLoad();
     void readHostTempo();
     void selectFirstPreset(int bankIndex);
+    void keepSelectionInside();
     int loadPresetFile();
+    CCPFileIO* openCurrentPresetFile(PresetDatabase& database, CPreset*& presetNode);
     void applyLoadedRecord();
     int exportPart(CCPFileIO* file, int type);
     void findCurrentEntries();
     void copyLoadedToCurrent();
     void copyCurrentToLoaded();
-    void loadRequestedPreset();
     float storedValue(int index) const;
 
     CSynthEngine engine;
@@ -266,18 +285,28 @@ private:
     bool failed = false;
 
     std::atomic<bool> opened {false};
+    // Raised at the end of the constructor: the loader thread does nothing before.
+    std::atomic<bool> constructed {false};
     std::atomic<int> ready {0};
     double tempo = 120.0;
     std::atomic<int> midiActivity {0};
     std::atomic<int> editorNotification {0};
     std::atomic<int> programChange {0};
-    // Lowest selection index (206..208) a MIDI program change or bank select left for the loader.
-    std::atomic<int> selectionToApply {-1};
+    // Lowest selection index (206..208) a MIDI program change or bank select has moved and the
+    // audio thread has yet to resolve.
+    std::atomic<int> midiSelectionLevel {-1};
     std::atomic<int> reapply {0};
-    int loading = 0;
     std::atomic<bool> presetModified {false};
     MidiNoteQueue noteQueue;
-    PresetLoadGate presetLoadGate;
+    // Audio thread only: the preset MIDI chose, and a selection made while the snapshot was stale
+    // (its lowest level, and how many callbacks have waited for a fresh snapshot since).
+    ChosenPreset chosenPreset;
+    int waitingSelectionLevel = -1;
+    int waitedCallbacks = 0;
+    // Set by the audio thread when it put a preset in place, taken by the loader thread.
+    std::atomic<int> announceRequest {0};
+    std::atomic<bool> announcedWithFile {false};
+    PresetSnapshotSlot snapshotSlot;
     std::atomic<int> midiChannel {0};
     float firstFootSwitch = -1.0f;
     PendingParameters pending;
@@ -307,7 +336,7 @@ private:
 
     // Last member: its thread is stopped first thing in the destructor, before anything it uses
     // goes away.
-    PresetLoader presetLoader {[this] { loadRequestedPreset(); }};
+    PresetLoader presetLoader {[this] { serveLoader(); }};
 };
 
 vst::AudioEffect* createEffectInstance(vst::HostCallback audioMaster);

@@ -110,6 +110,7 @@ int32_t VanthorV::processEvents(vst::VstEvents* events)
             if (getParameter(208) == wanted)
                 break;
             setParameter(208, data1 < n ? wanted : (float)(n - 1) / (float)n);
+            resolveMidiSelection();
             if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
                 vanthorEditor->refreshPresetDisplay();
             break;
@@ -134,6 +135,7 @@ void VanthorV::handleMidiController(int number, int value)
             return;
         programChange = 1;
         setParameter(index, value < n ? (float)value / (float)n : (float)(n - 1) / (float)n);
+        resolveMidiSelection();
         if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
             vanthorEditor->refreshPresetDisplay();
         return;
@@ -218,9 +220,68 @@ void VanthorV::readHostTempo()
         pending.mark(index);
 }
 
+// A MIDI selection is resolved on the library's snapshot as soon as it is made, so the notes that
+// follow it in the block start with the new preset at their own offsets. When the library changed
+// since the snapshot was read (another instance wrote it), the selection waits for the loader to
+// read it again: the first callback after it holds back (silence, its notes kept queued), so they
+// start with the new preset one block late; if the snapshot is still not there, the notes play
+// and the preset arrives later without cutting them.
+void VanthorV::resolveMidiSelection()
+{
+    const int level = midiSelectionLevel.exchange(-1);
+    if (level >= 0)
+    {
+        if (waitingSelectionLevel < 0)
+        {
+            waitingSelectionLevel = level;
+            waitedCallbacks = 0;
+        }
+        else
+            waitingSelectionLevel = std::min(waitingSelectionLevel, level);
+    }
+    if (waitingSelectionLevel < 0)
+        return;
+    const PresetSnapshotSlot::Reading reading(snapshotSlot);
+    const PresetSnapshot* snapshot = reading.get();
+    if (snapshot == nullptr || !snapshot->isCurrent())
+    {
+        // The counts of the old snapshot carry the selection until the new one is read, so that
+        // the events after this one in the block still find their counts.
+        if (snapshot != nullptr && level >= 0)
+            moveSelectionOn(*snapshot, level);
+        presetLoader.request();
+        return;
+    }
+    moveSelectionOn(*snapshot, waitingSelectionLevel);
+    choosePresetOn(*snapshot, waitedCallbacks <= 1);
+    waitingSelectionLevel = -1;
+}
+
+void VanthorV::choosePresetOn(const PresetSnapshot& snapshot, bool resetsEngine)
+{
+    const PresetSnapshot::Entry* entry = snapshot.getEntry(bankIndex, subBankIndex, presetIndex);
+    chosenPreset.resetsEngine = resetsEngine || (chosenPreset.ready && chosenPreset.resetsEngine);
+    chosenPreset.hasFile = entry != nullptr && entry->image != nullptr;
+    if (chosenPreset.hasFile)
+    {
+        chosenPreset.image = *entry->image;
+        std::memcpy(chosenPreset.path, entry->path, sizeof chosenPreset.path);
+    }
+    chosenPreset.ready = true;
+}
+
 bool VanthorV::holdsForPresetLoad()
 {
-    return presetLoadGate.holds(isPresetLoadPending(), PresetLoadGate::Clock::now());
+    resolveMidiSelection();
+    if (waitingSelectionLevel < 0)
+        return false;
+    if (waitedCallbacks == 0)
+    {
+        waitedCallbacks = 1;
+        return true;
+    }
+    waitedCallbacks = 2;
+    return false;
 }
 
 void VanthorV::processReplacing(float** /*inputs*/, float** outputs, int32_t sampleFrames)
@@ -254,6 +315,7 @@ void VanthorV::renderBlockWalk(float** outputs, int32_t sampleFrames, bool accum
     // back when the callback returns.
     const juce::ScopedNoDenormals noDenormals;
     readHostTempo();
+    applyChosenPreset();
     float* left = outputs[0];
     float* right = outputs[1];
     int position = 0;

@@ -5,21 +5,14 @@
 #include "plugin/jucePreferencesManagerImplementation.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
 
-constexpr int kFirstMatrixLine = 194;
-constexpr int kLastMatrixLine = 204;
 constexpr int kPolyphonyChoices[] = {1, 2, 3, 4, 5, 6, 7, 8, 16, 32};
 constexpr int kAllVoices = -1;
-// How long a host that does not render in real time waits for a preset that MIDI asked for;
-// loads take milliseconds, so only a load that cannot finish (a library held by another
-// thread) reaches it.
-constexpr std::chrono::milliseconds kLongestMidiLoadWait {5000};
 
 bool isSwitchType(int index)
 {
@@ -30,7 +23,7 @@ bool isSwitchType(int index)
 // channel and what the player moves while playing (the wheels, aftertouch, the foot switch).
 bool isSoundParameter(int index)
 {
-    return index >= 0 && index <= kLastMatrixLine && (index < 103 || index > 105) && index != 193
+    return index >= 0 && index <= VanthorV::kLastMatrixLine && (index < 103 || index > 105) && index != 193
            && ProgramRecord::hasField(index);
 }
 
@@ -592,19 +585,12 @@ void VanthorV::applySelection(int index)
 {
     if (programChange.exchange(0) != 0)
     {
-        // A MIDI program change or bank select: the audio thread never touches the library, so
-        // the loader thread moves the selection (from the highest level changed) and loads.
-        int waiting = selectionToApply.load();
-        while ((waiting < 0 || index < waiting) && !selectionToApply.compare_exchange_weak(waiting, index))
+        // A MIDI program change or bank select: the thread that delivers the MIDI resolves the
+        // lowest level moved through the library's snapshot, without touching the library.
+        int waiting = midiSelectionLevel.load();
+        while ((waiting < 0 || index < waiting) && !midiSelectionLevel.compare_exchange_weak(waiting, index))
         {
         }
-        requestPresetLoad();
-        // A host that renders faster than real time (an export), or does not say how it renders,
-        // plays the notes of this block with the new preset: the thread that delivered the MIDI
-        // waits for the load, so the notes start at their own offsets and every render of a
-        // song is the same. In real time nothing waits; the audio holds back instead.
-        if (getCurrentProcessLevel() != vst::kVstProcessLevelRealtime)
-            presetLoader.waitUntilIdle(kLongestMidiLoadWait);
         return;
     }
     moveSelection(index);
@@ -623,6 +609,59 @@ void VanthorV::moveSelection(int index)
         presetCount = getNumPresets(bankIndex, subBankIndex);
     }
     presetIndex = selectedIndex(presetCount, storedValue(208));
+}
+
+// The selection moved from the given level with the counts of the snapshot: what a load does
+// with the library's counts, with no lock and no file.
+void VanthorV::moveSelectionOn(const PresetSnapshot& snapshot, int level)
+{
+    const auto inside = [](int index, int count) { return index >= 0 && index < count ? index : 0; };
+    bankCount = snapshot.getNumBanks();
+    bankIndex = level == 206 ? selectedIndex(bankCount, storedValue(206)) : inside(bankIndex, bankCount);
+    subBankCount = snapshot.getNumSubBanks(bankIndex);
+    subBankIndex =
+        level <= 207 ? selectedIndex(subBankCount, storedValue(207)) : inside(subBankIndex, subBankCount);
+    presetCount = snapshot.getNumPresets(bankIndex, subBankIndex);
+    presetIndex = selectedIndex(presetCount, storedValue(208));
+}
+
+// Puts the preset that MIDI chose in place at the start of a block walk, as a load does: the
+// program's defaults, the preset's path and the fields its file sets, every parameter applied to
+// the engine before the walk's first notes. The host and the editor hear of it from the loader
+// thread.
+void VanthorV::applyChosenPreset()
+{
+    if (!chosenPreset.ready)
+        return;
+    chosenPreset.ready = false;
+    if (chosenPreset.resetsEngine)
+    {
+        router->queueNoteEvent(4, -1, 0);
+        engine.reset();
+    }
+    ProgramRecord next;
+    next.copyFrom(getCurrentRecord());
+    resetProgramRecord(next);
+    next.setIntAt(ProgramRecord::kControlMapIdOffset, 0);
+    if (chosenPreset.hasFile)
+    {
+        writeRecordText(next, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, chosenPreset.path);
+        next.setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
+        chosenPreset.image.applyTo(next);
+        ParameterCatalogue::clampRecordToRange(next);
+    }
+    // A preset that came late changes only what differs, so that the notes already sounding go
+    // on (a change of voice count or play mode would release them).
+    const ProgramRecord& current = getCurrentRecord();
+    for (int index = 0; index <= kLastMatrixLine; ++index)
+        if (index != 193 && (chosenPreset.resetsEngine || !(next.getParameter(index) == current.getParameter(index))))
+            pending.mark(index);
+    getCurrentRecord().copyFrom(next);
+    setMidiChannel(ParameterCatalogue::integerValue(193, storedValue(193)));
+    presetModified = false;
+    announcedWithFile = chosenPreset.hasFile;
+    announceRequest = 1;
+    presetLoader.request();
 }
 
 void VanthorV::setIntParameter(int index, int value)

@@ -11,6 +11,7 @@
 #include "presets/EntryName.h"
 #include "presets/FileSystemNames.h"
 #include "presets/PresetDatabase.h"
+#include "presets/PresetFileImage.h"
 #include "presets/ProcessLockScope.h"
 #include "presets/SysexImporter.h"
 #include "presets/PresetParameterFile.h"
@@ -113,38 +114,29 @@ int VanthorV::loadCurrentPreset()
     engine.reset();
     resetCurrentProgram();
 
+    keepSelectionInside();
+    const int result = loadPresetFile();
+    presetModified = false;
+    return result;
+}
+
+// The counts of the library now, and the selection inside them. The caller holds the library's
+// lock.
+void VanthorV::keepSelectionInside()
+{
     bankCount = getNumBanks();
     bankIndex = wrapIndex(bankIndex, bankCount);
     subBankCount = getNumSubBanks(bankIndex);
     subBankIndex = wrapIndex(subBankIndex, subBankCount);
     presetCount = getNumPresets(bankIndex, subBankIndex);
     presetIndex = wrapIndex(presetIndex, presetCount);
-    const int result = loadPresetFile();
-    presetModified = false;
-    return result;
 }
 
 int VanthorV::loadPresetFile()
 {
     PresetDatabase* database = getPresetDatabase();
-    if (database == nullptr)
-    {
-        applyLoadedRecord();
-        return 1;
-    }
-    int fileBank = bankIndex;
-    int fileSubBank = subBankIndex;
-    int filePreset = presetIndex;
-    CBank* bankNode = database->getBank(bankIndex);
-    CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(subBankIndex) : nullptr;
-    CPreset* presetNode = subBankNode != nullptr ? subBankNode->getPreset(presetIndex) : nullptr;
-    if (bankIndex == database->getNumBanks() && presetNode != nullptr)
-    {
-        fileBank = presetNode->getRealBank();
-        fileSubBank = presetNode->getRealSubBank();
-        filePreset = presetNode->getRealPreset();
-    }
-    std::unique_ptr<CCPFileIO> file(database->openParametersForRead(fileBank, fileSubBank, filePreset));
+    CPreset* presetNode = nullptr;
+    std::unique_ptr<CCPFileIO> file(database != nullptr ? openCurrentPresetFile(*database, presetNode) : nullptr);
     if (file == nullptr)
     {
         // The engine was reset: the defaults now in the record are applied, so that what plays
@@ -171,21 +163,68 @@ int VanthorV::loadPresetFile()
     return 0;
 }
 
-void VanthorV::applyLoadedRecord()
+// The "Parametres" file of the current preset opened for reading (for an entry of "All", the file
+// of the preset it lists), with the preset's node; null when it does not open. The caller holds
+// the library's lock.
+CCPFileIO* VanthorV::openCurrentPresetFile(PresetDatabase& database, CPreset*& presetNode)
 {
-    ++loading;
-    setProgram(curProgram);
-    --loading;
+    int fileBank = bankIndex;
+    int fileSubBank = subBankIndex;
+    int filePreset = presetIndex;
+    CBank* bankNode = database.getBank(bankIndex);
+    CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(subBankIndex) : nullptr;
+    presetNode = subBankNode != nullptr ? subBankNode->getPreset(presetIndex) : nullptr;
+    if (bankIndex == database.getNumBanks() && presetNode != nullptr)
+    {
+        fileBank = presetNode->getRealBank();
+        fileSubBank = presetNode->getRealSubBank();
+        filePreset = presetNode->getRealPreset();
+    }
+    return database.openParametersForRead(fileBank, fileSubBank, filePreset);
 }
 
-// A load that the audio thread asked for: the selection it made is loaded here.
-void VanthorV::loadRequestedPreset()
+void VanthorV::applyLoadedRecord()
 {
-    const int selection = selectionToApply.exchange(-1);
-    if (selection >= 0)
-        moveSelection(selection);
-    loadCurrentPreset();
-    if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
+    setProgram(curProgram);
+}
+
+// The host and the editor hear of a preset that the audio thread put in place for a MIDI program
+// change or bank select, as they do of any load: the current names, the preset's attributes
+// read from its file, every parameter reported, the display and the preset names refreshed.
+void VanthorV::announceMidiPreset()
+{
+    PresetDatabase* database = getPresetDatabase();
+    if (announcedWithFile.load() && database != nullptr)
+    {
+        // The library may have changed since the audio thread chose the preset.
+        const os::ScopedLock lock(PresetDatabase::getLock());
+        keepSelectionInside();
+        copyName(bankName, getBankNameAt(bankIndex));
+        copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
+        copyName(presetName, getPresetNameAt(bankIndex, subBankIndex, presetIndex));
+        copyCurrentToLoaded();
+        CPreset* presetNode = nullptr;
+        std::unique_ptr<CCPFileIO> file(openCurrentPresetFile(*database, presetNode));
+        if (file != nullptr && presetNode != nullptr)
+        {
+            presetNode->clearAttributes();
+            PresetFileImage values;
+            PresetParameterFile::read(*file, values, presetNode);
+        }
+    }
+    for (int index = 0; index < kFirstMatrixLine; ++index)
+    {
+        const float value = getParameter(index);
+        if (index < kNumParams)
+            callHost(vst::audioMasterAutomate, index, 0, nullptr, value);
+        echoToEditor(index, value);
+    }
+    VanthorEditorInterface* vanthorEditor = getVanthorEditor();
+    for (int index = kFirstMatrixLine; index <= kLastMatrixLine; ++index)
+        if (vanthorEditor != nullptr)
+            vanthorEditor->setIntParameter(index, getIntParameter(index));
+    updateDisplay();
+    if (vanthorEditor != nullptr)
         vanthorEditor->refreshPresetDisplay();
 }
 
@@ -418,6 +457,7 @@ int VanthorV::saveCurrentPreset()
     record.storeParameter(208, selectorValue(presetIndex, presetCount));
     storePresetPath();
     database->rebuildAllBank();
+    presetLoader.request();
     presetModified = false;
     return 0;
 }
@@ -607,27 +647,35 @@ bool VanthorV::findCurrentPresetByName(const char* name)
                            [this](int i) { return getPresetNameAt(bankIndex, subBankIndex, i); });
 }
 
+// After a change of the library the selection follows the loaded entries by name; where one has
+// gone, the selection stays inside the lists.
 void VanthorV::findCurrentEntries()
 {
     const os::ScopedLock lock(PresetDatabase::getLock());
-    findCurrentBankByName(loadedBankName);
-    findCurrentSubBankByName(loadedSubBankName);
-    findCurrentPresetByName(loadedPresetName);
+    if (!findCurrentBankByName(loadedBankName))
+        bankIndex = wrapIndex(bankIndex, bankCount);
+    if (!findCurrentSubBankByName(loadedSubBankName))
+        subBankIndex = wrapIndex(subBankIndex, subBankCount);
+    if (!findCurrentPresetByName(loadedPresetName))
+        presetIndex = wrapIndex(presetIndex, presetCount);
 }
 
 void VanthorV::banksChanged()
 {
     findCurrentEntries();
+    presetLoader.request();
 }
 
 void VanthorV::subBanksChanged()
 {
     findCurrentEntries();
+    presetLoader.request();
 }
 
 void VanthorV::presetsChanged()
 {
     findCurrentEntries();
+    presetLoader.request();
 }
 
 int VanthorV::getNumBanks()

@@ -10,6 +10,7 @@
 #include "presets/ProductSettings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -149,6 +150,21 @@ os::CriticalSection& PresetDatabase::getLock()
     return lock;
 }
 
+namespace
+{
+std::atomic<std::uint64_t> generation {0};
+} // namespace
+
+std::uint64_t PresetDatabase::getGeneration()
+{
+    return generation.load();
+}
+
+void PresetDatabase::bumpGeneration()
+{
+    generation.fetch_add(1);
+}
+
 void PresetDatabase::clearLists()
 {
     const os::ScopedLock guard(getLock());
@@ -158,6 +174,7 @@ void PresetDatabase::clearLists()
 
 void PresetDatabase::destroyBanks()
 {
+    bumpGeneration();
     // "All" lets go of its references before the presets they point at go
     resetAllBank();
     for (CBank* bank : banks)
@@ -280,6 +297,9 @@ CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, con
 
 CCPFileIO* PresetDatabase::openParametersForWrite(int bank, int subBank, int preset)
 {
+    // The file changes once it is written and closed; the writer rebuilds "All" after that,
+    // which moves the count on again.
+    bumpGeneration();
     return openParameters(bank, subBank, preset, "wb");
 }
 
@@ -337,6 +357,7 @@ int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, 
     bankName = uniqueEntryName(bankName, [this](const std::string& name) { return findBank(name) >= 0; });
     auto* bank = new CBank(settings);
     bank->setName(bankName);
+    bumpGeneration();
     const int number = static_cast<int>(banks.size());
     bank->setFolderIndex(number);
     banks.push_back(bank);
@@ -504,6 +525,7 @@ int PresetDatabase::addBank(CBank* bank, bool createFolder)
     const os::ScopedLock guard(getLock());
     if (bank == nullptr)
         return -1;
+    bumpGeneration();
     const int number = static_cast<int>(banks.size());
     bank->setFolderIndex(number);
     banks.push_back(bank);
@@ -523,6 +545,7 @@ void PresetDatabase::sortBanks()
 void PresetDatabase::rebuildAllBank()
 {
     const os::ScopedLock guard(getLock());
+    bumpGeneration();
     resetAllBank();
     for (int bank = 0; bank < static_cast<int>(banks.size()); ++bank)
         mergeBankIntoAll(bank);

@@ -3,6 +3,7 @@
 #include "platform/os/CriticalSection.h"
 #include "presets/PresetTreeListener.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ public:
     PresetDatabase& operator=(const PresetDatabase&) = delete;
 
     static os::CriticalSection& getLock();
+
+    // A count that moves on at every change of the tree or of a preset file, so that a copy of
+    // the library taken at one count is known to be stale at another. Never takes the lock: the
+    // audio thread reads it.
+    static std::uint64_t getGeneration();
 
     // Forgets every listener and destroys every bank (the plug-in's last instance, just before it
     // deletes the database).
@@ -123,6 +129,7 @@ public:
     const std::string& getVersion() const { return version; }
 
 private:
+    static void bumpGeneration();
     CBank* findRealBank(int bank) const;
     void resetAllBank();
     void mergeBankIntoAll(int bank);

@@ -82,16 +82,20 @@ void PresetKeyTable::getParameterKeyAndValue(const ProgramRecord& record, int in
         key = field->key;
 }
 
-void PresetKeyTable::setRecordValueByName(ProgramRecord& record, std::string_view key, float value)
+int PresetKeyTable::setRecordValueByName(ProgramRecord& record, std::string_view key, float value)
 {
     const RecordField* field = fieldOfKey(key);
-    if (field != nullptr && field->parameter >= 0 && field->type == RecordFieldType::floatField)
-        record.setFloatAt(field->offset, value);
+    if (field == nullptr || field->parameter < 0 || field->type != RecordFieldType::floatField)
+        return -1;
+    record.setFloatAt(field->offset, value);
+    return (int)field->offset;
 }
 
-void PresetKeyTable::setMatrixLineByName(ProgramRecord& record, std::string_view key, int value)
+int PresetKeyTable::setMatrixLineByName(ProgramRecord& record, std::string_view key, int value)
 {
     const RecordField* field = fieldOfKey(key);
-    if (field != nullptr && field->type == RecordFieldType::intField)
-        record.setIntAt(field->offset, value);
+    if (field == nullptr || field->type != RecordFieldType::intField)
+        return -1;
+    record.setIntAt(field->offset, value);
+    return (int)field->offset;
 }

@@ -29,9 +29,11 @@ public:
     static void getParameterKeyAndValue(const ProgramRecord& record, int index, std::string& key, float& floatValue,
                                         int& intValue);
 
-    // Stores a value into the field of a float or encoded key; any other text changes nothing.
-    static void setRecordValueByName(ProgramRecord& record, std::string_view key, float value);
+    // Stores a value into the field of a float or encoded key and returns the field's offset; any
+    // other text changes nothing and gives -1.
+    static int setRecordValueByName(ProgramRecord& record, std::string_view key, float value);
 
-    // Stores a matrix line for MATRIX_LINE_1 .. MATRIX_LINE_13; any other text changes nothing.
-    static void setMatrixLineByName(ProgramRecord& record, std::string_view key, int value);
+    // Stores a matrix line for MATRIX_LINE_1 .. MATRIX_LINE_13 and returns the field's offset; any
+    // other text changes nothing and gives -1.
+    static int setMatrixLineByName(ProgramRecord& record, std::string_view key, int value);
 };

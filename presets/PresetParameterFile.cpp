@@ -3,6 +3,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
 #include "presets/NumberText.h"
+#include "presets/PresetFileImage.h"
 #include "presets/PresetKeyTable.h"
 #include "presets/PresetValueEncoder.h"
 #include "presets/ProgramRecord.h"
@@ -196,15 +197,22 @@ int PresetParameterFile::write(CCPFileIO& file, const std::string& bankName, con
 
 void PresetParameterFile::read(CCPFileIO& file, ProgramRecord& record, CPreset* preset)
 {
+    PresetFileImage image;
+    read(file, image, preset);
+    image.applyTo(record);
+}
+
+void PresetParameterFile::read(CCPFileIO& file, PresetFileImage& image, CPreset* preset)
+{
     const auto addAttribute = [preset](const char* text) { return preset->addAttribute(text) == 0; };
     walk(file, preset != nullptr ? &addAttribute : nullptr,
-         [&record](const std::string& key, int form, const ValueRead& value) {
+         [&image](const std::string& key, int form, const ValueRead& value) {
              if (form == PresetKeyTable::kFloatForm)
-                 PresetKeyTable::setRecordValueByName(record, key, value.number);
+                 image.setValueByName(key, value.number);
              else if (form == PresetKeyTable::kIntForm)
-                 PresetKeyTable::setMatrixLineByName(record, key, value.integer);
+                 image.setMatrixLineByName(key, value.integer);
              else
-                 PresetKeyTable::setRecordValueByName(record, key, PresetValueEncoder::instance().decode(value.encoded));
+                 image.setValueByName(key, PresetValueEncoder::instance().decode(value.encoded));
          });
 }
 

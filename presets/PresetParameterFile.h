@@ -4,6 +4,7 @@
 
 class CCPFileIO;
 class CPreset;
+class PresetFileImage;
 class ProgramRecord;
 
 // The "Parametres" text file of a preset: three header lines with the bank, sub-bank and preset
@@ -25,6 +26,10 @@ public:
     // keep the record's values; reading stops quietly at the end of the file or at the first value
     // that cannot be read, keeping what was stored so far. Attributes go to the preset, when given.
     static void read(CCPFileIO& file, ProgramRecord& record, CPreset* preset);
+
+    // Reads a file opened for reading as read does, into an image that can be laid over a
+    // record later, then closes the file.
+    static void read(CCPFileIO& file, PresetFileImage& image, CPreset* preset);
 
     // Reads a file opened for reading exactly as read does and appends what reading stores to the
     // preset's entries, the way a bank file carries them, then closes the file: "@ATTR" with

@@ -68,8 +68,9 @@ void programChangesWhileTheLibraryChanges(int32_t processLevel)
     EXPECT_LT(player.plugin().getCurrentPresetIndex(), 4);
 }
 
-// The host in real time, whose audio thread never waits for a load, and the host rendering
-// offline, whose audio thread waits for it.
+// The host in real time and the host rendering offline: the snapshots of the library that the
+// loader reads while the other instance edits it are handed to the audio thread as it resolves
+// program changes.
 TEST(PresetLoaderStress, ProgramChangesWhileAnotherInstanceEditsTheLibrary)
 {
     for (int32_t level : {vst::kVstProcessLevelRealtime, vst::kVstProcessLevelOffline})

@@ -272,7 +272,7 @@ TEST_F(PresetSelectionTest, SaveAsNewBankCreatesAndSelectsIt)
     EXPECT_EQ(1, plugin().getNumPresets(plugin().getCurrentBankIndex(), 0));
 }
 
-TEST_F(PresetSelectionTest, ProgramChangeLoadsOnTheLoaderThread)
+TEST_F(PresetSelectionTest, ProgramChangeSelectsAndLoadsThePreset)
 {
     writeLibrary();
     instance.emplace();

@@ -2,9 +2,14 @@
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/support/AudioAnalysis.h"
 
+#include "platform/os/CriticalSection.h"
+#include "presets/PresetDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +88,41 @@ std::string presetText(float tune)
     return PresetLibraryFiles::fullText(record);
 }
 
+// A thread that holds the library's lock until it is let go, as another instance does while it
+// writes the library; the instance's loader thread then waits for the lock. With `change`, the
+// holder first changes the library (the tree is rebuilt), so the instance's snapshot is stale until
+// the loader can read the library again.
+class LibraryHolder
+{
+public:
+    explicit LibraryHolder(bool change)
+    {
+        std::promise<void> held;
+        std::future<void> isHeld = held.get_future();
+        thread = std::thread([this, change, &held] {
+            const os::ScopedLock lock(PresetDatabase::getLock());
+            if (change)
+                VanthorV::getPresetDatabase()->rebuildAllBank();
+            held.set_value();
+            letGo.get_future().wait();
+        });
+        isHeld.wait();
+    }
+    ~LibraryHolder() { release(); }
+
+    void release()
+    {
+        if (!thread.joinable())
+            return;
+        letGo.set_value();
+        thread.join();
+    }
+
+private:
+    std::promise<void> letGo;
+    std::thread thread;
+};
+
 class ProgramChangeRenderTest : public ::testing::Test
 {
 protected:
@@ -98,30 +138,43 @@ protected:
         files.writePreset(0, 1, kMiddle, "Middle", presetText(0.5f));
     }
 
-    // The song through a new instance whose host answers the process level. A host in real time
-    // gets its next block only after the load has had time to finish, as when a load takes less
-    // than one block's period.
-    static std::vector<float> render(int32_t processLevel)
+    // The song through a new instance whose host answers the process level. With `heldLibrary`,
+    // another thread holds the library's lock while the song plays. Each block must come back
+    // from the instance at once: a block that does not within seconds fails the test.
+    static std::vector<float> render(int32_t processLevel, bool heldLibrary)
     {
         HostedInstance instance;
         instance.host.setProcessLevel(processLevel);
         instance.plugin().selectPresetAt(0, 0, kLow, true);
+        std::optional<LibraryHolder> holder;
+        if (heldLibrary)
+            holder.emplace(false);
         std::vector<float> left;
         for (int block = 0; block < kSongBlocks; ++block)
         {
             for (const SongEvent& event : kSong)
                 if (event.block == block)
                     instance.host.queueMidi(event.status, event.data1, event.data2, event.offset);
-            instance.host.processBlock(kBlock);
-            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
-            if (processLevel == vst::kVstProcessLevelRealtime)
+            if (!renderedInTime(instance, kBlock, holder ? &*holder : nullptr))
             {
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (instance.plugin().isPresetLoadPending() && std::chrono::steady_clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                ADD_FAILURE() << "block " << block << " waited for the library";
+                return {};
             }
+            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
         }
         return left;
+    }
+
+    // Renders one block on another thread; false when it has not come back within seconds (the
+    // holder then lets the library go, so that the block can finish).
+    static bool renderedInTime(HostedInstance& instance, int frames, LibraryHolder* holder)
+    {
+        std::future<void> rendered = std::async(std::launch::async, [&] { instance.host.processBlock(frames); });
+        if (rendered.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+            return true;
+        if (holder != nullptr)
+            holder->release();
+        return false;
     }
 
     // Where the note starts sounding, as a delay after the frame it was sent for; -1 when it
@@ -144,46 +197,100 @@ protected:
         EXPECT_GT(audiotest::rms(last), 1.0e-3) << "the note was cut before its note-off";
     }
 
-    ScratchFolders scratch;
-};
-
-// A host that renders faster than real time (an export), or does not say how it renders: every
-// note sounds at its own offset with the preset the program change of its block selects, and
-// two renders of the song are the same to the sample.
-TEST_F(ProgramChangeRenderTest, OfflineRendersPlayEveryNoteAtItsOffsetWithTheNewPreset)
-{
-    for (int32_t level : {vst::kVstProcessLevelOffline, vst::kVstProcessLevelUnknown})
+    static void expectEveryNoteOnTime(const std::vector<float>& left)
     {
-        SCOPED_TRACE("process level " + std::to_string(level));
-        const std::vector<float> first = render(level);
-        const std::vector<float> second = render(level);
-        EXPECT_TRUE(first == second) << "two renders of the song differ";
+        ASSERT_EQ(left.size(), (std::size_t)(kSongBlocks * kBlock));
         for (const SongNote& note : kNotes)
         {
             SCOPED_TRACE("note at frame " + std::to_string(note.onFrame));
-            const long onset = onsetDelay(first, note);
+            const long onset = onsetDelay(left, note);
             ASSERT_GE(onset, 0) << "the note never sounded";
             EXPECT_LT(onset, kOnTime);
-            expectWholeNote(first, note, onset);
+            expectWholeNote(left, note, onset);
         }
+    }
+
+    ScratchFolders scratch;
+};
+
+// Whatever the host answers for its process level (it does not say, it renders in real time, it
+// exports), every note sounds at its own offset with the preset the program change of its block
+// selects, and renders of the song are the same to the sample.
+TEST_F(ProgramChangeRenderTest, EveryNoteSoundsAtItsOffsetWithTheNewPresetAtEveryProcessLevel)
+{
+    const std::vector<float> reference = render(vst::kVstProcessLevelUnknown, false);
+    expectEveryNoteOnTime(reference);
+    for (int32_t level : {vst::kVstProcessLevelUnknown, vst::kVstProcessLevelRealtime, vst::kVstProcessLevelOffline})
+    {
+        SCOPED_TRACE("process level " + std::to_string(level));
+        EXPECT_TRUE(render(level, false) == reference) << "the render differs";
     }
 }
 
-// In real time the audio thread never waits for the load: the notes of the program change's
-// block start at most one block late, with the new preset, and none is lost.
-TEST_F(ProgramChangeRenderTest, RealTimeNotesStartAtMostOneBlockLateWithTheNewPreset)
+// The blocks never wait for the library: while another thread holds its lock (and with it the
+// instance's loader thread, which waits for the lock to tell the host of each new preset), every
+// block comes back at once and the song renders as it does with the library free.
+TEST_F(ProgramChangeRenderTest, ABlockWithAProgramChangeNeverWaitsForTheLibrary)
 {
-    const std::vector<float> left = render(vst::kVstProcessLevelRealtime);
-    for (const SongNote& note : kNotes)
+    const std::vector<float> reference = render(vst::kVstProcessLevelUnknown, false);
+    for (int32_t level : {vst::kVstProcessLevelUnknown, vst::kVstProcessLevelRealtime, vst::kVstProcessLevelOffline})
     {
-        SCOPED_TRACE("note at frame " + std::to_string(note.onFrame));
-        const long onset = onsetDelay(left, note);
-        ASSERT_GE(onset, 0) << "the note never sounded";
-        EXPECT_LT(onset % kBlock, kOnTime);
-        EXPECT_LE(onset / kBlock, 1);
-        const std::vector<float> sounding(left.begin() + note.onFrame + onset,
-                                          left.begin() + note.onFrame + onset + kNoteFrames - kBlock);
-        EXPECT_NEAR(audiotest::peakFrequency(sounding, kRate, 100.0, 1000.0), note.pitch, note.pitch * 0.01);
+        SCOPED_TRACE("process level " + std::to_string(level));
+        EXPECT_TRUE(render(level, true) == reference) << "the render differs";
+    }
+}
+
+// While another instance writes the library, the preset a program change selects cannot be had
+// at once: the notes after it sound at most one block late, and none is lost. When the library
+// comes free within a block they start one block late with the new preset; when it stays busy
+// they start with the preset that played, which changes to the new one, without cutting them,
+// once the library has been read again.
+TEST_F(ProgramChangeRenderTest, WhileTheLibraryIsWrittenNotesSoundAtMostOneBlockLateAndNoneIsLost)
+{
+    for (const bool freedWithinABlock : {true, false})
+    {
+        SCOPED_TRACE(freedWithinABlock ? "library free again within a block" : "library busy for long");
+        HostedInstance instance;
+        instance.host.setProcessLevel(vst::kVstProcessLevelUnknown);
+        instance.plugin().selectPresetAt(0, 0, kLow, true);
+        for (int block = 0; block < 4; ++block)
+            instance.host.processBlock(kBlock);
+
+        LibraryHolder holder(true);
+        instance.host.queueMidi(0xC0, kHigh, 0, 0);
+        instance.host.queueMidi(0x90, 60, 100, 40);
+        ASSERT_TRUE(renderedInTime(instance, kBlock, &holder));
+        std::vector<float> left(instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
+        EXPECT_LT(audiotest::rms(left), 1.0e-6) << "the block with the program change held its notes back";
+
+        if (freedWithinABlock)
+        {
+            holder.release();
+            while (instance.plugin().isPresetLoadPending())
+                std::this_thread::yield();
+        }
+        for (int block = 1; block * kBlock < kNoteFrames; ++block)
+        {
+            ASSERT_TRUE(renderedInTime(instance, kBlock, &holder));
+            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
+        }
+        const long onset = audiotest::onsetIndex(left, 1.0e-4f);
+        ASSERT_GE(onset, 0) << "the note was lost";
+        EXPECT_LT(onset, kBlock + 40 + kOnTime) << "the note sounded more than one block late";
+
+        holder.release();
+        while (instance.plugin().isPresetLoadPending())
+            std::this_thread::yield();
+        for (int block = 0; block < 20; ++block)
+        {
+            instance.host.processBlock(kBlock);
+            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
+        }
+        const std::vector<float> last(left.end() - 4096, left.end());
+        EXPECT_GT(audiotest::rms(last), 1.0e-3) << "the note was cut";
+        EXPECT_NEAR(audiotest::peakFrequency(last, kRate, 100.0, 1000.0), kHighPitch, kHighPitch * 0.01)
+            << "the note does not play the new preset";
+        EXPECT_EQ(kHigh, instance.plugin().getCurrentPresetIndex());
     }
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "presets/PresetFileImage.h"
+#include "presets/ProgramRecord.h"
+
+// The preset a MIDI program change or bank select chose, copied out of the library's snapshot
+// and waiting for the block walk to put it in place. Audio thread only.
+struct ChosenPreset
+{
+    bool ready = false;
+    // A preset put in place on time releases every note and resets the engine, as any load does;
+    // one that came late leaves the notes that already started sounding.
+    bool resetsEngine = true;
+    // False when its file did not open: the load then gives the new program's defaults.
+    bool hasFile = false;
+    PresetFileImage image;
+    char path[ProgramRecord::kPresetPathSize] {};
+};
