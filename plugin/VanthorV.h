@@ -273,6 +273,7 @@ private:
     void findCurrentEntries();
     void copyLoadedToCurrent();
     void copyCurrentToLoaded();
+    void adaptLoadedProgram();
     float storedValue(int index) const;
 
     CSynthEngine engine;

@@ -253,7 +253,7 @@ void VanthorV::selectPreset(int preset)
         getCurrentRecord().storeParameter(208, selectorValue(presetIndex, presetCount));
         loadCurrentPreset();
     }
-    adaptProgram();
+    adaptLoadedProgram();
 }
 
 void VanthorV::selectSubBank(int subBank)
@@ -266,7 +266,7 @@ void VanthorV::selectSubBank(int subBank)
         getCurrentRecord().storeParameter(207, selectorValue(subBankIndex, subBankCount));
         loadCurrentPreset();
     }
-    adaptProgram();
+    adaptLoadedProgram();
 }
 
 void VanthorV::selectBank(int bank)
@@ -281,7 +281,15 @@ void VanthorV::selectBank(int bank)
         getCurrentRecord().storeParameter(206, selectorValue(bankIndex, bankCount));
         loadCurrentPreset();
     }
+    adaptLoadedProgram();
+}
+
+// A preset loaded by index is adapted to the editor's mode when the preference asks for it; the
+// adaptation is part of the load, so the preset does not show as modified.
+void VanthorV::adaptLoadedProgram()
+{
     adaptProgram();
+    presetModified = false;
 }
 
 void VanthorV::copyCurrentToLoaded()

@@ -748,7 +748,7 @@ TEST_F(EditorXWindowLibraryTest, ANameIsEditedWhereItIsDrawnAndARefreshWaitsForT
 
 // The preset's name carries the modified mark from the first change of the sound: a knob
 // dragged in the window, automation from the host's audio thread, a learned controller; a save
-// and a load chosen in the preset menu take it away.
+// and any load (the preset menu, the arrows, a MIDI program change) take it away.
 TEST_F(EditorXWindowLibraryTest, TheModifiedMarkComesWithTheFirstChangeOfTheSoundAndGoesWithASaveOrALoad)
 {
     VanthorV& plugin = instance->plugin();
@@ -791,6 +791,29 @@ TEST_F(EditorXWindowLibraryTest, TheModifiedMarkComesWithTheFirstChangeOfTheSoun
     host->typeKey(XK_Escape);
     EXPECT_TRUE(host->idleUntil([&] { return !field(kPresetField).isEditing(); }, kTimeoutMs));
     EXPECT_EQ("* Basses-6", presetField());
+
+    // The arrows beside the name load the next and the preceding preset, unmarked.
+    host->click({395, 17}, MouseButton::left, {});
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-7"; }, kTimeoutMs)) << presetField();
+    host->idleFor(300);
+    EXPECT_EQ("Basses-7", presetField());
+    std::thread([&] { effect->setParameter(effect, 19, 0.3f); }).join();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-7"; }, kTimeoutMs)) << presetField();
+    host->click({395, 9}, MouseButton::left, {});
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-6"; }, kTimeoutMs)) << presetField();
+
+    // So does a MIDI program change, once the learned controller's glide has reached its target.
+    std::thread([&] {
+        for (int block = 0; block < 1000; ++block)
+            instance->host.processBlock(32);
+    }).join();
+    std::thread([&] { effect->setParameter(effect, 19, 0.6f); }).join();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-6"; }, kTimeoutMs)) << presetField();
+    std::thread([&] {
+        instance->host.queueMidi(0xC0, 2, 0, 0);
+        instance->host.processBlock(32);
+    }).join();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-3"; }, kTimeoutMs)) << presetField();
     host->close();
 }
 

@@ -482,6 +482,46 @@ TEST_F(VanthorBarTest, TheModifiedMarkFollowsChangesOfTheSound)
     EXPECT_EQ("Bass2", presetField()) << "a save clears the mark";
 }
 
+// Whatever starts a load, the loaded preset shows without the mark, even where the load adapts
+// the program to the editor's mode.
+TEST_F(VanthorBarTest, EveryLoadClearsTheModifiedMark)
+{
+    constexpr long kPreceding = 5006;
+    constexpr long kNext = 5007;
+    const auto presetField = [&] { return static_cast<CTextEdit*>(bar->getControl(5003))->getText(); };
+    const auto kick = [&](long tag) {
+        CControl* arrow = bar->getControl(tag);
+        arrow->setValue(1.0f);
+        bar->valueChanged(arrow);
+        arrow->setValue(0.0f);
+        bar->valueChanged(arrow);
+    };
+    struct Case
+    {
+        const char* label;
+        std::function<void()> load;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {"the next-preset arrow", [&] { kick(kNext); }, "Bass2"},
+        {"the preceding-preset arrow", [&] { kick(kPreceding); }, "Bass1"},
+        {"the preset menu", [&] { select(1, 0, 1); }, "Bass2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        select(1, 0, c.loaded == std::string("Bass2") ? 0 : 1);
+        bridges->bridge.setParameter(17, 0.3f);
+        bar->idle();
+        ASSERT_EQ(std::string("* ") + (c.loaded == std::string("Bass2") ? "Bass1" : "Bass2"), presetField());
+        c.load();
+        bar->idle();
+        bar->idle();
+        EXPECT_EQ(c.loaded, presetField());
+        EXPECT_FALSE(instance->plugin().isPresetModified());
+    }
+}
+
 TEST_F(VanthorBarTest, MidiLampStaysLitHalfASecondAfterTheLastActivity)
 {
     CControl* lamp = bar->getControl(5012);
