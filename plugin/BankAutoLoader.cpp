@@ -71,23 +71,32 @@ void logRecordNotWritten(const juce::File& recordFile)
     juce::Logger::writeToLog("Cannot write the record of imported bank files: " + recordFile.getFullPathName());
 }
 
+// The plain files of the folder whose names end in the bank file extension, in the order of the
+// folder listing; none when the folder cannot be listed.
+std::vector<juce::File> listBankFiles(const juce::File& folder, const ProductSettings& settings)
+{
+    std::vector<juce::File> bankFiles;
+    std::vector<FileSystemNames::Entry> entries;
+    if (!FileSystemNames::listFolder(folder, entries))
+        return bankFiles;
+    std::string extension = settings.getBankFileExtension();
+    if (extension.empty() || extension[0] != '.')
+        extension = "." + extension;
+    const juce::String bankFileExtension = juce::String::fromUTF8(extension.c_str());
+    for (const FileSystemNames::Entry& entry : entries)
+        if (!entry.isFolder && entry.name.endsWithIgnoreCase(bankFileExtension))
+            bankFiles.push_back(entry.file);
+    return bankFiles;
+}
+
 } // namespace
 
 void BankAutoLoader::run()
 {
     juce::File folder;
-    std::vector<FileSystemNames::Entry> entries;
-    if (!FileSystemNames::toFile(support.getAutoloadFolder(), folder) || !folder.isDirectory()
-        || !FileSystemNames::listFolder(folder, entries))
+    if (!FileSystemNames::toFile(support.getAutoloadFolder(), folder) || !folder.isDirectory())
         return;
-    std::string extension = support.getProductSettings()->getBankFileExtension();
-    if (extension.empty() || extension[0] != '.')
-        extension = "." + extension;
-    const juce::String bankFileExtension = juce::String::fromUTF8(extension.c_str());
-    std::vector<juce::File> bankFiles;
-    for (const FileSystemNames::Entry& entry : entries)
-        if (!entry.isFolder && entry.name.endsWithIgnoreCase(bankFileExtension))
-            bankFiles.push_back(entry.file);
+    const std::vector<juce::File> bankFiles = listBankFiles(folder, *support.getProductSettings());
     if (bankFiles.empty())
         return;
 
@@ -121,8 +130,9 @@ void BankAutoLoader::run()
                 return;
             }
         }
-        // The import makes a bank's name fit for the library ("My Pad" becomes My_Pad): a file
-        // named like its bank is known as imported by its name made the same way.
+        // A file without an entry that is named like a bank of the library counts as imported, as
+        // the starts before the record was kept counted it. The import makes a bank's name fit for
+        // the library ("My Pad" becomes My_Pad); the file's name is made fit the same way.
         const bool present =
             known == nullptr
             && support.isBankPresent(makeEntryName(file.getFileNameWithoutExtension().toStdString()).c_str());
