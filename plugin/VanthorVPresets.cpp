@@ -1,6 +1,7 @@
 #include "plugin/VanthorV.h"
 
 #include "plugin/VanthorEditorInterface.h"
+#include "plugin/BankAutoLoader.h"
 #include "platform/os/CriticalSection.h"
 #include "platform/os/SystemFolders.h"
 #include "plugin/ParameterCatalogue.h"
@@ -821,29 +822,7 @@ std::string VanthorV::getAutoloadFolder()
 
 void VanthorV::autoload()
 {
-    juce::File folder;
-    std::vector<FileSystemNames::Entry> entries;
-    if (!FileSystemNames::toFile(getAutoloadFolder(), folder) || !folder.isDirectory()
-        || !FileSystemNames::listFolder(folder, entries))
-        return;
-    std::string extension = getProductSettings()->getBankFileExtension();
-    if (extension.empty() || extension[0] != '.')
-        extension = "." + extension;
-    const juce::String bankFileExtension = juce::String::fromUTF8(extension.c_str());
-    for (const FileSystemNames::Entry& entry : entries)
-    {
-        if (entry.isFolder || !entry.name.endsWithIgnoreCase(bankFileExtension))
-            continue;
-        // The import makes the bank's name fit for the library ("My Pad" becomes My_Pad): a
-        // file is known as imported by its name made the same way.
-        if (isBankPresent(makeEntryName(entry.file.getFileNameWithoutExtension().toStdString()).c_str()))
-            continue;
-        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(getProductSettings()));
-        if (file->openAbsolute(entry.file.getFullPathName().toStdString().c_str(), "rb") != 0)
-            continue;
-        importAutoloadBank(file.get());
-        file->close();
-    }
+    BankAutoLoader(*this).run();
 }
 
 ProgramRecord* VanthorV::initPresetData(ProgramRecord* record)

@@ -1,7 +1,8 @@
 // Writes the starting corpus of every fuzz target, each input made by the system's own writers:
 //     vanthor-fuzz-seeds <folder>
 // makes one sub-folder per target (chunk, midi, parametres, bankfile, treecache, sysex,
-// presetcache, controlfiles, preferences, namefiles, controlmapnames, mapbackground, library).
+// presetcache, controlfiles, preferences, namefiles, controlmapnames, mapbackground, library,
+// autoloadrecord).
 
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/presets/SysexDumpWriter.h"
@@ -11,6 +12,7 @@
 #include "plugin/RefCountedSingleton.h"
 #include "plugin/VanthorV.h"
 #include "plugin/jucePreferencesManagerImplementation.h"
+#include "presets/AutoloadRecord.h"
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
@@ -330,6 +332,21 @@ void preferenceSeeds()
     seed("preferences", "three-keys", readFile(file));
 }
 
+// Records of bank files with plain names and with names the record writes escaped.
+void autoloadRecordSeeds()
+{
+    const juce::File file = fuzz::userData().getChildFile("autoload.dat");
+    AutoloadRecord record;
+    record.set("Pads.vanvbank", {412, 0x0123456789abcdefull});
+    record.save(file);
+    seed("autoloadrecord", "one", readFile(file));
+    record.set("My Pad\\2\n\x7F.vanvbank", {0, 0});
+    record.set("Caf\xC3\xA9 \xE2\x82\xAC.vanvbank", {18446744073709551615ull, 18446744073709551615ull});
+    record.save(file);
+    seed("autoloadrecord", "escaped", readFile(file));
+    file.deleteFile();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -352,6 +369,7 @@ int main(int argc, char** argv)
     sysexSeeds();
     presetCacheSeeds();
     mapBackgroundSeeds();
+    autoloadRecordSeeds();
     fuzz::host().close();
     fuzz::scratch().deleteRecursively();
     return 0;

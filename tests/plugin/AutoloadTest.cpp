@@ -1,11 +1,21 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/support/CapturingLogger.h"
 
+#include "plugin/BankAutoLoader.h"
+#include "presets/AutoloadRecord.h"
 #include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <chrono>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -15,67 +25,226 @@ using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
 
-class AutoloadTest : public ::testing::Test
+using Names = std::vector<std::string>;
+using namespace std::string_literals;
+
+// A user data folder whose library holds the bank Fix.
+struct UserData
 {
-protected:
-    AutoloadTest()
-    {
-        PresetLibraryFiles files(scratch.getUserData());
-        files.writeBank(0, "Fix");
-        files.writeSubBank(0, 0, "A");
-        files.writePreset(0, 0, 0, "a0", "VOLUME 5.0e-01\n");
-    }
+    UserData() { writeLibraryBank(0, "Fix"); }
 
-    juce::File autoloadFolder() const { return scratch.getUserData().getChildFile("autoload"); }
+    juce::File folder() const { return scratch.getUserData(); }
+    juce::File autoloadFolder() const { return folder().getChildFile("autoload"); }
+    juce::File padsFile() const { return autoloadFolder().getChildFile("Pads.vanvbank"); }
+    juce::File recordFile() const { return folder().getChildFile(BankAutoLoader::kRecordFileName); }
 
-    static std::vector<std::string> bankNames()
+    // A bank of one sub-bank with one preset, as a start finds it on the disk.
+    void writeLibraryBank(int bank, const std::string& name) const
     {
-        PresetDatabase* database = VanthorV::getPresetDatabase();
-        std::vector<std::string> names;
-        for (int bank = 0; bank < database->getNumBanks(); ++bank)
-            names.push_back(database->getBankName(bank));
-        return names;
+        library.writeBank(bank, name);
+        library.writeSubBank(bank, 0, "Sub");
+        library.writePreset(bank, 0, 0, "Tone", "VOLUME 5.0e-01\n");
     }
 
     ScratchFolders scratch;
+    PresetLibraryFiles library {scratch.getUserData()};
 };
 
-// Also when the import had to make the name fit for the library ("My Pad" becomes My_Pad): the
-// file is known by the name the import gave its bank.
-TEST_F(AutoloadTest, BankNamedLikeItsFileIsImportedOnce)
+Names bankNames()
 {
-    BankFileBuilder::simpleBank("Pads").writeTo(autoloadFolder().getChildFile("Pads.vanvbank"));
-    BankFileBuilder::simpleBank("My Pad").writeTo(autoloadFolder().getChildFile("My Pad.vanvbank"));
-    BankFileBuilder::simpleBank("Other").writeTo(autoloadFolder().getChildFile("Pads.txt"));
-
-    for (int start = 0; start < 3; ++start)
-    {
-        HostedInstance instance;
-        EXPECT_EQ((std::vector<std::string> {"Fix", "My_Pad", "Pads"}), bankNames()) << "start " << start;
-    }
-    EXPECT_TRUE(autoloadFolder().getChildFile("Pads.vanvbank").existsAsFile());
-    EXPECT_TRUE(autoloadFolder().getChildFile("My Pad.vanvbank").existsAsFile());
+    PresetDatabase* database = VanthorV::getPresetDatabase();
+    Names names;
+    for (int bank = 0; bank < database->getNumBanks(); ++bank)
+        names.push_back(database->getBankName(bank));
+    return names;
 }
 
-TEST_F(AutoloadTest, BankNamedUnlikeItsFileGetsAUniqueNameAtEveryStart)
+// A start of the plug-in, as in a new process: the library is read afresh from the disk.
+Names banksAfterAStart()
 {
-    BankFileBuilder::simpleBank("Strings").writeTo(autoloadFolder().getChildFile("Pads.vanvbank"));
+    HostedInstance instance;
+    return bankNames();
+}
+
+class AutoloadTest : public ::testing::Test
+{
+protected:
+    UserData data;
+};
+
+// Also when the import had to make the name fit for the library ("My Pad" becomes My_Pad).
+TEST_F(AutoloadTest, BankNamedLikeItsFileIsImportedOnce)
+{
+    BankFileBuilder::simpleBank("Pads").writeTo(data.padsFile());
+    BankFileBuilder::simpleBank("My Pad").writeTo(data.autoloadFolder().getChildFile("My Pad.vanvbank"));
+    BankFileBuilder::simpleBank("Other").writeTo(data.autoloadFolder().getChildFile("Pads.txt"));
+
+    for (int start = 0; start < 3; ++start)
+        EXPECT_EQ((Names {"Fix", "My_Pad", "Pads"}), banksAfterAStart()) << "start " << start;
+    EXPECT_TRUE(data.padsFile().existsAsFile());
+    EXPECT_TRUE(data.autoloadFolder().getChildFile("My Pad.vanvbank").existsAsFile());
+}
+
+// The file is known by its name and content, not by the bank it holds; a change of content that
+// keeps the size counts.
+TEST_F(AutoloadTest, FileIsImportedOnceAndAgainOnlyWhenItChanged)
+{
+    BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
+    for (int start = 0; start < 3; ++start)
+        EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart()) << "start " << start;
+
+    BankFileBuilder::simpleBank("Strings Two", {{"VOLUME", "2.500000e-01"}}).writeTo(data.padsFile());
+    for (int start = 3; start < 5; ++start)
+        EXPECT_EQ((Names {"Fix", "Strings_Two", "Strings_Two0"}), banksAfterAStart()) << "start " << start;
 
     HostedInstance first;
     HostedInstance second;
+    EXPECT_EQ((Names {"Fix", "Strings_Two", "Strings_Two0"}), bankNames()) << "two instances";
+}
 
-    EXPECT_EQ((std::vector<std::string> {"Fix", "Strings", "Strings0"}), bankNames());
+// Also the bank of a file that starts imported before the record was kept: a bank named like the
+// file is in the library, so the file counts as imported.
+TEST(AutoloadDeletedBank, IsNotBroughtBack)
+{
+    struct Case
+    {
+        const char* label;
+        const char* bankInFile;
+        const char* bankInLibrary; // before the first start, or null
+        const char* imported;
+    };
+    const Case cases[] = {
+        {"imported at a start", "Strings Two", nullptr, "Strings_Two"},
+        {"imported before the record was kept", "Pads", "Pads", "Pads"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        UserData data;
+        if (c.bankInLibrary != nullptr)
+            data.writeLibraryBank(1, c.bankInLibrary);
+        BankFileBuilder::simpleBank(c.bankInFile).writeTo(data.padsFile());
+        {
+            HostedInstance instance;
+            EXPECT_EQ((Names {"Fix", c.imported}), bankNames());
+            PresetDatabase* database = VanthorV::getPresetDatabase();
+            ASSERT_EQ(database->deleteBank(database->findBank(c.imported)), 0);
+        }
+        EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
+        EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
+    }
+}
+
+// A file that is in the way of the new bank's folder makes the import fail: the file gets no entry
+// and is imported at the first start after that file is gone.
+TEST_F(AutoloadTest, FileWhoseImportFailedIsTriedAgainAtTheNextStart)
+{
+    BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
+    const juce::File blocking = data.library.bankFolder(1);
+    blocking.replaceWithText("not a folder");
+
+    EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
+    blocking.deleteFile();
+    EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+    EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+}
+
+// Without a record to write, every start would import the file again: nothing is imported, with a
+// line in the log, until the record can be written (here a folder with a file in it is in its
+// place).
+TEST_F(AutoloadTest, NothingIsImportedWhileTheRecordCannotBeWritten)
+{
+    BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
+    data.recordFile().getChildFile("kept").create();
+    {
+        CapturingLogger log;
+        EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
+        EXPECT_TRUE(log.holds("Cannot write the record of imported bank files: " + data.recordFile().getFullPathName()));
+    }
+    data.recordFile().deleteRecursively();
+    EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+    EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+}
+
+// A record that is damaged or not ours counts for the whole entries it holds: the file is imported
+// once and the record written anew.
+TEST(AutoloadDamagedRecord, FileIsImportedOnce)
+{
+    struct Case
+    {
+        const char* label;
+        std::string record;
+    };
+    const Case cases[] = {
+        {"not a record", "\0\xFF\xFE garbage\n\n\\x"s},
+        {"entry of another content", "VanthorV autoload record 1\n1 0000000000000001 Pads.vanvbank\n"},
+        {"entry cut short", "VanthorV autoload record 1\n1 00000000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        UserData data;
+        BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
+        data.recordFile().replaceWithData(c.record.data(), c.record.size());
+
+        EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+        EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+    }
+}
+
+// Instances that start at the same time in one process import the file once.
+TEST_F(AutoloadTest, InstancesStartingConcurrentlyImportOnce)
+{
+    BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
+    constexpr int kInstances = 4;
+    std::vector<std::unique_ptr<HostedInstance>> instances(kInstances);
+    std::vector<std::thread> starts;
+    for (auto& instance : instances)
+        starts.emplace_back([&instance] { instance = std::make_unique<HostedInstance>(); });
+    for (std::thread& start : starts)
+        start.join();
+
+    EXPECT_EQ((Names {"Fix", "Strings_Two"}), bankNames());
+    instances.clear();
+    EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+}
+
+// Another process that imports the folder holds the lock file beside the record: a start waits for
+// it, then finds the file in the record that process wrote and leaves it.
+TEST_F(AutoloadTest, StartWaitsConcurrentlyForAnotherProcessImportingTheFolder)
+{
+    BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
+    const juce::File lockFile = data.folder().getChildFile(BankAutoLoader::kLockFileName);
+    const int lock = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    std::unique_ptr<HostedInstance> instance;
+    std::thread start([&instance] { instance = std::make_unique<HostedInstance>(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(data.library.bankFolder(1).exists()) << "imported while the lock was held";
+
+    // What the other process leaves: its bank and its record.
+    data.writeLibraryBank(1, "Strings_Two");
+    AutoloadRecord record;
+    AutoloadRecord::Fingerprint fingerprint;
+    EXPECT_TRUE(AutoloadRecord::fingerprintOf(data.padsFile(), fingerprint));
+    record.set("Pads.vanvbank", fingerprint);
+    EXPECT_TRUE(record.save(data.recordFile()));
+    ::close(lock);
+    start.join();
+
+    EXPECT_FALSE(data.library.bankFolder(2).exists()) << "imported a second time";
+    instance.reset();
+    EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
 }
 
 TEST_F(AutoloadTest, MissingOrEmptyFolderChangesNothing)
 {
-    {
-        HostedInstance instance;
-        EXPECT_EQ((std::vector<std::string> {"Fix"}), bankNames());
-    }
-    autoloadFolder().createDirectory();
-    HostedInstance instance;
-    EXPECT_EQ((std::vector<std::string> {"Fix"}), bankNames());
+    EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
+    data.autoloadFolder().createDirectory();
+    EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
+    EXPECT_FALSE(data.recordFile().exists());
 }
 
 } // namespace

@@ -1,0 +1,156 @@
+#include "plugin/BankAutoLoader.h"
+
+#include "plugin/IAutoloaderSupport.h"
+#include "presets/AutoloadRecord.h"
+#include "presets/CCPFileIO.h"
+#include "presets/EntryName.h"
+#include "presets/FileSystemNames.h"
+#include "presets/ProductSettings.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr int kLockRetryMs = 20;
+
+// An exclusive lock on a file, held against every other process that locks the same file, for
+// the life of the object; the system lets go of it when the process ends, however it ends. Where
+// the file cannot be opened or the file system cannot lock, the object holds nothing and refuses
+// nothing.
+class LockFile
+{
+public:
+    LockFile(const juce::File& file, int waitMs)
+        : descriptor(::open(file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        if (descriptor < 0)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+        {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
+            {
+                refused = error == EWOULDBLOCK;
+                return;
+            }
+            juce::Thread::sleep(kLockRetryMs);
+        }
+    }
+
+    // Closing the file lets go of the lock.
+    ~LockFile()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    // Another process held the lock for the whole wait.
+    bool wasRefused() const { return refused; }
+
+private:
+    int descriptor;
+    bool refused = false;
+};
+
+void logRecordNotWritten(const juce::File& recordFile)
+{
+    juce::Logger::writeToLog("Cannot write the record of imported bank files: " + recordFile.getFullPathName());
+}
+
+// The plain files of the folder whose names end in the bank file extension, in the order of the
+// folder listing; none when the folder cannot be listed.
+std::vector<juce::File> listBankFiles(const juce::File& folder, const ProductSettings& settings)
+{
+    std::vector<juce::File> bankFiles;
+    std::vector<FileSystemNames::Entry> entries;
+    if (!FileSystemNames::listFolder(folder, entries))
+        return bankFiles;
+    std::string extension = settings.getBankFileExtension();
+    if (extension.empty() || extension[0] != '.')
+        extension = "." + extension;
+    const juce::String bankFileExtension = juce::String::fromUTF8(extension.c_str());
+    for (const FileSystemNames::Entry& entry : entries)
+        if (!entry.isFolder && entry.name.endsWithIgnoreCase(bankFileExtension))
+            bankFiles.push_back(entry.file);
+    return bankFiles;
+}
+
+} // namespace
+
+void BankAutoLoader::run()
+{
+    juce::File folder;
+    if (!FileSystemNames::toFile(support.getAutoloadFolder(), folder) || !folder.isDirectory())
+        return;
+    const std::vector<juce::File> bankFiles = listBankFiles(folder, *support.getProductSettings());
+    if (bankFiles.empty())
+        return;
+
+    const juce::File userData = folder.getParentDirectory();
+    const LockFile lock(userData.getChildFile(kLockFileName), kLockWaitMs);
+    if (lock.wasRefused())
+    {
+        juce::Logger::writeToLog("The autoload folder is left for the next start: another process kept its lock");
+        return;
+    }
+    const juce::File recordFile = userData.getChildFile(kRecordFileName);
+    AutoloadRecord record = AutoloadRecord::load(recordFile);
+    bool recordWritable = false;
+    for (const juce::File& file : bankFiles)
+    {
+        AutoloadRecord::Fingerprint fingerprint;
+        if (!AutoloadRecord::fingerprintOf(file, fingerprint))
+            continue;
+        const std::string name = file.getFileName().toStdString();
+        const AutoloadRecord::Fingerprint* known = record.find(name);
+        if (known != nullptr && *known == fingerprint)
+            continue;
+        // An import that cannot be recorded would be repeated at every start: nothing is imported
+        // before the record has been written once in this run.
+        if (!recordWritable)
+        {
+            recordWritable = record.save(recordFile);
+            if (!recordWritable)
+            {
+                logRecordNotWritten(recordFile);
+                return;
+            }
+        }
+        // A file without an entry that is named like a bank of the library counts as imported, as
+        // the starts before the record was kept counted it. The import makes a bank's name fit for
+        // the library ("My Pad" becomes My_Pad); the file's name is made fit the same way.
+        const bool present =
+            known == nullptr
+            && support.isBankPresent(makeEntryName(file.getFileNameWithoutExtension().toStdString()).c_str());
+        if (!present && !importFile(file))
+            continue;
+        // Written after each file, so a process that ends during a later import keeps this entry.
+        record.set(name, fingerprint);
+        if (!record.save(recordFile))
+            logRecordNotWritten(recordFile);
+    }
+}
+
+bool BankAutoLoader::importFile(const juce::File& file)
+{
+    const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getProductSettings()));
+    if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") != 0)
+        return false;
+    const bool imported = support.importAutoloadBank(io.get());
+    io->close();
+    return imported;
+}
