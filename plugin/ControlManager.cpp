@@ -45,6 +45,30 @@ void ControlManager::revalidateCurrentMap()
     setCurrentMap(std::move(fallback));
 }
 
+// The process-wide empty map stands for a map that is not stored: what is learned there would
+// never be written, so it counts as none.
+bool ControlManager::adoptDefaultMap()
+{
+    revalidateCurrentMap();
+    if (currentMap != nullptr && repository->holds(currentMap.get()))
+    {
+        return true;
+    }
+    std::shared_ptr<ControlMap> defaultMap = repository->getCurrent();
+    if (defaultMap == nullptr)
+    {
+        return false;
+    }
+    setCurrentMap(std::move(defaultMap));
+    return true;
+}
+
+bool ControlManager::prepareLearning()
+{
+    ScopedLock hold(gManagerLock);
+    return adoptDefaultMap();
+}
+
 void ControlManager::learnFromMidi(int kind, int number, float value)
 {
     TryLock hold(gManagerLock, std::try_to_lock);
@@ -83,8 +107,7 @@ void ControlManager::tickGlides(ControlMapHandler* handler)
 void ControlManager::selectLearnTarget(int param)
 {
     ScopedLock hold(gManagerLock);
-    revalidateCurrentMap();
-    if (currentMap == nullptr)
+    if (!adoptDefaultMap())
     {
         return;
     }
@@ -227,9 +250,26 @@ juce::String ControlManager::getCurrentMapName()
 void ControlManager::bindRepositoryFolder(const juce::String& path)
 {
     repository->setFolder(path);
-    if (const std::shared_ptr<ControlMap> defaultMap = getDefaultMap())
+    makeDefaultMapCurrent();
+}
+
+void ControlManager::makeDefaultMapCurrent()
+{
+    if (repository->getMapCount() == 0)
     {
-        loadMap(defaultMap->getName());
+        try
+        {
+            repository->add(kDefaultMapName, ControlMap(repository->findFreeId(), kDefaultMapName));
+        }
+        catch (const ControlMapAlreadyExists&)
+        {
+            // Another instance made it in the meantime.
+        }
+    }
+    ScopedLock hold(gManagerLock);
+    if (std::shared_ptr<ControlMap> defaultMap = repository->getCurrent())
+    {
+        setCurrentMap(std::move(defaultMap));
     }
 }
 

@@ -43,6 +43,10 @@ public:
     // UI thread: learning.
     void setLearning(bool on) { learning.store(on, std::memory_order_relaxed); }
     bool isLearning() const { return learning.load(std::memory_order_relaxed); }
+    // Learning writes into a stored map: without one current, the repository's default becomes
+    // current. True when a stored map is current (false only while no map is stored).
+    bool prepareLearning();
+    // With a stored map current (see prepareLearning): the parameter learned from now on.
     void selectLearnTarget(int param);
     int getLearnTarget() const { return learnTarget; }
     void processAssignmentRequests();
@@ -56,9 +60,12 @@ public:
     int getControllerType(int param);
 
     // UI and host threads: configurations.
-    // Binds the repository to the control folder (once per repository) and, when it then has a
-    // default map, makes that map current.
+    // Binds the repository to the control folder (once per repository) and makes its default
+    // map current (see makeDefaultMapCurrent).
     void bindRepositoryFolder(const juce::String& path);
+    // Makes the repository's default map current; when no map is stored at all, the
+    // configuration kDefaultMapName is made first, and it becomes the default.
+    void makeDefaultMapCurrent();
     bool isCurrentMap(const std::shared_ptr<ControlMap>& map);
     // Id of the current map, -1 when there is none (or it has none).
     int getCurrentMapId();
@@ -79,6 +86,9 @@ public:
     int getDefaultMapId() const;
     juce::StringArray getMapNames() const;
 
+    // The configuration made where none is stored.
+    static constexpr const char* kDefaultMapName = "Default";
+
 private:
     using Repository = RefCountedSingleton<ControlMapRepository>;
 
@@ -87,6 +97,8 @@ private:
     // Under the manager lock: a map that another instance removed from the repository is
     // replaced by the repository's default before it is used again.
     void revalidateCurrentMap();
+    // Under the manager lock: prepareLearning.
+    bool adoptDefaultMap();
 
     int learnTarget = -1;
     int cachedNumber = -1;

@@ -238,7 +238,13 @@ void ControlMapRepository::add(const juce::String& name, const ControlMap& map)
     {
         throw ControlMapAlreadyExists();
     }
-    maps.emplace(name, std::make_shared<ControlMap>(map));
+    const auto added = maps.emplace(name, std::make_shared<ControlMap>(map)).first;
+    // While maps are stored one of them is the default, so an instance without a current map
+    // always has one to take.
+    if (current == maps.end())
+    {
+        current = added;
+    }
 }
 
 void ControlMapRepository::remove(const juce::String& name)

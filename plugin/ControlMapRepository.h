@@ -31,8 +31,9 @@ public:
     int findFreeId();
     std::set<int> collectIds() const;
 
-    // Stores a copy of map under name. Throws ControlMapAlreadyExists for a stored name and
-    // ControlMapNameInvalid for a name that is not a plain file name.
+    // Stores a copy of map under name; it becomes the default when there is none. Throws
+    // ControlMapAlreadyExists for a stored name and ControlMapNameInvalid for a name that is not
+    // a plain file name.
     void add(const juce::String& name, const ControlMap& map);
     // Throws ControlMapNotFound.
     void remove(const juce::String& name);

@@ -5,9 +5,10 @@
 #include <utility>
 
 // One object of T per process, alive while anybody holds a counted reference. The last release
-// deletes it; a later getInstance creates a fresh one. Every change of the count happens under
-// one lock, so an instance that is being released can never be handed out again: plug-in
-// instances are created and deleted from any thread the host likes.
+// deletes it; a later getInstance creates a fresh one. Every change of the count, and the
+// deletion, happens under one lock, so an instance that is being released can never be handed
+// out again, nor a fresh one made before it is gone: plug-in instances are created and deleted
+// from any thread the host likes.
 template <typename T>
 class RefCountedSingleton : public T
 {
@@ -70,20 +71,21 @@ private:
         }
     }
 
+    // The last release destroys the object before the lock is let go: a getInstance waiting
+    // meanwhile gets a fresh object only once the old one has finished (a repository writes its
+    // files as it goes, and the fresh one reads them).
     static void release(RefCountedSingleton* object)
     {
         if (object == nullptr)
         {
             return;
         }
+        std::lock_guard<std::recursive_mutex> hold(lock());
+        if (--object->references > 0)
         {
-            std::lock_guard<std::recursive_mutex> hold(lock());
-            if (--object->references > 0)
-            {
-                return;
-            }
-            instance = nullptr;
+            return;
         }
+        instance = nullptr;
         delete object;
     }
 

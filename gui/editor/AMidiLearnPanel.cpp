@@ -23,6 +23,7 @@ constexpr int kStyleWidth = 50;
 constexpr int kStyleHeight = 60;
 constexpr const char* kAssignedText = "ASSIGNED";
 constexpr const char* kUnassignedText = "UNASSIGNED";
+constexpr const char* kConfigurationNeededText = "CONFIG NEEDED";
 
 AChoiceList choiceList(const std::vector<const char*>& table)
 {
@@ -99,6 +100,7 @@ int AMidiLearnPanel::midiLearnLowPart(int n)
 
 void AMidiLearnPanel::refresh()
 {
+    configurationNeeded = model->needsLearnConfiguration();
     const int assigned = model->getAssignedControlNumber(parameter);
     if (assigned < 0)
     {
@@ -120,12 +122,13 @@ void AMidiLearnPanel::updateWidgets()
     controlChoice->setVisible(kind == kController);
     msbChoice->setVisible(nrpn);
     lsbChoice->setVisible(nrpn);
-    const bool assigned = status == kAssigned;
+    const bool assigned = status == kAssigned && !configurationNeeded;
     ADisplayStyle* style = assigned ? &assignedStyle : &unassignedStyle;
-    if (statusDisplay->getStyle() != style)
+    const char* text = configurationNeeded ? kConfigurationNeededText : assigned ? kAssignedText : kUnassignedText;
+    if (statusDisplay->getStyle() != style || statusDisplay->getText() != text)
     {
         statusDisplay->setStyle(style);
-        statusDisplay->setText(assigned ? kAssignedText : kUnassignedText);
+        statusDisplay->setText(text);
     }
     if (kind == kController)
     {
@@ -141,9 +144,16 @@ void AMidiLearnPanel::updateWidgets()
     maximumSlider->setValue(maximum);
 }
 
+// The offer comes once on its own; a configuration made meanwhile (through the offer or
+// elsewhere) learns this window's parameter from then on.
 void AMidiLearnPanel::idle()
 {
+    const bool wasNeeded = configurationNeeded;
     refresh();
+    if (configurationNeeded && !configurationOffered)
+        offerConfiguration();
+    else if (wasNeeded && !configurationNeeded && parameter >= 0 && model->isLearning())
+        model->startLearning(parameter);
     updateWidgets();
     APanel::idle();
 }
@@ -152,6 +162,8 @@ void AMidiLearnPanel::idle()
 // as MSB 0 and LSB 0.
 void AMidiLearnPanel::choiceSelected(AChoice* choice, int index)
 {
+    if (offeredInsteadOfAssigning())
+        return;
     const int part = ((index % kNrpnPartCount) + kNrpnPartCount) % kNrpnPartCount;
     if (choice == controlChoice.get())
     {
@@ -179,6 +191,8 @@ void AMidiLearnPanel::buttonPressed(AButton* button, long)
 {
     if (button == nrpnButton.get())
     {
+        if (offeredInsteadOfAssigning())
+            return;
         kind = button->getState() == 0 ? kNrpn : kController;
         number = std::max(number, 0);
         assign();
@@ -209,6 +223,23 @@ void AMidiLearnPanel::assign()
     status = kAssigned;
     model->assignControl(kind, number, parameter);
     updateWidgets();
+}
+
+void AMidiLearnPanel::offerConfiguration()
+{
+    configurationOffered = true;
+    model->offerLearnConfiguration();
+}
+
+// Without a configuration nothing can be assigned: the offer comes again instead, and the window
+// goes on showing what stands.
+bool AMidiLearnPanel::offeredInsteadOfAssigning()
+{
+    if (!configurationNeeded)
+        return false;
+    offerConfiguration();
+    updateWidgets();
+    return true;
 }
 
 void AMidiLearnPanel::clearLearnTarget()

@@ -21,7 +21,8 @@ class ASlider;
 // The body of the MIDI-learn window: the controller or NRPN that drives one parameter, shown and
 // chosen (a controller number, or the NRPN's MSB and LSB), a button that forgets the assignment,
 // and two sliders for the range the controller sweeps. It polls the assignment on every idle,
-// so a controller learned from MIDI shows at once.
+// so a controller learned from MIDI shows at once. Without a configuration to learn into it says
+// so and offers to make one.
 class AMidiLearnPanel : public APanel, public AChoiceListener, public AButtonListener
 {
 public:
@@ -87,6 +88,8 @@ private:
     };
 
     void assign();
+    void offerConfiguration();
+    bool offeredInsteadOfAssigning();
 
     int parameter;
     std::string parameterName;
@@ -95,6 +98,8 @@ private:
     int number = -1;
     float minimum = 0.0f;
     float maximum = 1.0f;
+    bool configurationNeeded = false;
+    bool configurationOffered = false;
 
     TextTable controlTexts;
     TextTable msbTexts;

@@ -57,17 +57,30 @@ void LearnMenuSupport::rebuildConfigMenu(ControlManager* manager)
     menu->addEntry("Save Config As");
     menu->addEntry("Delete Current Config");
     menu->addEntry("-");
-    if (manager != nullptr)
+    shownEntries = configEntries(manager);
+    for (const auto& [name, inUse] : shownEntries)
     {
-        const juce::StringArray names = manager->getMapNames();
-        for (const juce::String& name : names)
-        {
-            menu->addEntry(name.toRawUTF8());
-            if (manager->isCurrentMap(manager->findMap(name)))
-                menu->checkEntry(menu->getNbEntries() - 1, true);
-        }
+        menu->addEntry(name.c_str());
+        if (inUse)
+            menu->checkEntry(menu->getNbEntries() - 1, true);
     }
     menu->setDirty();
+}
+
+void LearnMenuSupport::idle(ControlManager* manager)
+{
+    if (menu != nullptr && !menu->isPoppedUp() && configEntries(manager) != shownEntries)
+        rebuildConfigMenu(manager);
+}
+
+std::vector<std::pair<std::string, bool>> LearnMenuSupport::configEntries(ControlManager* manager)
+{
+    std::vector<std::pair<std::string, bool>> entries;
+    if (manager == nullptr)
+        return entries;
+    for (const juce::String& name : manager->getMapNames())
+        entries.emplace_back(name.toStdString(), manager->isCurrentMap(manager->findMap(name)));
+    return entries;
 }
 
 void LearnMenuSupport::valueChanged(CControl* control, ControlManager* manager)
@@ -77,6 +90,8 @@ void LearnMenuSupport::valueChanged(CControl* control, ControlManager* manager)
     if (control->getTag() == kButtonTag)
     {
         const bool wasLearning = manager->isLearning();
+        if (!wasLearning)
+            manager->prepareLearning();
         manager->setLearning(!wasLearning);
         if (wasLearning && listener != nullptr)
             listener->closeLearnWindow();

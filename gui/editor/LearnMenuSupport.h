@@ -4,6 +4,8 @@
 #include "platform/vstgui/CRect.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class CControl;
 class CControlListener;
@@ -26,6 +28,9 @@ public:
     void createControls(const CRect& menuRect, const CRect& buttonRect, CControlListener* controlListener,
                         CViewContainer* toolbar, ControlManager* manager);
     void rebuildConfigMenu(ControlManager* manager);
+    // The editor's idle: the menu is rebuilt when the configurations or the one in use changed
+    // elsewhere (the learn window, another instance), unless it is open.
+    void idle(ControlManager* manager);
     // A change of the button or the menu, passed on by the toolbar.
     void valueChanged(CControl* control, ControlManager* manager);
     void onConfigMenu(ControlManager* manager);
@@ -56,6 +61,9 @@ public:
     static constexpr const char* kLastConfigMessage = "There must be one configuration at least";
 
 private:
+    // Each configuration's name, and whether it is the one in use.
+    static std::vector<std::pair<std::string, bool>> configEntries(ControlManager* manager);
+
     // Learning off: the open learn window closes and the button shows it.
     void endLearning(ControlManager* manager);
     void showLearning(bool on);
@@ -66,4 +74,6 @@ private:
     COptionMenu* menu = nullptr;
     COnOffButton* button = nullptr;
     CViewContainer* toolbar = nullptr;
+    // What the menu lists, as configEntries gave it at the last rebuild.
+    std::vector<std::pair<std::string, bool>> shownEntries;
 };

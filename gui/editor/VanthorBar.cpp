@@ -499,5 +499,6 @@ void VanthorBar::idle()
         buildPresetMenus();
         refreshNames();
     }
+    learnMenu.idle(bridge->getControlManager());
     syncBrowser();
 }

@@ -226,6 +226,20 @@ void VanthorInterface::closeMidiLearnWindow()
     learnWindow.reset();
 }
 
+bool VanthorInterface::needsLearnConfiguration()
+{
+    ControlManager* manager = getControlManager();
+    return manager != nullptr && !manager->prepareLearning();
+}
+
+// The configuration made is the default one; the open learn window takes it up at its next idle.
+void VanthorInterface::offerLearnConfiguration()
+{
+    ControlManager* manager = getControlManager();
+    if (manager != nullptr)
+        configurationOffer.show(ControlManager::kDefaultMapName, [manager] { manager->makeDefaultMapCurrent(); });
+}
+
 bool VanthorInterface::isPopupOnHover()
 {
     return InstrumentInterface::getParameter(kPopupWhenOver) > 0.5f;

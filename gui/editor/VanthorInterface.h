@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/BridgeIndices.h"
+#include "gui/editor/LearnConfigurationOffer.h"
 #include "gui/editor/VanthorProgramListener.h"
 #include "gui/framework/InstrumentInterface.h"
 
@@ -45,6 +46,8 @@ public:
     void openMidiLearnWindowAt(APanel* panel, const CPoint& where, int parameter) override;
     void openMidiLearnWindowNear(AComponent* component, int parameter) override;
     void closeMidiLearnWindow() override;
+    bool needsLearnConfiguration() override;
+    void offerLearnConfiguration() override;
     bool isPopupOnHover() override;
     bool isPopupOnClick() override;
     ControlManager* getControlManager();
@@ -52,6 +55,7 @@ public:
     ISoundMapSupport* getSoundMapSupport();
     // The open learn window, or null.
     AMidiLearnWindow* getMidiLearnWindow() const { return learnWindow.get(); }
+    const LearnConfigurationOffer& getLearnConfigurationOffer() const { return configurationOffer; }
 
     // The classic program selector's number n = bank digit x 10 + program digit.
     void programChanged(int n) override;
@@ -143,6 +147,7 @@ private:
 
     VanthorV* instance;
     std::unique_ptr<AMidiLearnWindow> learnWindow;
+    LearnConfigurationOffer configurationOffer;
     int voiceSelection = 0;
     int alternateMode = 0;
 };

@@ -53,6 +53,10 @@ public:
     virtual void openMidiLearnWindowAt(APanel* panel, const CPoint& where, int parameter) = 0;
     virtual void openMidiLearnWindowNear(AComponent* component, int parameter) = 0;
     virtual void closeMidiLearnWindow() = 0;
+    // MIDI learn keeps what it learns in a configuration: true while there is none to keep it in.
+    virtual bool needsLearnConfiguration() { return false; }
+    // Offers the user to make a configuration; returns at once, the answer comes later.
+    virtual void offerLearnConfiguration() {}
     // The host, from its vendor string: 1..7 for the hosts the editor knows, else 0.
     virtual int getHostType();
     virtual int getKnobMode() { return kLinearKnobMode; }

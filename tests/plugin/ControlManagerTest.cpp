@@ -217,6 +217,72 @@ TEST_F(ControlManagerTest, RefusesMapNamesThatLeaveTheFolder)
     EXPECT_EQ(scratch.listNames(), before);
 }
 
+// Learning always has a stored map to write into: a fresh control folder gets the configuration
+// "Default", which a manager without a stored map of its own takes up when learning starts. With
+// every map removed there is none until one is made.
+TEST(ControlManagerDefaultTest, LearningStartsOnTheStoredDefault)
+{
+    ScratchFolder scratch;
+    auto learn = [](ControlManager& manager, int param, int number) {
+        manager.selectLearnTarget(param);
+        manager.setLearning(true);
+        manager.learnFromMidi(1, number, 0.5f);
+        manager.processAssignmentRequests();
+    };
+    {
+        ControlManager first(nullptr);
+        first.bindRepositoryFolder(scratch.get().getFullPathName());
+        EXPECT_EQ(first.getMapNames(), juce::StringArray({"Default"}));
+        EXPECT_EQ(first.getCurrentMapName(), "Default");
+        EXPECT_TRUE(first.isCurrentMap(first.getDefaultMap()));
+        learn(first, 17, 74);
+        EXPECT_EQ(first.getControllerNumber(17), 74);
+
+        struct Case
+        {
+            const char* name;
+            int mapId; // loaded before learning (a chunk's id), or -2 for none
+            int param;
+        };
+        for (const Case& c : {Case {"a later instance", -2, 30}, Case {"a chunk naming no stored map", 77, 31}})
+        {
+            SCOPED_TRACE(c.name);
+            ControlManager later(nullptr);
+            if (c.mapId != -2)
+                later.loadMapById(c.mapId);
+            learn(later, c.param, 75);
+            EXPECT_EQ(later.getCurrentMapName(), "Default");
+            EXPECT_EQ(first.getControllerNumber(c.param), 75) << "learned into the stored default";
+        }
+    }
+    const juce::String text = scratch.get().getChildFile("Default.xml").loadFileAsString();
+    EXPECT_TRUE(text.contains("<map name=\"Default\" id=\"0\">")) << text;
+    for (const char* entry : {"<entry param=\"17\"", "<entry param=\"30\"", "<entry param=\"31\""})
+        EXPECT_TRUE(text.contains(entry)) << entry;
+    EXPECT_TRUE(scratch.get().getChildFile("configurations.props").loadFileAsString().contains(
+        "<VALUE name=\"default\" val=\"Default\"/>"));
+
+    {
+        ControlManager manager(nullptr);
+        manager.bindRepositoryFolder(scratch.get().getFullPathName());
+        EXPECT_EQ(manager.getControllerNumber(17), 74) << "found at the next start";
+        ASSERT_TRUE(manager.deleteCurrentMap());
+        EXPECT_FALSE(manager.prepareLearning());
+        learn(manager, 40, 76);
+        EXPECT_EQ(manager.getLearnTarget(), -1);
+        EXPECT_EQ(manager.getControllerNumber(40), -1);
+
+        manager.makeDefaultMapCurrent();
+        EXPECT_EQ(manager.getMapNames(), juce::StringArray({"Default"}));
+        EXPECT_EQ(manager.getControllerNumber(17), -1) << "a new, empty configuration";
+        learn(manager, 40, 76);
+        EXPECT_EQ(manager.getControllerNumber(40), 76);
+    }
+    const juce::String remade = scratch.get().getChildFile("Default.xml").loadFileAsString();
+    EXPECT_TRUE(remade.contains("<entry param=\"40\"")) << remade;
+    EXPECT_FALSE(remade.contains("<entry param=\"17\"")) << remade;
+}
+
 TEST_F(ControlManagerTest, MapRemovedByAnotherInstanceIsLetGo)
 {
     ControlManager first(nullptr);

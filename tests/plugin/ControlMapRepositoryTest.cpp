@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -147,6 +148,26 @@ TEST_F(ControlMapRepositoryTest, LastReleaseRewritesTheFolder)
     }
     EXPECT_EQ(values["default"], "Alpha");
     EXPECT_EQ(values["other"], "kept");
+}
+
+// While maps are stored one is the default: with every map removed, the next one added takes
+// that place, and the defaults file names it.
+TEST_F(ControlMapRepositoryTest, AMapAddedWhereNoneIsLeftBecomesTheDefault)
+{
+    {
+        Repository::Ptr repository = Repository::getInstance();
+        repository->setFolder(scratch.get().getFullPathName());
+        for (const juce::String& name : repository->getNames())
+            repository->remove(name);
+        EXPECT_EQ(repository->getCurrent(), nullptr);
+        repository->add("Zeta", ControlMap(repository->findFreeId(), "Zeta"));
+        repository->add("Eta", ControlMap(repository->findFreeId(), "Eta"));
+        ASSERT_NE(repository->getCurrent(), nullptr);
+        EXPECT_EQ(repository->getCurrent()->getName(), "Zeta");
+    }
+    const auto properties = readBack("configurations.props");
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->getChildByAttribute("name", "default")->getStringAttribute("val"), "Zeta");
 }
 
 TEST_F(ControlMapRepositoryTest, AddAndRemoveReportFailures)
@@ -303,6 +324,30 @@ TEST(ControlMapBinding, BindingAgainKeepsOrReplacesTheEntry)
         std::lock_guard<std::recursive_mutex> hold(ControlMap::getLock());
         ASSERT_NE(map.findEntry(1, 20, -1), nullptr);
         EXPECT_EQ(map.findEntry(1, 20, -1)->param, c.firstOnTwenty);
+    }
+}
+
+// The last release of one start and the first reference of the next, on two threads at once:
+// the next start reads the folder only after the last one has written it, so nothing made
+// before is lost.
+TEST(ControlMapRepositoryConcurrency, ANewStartReadsWhatTheLastOneWrote)
+{
+    ScratchFolder scratch;
+    for (int i = 0; i < 40; ++i)
+    {
+        const juce::String name = "Map" + juce::String(i);
+        Repository::Ptr last = Repository::getInstance();
+        last->setFolder(scratch.get().getFullPathName());
+        last->add(name, ControlMap(last->findFreeId(), name));
+        bool found = false;
+        std::thread next([&] {
+            Repository::Ptr repository = Repository::getInstance();
+            repository->setFolder(scratch.get().getFullPathName());
+            found = repository->contains(name);
+        });
+        last = nullptr;
+        next.join();
+        ASSERT_TRUE(found) << name;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
 #include <vector>
 
 using plugintest::HostedInstance;
@@ -16,7 +18,87 @@ void sendController(HostedInstance& instance, int number, int value)
     instance.host.processBlock(32);
 }
 
+// Learns controller number for the parameter the way the editor does: the learn target, the
+// learning flag, a controller message and the editor's idle.
+void learn(HostedInstance& instance, int parameter, int number)
+{
+    ControlManager& manager = instance.plugin().getControlManager();
+    instance.plugin().selectLearnTarget(parameter);
+    manager.setLearning(true);
+    sendController(instance, number, 64);
+    instance.host.dispatch(vst::effEditIdle);
+    manager.setLearning(false);
+}
+
+// Whether a full sweep of the controller takes the parameter up from 0.
+bool controllerMovesParameter(HostedInstance& instance, int number, int parameter)
+{
+    instance.plugin().setParameter(parameter, 0.0f);
+    sendController(instance, number, 127);
+    for (int block = 0; block < 50; ++block)
+        instance.host.processBlock(32);
+    return instance.plugin().getParameter(parameter) > 0.0f;
+}
+
 } // namespace
+
+// On a fresh user folder learning works at once, in the first instance and in a second one,
+// and what they learned is there at the next start of the plug-in.
+TEST(PluginLearn, FreshUserFolderLearnsAtOnceAndKeepsItForTheNextStart)
+{
+    ScratchFolders folders;
+    {
+        auto first = std::make_unique<HostedInstance>();
+        learn(*first, 17, 74);
+        EXPECT_EQ(first->plugin().getControlManager().getControllerType(17), 1);
+        EXPECT_EQ(first->plugin().getControlManager().getControllerNumber(17), 74);
+        EXPECT_TRUE(controllerMovesParameter(*first, 74, 17));
+
+        HostedInstance second;
+        learn(second, 22, 75);
+        EXPECT_EQ(second.plugin().getControlManager().getControllerNumber(22), 75);
+        EXPECT_TRUE(controllerMovesParameter(second, 75, 22));
+        EXPECT_EQ(second.plugin().getControlManager().getMapNames(), juce::StringArray({"Default"}));
+        first.reset();
+    }
+
+    const juce::File control = folders.getUserData().getChildFile("control");
+    EXPECT_TRUE(control.getChildFile("Default.xml").existsAsFile());
+    EXPECT_TRUE(control.getChildFile("configurations.props").loadFileAsString().contains("val=\"Default\""));
+
+    HostedInstance next;
+    ControlManager& manager = next.plugin().getControlManager();
+    EXPECT_EQ(manager.getCurrentMapName(), "Default");
+    EXPECT_EQ(manager.getControllerNumber(17), 74);
+    EXPECT_EQ(manager.getControllerNumber(22), 75);
+    EXPECT_TRUE(controllerMovesParameter(next, 74, 17)) << "without learning again";
+}
+
+// Two instances started at once on a fresh user folder, each learning its own parameter: they
+// share one default configuration, and everything learned is there at the next start. Run under
+// ThreadSanitizer.
+TEST(PluginLearnConcurrency, InstancesStartingAtOnceShareOneDefault)
+{
+    ScratchFolders folders;
+    constexpr int kRounds = 6;
+    auto run = [](int parameter, int firstNumber) {
+        for (int round = 0; round < kRounds; ++round)
+        {
+            HostedInstance instance;
+            learn(instance, parameter, firstNumber + round);
+        }
+    };
+    std::thread a(run, 17, 20);
+    std::thread b(run, 22, 40);
+    a.join();
+    b.join();
+
+    HostedInstance next;
+    ControlManager& manager = next.plugin().getControlManager();
+    EXPECT_EQ(manager.getMapNames(), juce::StringArray({"Default"}));
+    EXPECT_EQ(manager.getControllerNumber(17), 20 + kRounds - 1);
+    EXPECT_EQ(manager.getControllerNumber(22), 40 + kRounds - 1);
+}
 
 TEST(PluginLearn, ControllerLearnedWhileLearningDrivesTheParameterThroughGlides)
 {

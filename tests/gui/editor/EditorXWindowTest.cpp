@@ -514,7 +514,6 @@ TEST_F(EditorMenuTest, EveryKindOfChoiceOpensItsMenuUnderItAndSetsWhatIsPicked)
 {
     constexpr int kFilterType = 190;
     constexpr int kCutoff = 22;
-    instance->plugin().getControlManager().createMap("Live");
     openIn(1, true);
     VanthorPanel* panel = editor().getPanel();
 
@@ -530,7 +529,8 @@ TEST_F(EditorMenuTest, EveryKindOfChoiceOpensItsMenuUnderItAndSetsWhatIsPicked)
     EXPECT_EQ(instance->plugin().getParameter(kFilterType), 1.0f);
     EXPECT_EQ(filterType->getSelectedText(), "High Pass");
 
-    // The learn window of the filter cutoff knob: its list of controllers, 24 to a column.
+    // The learn window of the filter cutoff knob, on the fresh user folder: its list of
+    // controllers, 24 to a column.
     host->click(kLearnButton, MouseButton::left, {});
     ASSERT_TRUE(host->idleUntil([&] { return editor().getParameterBridge()->isLearning(); }, kTimeoutMs));
     const LayoutBox& cutoff = vsControl(VsControl::knob, kCutoff).vs;
@@ -540,8 +540,8 @@ TEST_F(EditorMenuTest, EveryKindOfChoiceOpensItsMenuUnderItAndSetsWhatIsPicked)
                                 kTimeoutMs));
     host->idleFor(3 * EditorHost::kIdleIntervalMs);
     AChoice* controllers = learn->getPanel()->getControlChoice();
-    EXPECT_EQ(pickFromMenu(*controllers, 30, "editor-menu-learn-controller"), "Control #30");
-    EXPECT_EQ(editor().getParameterBridge()->getAssignedControlNumber(kCutoff), 30);
+    EXPECT_EQ(pickFromMenu(*controllers, 74, "editor-menu-learn-controller"), "Control #74");
+    EXPECT_EQ(editor().getParameterBridge()->getAssignedControlNumber(kCutoff), 74);
     host->click(kLearnButton, MouseButton::left, {});
     ASSERT_TRUE(host->idleUntil([&] { return !editor().getParameterBridge()->isLearning(); }, kTimeoutMs));
 

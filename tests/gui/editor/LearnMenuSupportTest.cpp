@@ -74,6 +74,21 @@ struct ChangeLog : CControlListener
     std::vector<long> tags;
 };
 
+// The configurations "Alpha" and "Beta" (the default) in the control folder of the scratch user
+// data folder, written before an instance starts.
+struct AlphaAndBetaFiles
+{
+    explicit AlphaAndBetaFiles(const ScratchFolders& scratch)
+    {
+        const juce::File folder = scratch.getUserData().getChildFile("control");
+        folder.createDirectory();
+        folder.getChildFile("Alpha.xml").replaceWithText("<map name=\"Alpha\" id=\"0\"><map name=\"map\"/></map>");
+        folder.getChildFile("Beta.xml").replaceWithText("<map name=\"Beta\" id=\"1\"><map name=\"map\"/></map>");
+        folder.getChildFile("configurations.props")
+            .replaceWithText("<PROPERTIES><VALUE name=\"default\" val=\"Beta\"/></PROPERTIES>");
+    }
+};
+
 // The learn controls on a toolbar of a headless frame, on a plug-in instance whose control
 // folder is a scratch folder holding the configurations "Alpha" and "Beta" (current).
 class LearnMenuSupportTest : public ::testing::Test
@@ -81,8 +96,6 @@ class LearnMenuSupportTest : public ::testing::Test
 protected:
     LearnMenuSupportTest()
     {
-        manager().createMap("Alpha");
-        manager().createMap("Beta");
         toolbar = new CViewContainer({0, 0, 1010, 27}, &frame.frame(), nullptr);
         frame.frame().addView(toolbar);
         support.createControls({845, 1, 857, 25}, {811, 1, 845, 25}, &changes, toolbar, &manager());
@@ -118,6 +131,7 @@ protected:
     juce::File controlFolder() const { return scratch.getUserData().getChildFile("control"); }
 
     ScratchFolders scratch;
+    AlphaAndBetaFiles files {scratch};
     LearnDialogs dialogs;
     HostedInstance instance;
     LinkedBridges bridges {instance.plugin()};
@@ -250,9 +264,9 @@ TEST_F(LearnMenuSupportTest, DeletingAsksAndKeepsTheLastConfiguration)
     dialogs.answerYes = true;
     choose(2);
     EXPECT_EQ(manager().getMapCount(), 1);
-    EXPECT_EQ(manager().getCurrentMapId(), -1) << "the folder names no default to fall back to";
+    EXPECT_EQ(manager().getCurrentMapName(), "Alpha") << "the default moves on to the next configuration";
     EXPECT_EQ(entries(), (std::vector<std::string> {"New Config", "Save Config As", "Delete Current Config", "-",
-                                                     "Alpha"}));
+                                                     "Alpha *"}));
 
     dialogs.boxes.clear();
     choose(2);

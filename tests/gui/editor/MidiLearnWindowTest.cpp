@@ -1,22 +1,30 @@
 #include "gui/editor/AMidiLearnPanel.h"
 #include "gui/editor/AMidiLearnWindow.h"
+#include "gui/editor/LearnMenuSupport.h"
+#include "gui/editor/VanthorBar.h"
+#include "gui/editor/VanthorPanel.h"
 #include "gui/framework/AButton.h"
 #include "gui/framework/AChoice.h"
 #include "gui/framework/ADisplay.h"
 #include "gui/framework/ADisplayStyle.h"
 #include "gui/framework/AFrame.h"
+#include "gui/framework/AKnob.h"
 #include "gui/framework/ASlider.h"
 #include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/COptionMenu.h"
 #include "plugin/ControlManager.h"
 #include "tests/gui/editor/BridgeTestSupport.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
 #include "tests/gui/support/HeadlessFrame.h"
+#include "tests/gui/support/PanelTreeSearch.h"
 #include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/support/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
@@ -231,6 +239,190 @@ TEST(MidiLearnEditorTest, ControllerFromMidiShowsAfterTheNextIdle)
 
     instance.host.dispatch(vst::effEditClose);
     EXPECT_EQ(editor.getParameterBridge(), nullptr);
+}
+
+namespace
+{
+
+// The open editor of a hosted instance, used through its frame as a user would use it.
+class EditorInUse
+{
+public:
+    EditorInUse(HostedInstance& instance, FakeClock& clock) : instance(instance), clock(clock)
+    {
+        EXPECT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
+    }
+
+    ~EditorInUse() { instance.host.dispatch(vst::effEditClose); }
+
+    VanthorEditor& editor() { return editorOf(instance); }
+    VanthorInterface& bridge() { return *editor().getParameterBridge(); }
+
+    // One host idle call, with the editor's redraw pass due.
+    void idle()
+    {
+        clock.advance(100);
+        instance.host.dispatch(vst::effEditIdle);
+    }
+
+    void click(int x, int y)
+    {
+        CPoint where {x, y};
+        editor().getFrame()->onMouseDown(where, kLButton);
+        editor().getFrame()->onMouseUp(where, kLButton);
+        idle();
+    }
+
+    // The learn button on, then a click on the filter cutoff knob (Van5's or VS's, once the
+    // opening layout has come up): the learn window it opens.
+    AMidiLearnPanel* learnCutoff()
+    {
+        click(828, 13);
+        EXPECT_TRUE(bridge().isLearning());
+        AKnob* knob = nullptr;
+        for (int tick = 0; tick < 50 && knob == nullptr; ++tick, idle())
+            for (const int parameter : {17, 22})
+                if (knob == nullptr && (knob = knobOf(editor().getPanel(), parameter)) != nullptr)
+                    cutoff = parameter;
+        if (knob == nullptr)
+            return nullptr;
+        const juce::Rectangle<int> area = windowRectOf(*knob);
+        click(area.getCentreX(), area.getCentreY());
+        AMidiLearnWindow* window = bridge().getMidiLearnWindow();
+        return window != nullptr ? window->getPanel() : nullptr;
+    }
+
+    // An entry picked in the menu of a choice, as the menu's answer delivers it.
+    void pick(AChoice* choice, int index)
+    {
+        choice->getMenu()->chooseEntry(choice->getMenu(), index);
+        idle();
+    }
+
+    // The toolbar's learn menu: each configuration, with " *" when it is the one in use.
+    std::vector<std::string> configurations()
+    {
+        COptionMenu& menu = *editor().getToolbar()->getLearnMenu().getMenu();
+        std::vector<std::string> texts;
+        for (long i = LearnMenuSupport::kFirstConfigEntry; i < menu.getNbEntries(); ++i)
+            texts.push_back(std::string(menu.getEntryText(i)) + (menu.isCheckEntry(i) ? " *" : ""));
+        return texts;
+    }
+
+    // Whether a full sweep of the controller takes the cutoff up from 0.
+    bool controllerMovesCutoff(int number)
+    {
+        instance.plugin().setParameter(cutoff, 0.0f);
+        instance.host.queueMidi(0xB0, (uint8_t)number, 127, 0);
+        for (int block = 0; block < 50; ++block)
+            instance.host.processBlock(32);
+        return instance.plugin().getParameter(cutoff) > 0.0f;
+    }
+
+    int cutoff = -1;
+
+private:
+    HostedInstance& instance;
+    FakeClock& clock;
+};
+
+void expectShows(const AMidiLearnPanel& learn, const char* status, const char* controller)
+{
+    EXPECT_EQ(learn.getStatusDisplay()->getText(), status);
+    EXPECT_EQ(learn.getControlChoice()->getSelectedText(), controller);
+}
+
+} // namespace
+
+// On a fresh user folder the first learn works at once through the editor, a second instance
+// learns too, and the assignment is there at the plug-in's next start.
+TEST(MidiLearnEditorTest, FreshUserFolderLearnsAtOnceAndKeepsItForTheNextStart)
+{
+    ScratchFolders scratch;
+    FakeClock clock;
+    {
+        HostedInstance first;
+        {
+            EditorInUse use(first, clock);
+            AMidiLearnPanel* learn = use.learnCutoff();
+            ASSERT_NE(learn, nullptr);
+            expectShows(*learn, "UNASSIGNED", "Control #0");
+            use.pick(learn->getControlChoice(), 74);
+            expectShows(*learn, "ASSIGNED", "Control #74");
+            EXPECT_EQ(use.configurations(), (std::vector<std::string> {"Default *"}));
+            EXPECT_TRUE(use.controllerMovesCutoff(74));
+        }
+
+        HostedInstance second;
+        EditorInUse use(second, clock);
+        EXPECT_EQ(use.configurations(), (std::vector<std::string> {"Default"})) << "nothing in use before learning";
+        AMidiLearnPanel* learn = use.learnCutoff();
+        ASSERT_NE(learn, nullptr);
+        EXPECT_EQ(use.configurations(), (std::vector<std::string> {"Default *"}));
+        expectShows(*learn, "ASSIGNED", "Control #74");
+        use.pick(learn->getControlChoice(), 75);
+        expectShows(*learn, "ASSIGNED", "Control #75");
+        EXPECT_TRUE(use.controllerMovesCutoff(75));
+    }
+
+    HostedInstance next;
+    EditorInUse use(next, clock);
+    AMidiLearnPanel* learn = use.learnCutoff();
+    ASSERT_NE(learn, nullptr);
+    expectShows(*learn, "ASSIGNED", "Control #75");
+    EXPECT_TRUE(use.controllerMovesCutoff(75));
+}
+
+// With every configuration removed the learn window says that one is needed and offers to make
+// it, in a box that opens without holding the host's idle call; picking a controller offers it
+// again, and once it is made the window learns.
+TEST(MidiLearnEditorTest, WithEveryConfigurationRemovedTheWindowOffersToMakeOne)
+{
+    // The box is a window of its own: on a display with the desktop atoms, as a desktop has them.
+    if (!PrivateDisplay::start())
+        GTEST_SKIP() << "no display server of our own";
+    ScratchFolders scratch;
+    FakeClock clock;
+    HostedInstance instance;
+    ControlManager& manager = instance.plugin().getControlManager();
+    ASSERT_TRUE(manager.deleteCurrentMap());
+    ASSERT_EQ(manager.getMapCount(), 0);
+    EditorInUse use(instance, clock);
+    AMidiLearnPanel* learn = use.learnCutoff();
+    ASSERT_NE(learn, nullptr);
+    const LearnConfigurationOffer& offer = use.bridge().getLearnConfigurationOffer();
+    auto answer = [&](const char* button) {
+        ASSERT_NE(offer.getBox(), nullptr);
+        offer.getBox()->triggerButtonClick(button);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        EXPECT_EQ(offer.getBox(), nullptr);
+        use.idle();
+    };
+
+    EXPECT_EQ(learn->getStatusDisplay()->getText(), "CONFIG NEEDED");
+    ASSERT_NE(offer.getBox(), nullptr) << "offered at the window's first idle";
+    EXPECT_TRUE(offer.getBox()->isOnDesktop() && offer.getBox()->isVisible());
+    EXPECT_EQ(offer.getBox()->getName(), "Configuration needed");
+    EXPECT_TRUE(offer.getBox()->getDescription().contains(
+        "MIDI learn keeps its assignments in a configuration, and there is none."));
+    EXPECT_EQ(offer.getBox()->getNumButtons(), 2);
+    writeTestPicture(use.editor().getFrame()->render(), "midi-learn-configuration-needed");
+
+    answer("Cancel");
+    EXPECT_EQ(learn->getStatusDisplay()->getText(), "CONFIG NEEDED");
+    use.pick(learn->getControlChoice(), 74);
+    EXPECT_EQ(manager.getControllerNumber(use.cutoff), -1);
+    EXPECT_EQ(learn->getStatusDisplay()->getText(), "CONFIG NEEDED");
+    EXPECT_NE(offer.getBox(), nullptr) << "offered again";
+
+    answer("Make it");
+    EXPECT_EQ(manager.getMapNames(), juce::StringArray({"Default"}));
+    expectShows(*learn, "UNASSIGNED", "Control #0");
+    EXPECT_EQ(use.configurations(), (std::vector<std::string> {"Default *"}));
+    EXPECT_EQ(manager.getLearnTarget(), use.cutoff) << "the open window learns";
+    use.pick(learn->getControlChoice(), 74);
+    expectShows(*learn, "ASSIGNED", "Control #74");
+    EXPECT_TRUE(use.controllerMovesCutoff(74));
 }
 
 // The learn window over the editor with a preset of the library loaded, for review.
