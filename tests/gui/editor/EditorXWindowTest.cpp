@@ -24,6 +24,7 @@
 #include "platform/vstgui/CViewContainer.h"
 #include "soundmap/CMapLookAndFeel.h"
 #include "tests/gui/editor/EditorTestSupport.h"
+#include "tests/presets/RecordingDialogs.h"
 #include "tests/gui/support/HeadlessFrame.h"
 #include "tests/gui/support/PanelTreeSearch.h"
 #include "tests/gui/support/ProbeComponent.h"
@@ -566,6 +567,88 @@ TEST_F(EditorMenuTest, EveryKindOfChoiceOpensItsMenuUnderItAndSetsWhatIsPicked)
     EXPECT_EQ(pickFromMenu(*source, entry, "editor-menu-routing-source"), sources.textAt(entry));
     EXPECT_EQ(instance->plugin().getParameter(kFirstSource), (float)sources.valueAt(entry));
     EXPECT_NE(instance->plugin().getParameter(kFirstSource), before);
+    host->close();
+}
+
+namespace
+{
+
+// Pixels of an area that differ between two pictures of the window.
+int differingPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
+
+// Answers no question and, when it is asked to show an information box, takes a picture of the
+// screen over the host window at that moment.
+struct ScreenAtInformation : RecordingDialogs
+{
+    explicit ScreenAtInformation(EditorHost& host) : host(host) {}
+    void showInformation(const std::string& title, const std::string&) override
+    {
+        informationTitle = title;
+        screen = host.getWindow().grab(true);
+    }
+    EditorHost& host;
+    std::string informationTitle;
+    juce::Image screen;
+};
+
+} // namespace
+
+// A menu leaves the screen before the entry picked acts: the moment the VS filter type takes the
+// entry, and the moment a pick in the learn menu opens a message, the rows the menu covered show
+// the panel again, whatever the host's idle rhythm does next.
+TEST_F(EditorMenuTest, AMenusPlaceShowsThePanelAgainBeforeItsPickActs)
+{
+    constexpr int kFilterType = 190;
+    constexpr int kBandReject = 3;
+    instance->plugin().getControlManager().createMap("Live");
+    ScreenAtInformation dialogs(*host);
+    openIn(1, true);
+    host->moveTo(away);
+    host->idleFor(3 * EditorHost::kIdleIntervalMs);
+    const juce::Rectangle<int> window(0, 0, kWidth, host->getWindowSize().height);
+    const juce::Point<int> origin = host->getWindow().toScreen({0, 0});
+    const juce::Image panel = host->getWindow().grab(true);
+    // Opens the menu of the control at the point and returns the part of the window it covers.
+    const auto openMenuAt = [&](juce::Point<int> control) {
+        host->click(control, MouseButton::left, {});
+        juce::Component* menu = nullptr;
+        EXPECT_TRUE(host->idleUntil([&] { return (menu = shownMenu()) != nullptr; }, kTimeoutMs)) << "no menu";
+        host->idleFor(kReadMenuMs);
+        return menu != nullptr ? (menu->getScreenBounds() - origin).getIntersection(window) : juce::Rectangle<int>();
+    };
+
+    const LayoutBox& type = vsControl(VsControl::choice, kFilterType).vs;
+    const juce::Rectangle<int> typeMenu =
+        openMenuAt({type.x + type.width / 2, type.y + kToolbarHeight - kCompactOffset + type.height / 2});
+    ASSERT_FALSE(typeMenu.isEmpty());
+    const std::optional<MenuEntry> bandReject = entryTitled(*host, "Band Reject");
+    ASSERT_TRUE(bandReject.has_value());
+    host->click(bandReject->bounds.getCentre(), MouseButton::left, {});
+    ASSERT_TRUE(host->idleUntil([&] { return instance->plugin().getParameter(kFilterType) == (float)kBandReject; },
+                                kTimeoutMs));
+    const juce::Image afterPick = host->getWindow().grab(true);
+    EXPECT_EQ(differingPixels(afterPick, panel, typeMenu), 0) << "pixels of the filter type's menu left on the screen";
+    host->moveTo(away);
+    host->idleFor(3 * EditorHost::kIdleIntervalMs);
+    writeTestPicture(host->grab(), "editor-filter-type-band-reject");
+
+    constexpr juce::Point<int> kLearnMenu {851, 13};
+    const juce::Rectangle<int> learnMenu = openMenuAt(kLearnMenu);
+    ASSERT_FALSE(learnMenu.isEmpty());
+    const std::optional<MenuEntry> remove = entryTitled(*host, "Delete Current Config");
+    ASSERT_TRUE(remove.has_value());
+    host->click(remove->bounds.getCentre(), MouseButton::left, {});
+    ASSERT_TRUE(host->idleUntil([&] { return dialogs.screen.isValid(); }, kTimeoutMs))
+        << "removing the only configuration shows no message";
+    EXPECT_EQ(dialogs.informationTitle, "Cannot remove the last configuration");
+    EXPECT_EQ(differingPixels(dialogs.screen, panel, learnMenu), 0) << "pixels of the learn menu under the message";
     host->close();
 }
 
