@@ -679,10 +679,30 @@ TEST_F(EditorMenuTest, AHostThatRefusesWindowSizesShowsTheWholeLayout)
     host->close();
 }
 
-// The effect window of the Van5 layout opens from the toolbar whole inside the rows the window
-// shows and between the wood cheeks, whether or not the window shrinks with the mode.
-TEST_F(EditorMenuTest, TheEffectWindowShowsWholeBetweenTheCheeks)
+// The effect window of the Van5 layout opens from the toolbar right under it, whole, centred
+// between the wood cheeks and with no empty band, whether or not the window shrinks with the mode.
+TEST_F(EditorMenuTest, TheEffectWindowShowsWholeUnderTheToolbarBetweenTheCheeks)
 {
+    // Rows of the window's face with nothing on them, the frame's border left out.
+    const auto longestEmptyBand = [](const juce::Image& image, juce::Rectangle<int> window) {
+        constexpr int kBorder = 10;
+        constexpr int kShade = 6;
+        int longest = 0;
+        int run = 0;
+        for (int y = window.getY(); y < window.getBottom(); ++y)
+        {
+            int darkest = 255 * 3;
+            int lightest = 0;
+            for (int x = window.getX() + kBorder; x < window.getRight() - kBorder; ++x)
+            {
+                darkest = std::min(darkest, brightness(image.getPixelAt(x, y)));
+                lightest = std::max(lightest, brightness(image.getPixelAt(x, y)));
+            }
+            run = lightest - darkest <= kShade ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    };
     constexpr int kCheek = VanthorPanelLayout::kCheekWidth;
     for (const bool resize : {true, false})
     {
@@ -696,10 +716,11 @@ TEST_F(EditorMenuTest, TheEffectWindowShowsWholeBetweenTheCheeks)
         ASSERT_TRUE(host->idleUntil([&] { return editor().getPanel()->isFxEditOpen(); }, kTimeoutMs));
 
         const juce::Rectangle<int> window = windowRectOf(*editor().getPanel()->getFxEditWindow());
-        EXPECT_GE(window.getY(), kToolbarHeight);
+        EXPECT_EQ(window.getY(), kToolbarHeight);
         EXPECT_LE(window.getBottom(), host->getWindowSize().height);
         EXPECT_GE(window.getX(), kCheek);
         EXPECT_LE(window.getRight(), kWidth - kCheek);
+        EXPECT_EQ(window.getX() - kCheek, kWidth - kCheek - window.getRight()) << "centred between the cheeks";
         // Its top and bottom rows come on the screen; the cheeks beside it stay as they were.
         juce::Image after;
         const auto changedIn = [&](juce::Rectangle<int> area) {
@@ -717,6 +738,7 @@ TEST_F(EditorMenuTest, TheEffectWindowShowsWholeBetweenTheCheeks)
             kTimeoutMs))
             << "the window is not drawn whole";
         writeTestPicture(after, resize ? "editor-effects-resize-on" : "editor-effects-resize-off");
+        EXPECT_LT(longestEmptyBand(after, window), 16) << "rows of the window that show nothing";
         EXPECT_FALSE(changedIn({0, window.getY(), kCheek, window.getHeight()})) << "left cheek";
         EXPECT_FALSE(changedIn({kWidth - kCheek, window.getY(), kCheek, window.getHeight()})) << "right cheek";
         host->close();
