@@ -159,7 +159,7 @@ juce::Rectangle<int> CMapLookAndFeel::alertIconBounds(const juce::AlertWindow& a
         child->getInterceptsMouseClicks(clicks, childClicks);
         if (!child->isVisible() || !clicks)
             continue;
-        const juce::Rectangle<int> taken = child->getBounds().withTrimmedTop(-kAlertFieldLabelHeight);
+        const juce::Rectangle<int> taken = child->getBounds().withTop(child->getY() - kAlertFieldLabelHeight);
         if (taken.getX() < left + side + kAlertIconGap && taken.getRight() > left - kAlertIconGap)
             side = std::min(side, taken.getY() - kAlertIconGap - top);
     }

@@ -2,8 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The look of the sound map browser's widgets: a dark theme of two opaque colours, square tick
-// boxes and flat table headers. Installed as JUCE's default look and feel for the whole process.
+// The look of the sound map browser's widgets and of the editor's alert windows: a dark theme of
+// two opaque colours, square tick boxes, flat table headers, alert icons inside their window.
+// Installed as JUCE's default look and feel for the whole process.
 class CMapLookAndFeel : public juce::LookAndFeel_V1
 {
 public:
