@@ -79,7 +79,7 @@ inline constexpr BitmapRun kBitmapRuns[] = {
     // filter and amplifier envelopes.
     {1010, 7, 434, 208, 1, false},
     {1017, 1, 739, 183, 1, false}, // about window
-    {1018, 1, 772, 268, 1, true},  // effect window of the Van5 layout
+    {1018, 1, 772, 97, 1, true},   // effect window of the Van5 layout
     {1019, 1, 130, 101, 1, false}, // wave preview
     // Keyboard keys: C, C#, D, D#, E, F, F#, G, G#, A, A#, B, top C.
     {2000, 1, 24, 399, 3, true},

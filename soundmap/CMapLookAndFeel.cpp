@@ -4,6 +4,8 @@
 
 const juce::Colour CMapLookAndFeel::kBackground(41, 43, 42);
 const juce::Colour CMapLookAndFeel::kForeground(220, 224, 223);
+const juce::Colour CMapLookAndFeel::kAlertIconFace(40, 95, 115);
+const juce::Colour CMapLookAndFeel::kWarningIconFace(122, 78, 14);
 
 namespace
 {
@@ -18,6 +20,16 @@ const juce::Colour kTooltipBackground(119, 119, 121);
 const juce::Colour kSliderTrack(128, 128, 128);
 const juce::Colour kHeaderLines = juce::Colours::white.withAlpha((juce::uint8)0x33);
 const juce::Colour kSortArrow = juce::Colours::black.withAlpha((juce::uint8)0x99);
+// An alert window with an icon lays its text out this far right of its text area's left edge.
+constexpr int kAlertIconColumn = 80;
+constexpr int kAlertIconSide = 40;
+// The icon's top below the text area's top, level with the title.
+constexpr int kAlertIconTop = 4;
+// Rows kept free between the icon and a field or button under it.
+constexpr int kAlertIconGap = 6;
+// An alert window writes a field's name in the rows just above the field.
+constexpr int kAlertFieldLabelHeight = 14;
+constexpr float kAlertGlyphScale = 0.68f;
 
 } // namespace
 
@@ -131,4 +143,60 @@ void CMapLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeader
     g.setColour(kForeground);
     g.setFont(juce::Font((float)height * 0.5f, juce::Font::bold));
     g.drawFittedText(name, 4, 0, (int)limit - 4, height, juce::Justification::centredLeft, 1, kMinTextScale);
+}
+
+juce::Rectangle<int> CMapLookAndFeel::alertIconBounds(const juce::AlertWindow& alert, const juce::Rectangle<int>& textArea)
+{
+    const int left = textArea.getX() + (kAlertIconColumn - kAlertIconSide) / 2;
+    const int top = textArea.getY() + kAlertIconTop;
+    int side = kAlertIconSide;
+    for (const juce::Component* child : alert.getChildren())
+    {
+        // Only what takes the pointer counts: the message's hidden accessible label spans the
+        // whole text area.
+        bool clicks = false;
+        bool childClicks = false;
+        child->getInterceptsMouseClicks(clicks, childClicks);
+        if (!child->isVisible() || !clicks)
+            continue;
+        const juce::Rectangle<int> taken = child->getBounds().withTop(child->getY() - kAlertFieldLabelHeight);
+        if (taken.getX() < left + side + kAlertIconGap && taken.getRight() > left - kAlertIconGap)
+            side = std::min(side, taken.getY() - kAlertIconGap - top);
+    }
+    side = std::max(side, 0);
+    return {textArea.getX() + (kAlertIconColumn - side) / 2, top, side, side};
+}
+
+void CMapLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                   juce::TextLayout& textLayout)
+{
+    g.fillAll(alert.findColour(juce::AlertWindow::backgroundColourId));
+    const juce::MessageBoxIconType type = alert.getAlertType();
+    int iconColumn = 0;
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        iconColumn = kAlertIconColumn;
+        const juce::Rectangle<float> box = alertIconBounds(alert, textArea).toFloat();
+        juce::Path face;
+        juce::Rectangle<float> glyphArea = box;
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            face.addTriangle(box.getCentreX(), box.getY(), box.getRight(), box.getBottom(), box.getX(), box.getBottom());
+            glyphArea = box.withTrimmedTop(box.getHeight() * 0.3f);
+        }
+        else
+            face.addEllipse(box);
+        g.setColour(type == juce::MessageBoxIconType::WarningIcon ? kWarningIconFace : kAlertIconFace);
+        g.fillPath(face);
+        const char glyph = type == juce::MessageBoxIconType::WarningIcon ? '!'
+                           : type == juce::MessageBoxIconType::InfoIcon  ? 'i'
+                                                                         : '?';
+        g.setColour(alert.findColour(juce::AlertWindow::textColourId));
+        g.setFont(juce::Font(glyphArea.getHeight() * kAlertGlyphScale, juce::Font::bold));
+        g.drawText(juce::String::charToString((juce::juce_wchar)glyph), glyphArea, juce::Justification::centred, false);
+    }
+    g.setColour(alert.findColour(juce::AlertWindow::textColourId));
+    textLayout.draw(g, textArea.withTrimmedLeft(iconColumn).toFloat());
+    g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
+    g.drawRect(alert.getLocalBounds());
 }

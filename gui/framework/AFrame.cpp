@@ -29,6 +29,8 @@ AFrame::AFrame(const CRect& size, CControlListener* listener, long tag, void* /*
 
 AFrame::~AFrame()
 {
+    // Popups that close while the tree goes find no image to draw into.
+    offscreen.reset();
     delete root;
 }
 
@@ -42,9 +44,9 @@ void AFrame::setRoot(APanel* panel)
 void AFrame::close()
 {
     closeOptionMenu();
+    offscreen.reset();
     if (root != nullptr)
         root->setVisible(false);
-    offscreen.reset();
 }
 
 CRect AFrame::getVisibleRect() const
@@ -166,6 +168,14 @@ void AFrame::invalid()
     }
     redrawInWindow(painted);
     redrawInWindow(popupArea);
+}
+
+void AFrame::showChangesNow()
+{
+    if (root == nullptr || offscreen == nullptr || cframe == nullptr || resizing)
+        return;
+    invalid();
+    cframe->paintNow();
 }
 
 void AFrame::redrawInWindow(CRect area)

@@ -40,6 +40,9 @@ public:
     // dirty parts of the tree, and the popup when it changed or was painted over. With no image
     // yet, or after the view offset moved, the whole control is redrawn.
     void invalid() override;
+    // The same, and the window shows it before this returns rather than at its next paint: a
+    // popup that closes leaves its place at once, whatever holds the next idle back.
+    void showChangesNow();
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;

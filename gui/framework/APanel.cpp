@@ -416,6 +416,8 @@ void APanel::closePopup(AWindow* window)
         frame->setDirty(true);
     dirtyRect = {popup->getX(), popup->getY(), popup->getX() + popup->getWidth(), popup->getY() + popup->getHeight()};
     popup = nullptr;
+    if (frame != nullptr)
+        frame->showChangesNow();
 }
 
 AWindow* APanel::getPopup()

@@ -131,6 +131,13 @@ void CFrame::showNow()
     MessagePump::paintNow(*component);
 }
 
+void CFrame::paintNow()
+{
+    redrawPending();
+    if (isWindowed() && component->isShowing())
+        MessagePump::paintNow(*component);
+}
+
 void CFrame::setFocusView(CView* view)
 {
     if (view == focusView)

@@ -40,6 +40,10 @@ public:
     // Puts the frame's pixels on its window now rather than at the window's next paint, so a
     // window that has just grown shows its new rows drawn.
     void showNow();
+    // Puts on the window now what was drawn since the window last painted, rather than at its
+    // next paint: a popup that has closed leaves its place at once, even when a dialog or a
+    // slow host holds the next paint back.
+    void paintNow();
 
     // The view that receives keys and the wheel; the view that loses the focus is told.
     void setFocusView(CView* view);

@@ -138,13 +138,19 @@ juce::PopupMenu COptionMenu::buildPopup(COptionMenu& menu)
 
 void COptionMenu::popupResult(int itemId)
 {
+    // The popup's windows have left the screen, but the frame's window under them keeps showing
+    // the menu's pixels until it is painted again, once its exposure is read at a later idle.
+    // The frame's pixels go on the window now, before the entry's listener runs, so nothing it
+    // opens or holds up (a dialog, a host that idles seldom) finds the menu still drawn.
+    poppedUp = false;
+    invalid();
+    if (CFrame* frame = getFrame())
+        frame->showNow();
     if (itemId > 0 && itemId <= (int)popupItems.size())
     {
         const PopupItem item = popupItems[(size_t)itemId - 1];
         chooseEntry(item.holder.get(), item.index);
     }
-    else
-        popupClosed();
 }
 
 void COptionMenu::showPopup()
@@ -180,12 +186,6 @@ void COptionMenu::chooseEntry(COptionMenu* holder, long index)
         told->valueChanged(holder);
     if (self != nullptr)
         invalid();
-}
-
-void COptionMenu::popupClosed()
-{
-    poppedUp = false;
-    invalid();
 }
 
 void COptionMenu::draw(CDrawContext* context)

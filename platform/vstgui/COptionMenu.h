@@ -60,11 +60,11 @@ public:
     // The JUCE menu the popup shows: the entries with their ticks, separators, sub-menus and
     // column breaks; item ids count from 1 across all levels.
     juce::PopupMenu makePopupMenu();
-    // The popup's answer: the item id chosen, 0 for none.
+    // The popup's answer: the item id chosen, 0 for none. The frame's window shows what lies
+    // under the popup again before the entry is chosen.
     void popupResult(int itemId);
     // An entry of holder (this menu or one of its sub-menus) was chosen, or none.
     void chooseEntry(COptionMenu* holder, long index);
-    void popupClosed();
     bool isPoppedUp() const { return poppedUp; }
 
 private:

@@ -451,27 +451,36 @@ juce::Image PanelArt::effectWindow(const resources::BitmapInfo& info)
     auto image = ArtCanvas::transparent(info);
     juce::Graphics g(image);
     const auto area = image.getBounds().toFloat();
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xff2a2c31), 0.0f, 0.0f, juce::Colour(0xff1c1d20), 0.0f, area.getBottom(), false));
+    const juce::Colour top(0xff2a2c31);
+    const juce::Colour bottom(0xff1c1d20);
+    g.setGradientFill(juce::ColourGradient(top, 0.0f, 0.0f, bottom, 0.0f, area.getBottom(), false));
     g.fillRoundedRectangle(area, 8.0f);
     g.setColour(ArtPalette::sectionLine);
     g.drawRoundedRectangle(area.reduced(0.5f), 8.0f, 1.0f);
-    // The window opens at the panel's top, so while the window resizes with the mode only its rows
-    // from 180 down are seen: the title sits just above the controls.
-    const auto behind = juce::Colour(0xff1f2024);
-    ArtText::draw(g, "EFFECTS", {16.0f, 181.0f, 120.0f, 14.0f}, 10.0f, true, ArtPalette::label, behind,
-                  juce::Justification::centredLeft, 0.2f);
     using L = EditorWindowsLayout;
-    g.setColour(ArtPalette::sectionLine);
-    g.drawRoundedRectangle(58.5f, 203.5f, 276.0f, 55.0f, 3.0f, 1.0f);
-    g.drawRoundedRectangle(396.5f, 203.5f, 346.0f, 55.0f, 3.0f, 1.0f);
-    const auto plate = [&](const juce::String& title, float x) {
-        const float w = ArtText::font(9.0f, true).getStringWidthFloat(title) + 10.0f;
-        g.setColour(behind);
-        g.fillRect(x, 197.0f, w, 12.0f);
-        ArtText::draw(g, title, {x, 197.0f, w, 12.0f}, 9.0f, true, ArtPalette::dimLabel, behind);
+    // The face's colour at a row; the labels are read against it at the middle of the sections.
+    const auto faceAt = [&](float y) { return top.interpolatedWith(bottom, y / area.getBottom()); };
+    const auto& sections = L::kEffectSections[0].box;
+    const auto behind = faceAt(static_cast<float>(sections.y) + static_cast<float>(sections.height) * 0.5f);
+    const auto boxOf = [](const LayoutBox& box) {
+        return juce::Rectangle<float>(static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.width),
+                                      static_cast<float>(box.height));
     };
-    plate("CHORUS", 66.0f);
-    plate("DELAY", 404.0f);
+    const auto title = boxOf(L::kEffectTitle);
+    ArtText::draw(g, "EFFECTS", title, 10.0f, true, ArtPalette::label, faceAt(title.getCentreY()),
+                  juce::Justification::centredLeft, 0.2f);
+    for (const PanelSection& section : L::kEffectSections)
+    {
+        const auto box = boxOf(section.box);
+        g.setColour(ArtPalette::sectionLine);
+        g.drawRoundedRectangle(box.reduced(0.5f), 3.0f, 1.0f);
+        const float w = ArtText::font(9.0f, true).getStringWidthFloat(section.title) + 10.0f;
+        const juce::Rectangle<float> plate {box.getX() + 8.0f, box.getY() - 6.0f, w, 12.0f};
+        const auto face = faceAt(plate.getCentreY());
+        g.setColour(face);
+        g.fillRect(plate);
+        ArtText::draw(g, section.title, plate, 9.0f, true, ArtPalette::dimLabel, face);
+    }
     const auto under = [&](const PageControl& c, int controlWidth, int controlHeight) {
         const float centre = static_cast<float>(c.x) + static_cast<float>(controlWidth) * 0.5f;
         ArtText::draw(g, c.label, {centre - 24.0f, static_cast<float>(c.y + controlHeight + 1), 48.0f, 12.0f}, 9.0f, false,
@@ -484,7 +493,7 @@ juce::Image PanelArt::effectWindow(const resources::BitmapInfo& info)
     for (const PageControl& type : L::kChorusTypes)
         under(type, 14, 18);
     under(L::kDelaySync, 14, 18);
-    ArtText::draw(g, "TYPE", {220.0f, 218.0f, 44.0f, 12.0f}, 9.0f, false, ArtPalette::label, behind,
+    ArtText::draw(g, "TYPE", boxOf(L::kChorusTypesLabel), 9.0f, false, ArtPalette::label, behind,
                   juce::Justification::centredRight);
     return ArtCanvas::keyed(image, ArtPalette::charcoalTop);
 }

@@ -1,4 +1,5 @@
 #include "gui/editor/ACredits.h"
+#include "gui/editor/EditorWindowsLayout.h"
 #include "gui/editor/VanthorAboutWindow.h"
 #include "gui/editor/VanthorFxEditWindow.h"
 #include "gui/editor/VanthorGuiInterface.h"
@@ -122,7 +123,7 @@ TEST(FxEditWindowTest, TheChorusTypeValueSelectsItsButtonAndPressingTheThirdStor
 {
     WindowRig<VanthorFxEditWindow> rig;
     EXPECT_EQ(rig.window->getWidth(), 772);
-    EXPECT_EQ(rig.window->getHeight(), 268);
+    EXPECT_EQ(rig.window->getHeight(), 97);
     const auto& buttons = rig.window->getChorusTypes().getButtons();
     ASSERT_EQ(buttons.size(), 3u);
     rig.looks.parameterChanged(131, 0.33f);
@@ -131,7 +132,8 @@ TEST(FxEditWindowTest, TheChorusTypeValueSelectsItsButtonAndPressingTheThirdStor
     EXPECT_EQ(buttons[2]->getState(), 0);
     EXPECT_TRUE(rig.model.journal.empty());
 
-    rig.frame->click(305 + 3, 214 + 3, kLButton);
+    const PageControl& third = EditorWindowsLayout::kChorusTypes[2];
+    rig.frame->click(third.x + 3, third.y + 3, kLButton);
     ASSERT_EQ(rig.model.callsOf("set").size(), 1u);
     EXPECT_EQ(rig.model.callsOf("set")[0].index, 131);
     EXPECT_EQ(rig.model.callsOf("set")[0].value, 0.6666667f);

@@ -24,6 +24,7 @@
 #include "platform/vstgui/CViewContainer.h"
 #include "soundmap/CMapLookAndFeel.h"
 #include "tests/gui/editor/EditorTestSupport.h"
+#include "tests/presets/RecordingDialogs.h"
 #include "tests/gui/support/HeadlessFrame.h"
 #include "tests/gui/support/PanelTreeSearch.h"
 #include "tests/gui/support/ProbeComponent.h"
@@ -569,6 +570,88 @@ TEST_F(EditorMenuTest, EveryKindOfChoiceOpensItsMenuUnderItAndSetsWhatIsPicked)
     host->close();
 }
 
+namespace
+{
+
+// Pixels of an area that differ between two pictures of the window.
+int differingPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return count;
+}
+
+// Answers no question and, when it is asked to show an information box, takes a picture of the
+// screen over the host window at that moment.
+struct ScreenAtInformation : RecordingDialogs
+{
+    explicit ScreenAtInformation(EditorHost& host) : host(host) {}
+    void showInformation(const std::string& title, const std::string&) override
+    {
+        informationTitle = title;
+        screen = host.getWindow().grab(true);
+    }
+    EditorHost& host;
+    std::string informationTitle;
+    juce::Image screen;
+};
+
+} // namespace
+
+// A menu leaves the screen before the entry picked acts: the moment the VS filter type takes the
+// entry, and the moment a pick in the learn menu opens a message, the rows the menu covered show
+// the panel again, whatever the host's idle rhythm does next.
+TEST_F(EditorMenuTest, AMenusPlaceShowsThePanelAgainBeforeItsPickActs)
+{
+    constexpr int kFilterType = 190;
+    constexpr int kBandReject = 3;
+    instance->plugin().getControlManager().createMap("Live");
+    ScreenAtInformation dialogs(*host);
+    openIn(1, true);
+    host->moveTo(away);
+    host->idleFor(3 * EditorHost::kIdleIntervalMs);
+    const juce::Rectangle<int> window(0, 0, kWidth, host->getWindowSize().height);
+    const juce::Point<int> origin = host->getWindow().toScreen({0, 0});
+    const juce::Image panel = host->getWindow().grab(true);
+    // Opens the menu of the control at the point and returns the part of the window it covers.
+    const auto openMenuAt = [&](juce::Point<int> control) {
+        host->click(control, MouseButton::left, {});
+        juce::Component* menu = nullptr;
+        EXPECT_TRUE(host->idleUntil([&] { return (menu = shownMenu()) != nullptr; }, kTimeoutMs)) << "no menu";
+        host->idleFor(kReadMenuMs);
+        return menu != nullptr ? (menu->getScreenBounds() - origin).getIntersection(window) : juce::Rectangle<int>();
+    };
+
+    const LayoutBox& type = vsControl(VsControl::choice, kFilterType).vs;
+    const juce::Rectangle<int> typeMenu =
+        openMenuAt({type.x + type.width / 2, type.y + kToolbarHeight - kCompactOffset + type.height / 2});
+    ASSERT_FALSE(typeMenu.isEmpty());
+    const std::optional<MenuEntry> bandReject = entryTitled(*host, "Band Reject");
+    ASSERT_TRUE(bandReject.has_value());
+    host->click(bandReject->bounds.getCentre(), MouseButton::left, {});
+    ASSERT_TRUE(host->idleUntil([&] { return instance->plugin().getParameter(kFilterType) == (float)kBandReject; },
+                                kTimeoutMs));
+    const juce::Image afterPick = host->getWindow().grab(true);
+    EXPECT_EQ(differingPixels(afterPick, panel, typeMenu), 0) << "pixels of the filter type's menu left on the screen";
+    host->moveTo(away);
+    host->idleFor(3 * EditorHost::kIdleIntervalMs);
+    writeTestPicture(host->grab(), "editor-filter-type-band-reject");
+
+    constexpr juce::Point<int> kLearnMenu {851, 13};
+    const juce::Rectangle<int> learnMenu = openMenuAt(kLearnMenu);
+    ASSERT_FALSE(learnMenu.isEmpty());
+    const std::optional<MenuEntry> remove = entryTitled(*host, "Delete Current Config");
+    ASSERT_TRUE(remove.has_value());
+    host->click(remove->bounds.getCentre(), MouseButton::left, {});
+    ASSERT_TRUE(host->idleUntil([&] { return dialogs.screen.isValid(); }, kTimeoutMs))
+        << "removing the only configuration shows no message";
+    EXPECT_EQ(dialogs.informationTitle, "Cannot remove the last configuration");
+    EXPECT_EQ(differingPixels(dialogs.screen, panel, learnMenu), 0) << "pixels of the learn menu under the message";
+    host->close();
+}
+
 // A host that answers size requests with 0 keeps its window at the size asked before opening:
 // the editor shows its whole layout there, in every mode, and asks no more.
 TEST_F(EditorMenuTest, AHostThatRefusesWindowSizesShowsTheWholeLayout)
@@ -596,10 +679,30 @@ TEST_F(EditorMenuTest, AHostThatRefusesWindowSizesShowsTheWholeLayout)
     host->close();
 }
 
-// The effect window of the Van5 layout opens from the toolbar whole inside the rows the window
-// shows and between the wood cheeks, whether or not the window shrinks with the mode.
-TEST_F(EditorMenuTest, TheEffectWindowShowsWholeBetweenTheCheeks)
+// The effect window of the Van5 layout opens from the toolbar right under it, whole, centred
+// between the wood cheeks and with no empty band, whether or not the window shrinks with the mode.
+TEST_F(EditorMenuTest, TheEffectWindowShowsWholeUnderTheToolbarBetweenTheCheeks)
 {
+    // Rows of the window's face with nothing on them, the frame's border left out.
+    const auto longestEmptyBand = [](const juce::Image& image, juce::Rectangle<int> window) {
+        constexpr int kBorder = 10;
+        constexpr int kShade = 6;
+        int longest = 0;
+        int run = 0;
+        for (int y = window.getY(); y < window.getBottom(); ++y)
+        {
+            int darkest = 255 * 3;
+            int lightest = 0;
+            for (int x = window.getX() + kBorder; x < window.getRight() - kBorder; ++x)
+            {
+                darkest = std::min(darkest, brightness(image.getPixelAt(x, y)));
+                lightest = std::max(lightest, brightness(image.getPixelAt(x, y)));
+            }
+            run = lightest - darkest <= kShade ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    };
     constexpr int kCheek = VanthorPanelLayout::kCheekWidth;
     for (const bool resize : {true, false})
     {
@@ -613,10 +716,11 @@ TEST_F(EditorMenuTest, TheEffectWindowShowsWholeBetweenTheCheeks)
         ASSERT_TRUE(host->idleUntil([&] { return editor().getPanel()->isFxEditOpen(); }, kTimeoutMs));
 
         const juce::Rectangle<int> window = windowRectOf(*editor().getPanel()->getFxEditWindow());
-        EXPECT_GE(window.getY(), kToolbarHeight);
+        EXPECT_EQ(window.getY(), kToolbarHeight);
         EXPECT_LE(window.getBottom(), host->getWindowSize().height);
         EXPECT_GE(window.getX(), kCheek);
         EXPECT_LE(window.getRight(), kWidth - kCheek);
+        EXPECT_EQ(window.getX() - kCheek, kWidth - kCheek - window.getRight()) << "centred between the cheeks";
         // Its top and bottom rows come on the screen; the cheeks beside it stay as they were.
         juce::Image after;
         const auto changedIn = [&](juce::Rectangle<int> area) {
@@ -634,6 +738,7 @@ TEST_F(EditorMenuTest, TheEffectWindowShowsWholeBetweenTheCheeks)
             kTimeoutMs))
             << "the window is not drawn whole";
         writeTestPicture(after, resize ? "editor-effects-resize-on" : "editor-effects-resize-off");
+        EXPECT_LT(longestEmptyBand(after, window), 16) << "rows of the window that show nothing";
         EXPECT_FALSE(changedIn({0, window.getY(), kCheek, window.getHeight()})) << "left cheek";
         EXPECT_FALSE(changedIn({kWidth - kCheek, window.getY(), kCheek, window.getHeight()})) << "right cheek";
         host->close();

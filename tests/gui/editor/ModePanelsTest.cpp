@@ -1,4 +1,5 @@
 #include "gui/editor/AboutListener.h"
+#include "gui/editor/BridgeIndices.h"
 #include "gui/editor/AMidiLearnPanel.h"
 #include "gui/editor/AMidiLearnWindow.h"
 #include "gui/editor/AudioMatrix.h"
@@ -9,16 +10,20 @@
 #include "gui/editor/PlayModeTab.h"
 #include "gui/editor/VSPanel.h"
 #include "gui/editor/Van5Panel.h"
+#include "gui/editor/VanthorBar.h"
 #include "gui/editor/VanthorGuiInterface.h"
 #include "gui/editor/VanthorInterface.h"
 #include "gui/editor/VanthorProgrammer.h"
 #include "gui/framework/AButton.h"
 #include "gui/framework/AChoice.h"
+#include "gui/framework/AChoiceList.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/ATabbedPanel.h"
 #include "gui/framework/BitmapCache.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CButtonState.h"
+#include "platform/vstgui/CDrawContext.h"
+#include "platform/vstgui/CFontDesc.h"
 #include "platform/vstgui/COptionMenu.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
@@ -28,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -249,7 +255,7 @@ TEST_F(ModePanelsTest, TheVsPanelHoldsTheVectorLayout)
         "AKnob 182 143,408,28,27 knob 0",
         "AKnob 183 191,408,28,27 knob 0",
         "ASwitch 185 208,335,24,9 switch 4",
-        "AChoice 190 334,220,48,10 list 7",
+        "AChoice 190 328,220,54,10 list 7",
         "AKnob 59 247,237,25,27 knob 1",
         "AKnob 22 295,237,25,27 knob 1",
         "AKnob 23 343,237,25,27 knob 1",
@@ -299,7 +305,7 @@ TEST_F(ModePanelsTest, TheHybridPanelHoldsTheVectorLayoutOfTheUpperHalf)
         "AKnob 182 143,218,29,26 knob 4",
         "AKnob 183 191,218,29,26 knob 4",
         "ASwitch 185 207,146,24,9 switch 4",
-        "AChoice 190 335,31,48,10 list 7",
+        "AChoice 190 329,31,54,10 list 7",
         "AKnob 59 248,47,25,27 knob 5",
         "AKnob 22 296,47,25,27 knob 5",
         "AKnob 23 345,47,25,27 knob 5",
@@ -523,5 +529,68 @@ TEST_F(ModePanelsTest, EachLayoutSitsOnItsBackground)
         for (const auto& label : c.labels)
             EXPECT_TRUE(lightIn(shown, label[0], label[1], label[2], label[3])) << label[0] << ", " << label[1];
         background->removeAll();
+    }
+}
+
+namespace
+{
+
+// Every choice in a panel tree, the pages of its tabbed panels included, whichever shows.
+void collectChoices(AComponent* component, std::set<AChoice*>& found)
+{
+    if (auto* choice = dynamic_cast<AChoice*>(component))
+        found.insert(choice);
+    auto* tabs = dynamic_cast<ATabbedPanel*>(component);
+    if (tabs != nullptr)
+    {
+        constexpr int kMostPages = 8;
+        for (int id = 0; id < kMostPages; ++id)
+        {
+            tabs->selectTab(id);
+            if (APanel* page = tabs->getCurrentTab())
+                collectChoices(page, found);
+        }
+    }
+    else if (auto* panel = dynamic_cast<APanel*>(component))
+        for (AComponent* child : panel->getChildren())
+            collectChoices(child, found);
+}
+
+} // namespace
+
+// Every entry of every choice the editor shows fits the box its choice draws it in, at the
+// choice's own font: the choices of both vector layouts and of all their pages, the learn
+// window's lists and the toolbar's value menus. A text wider than its box loses its last letters.
+TEST_F(ModePanelsTest, EveryEntryOfEveryChoiceFitsItsBox)
+{
+    VSPanel vs(bridge, looks, 0, kVsY, false);
+    VSPanel hybrid(bridge, looks, 0, 0, true);
+    AMidiLearnPanel learn(bridge, 22, 223, 224);
+    std::set<AChoice*> choices;
+    for (APanel* panel : {static_cast<APanel*>(&vs), static_cast<APanel*>(&hybrid), static_cast<APanel*>(&learn)})
+        collectChoices(panel, choices);
+    ASSERT_EQ(choices.size(), 31u) << "in each vector layout 4 of its own, 4 routing sources and 2 on each of the 3 "
+                                      "envelope pages; the learn window's 3";
+
+    juce::Image scratch(juce::Image::ARGB, 8, 8, true);
+    CDrawContext context(scratch);
+    for (AChoice* choice : choices)
+    {
+        const AChoiceList& list = *choice->getList();
+        context.setFont(list.font != nullptr ? list.font : kNormalFontSmall, list.fontSize, list.fontStyle);
+        // The text goes into the choice's rectangle less its last column and row.
+        for (int i = 0; i < list.count(); ++i)
+            EXPECT_LE(context.getStringWidth(list.textAt(i)), choice->getWidth() - 1)
+                << '"' << list.textAt(i) << "\" at " << choice->getX() << ", " << choice->getY() << " size "
+                << choice->getWidth() << " x " << choice->getHeight();
+    }
+    for (const int tag : {vanthorindex::kMidiChannel, vanthorindex::kVoiceCountChoice, vanthorindex::kPlayMode})
+    {
+        auto* menu = dynamic_cast<COptionMenu*>(editorOf(instance).getToolbar()->getControl(tag));
+        ASSERT_NE(menu, nullptr);
+        context.setFont(menu->getFont());
+        for (long i = 0; i < menu->getNbEntries(); ++i)
+            EXPECT_LE(context.getStringWidth(menu->getEntryText(i)), menu->getViewSize().width())
+                << '"' << menu->getEntryText(i) << "\" in the toolbar menu " << tag;
     }
 }

@@ -1,6 +1,7 @@
 #include "gui/framework/AFrame.h"
 #include "gui/framework/APanel.h"
 #include "gui/framework/AWindow.h"
+#include "platform/vstgui/CDrawContext.h"
 #include "tests/gui/support/HeadlessFrame.h"
 #include "tests/gui/support/ProbeComponent.h"
 
@@ -231,7 +232,46 @@ TEST_F(ComponentTreeTest, PopupsStayInsideTheVisibleAreaAndLastingOnesAreNotRepl
     EXPECT_EQ(root->getPopup(), &other) << "closing a window that is not open changes nothing";
     root->closePopup(nullptr);
     EXPECT_EQ(root->getPopup(), nullptr);
-    EXPECT_EQ(root->getDirtyRect(), (CRect {0, 0, 20, 20})) << "the closed popup's place is repainted";
+}
+
+// A popup that closes leaves the frame's pixels at once, with no idle tick between: its place
+// shows the panel and a child under it again, from a popup of the root and of a sub-panel alike.
+TEST_F(ComponentTreeTest, AClosedPopupsPlaceShowsThePanelAgainAtOnce)
+{
+    class PaintedWindow : public AWindow
+    {
+    public:
+        PaintedWindow() { setBounds(0, 0, 60, 40); }
+        void draw(CDrawContext* context, int ox, int oy) override
+        {
+            context->setFillColor(kRed);
+            context->fillRect({ox, oy, ox + width, oy + height});
+        }
+    };
+    constexpr int kTop = 27;
+    root->add(new ProbeComponent(50, 80, 30, 30, kBlue));
+    auto* sub = new SolidPanel(kBackground, 100, 100);
+    sub->setPosition(100, 100);
+    root->add(sub);
+    const juce::Image panel = rig.render().createCopy();
+
+    for (APanel* opener : {static_cast<APanel*>(root), static_cast<APanel*>(sub)})
+    {
+        SCOPED_TRACE(opener == root ? "root" : "sub-panel");
+        PaintedWindow popup;
+        popup.setPosition(opener == root ? 40 : -60, opener == root ? 70 : -30);
+        ASSERT_TRUE(opener->openPopup(&popup));
+        const juce::Rectangle<int> place(popup.getX(), popup.getY() + kTop, popup.getWidth(), popup.getHeight());
+        EXPECT_EQ(pixelOf(rig.render(), place.getCentreX(), place.getCentreY()), kRed);
+
+        opener->closePopup(&popup);
+        const juce::Image& shown = rig.frame().render();
+        int differing = 0;
+        for (int y = place.getY(); y < place.getBottom(); ++y)
+            for (int x = place.getX(); x < place.getRight(); ++x)
+                differing += shown.getPixelAt(x, y) != panel.getPixelAt(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "pixels of the closed popup's place that are not the panel's";
+    }
 }
 
 TEST_F(ComponentTreeTest, HidingAPanelHidesItsChildrenWhileThePanelStillPaintsAndListens)
