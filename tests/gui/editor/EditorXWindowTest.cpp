@@ -607,7 +607,8 @@ TEST_F(EditorMenuTest, AMenusPlaceShowsThePanelAgainBeforeItsPickActs)
 {
     constexpr int kFilterType = 190;
     constexpr int kBandReject = 3;
-    instance->plugin().getControlManager().createMap("Live");
+    // The fresh user folder holds one configuration, the default one the instance made.
+    ASSERT_EQ(1u, instance->plugin().getControlManager().getMapNames().size());
     ScreenAtInformation dialogs(*host);
     openIn(1, true);
     host->moveTo(away);
