@@ -11,7 +11,7 @@
 // (HostMemoryFigures).
 //
 //   vanthor-editorbench     needs a display whose screen holds the editor's window; run it under
-//                           xvfb-run -s "-screen 0 1920x1200x24" on a machine without one
+//                           xvfb-run on a machine without one
 //       [--peer PEER.so]    the peer's library (Debian's amsynth when it is installed; "" for none)
 //       [--runs N]          runs of each host figure (7; half as many of the idle, drag and
 //                           memory figures)

@@ -32,10 +32,11 @@ constexpr int kSettleMs = 6000;
 // Idling after each mark, while the sampler reads the figures and sets the peak back.
 constexpr int kMarkPauseMs = 300;
 constexpr const char* kMarkPrefix = "mark ";
+constexpr const char* kAlone = "plug-in alone";
 // A host that prints nothing for this long has hung.
 constexpr std::chrono::seconds kSilenceLimit {60};
+
 using Clock = std::chrono::steady_clock;
-constexpr const char* kAlone = "plug-in alone";
 
 // The toolbar's mode buttons, at the middle of their places in the window.
 struct ModeButton
@@ -66,8 +67,8 @@ std::vector<std::string> script()
         steps.push_back(pause);
         from = to;
     }
-    for (const char* step : {"close", settle.c_str()})
-        steps.emplace_back(step);
+    steps.push_back("close");
+    steps.push_back(settle);
     steps.push_back(std::string(kMarkPrefix) + "editor closed");
     return steps;
 }
@@ -185,7 +186,7 @@ std::optional<std::vector<Step>> runEditorHost(const std::string& editorHostPath
     return steps;
 }
 
-// The median, low and high of the values, as "median [low-high]", signed.
+// The median, low and high of the values, signed, as "median [low..high]".
 std::string spread(std::vector<double> values)
 {
     if (values.empty())
@@ -216,7 +217,7 @@ void HostMemoryFigures::report(const std::string& editorHostPath, const std::str
                 runs);
     if (!screenHoldsTheWindow())
     {
-        std::printf("  needs a screen larger than %d x %d (xvfb-run -s \"-screen 0 1920x1200x24\")\n", kAwayX, kAwayY);
+        std::printf("  needs a screen larger than %d x %d\n", kAwayX, kAwayY);
         return;
     }
     std::vector<std::vector<Step>> results;
