@@ -2,20 +2,22 @@
 // (the toolbar and the mode's layout painted), and the cost of one idle that redraws the whole
 // panel tree, in each synth mode. The clock the editor reads is moved on before every idle, so
 // the 34 ms between redraw passes does not count as work; a host sees the first frame up to
-// 34 ms later than measured here. Before the timings it prints the process's resident memory
-// with the plug-in alone, with the editor open, after each kind of mode transition and after
-// the editor has closed.
+// 34 ms later than measured here.
 //
 // Then the editor as an independent host sees it, beside the peer's (EditorHostFigures): the
 // first open in a fresh process, the cost of an idle editor in CPU and redrawn pixels, and the
-// pixels a knob drag redraws.
+// pixels a knob drag redraws; and what the host's process holds, sampled from outside it, with
+// the editor open, after each kind of mode change, at its highest and after close
+// (HostMemoryFigures).
 //
-//   vanthor-editorbench     needs a display; run it under xvfb-run on a machine without one
+//   vanthor-editorbench     needs a display whose screen holds the editor's window; run it under
+//                           xvfb-run on a machine without one
 //       [--peer PEER.so]    the peer's library (Debian's amsynth when it is installed; "" for none)
-//       [--runs N]          runs of each host figure (7)
+//       [--runs N]          runs of each host figure (7; half as many of the idle, drag and
+//                           memory figures)
 
 #include "bench/EditorHostFigures.h"
-#include "bench/ResidentMemory.h"
+#include "bench/HostMemoryFigures.h"
 #include "gui/editor/VanthorEditor.h"
 #include "gui/editor/VanthorPanel.h"
 #include "gui/framework/AFrame.h"
@@ -94,19 +96,7 @@ public:
     {
         clockShift += kIdleStepMs;
         host.dispatch(vst::effEditIdle);
-        if (sampling)
-            peak = std::max(peak, residentMegabytes());
     }
-
-    // The highest resident memory an idle left since the last call.
-    double takePeak()
-    {
-        const double highest = peak;
-        peak = 0.0;
-        return highest;
-    }
-
-    bool sampling = false;
 
     // Opens the editor and idles until the mode's layout has been painted into the window.
     void openToFirstFrame(int mode)
@@ -118,62 +108,14 @@ public:
         while (panel->getMode() != mode || !panel->isDrawn());
     }
 
-    // Idles until the panel shows the mode settled, then for the given time more.
-    void settleIn(int mode, int64_t thenMs)
-    {
-        VanthorPanel* panel = editor().getPanel();
-        while (panel->getMode() != mode || panel->isAnimating())
-            idle();
-        for (int64_t t = 0; t < thenMs; t += kIdleStepMs)
-            idle();
-    }
 
     vsthost::HostedPlugin host;
 
 private:
     juce::File root;
-    double peak = 0.0;
 };
 
 std::unique_ptr<EditorFixture> bench;
-
-// The editor opened in the Van5 layout, taken through every kind of mode change, and closed;
-// after each step the editor idles on for a few seconds, as it would in a host. Each line gives
-// the resident memory then, and the highest it reached during the step, both also above the
-// plug-in alone.
-void reportResidentMemory()
-{
-    constexpr int64_t kSettleMs = 5000;
-    const char* names[] = {"Van5", "VS", "Hybrid"};
-    const double alone = residentMegabytes();
-    const auto print = [alone](const std::string& step, double highest) {
-        const double resident = residentMegabytes();
-        std::printf("  %-22s %7.1f (%+5.1f)   %7.1f (%+5.1f)\n", step.c_str(), resident, resident - alone, highest,
-                    highest - alone);
-    };
-    std::printf("resident memory, MB (above the plug-in alone)\n");
-    std::printf("  %-22s %7.1f\n", "plug-in alone", alone);
-    std::printf("  %-22s %17s   %17s\n", "", "after", "highest during");
-    bench->sampling = true;
-    bench->plugin().setParameter(kSynthMode, 0.0f);
-    bench->openToFirstFrame(0);
-    bench->settleIn(0, kSettleMs);
-    print("editor open (Van5)", bench->takePeak());
-    int from = 0;
-    for (int to : {1, 2, 0, 2, 1, 0})
-    {
-        bench->plugin().setParameter(kSynthMode, (float)to);
-        bench->settleIn(to, kSettleMs);
-        print(std::string(names[from]) + " -> " + names[to], bench->takePeak());
-        from = to;
-    }
-    bench->host.dispatch(vst::effEditClose);
-    for (int64_t t = 0; t < kSettleMs; t += kIdleStepMs)
-        bench->idle();
-    print("editor closed", bench->takePeak());
-    bench->sampling = false;
-    std::fflush(stdout);
-}
 
 void openToFirstFrame(benchmark::State& state)
 {
@@ -232,7 +174,6 @@ int main(int argc, char** argv)
     makeWindowManagerAtoms(display);
     benchmark::Initialize(&benchmarkCount, benchmarkArguments.data());
     bench = std::make_unique<EditorFixture>();
-    reportResidentMemory();
     benchmark::RunSpecifiedBenchmarks();
     // The children keep their files in the fixture's scratch folders; the peer its settings in a
     // scratch home, whose data folder it expects to find.
@@ -240,6 +181,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(home / ".local" / "share");
     setenv("HOME", home.c_str(), 1);
     EditorHostFigures::report(VANTHOR_PLUGIN_PATH, peerPath, runs);
+    HostMemoryFigures::report(VANTHOR_EDITORHOST_PATH, VANTHOR_PLUGIN_PATH, std::max(1, runs / 2));
     bench.reset();
     benchmark::Shutdown();
     XCloseDisplay(display);

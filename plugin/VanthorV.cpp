@@ -2,6 +2,7 @@
 
 #include "platform/os/CriticalSection.h"
 #include "platform/os/SystemFolders.h"
+#include "platform/vstgui/DisplayErrorTrap.h"
 #include "plugin/VanthorEditorInterface.h"
 #include "plugin/PresetSnapshotCache.h"
 #include "plugin/jucePreferencesManagerImplementation.h"
@@ -229,19 +230,24 @@ void VanthorV::initJuceGui()
 void VanthorV::shutdownJuceGui()
 {
     ProcessWideObjects& objects = shared();
-    if (objects.tooltipWindow != nullptr)
     {
-        objects.tooltipWindow->removeFromDesktop();
-        delete objects.tooltipWindow;
-        objects.tooltipWindow = nullptr;
-    }
-    juce::Desktop& desktop = juce::Desktop::getInstance();
-    for (int n = desktop.getNumComponents(); n > 0; --n)
-        if (juce::Component* component = desktop.getComponent(0))
+        // The windows still shown (a tooltip, say) go outside the host's calls into the editor,
+        // and may be gone already: their X errors are caught as in those calls.
+        const DisplayErrorTrap trap;
+        if (objects.tooltipWindow != nullptr)
         {
-            component->removeFromDesktop();
-            delete component;
+            objects.tooltipWindow->removeFromDesktop();
+            delete objects.tooltipWindow;
+            objects.tooltipWindow = nullptr;
         }
+        juce::Desktop& desktop = juce::Desktop::getInstance();
+        for (int n = desktop.getNumComponents(); n > 0; --n)
+            if (juce::Component* component = desktop.getComponent(0))
+            {
+                component->removeFromDesktop();
+                delete component;
+            }
+    }
     juce::shutdownJuce_GUI();
 }
 

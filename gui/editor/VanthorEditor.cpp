@@ -41,6 +41,9 @@ VanthorEditor::VanthorEditor(VanthorV* plugin) : AEffGUIEditor(plugin), plugin(p
 
 VanthorEditor::~VanthorEditor()
 {
+    // A plug-in that goes with its editor open closes the windows outside the host's calls into
+    // the editor: under the same error trap as those.
+    const auto scope = enterCall();
     close();
 }
 
@@ -240,7 +243,12 @@ void VanthorEditor::setParameter(int index, float value)
     if (closing || !guiOpen)
         return;
     if (onEditorThread())
+    {
+        // Shown at once, a change may make, show or hide a window (the Sound MAP's): the host's
+        // call is then one into the editor's windows, under the same error trap.
+        const auto scope = enterCall();
         dispatchParameter(index, value);
+    }
     else if (index >= kHighlightBase)
         echoes.postHighlight(index - kHighlightBase, value);
     else

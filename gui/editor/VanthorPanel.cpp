@@ -103,6 +103,8 @@ VanthorPanel::~VanthorPanel()
         os::returnFreedMemory();
     delete aboutWindow;
     delete fxEditWindow;
+    if (background != nullptr)
+        background->forget();
 }
 
 void VanthorPanel::createChildren()
@@ -222,7 +224,15 @@ void VanthorPanel::parameterChanged(int index, float value)
 
 void VanthorPanel::showModeBackground()
 {
-    background = BitmapCache::getBitmap(kBackgrounds[mode]);
+    // Only the picture of the mode shown stays decoded: each is as large as the panel. The panel
+    // holds a reference of its own, as another editor may show the picture the cache lets go.
+    const int id = kBackgrounds[mode];
+    if (background != nullptr && background->getResourceId() != id)
+    {
+        BitmapCache::release(background->getResourceId());
+        exchangeReference(background, static_cast<CBitmap*>(nullptr));
+    }
+    exchangeReference(background, BitmapCache::getBitmap(id));
     // An opaque picture of the panel's size hides the fill under it, which can then be left out.
     const juce::Image& image = background->getImage();
     backgroundCovers =

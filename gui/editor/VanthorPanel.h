@@ -87,7 +87,7 @@ private:
     // can leave the current mode decoded ahead, at idle.
     void prepareRunsFromMode();
     void hideAnimation(ABitmapAnim* animation);
-    // The current mode's background picture.
+    // Takes the current mode's background picture, and lets the cache release the one before.
     void showModeBackground();
     void addHybridPanels();
     void removeHybridPanels();
@@ -102,6 +102,7 @@ private:
 
     VanthorInterface* parameterBridge;
     VanthorGuiInterface* guiBridge;
+    // Held with a reference of the panel's own.
     CBitmap* background = nullptr;
     bool backgroundCovers = false;
     Van5Panel* van5Panel = nullptr;

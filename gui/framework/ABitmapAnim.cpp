@@ -13,8 +13,9 @@ namespace
 
 // Idle ticks between two frames loaded in advance while no run plays.
 constexpr int kPreloadTicks = 5;
-// Frames a run keeps decoded ahead of the one it shows.
-constexpr int kAhead = 2;
+// Frames a run keeps decoded ahead of the one it shows: a frame shows for several idle ticks, and
+// the first of them without a new frame decodes the next. Each is a megabyte or two.
+constexpr int kAhead = 1;
 
 } // namespace
 

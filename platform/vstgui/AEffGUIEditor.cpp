@@ -3,6 +3,7 @@
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/DisplayErrorTrap.h"
 #include "platform/vstgui/MessagePump.h"
+#include "platform/vstgui/ProtocolAtoms.h"
 
 #include <juce_events/juce_events.h>
 
@@ -31,6 +32,9 @@ bool AEffGUIEditor::getRect(vst::ERect** result)
 bool AEffGUIEditor::open(void* parentWindow)
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    // Every window of the editor is made while it is open: its frame in the host's window, and
+    // without one the top-level windows (the Sound MAP's, menus, dialogs) all the same.
+    ProtocolAtoms::make();
     systemWindow = parentWindow;
     return true;
 }

@@ -17,7 +17,8 @@ public:
     explicit AEffGUIEditor(vst::AudioEffect* effect);
 
     bool getRect(vst::ERect** rect) override;
-    // Takes over the message thread and records the parent window; the subclass makes the frame.
+    // Takes over the message thread, makes the window manager's atoms that the display lacks
+    // (ProtocolAtoms) and records the parent window; the subclass makes the frame.
     bool open(void* parentWindow) override;
     void close() override;
     // Redraws the frame's dirty views.

@@ -1,5 +1,6 @@
 #include "platform/vstgui/CBitmap.h"
 
+#include "platform/os/FreedMemory.h"
 #include "platform/vstgui/CDrawContext.h"
 #include "platform/vstgui/ImageBlit.h"
 #include "resources/BitmapResources.h"
@@ -55,7 +56,11 @@ juce::Image decodeResource(int id)
     const resources::EmbeddedPng png = resources::findBitmap(id);
     if (png.data == nullptr || png.size == 0)
         return {};
-    return toArgb(juce::ImageFileFormat::loadFrom(png.data, png.size));
+    juce::Image picture = toArgb(juce::ImageFileFormat::loadFrom(png.data, png.size));
+    // Once decoded, the compressed bytes are not read again while the picture lives: the host's
+    // memory need not hold them as well (the transition frames alone are some megabytes).
+    os::returnReadPages(png.data, png.size);
+    return picture;
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "platform/vstgui/DisplayErrorTrap.h"
 #include "platform/vstgui/FrameComponent.h"
 #include "platform/vstgui/MessagePump.h"
-#include "platform/vstgui/ProtocolAtoms.h"
 #include "platform/vstgui/VSTGUIEditorInterface.h"
 
 namespace
@@ -26,7 +25,6 @@ CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* edi
     component->setBounds(size.left, size.top, size.width(), size.height());
     if (parentWindow != nullptr)
     {
-        ProtocolAtoms::make();
         component->addToDesktop(0, parentWindow);
         component->setVisible(true);
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -212,5 +214,183 @@ TEST(PluginEditor, OnADisplayWithoutAWindowManagerMakesTheAtomsItNeeds)
     instance.host.dispatch(vst::effEditClose);
     instance.host.close();
     XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+}
+
+namespace
+{
+
+constexpr const char* kWindowManagerAtoms[] = {"WM_PROTOCOLS", "WM_STATE", "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE"};
+
+bool hasWindowManagerAtoms(Display* display)
+{
+    for (const char* name : kWindowManagerAtoms)
+        if (XInternAtom(display, name, True) != None)
+            return true;
+    return false;
+}
+
+// A connection to the bare display once it has forgotten the atoms an earlier client made: the
+// server resets when its last client has left, which it may notice only after a new one came.
+Display* openForgetfulDisplay()
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr || !hasWindowManagerAtoms(display))
+            return display;
+        XCloseDisplay(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
+// The top-level window of that title, when it is mapped.
+std::optional<Window> viewableTopLevel(Display* display, const char* title)
+{
+    Window root = 0;
+    Window above = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<Window> found;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &above, &children, &count) == 0)
+        return found;
+    for (unsigned int i = 0; i < count && !found; ++i)
+    {
+        XTextProperty name {};
+        XWindowAttributes attributes {};
+        if (XGetWMName(display, children[i], &name) != 0 && name.value != nullptr)
+        {
+            if (std::string((const char*)name.value, name.nitems) == title &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                found = children[i];
+            XFree(name.value);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+} // namespace
+
+// A host that opens the editor with or without a window of its own on a display without a window
+// manager, shows and hides the Sound MAP through the plug-in's entry (from its UI thread, or from
+// another whose changes the editor takes at its next idle), changes the synth mode, which resizes
+// the editor's window, and closes the editor or lets the plug-in go with it open: the map's window
+// is shown with the window manager's protocols, and the host lives, whether Xlib's handler or its
+// own is in place; its own sees none of the plug-in's errors, even when another client has
+// destroyed the map's window, so that every request on it fails.
+TEST(PluginEditor, ItsWindowsOnADisplayWithoutAWindowManagerLeaveTheHostAlive)
+{
+    const PrivateDisplay::Address bare = PrivateDisplay::startBare();
+    ASSERT_FALSE(bare.display.empty()) << "cannot start Xvfb";
+    const DisplayInUse inUse(bare);
+    struct Case
+    {
+        const char* label;
+        bool hostWindow;
+        bool fromOtherThread;
+        bool mapDestroyed;
+        bool pluginGoesWithEditorOpen;
+        HostErrorHandler::Kind handler;
+    };
+    using Kind = HostErrorHandler::Kind;
+    const Case cases[] = {
+        {"no parent, UI thread, editor closed", false, false, false, false, Kind::xlibDefault},
+        {"no parent, other thread, plug-in goes", false, true, false, true, Kind::counting},
+        {"no parent, UI thread, map destroyed, plug-in goes", false, false, true, true, Kind::xlibDefault},
+        {"host window, UI thread, plug-in goes", true, false, false, true, Kind::xlibDefault},
+        {"host window, other thread, map destroyed, editor closed", true, true, true, false, Kind::counting},
+        {"host window, UI thread, map destroyed, editor closed", true, false, true, false, Kind::counting},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const HostErrorHandler handler(c.handler);
+        Display* display = openForgetfulDisplay();
+        ASSERT_NE(display, nullptr) << "the display kept the window manager's atoms";
+        ScratchFolders folders;
+        HostedInstance instance;
+        vst::AEffect* effect = instance.host.getEffect();
+        const auto setParameter = [&](int index, float value) {
+            if (c.fromOtherThread)
+                std::thread([&] { effect->setParameter(effect, index, value); }).join();
+            else
+                effect->setParameter(effect, index, value);
+        };
+        const auto idle = [&](int times) {
+            for (int i = 0; i < times; ++i)
+            {
+                instance.host.dispatch(vst::effEditIdle);
+                XSync(display, False);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        const auto mapShown = [&] { return viewableTopLevel(display, "Sound MAP").has_value(); };
+        Window parent = 0;
+        if (c.hostWindow)
+        {
+            parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1010, 687, 0, 0, 0);
+            XMapWindow(display, parent);
+            XSync(display, False);
+        }
+
+        ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, (void*)parent), 1);
+        idle(5);
+        setParameter(221, 1.0f);
+        idle(5);
+        const std::optional<Window> map = viewableTopLevel(display, "Sound MAP");
+        ASSERT_TRUE(map.has_value()) << "the Sound MAP is shown";
+        Atom* protocols = nullptr;
+        int protocolCount = 0;
+        EXPECT_NE(XGetWMProtocols(display, *map, &protocols, &protocolCount), 0);
+        EXPECT_GE(protocolCount, 2);
+        XFree(protocols);
+        if (c.mapDestroyed)
+        {
+            XDestroyWindow(display, *map);
+            XSync(display, False);
+        }
+        setParameter(221, 1.0f);
+        idle(5);
+        EXPECT_FALSE(mapShown()) << "hidden again";
+        setParameter(156, 1.0f);
+        idle(40);
+        setParameter(221, 1.0f);
+        idle(5);
+        EXPECT_EQ(mapShown(), !c.mapDestroyed) << "shown again";
+
+        if (!c.pluginGoesWithEditorOpen)
+            instance.host.dispatch(vst::effEditClose);
+        instance.host.close();
+        EXPECT_EQ(HostErrorHandler::errors(), 0);
+        EXPECT_TRUE(handler.isInPlace());
+        if (parent != 0)
+            XDestroyWindow(display, parent);
+        XCloseDisplay(display);
+    }
+}
+
+// The last plug-in of the process takes down what is still on its toolkit's desktop when it goes
+// (a tooltip still shown, say): the host lives with Xlib's handler in place, even when another
+// client has destroyed that window.
+TEST(PluginEditor, AWindowLeftShownGoesWithTheLastPlugInAndTheHostLives)
+{
+    ASSERT_TRUE(PrivateDisplay::start()) << "cannot start Xvfb";
+    const HostErrorHandler handler(HostErrorHandler::Kind::xlibDefault);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    ScratchFolders folders;
+    HostedInstance instance;
+    instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr);
+    // Taken down, and deleted, by the plug-in.
+    auto* tip = new juce::TooltipWindow(nullptr, 300);
+    tip->displayTip({40, 40}, "still shown");
+    instance.host.dispatch(vst::effEditIdle);
+    instance.host.dispatch(vst::effEditClose);
+    ASSERT_TRUE(tip->isOnDesktop());
+    XDestroyWindow(display, (Window)(uintptr_t)tip->getWindowHandle());
+    XSync(display, False);
+    instance.host.close();
     XCloseDisplay(display);
 }

@@ -17,7 +17,7 @@ TEST(EditorScript, ReadsEveryStepAndRefusesMistypedOnes)
     const char* valid[] = {
         "open", "close", "idle 10", "wait 250", "move 5 6", "click 100 200", "click 100 200 right shift control alt",
         "doubleclick 3 4 middle", "drag 1 2 30 40 left alt", "set 3 0.25", "grab out.png", "grab  my editor.png ",
-        "grabscreen menu.png", "children", "size", "log",
+        "grabscreen menu.png", "children", "size", "log", "mark editor open",
     };
     for (const char* step : valid)
     {
@@ -45,6 +45,7 @@ TEST(EditorScript, ReadsEveryStepAndRefusesMistypedOnes)
         {"set -1 0.5", "a parameter index cannot be negative: \"set -1 0.5\""},
         {"grab", "\"grab\" needs a file name"},
         {"grabscreen", "\"grabscreen\" needs a file name"},
+        {"mark ", "\"mark\" needs a text"},
     };
     for (const auto& c : invalid)
     {
@@ -79,14 +80,15 @@ TEST(EditorScript, RunsStepsAndPrintsWhatTheyReport)
 
     EditorScript script;
     std::string error;
-    for (const char* step : {"open", "size", "children", "set 2 0.25", "set 0 0.5", "size", "click 30 40", "close",
-                             "children", "log"})
+    for (const char* step : {"open", "size", "children", "mark editor  open", "set 2 0.25", "set 0 0.5", "size",
+                             "click 30 40", "close", "children", "log"})
         ASSERT_TRUE(script.add(step, error)) << error;
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_TRUE(script.run(host, out, err)) << err.str();
     EXPECT_EQ(out.str(), "size 320 240\n"
                          "children 1\n"
+                         "mark editor  open\n"
                          "size 400 300\n"
                          "children 0\n"
                          "beginEdit 2\n"

@@ -75,7 +75,7 @@ bool EditorScript::add(const std::string& text, std::string& error)
         {"open", Verb::open},   {"close", Verb::close}, {"idle", Verb::idle},         {"wait", Verb::wait},
         {"move", Verb::move},   {"click", Verb::click}, {"doubleclick", Verb::doubleClick},
         {"drag", Verb::drag},   {"set", Verb::set},     {"grab", Verb::grab},         {"grabscreen", Verb::grabScreen},
-        {"children", Verb::children}, {"size", Verb::size}, {"log", Verb::log},
+        {"children", Verb::children}, {"size", Verb::size}, {"log", Verb::log},       {"mark", Verb::mark},
     };
 
     const std::vector<std::string> words = splitWords(text);
@@ -200,15 +200,16 @@ bool EditorScript::add(const std::string& text, std::string& error)
 
     case Verb::grab:
     case Verb::grabScreen:
+    case Verb::mark:
     {
-        // The file name is the rest of the step, spaces and all.
-        const std::string verb = step.verb == Verb::grab ? "grab" : "grabscreen";
+        // The file name, or the mark's text, is the rest of the step, spaces and all.
+        const std::string verb = words[0];
         step.path = text.substr(text.find(verb) + verb.size());
         step.path.erase(0, step.path.find_first_not_of(" \t"));
         step.path.erase(step.path.find_last_not_of(" \t\r") + 1);
         valid = !step.path.empty();
         if (!valid)
-            error = "\"" + verb + "\" needs a file name";
+            error = "\"" + verb + (step.verb == Verb::mark ? "\" needs a text" : "\" needs a file name");
         break;
     }
     }
@@ -297,6 +298,7 @@ bool EditorScript::runStep(const Step& step, EditorHost& host, std::ostream& out
         break;
     }
     case Verb::log: printRequests(host.getPlugin().getRequestLog(), out); break;
+    case Verb::mark: out << "mark " << step.path << '\n'; break;
     }
     out.flush();
     return true;
@@ -319,7 +321,9 @@ const char* EditorScript::stepHelp()
            "  grabscreen FILE             the same with the menus and tooltips open above the window\n"
            "  children                    print \"children N\", the window's X children\n"
            "  size                        print \"size W H\", the window's size\n"
-           "  log                         print the plug-in's requests so far, one per line\n";
+           "  log                         print the plug-in's requests so far, one per line\n"
+           "  mark TEXT                   print \"mark TEXT\", so that a program reading the output\n"
+           "                              knows where the script is\n";
 }
 
 } // namespace editorhost

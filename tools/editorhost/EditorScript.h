@@ -47,6 +47,7 @@ private:
         children,
         size,
         log,
+        mark,
     };
 
     struct Step

@@ -9,6 +9,8 @@
 #include "gui/framework/ABitmapAnim.h"
 #include "gui/framework/AFrame.h"
 #include "gui/framework/ATabbedPanel.h"
+#include "gui/framework/BitmapCache.h"
+#include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
@@ -545,8 +547,10 @@ TEST_F(MainPanelTest, ValueTextsAreDrawnOnceWhileTheHybridLayoutArrivesAndAfter)
             EXPECT_TRUE(samePixels(seen[tickSeen][b], once[b])) << "box " << b << " at shown tick " << tickSeen;
 }
 
-TEST_F(MainPanelTest, OnlyTheFramesOfTheRunsThatCanComeNextAreDecodedAndEachBeforeItShows)
+TEST_F(MainPanelTest, OnlyTheShownBackgroundAndTheFramesOfTheRunsThatCanComeNextAreDecodedEachBeforeItShows)
 {
+    // The background pictures of Van5, VS and Hybrid.
+    constexpr int kBackgroundIds[] = {1001, 1002, 1000};
     const VanthorPanel::Transition order[] = {VanthorPanel::kVan5Hybrid, VanthorPanel::kVsHybrid, VanthorPanel::kVan5Vs,
                                               VanthorPanel::kHybridSettle};
     const char* letters = "ABCD";
@@ -606,10 +610,41 @@ TEST_F(MainPanelTest, OnlyTheFramesOfTheRunsThatCanComeNextAreDecodedAndEachBefo
         }
         EXPECT_FALSE(panel().isAnimating());
         EXPECT_EQ(shownUndecoded, 0) << "frames decoded in the tick that first shows them";
-        EXPECT_LE(mostDecoded, 5) << "a run holds its frame and the two after it, the next run its first";
+        EXPECT_LE(mostDecoded, 3) << "a run holds its frame and the one after it, the next run its first";
         for (int i = 0; i < 8; ++i)
             tick();
         EXPECT_EQ(decoded(), ahead[c.to]) << "the finished runs let go of their frames";
+        for (int mode = 0; mode < 3; ++mode)
+            EXPECT_EQ(BitmapCache::getBitmap(kBackgroundIds[mode])->isDecoded(), mode == c.to)
+                << "the background of mode " << mode;
         instance.host.dispatch(vst::effEditClose);
     }
+}
+
+// Two editors show the Van5 layout; when one leaves it, the picture the cache lets go stays with
+// the other, which draws its background as before.
+TEST_F(MainPanelTest, ABackgroundTheCacheLetsGoStaysWithTheOtherEditorThatShowsIt)
+{
+    HostedInstance other;
+    VanthorEditor& otherEditor = editorOf(other);
+    const auto tickBoth = [&] {
+        for (int i = 0; i < 3; ++i)
+        {
+            tick();
+            other.host.dispatch(vst::effEditIdle);
+        }
+    };
+    other.plugin().setParameter(kMode, 0.0f);
+    ASSERT_EQ(other.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
+    open(0, false);
+    tickBoth();
+    const juce::Image before = otherEditor.getFrame()->render().createCopy();
+
+    instance.plugin().setParameter(kMode, 1.0f);
+    tickBoth();
+    ASSERT_EQ(panel().getMode(), 1);
+    otherEditor.getPanel()->invalidate();
+    tickBoth();
+    EXPECT_TRUE(samePixels(otherEditor.getFrame()->render(), before));
+    other.host.dispatch(vst::effEditClose);
 }

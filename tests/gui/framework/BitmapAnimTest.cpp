@@ -186,7 +186,7 @@ TEST(BitmapAnimTest, ARunHasEachFrameDecodedBeforeItShowsAndLetsGoOfTheFramesItP
     }
     EXPECT_FALSE(animation.isPlaying());
     EXPECT_EQ(shownLate, 0) << "frames decoded in the tick that shows them";
-    EXPECT_LE(mostHeld, 3u) << "the frame shown and the two after it";
+    EXPECT_LE(mostHeld, 2u) << "the frame shown and the one after it";
     EXPECT_EQ(loadedFrames(animation, 13), "0");
 }
 
