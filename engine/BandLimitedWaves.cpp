@@ -128,11 +128,13 @@ bool playsLevel(int method, int level)
 int BandLimitedWaves::bandFor(float frequency, float increment)
 {
     const int method = WaveReading::methodAt(frequency);
-    const float magnitude = std::fabs(increment);
-    // An increment that is not a number finds no level and plays silence.
+    const float pitch = std::fabs(frequency);
+    const float step = std::fabs(increment);
+    // A pitch that is not a number finds no level and plays silence.
     for (int level = kTopLevel[static_cast<std::size_t>(method)]; level >= 0; --level)
     {
-        if (static_cast<float>(kHarmonics[static_cast<std::size_t>(level)]) * magnitude < kHalfRow)
+        const float partials = static_cast<float>(kHarmonics[static_cast<std::size_t>(level)]);
+        if (partials * step < kHalfRow && partials * pitch < kHighestPartial)
         {
             return method * kLevelCount + level;
         }

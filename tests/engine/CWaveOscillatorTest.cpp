@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/BandLimitedWaves.h"
 #include "engine/PitchRatioTable.h"
 #include "engine/WaveTable.h"
 #include "tests/support/AudioAnalysis.h"
@@ -192,8 +193,9 @@ TEST_F(WaveOscillatorTest, SineRowPlaysTheKeyPitchOnEveryReadingPath)
 
 // A note plays the partials that the reading rules give the row at its pitch: the way of reading
 // changes at 128, 258, 344 and 688 Hz whatever the rate, with its roll-off and the images above
-// the row's own partials, and every partial below 0.65 of Nyquist is there at the reading's
-// level. Each switch point is heard from both sides, the square's sharpened edges against the
+// the row's own partials, and every partial up to three quarters of Nyquist or of the highest
+// partial played (17 kHz), whichever is lower, is there at the reading's level. Each switch point
+// is heard from both sides, the square's sharpened edges against the
 // plain blend, and rows with every kind of spectrum.
 TEST_F(WaveOscillatorTest, PartialsAreThoseOfTheReadingAtThePitch)
 {
@@ -217,7 +219,7 @@ TEST_F(WaveOscillatorTest, PartialsAreThoseOfTheReadingAtThePitch)
         restartAt(c.rate);
         playSteady(c.hz, c.row);
         const audiotest::HarmonicAnalysis tone = audiotest::analyseHarmonics(render(blocksFor(c.hz, c.rate)), c.rate, c.hz);
-        const int count = static_cast<int>(0.65f * 0.5f * c.rate / c.hz);
+        const int count = static_cast<int>(0.74f * std::min(0.5f * c.rate, BandLimitedWaves::kHighestPartial) / c.hz);
         const std::vector<double> expected = readingPartials(WaveTable[c.row], c.hz, count);
         const double strongest = *std::max_element(expected.begin(), expected.end());
         for (int k = 1; k <= count; ++k)
@@ -226,6 +228,41 @@ TEST_F(WaveOscillatorTest, PartialsAreThoseOfTheReadingAtThePitch)
             {
                 EXPECT_NEAR(decibels(tone.partials[static_cast<size_t>(k)] / expected[static_cast<size_t>(k)]), 0.0, 0.1)
                     << "partial " << k;
+            }
+        }
+    }
+}
+
+// A pitch plays the same partials at 44.1, 48 and 96 kHz: below 17 kHz nothing depends on the
+// rate. (The partials compared lie within 40 dB of the strongest, where the spline's images, 70 dB
+// down and folding elsewhere at each rate, move them by less than 0.3 dB.)
+TEST_F(WaveOscillatorTest, SamePitchSamePartialsAtEveryRate)
+{
+    struct Case
+    {
+        float hz;
+        int row;
+    };
+    const Case cases[] = { { 16.35f, kSquareRow }, { 100.0f, kRichRow }, { 200.0f, kNarrowPulseRow },
+                           { 300.0f, kSawRow },    { 500.0f, 40 },       { 740.0f, kRichRow },
+                           { 2000.0f, kSquareRow } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "row " << c.row << " at " << c.hz << " Hz");
+        std::vector<std::vector<double>> partials;
+        for (float rate : { 44100.0f, 48000.0f, 96000.0f })
+        {
+            restartAt(rate);
+            playSteady(c.hz, c.row);
+            partials.push_back(audiotest::analyseHarmonics(render(blocksFor(c.hz, rate)), rate, c.hz).partials);
+        }
+        const double strongest = *std::max_element(partials[0].begin(), partials[0].end());
+        for (size_t k = 1; k * c.hz < 17000.0f; ++k)
+        {
+            if (partials[0][k] > 1e-2 * strongest)
+            {
+                EXPECT_NEAR(decibels(partials[1][k] / partials[0][k]), 0.0, 0.3) << "partial " << k << " at 48 kHz";
+                EXPECT_NEAR(decibels(partials[2][k] / partials[0][k]), 0.0, 0.3) << "partial " << k << " at 96 kHz";
             }
         }
     }
@@ -394,34 +431,35 @@ TEST_F(WaveOscillatorTest, PitchSweepAcrossTheTablesIsFreeOfClicks)
         }
 }
 
-// Above Nyquist even a row's fundamental would fold back: the oscillator plays nothing there,
-// and the same pitch at a rate that holds it plays the row's fundamental.
-TEST_F(WaveOscillatorTest, PitchAboveNyquistPlaysNothing)
+// Above the highest partial played the oscillator plays nothing at any rate (above 22.05 or
+// 24 kHz even the fundamental would fold back). Just below it plays the row's fundamental at
+// every rate.
+TEST_F(WaveOscillatorTest, PitchAboveTheHighestPartialPlaysNothing)
 {
-    constexpr float kHz = 25000.0f;
     for (float rate : { 44100.0f, 48000.0f, 96000.0f })
-    {
-        SCOPED_TRACE(rate);
-        restartAt(rate);
-        playSteady(kHz, kSineRow);
-        const std::vector<float> out = render(256);
-        if (kHz < 0.5f * rate)
+        for (float hz : { 16900.0f, 17100.0f, 25000.0f })
         {
-            EXPECT_NEAR(audiotest::peakFrequency(out, rate, 20.0, 0.5 * rate), kHz, kHz * 0.001);
-            EXPECT_NEAR(audiotest::peakAbs(out), kTop, 0.01);
+            SCOPED_TRACE(::testing::Message() << hz << " Hz at " << rate);
+            restartAt(rate);
+            playSteady(hz, kSineRow);
+            const std::vector<float> out = render(256);
+            if (hz < BandLimitedWaves::kHighestPartial)
+            {
+                EXPECT_NEAR(audiotest::peakFrequency(out, rate, 20.0, 0.5 * rate), hz, hz * 0.001);
+                EXPECT_NEAR(audiotest::peakAbs(out), kTop, 0.01);
+            }
+            else
+            {
+                EXPECT_EQ(audiotest::peakAbs(out), 0.0);
+            }
         }
-        else
-        {
-            EXPECT_EQ(audiotest::peakAbs(out), 0.0);
-        }
-    }
 }
 
 // Every wave of the table, bar silence and noise, at 44.1, 48 and 96 kHz, from the lowest key up
 // to 9.4 kHz: nothing but partials up to 20 kHz, every other line at least 66 dB below the
 // strongest partial. The pitches include each switch of the way of reading and pitches just
-// below those at which a level's highest partial reaches Nyquist, where what it keeps comes
-// closest to folding.
+// below those at which a level's highest partial reaches Nyquist or the highest partial played,
+// where what it keeps comes closest to its limit.
 class WaveOscillatorAliasTest : public WaveOscillatorTest, public ::testing::WithParamInterface<float>
 {
 };
@@ -433,7 +471,7 @@ TEST_P(WaveOscillatorAliasTest, NoLineButThePartials)
     std::vector<float> pitches = { 16.35f, 127.9f, 128.0f, 257.9f, 258.0f, 343.9f, 344.0f, 687.9f, 688.0f, 9397.0f };
     for (int harmonics : { 2, 4, 8, 16, 32, 64, 128, 256, 724 })
     {
-        pitches.push_back(0.999f * rate / (2.0f * static_cast<float>(harmonics)));
+        pitches.push_back(0.999f * std::min(0.5f * rate, BandLimitedWaves::kHighestPartial) / static_cast<float>(harmonics));
     }
     struct Worst
     {
