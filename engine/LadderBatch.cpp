@@ -222,6 +222,10 @@ template <int Width, bool BySeries>
     // All ones in the lanes of VS filters, which interpolate their input at the doubled rate and
     // decimate with the longer half-band.
     Lanes vsLane[kGroups];
+    // Whether a group holds VS filters, and other filters; a group runs only the steps its
+    // filters need.
+    bool vsGroup[kGroups];
+    bool otherGroup[kGroups];
     Lanes decimatorState[kVsDecimatorStates][kGroups];
     // The block's inputs (with the kick), gains and compensations, laid out by sample and group.
     Lanes input[kBlockSize][kGroups], gain[kBlockSize][kGroups], compensation[kBlockSize][kGroups];
@@ -237,6 +241,7 @@ template <int Width, bool BySeries>
         knee[g] = scale[g] = span[g] = kickTerm[g] = Lanes {};
         outputGain[g] = FloatLanes {};
         vsLane[g] = Lanes {};
+        vsGroup[g] = otherGroup[g] = false;
         for (Lanes(&state)[kGroups] : decimatorState)
         {
             state[g] = Lanes {};
@@ -267,6 +272,7 @@ template <int Width, bool BySeries>
         kickTerm[g][l] = f.kick * kKickMultiplier;
         outputGain[g][l] = f.ladderOutputGain;
         vsLane[g][l] = f.model == CFilter::kVsModel ? 1.0 : 0.0;
+        (f.model == CFilter::kVsModel ? vsGroup[g] : otherGroup[g]) = true;
         // The ring's oldest entry follows its newest.
         for (int j = 0; j < kLineStart; ++j)
         {
@@ -344,7 +350,7 @@ template <int Width, bool BySeries>
                 // a strong image of each partial above the output's Nyquist, which the feedback
                 // clip mixes down into the audible band.
                 Lanes x = input[n][g];
-                if (pass == 0)
+                if (pass == 0 && vsGroup[g])
                 {
                     halfwayInput[g] = kHalfSampleAllpass * (input[n][g] - halfwayInput[g]) + previousInput[g];
                     previousInput[g] = input[n][g];
@@ -389,6 +395,10 @@ template <int Width, bool BySeries>
         const int lastPass = kLineStart + 2 * n - 1;
         for (int g = 0; g < groups; ++g)
         {
+            if (!vsGroup[g])
+            {
+                continue;
+            }
             Lanes sum {};
             for (int chain = 0; chain < 2; ++chain)
             {
@@ -432,7 +442,9 @@ template <int Width, bool BySeries>
                 // Inlined like every helper here: a wide vector returned by a function that is not
                 // built for the wide instructions arrives garbled.
                 const auto tap = [&](int age) __attribute__((always_inline)) { return line[newest - age][g]; };
-                const Lanes d = vsLane[g] != zero ? vsDecimated[n0 + j][g] : halfBandSum(tap);
+                const Lanes d = !vsGroup[g]      ? halfBandSum(tap)
+                                : !otherGroup[g] ? vsDecimated[n0 + j][g]
+                                                 : (vsLane[g] != zero ? vsDecimated[n0 + j][g] : halfBandSum(tap));
                 const Lanes magnitude = d < zero ? -d : d;
                 const Lanes kept = magnitude < kFlushLevel ? zero : d;
                 block[j] = outputGain[g] * __builtin_convertvector(kept, FloatLanes);
