@@ -165,20 +165,24 @@ BandLimitedWaves::BandLimitedWaves() : copies(static_cast<std::size_t>(kBandCoun
                && playsLevel(WaveReading::kCosine, level);
     };
 
-    // First the partials and the length of every table, then the tables in one block.
-    std::vector<std::vector<Complex>> partials(static_cast<std::size_t>(WaveReading::kMethodCount * kNoiseWave));
+    auto partialsOf = [](int method, int wave) {
+        const int top = kHarmonics[static_cast<std::size_t>(kTopLevel[static_cast<std::size_t>(method)])];
+        return WaveReading::spectrum(static_cast<WaveReading::Method>(method), WaveTable[wave], top + 1);
+    };
+
+    // First the length of every table, then the tables in one block. The partials are worked out
+    // for each pass rather than kept, so that the process does not keep their memory.
     std::vector<std::size_t> offsets(copies.size());
     std::size_t total = 0;
     int longest = 0;
     for (int method = 0; method < WaveReading::kMethodCount; ++method)
     {
-        const int top = kHarmonics[static_cast<std::size_t>(kTopLevel[static_cast<std::size_t>(method)])];
         for (int wave = 0; wave < kNoiseWave; ++wave)
         {
-            std::vector<Complex>& ofRow = partials[static_cast<std::size_t>(method * kNoiseWave + wave)];
-            ofRow = WaveReading::spectrum(static_cast<WaveReading::Method>(method), WaveTable[wave], top + 1);
-            std::vector<double> amplitudes(ofRow.size());
-            std::transform(ofRow.begin(), ofRow.end(), amplitudes.begin(), [](const Complex& c) { return std::abs(c); });
+            const std::vector<Complex> partials = partialsOf(method, wave);
+            std::vector<double> amplitudes(partials.size());
+            std::transform(partials.begin(), partials.end(), amplitudes.begin(),
+                           [](const Complex& c) { return std::abs(c); });
             for (int level = 0; playsLevel(method, level); ++level)
             {
                 if (!sharesPlainTable(method, level, wave))
@@ -199,15 +203,15 @@ BandLimitedWaves::BandLimitedWaves() : copies(static_cast<std::size_t>(kBandCoun
     {
         for (int wave = 0; wave < kNoiseWave; ++wave)
         {
+            const std::vector<Complex> partials = partialsOf(method, wave);
             for (int level = 0; playsLevel(method, level); ++level)
             {
                 const std::size_t at = indexOf(method, level, wave);
                 if (!sharesPlainTable(method, level, wave))
                 {
                     copies[at].points = storage.data() + offsets[at];
-                    writeTable(partials[static_cast<std::size_t>(method * kNoiseWave + wave)],
-                               kHarmonics[static_cast<std::size_t>(level)], copies[at].length, turns, points,
-                               storage.data() + offsets[at]);
+                    writeTable(partials, kHarmonics[static_cast<std::size_t>(level)], copies[at].length, turns,
+                               points, storage.data() + offsets[at]);
                 }
             }
         }

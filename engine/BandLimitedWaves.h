@@ -63,7 +63,8 @@ public:
         int length;
     };
     Copy copy(int band, int wave) const { return copies[static_cast<std::size_t>(band * kNoiseWave + wave)]; }
-    std::size_t bytes() const { return storage.size() * sizeof(float); }
+    // The memory the tables hold, their index included.
+    std::size_t bytes() const { return storage.size() * sizeof(float) + copies.size() * sizeof(Copy); }
 
 private:
     BandLimitedWaves();
