@@ -1,93 +1,145 @@
 #include "engine/BandLimitedWaves.h"
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kRowHarmonics = kWaveLength / 2;
-constexpr float kHalfRow = static_cast<float>(kRowHarmonics);
+using Complex = std::complex<double>;
 
-// Cosine and sine amplitudes of harmonics 0..kRowHarmonics of a row; the row is their sum.
-struct Spectrum
-{
-    std::array<double, kRowHarmonics + 1> cosine {};
-    std::array<double, kRowHarmonics + 1> sine {};
-};
+constexpr double kPi = std::numbers::pi;
+constexpr float kHalfRow = static_cast<float>(kWaveLength / 2);
+constexpr int kShortestTable = 16;
+// What the spline lets through at a table's point images stays this far below the strongest
+// partial (-70 dB).
+constexpr double kImageFloor = 3.1622776601683794e-4;
 
-// One period of cosine and sine at `length` points.
-struct Turn
-{
-    explicit Turn(int length) : cosine(static_cast<std::size_t>(length)), sine(static_cast<std::size_t>(length))
-    {
-        for (int i = 0; i < length; ++i)
-        {
-            const double angle = 2.0 * kPi * i / length;
-            cosine[static_cast<std::size_t>(i)] = std::cos(angle);
-            sine[static_cast<std::size_t>(i)] = std::sin(angle);
-        }
-    }
-
-    std::vector<double> cosine;
-    std::vector<double> sine;
-};
-
-Spectrum spectrumOf(const float* row, const Turn& turn)
-{
-    Spectrum spectrum;
-    for (int k = 0; k <= kRowHarmonics; ++k)
-    {
-        double c = 0.0;
-        double s = 0.0;
-        for (int n = 0; n < kWaveLength; ++n)
-        {
-            const std::size_t at = static_cast<std::size_t>((k * n) % kWaveLength);
-            c += row[n] * turn.cosine[at];
-            s += row[n] * turn.sine[at];
-        }
-        // Direct current and the row's Nyquist harmonic have no mirror image in the sum.
-        const double scale = (k == 0 || k == kRowHarmonics) ? 1.0 / kWaveLength : 2.0 / kWaveLength;
-        spectrum.cosine[static_cast<std::size_t>(k)] = c * scale;
-        spectrum.sine[static_cast<std::size_t>(k)] = s * scale;
-    }
-    return spectrum;
-}
-
-// What a cubic B-spline through points `length` to the period leaves of harmonic k: sinc^4.
+// What a cubic B-spline through `length` points to the period leaves of harmonic k: sinc^4.
 double splineResponse(int k, int length)
 {
     const double x = kPi * k / length;
     const double sinc = std::sin(x) / x;
-    return sinc * sinc * sinc * sinc;
+    return (sinc * sinc) * (sinc * sinc);
 }
+
+// The shortest table for partials 1..count: more than two points per period of the highest,
+// and points close enough that the spline's image of each partial k, at length - k, stays below
+// the floor.
+int tableLength(const std::vector<double>& amplitudes, int count)
+{
+    const double strongest = *std::max_element(amplitudes.begin() + 1, amplitudes.begin() + count + 1);
+    int length = kShortestTable;
+    while (length < 2 * count + 2)
+    {
+        length *= 2;
+    }
+    for (;; length *= 2)
+    {
+        bool clean = true;
+        for (int k = 1; k <= count && clean; ++k)
+        {
+            const double ratio = static_cast<double>(k) / (length - k);
+            clean = amplitudes[static_cast<std::size_t>(k)] * (ratio * ratio) * (ratio * ratio) <= kImageFloor * strongest;
+        }
+        if (clean)
+        {
+            return length;
+        }
+    }
+}
+
+// e^(2 pi i k / n) for k = 0..n/2-1, n the longest length transformed; a shorter power of two
+// takes every (n / its length)-th.
+std::vector<Complex> turnsFor(int n)
+{
+    std::vector<Complex> turns(static_cast<std::size_t>(n / 2));
+    for (int k = 0; k < n / 2; ++k)
+    {
+        turns[static_cast<std::size_t>(k)] = std::polar(1.0, 2.0 * kPi * k / n);
+    }
+    return turns;
+}
+
+// In place, x[m] := sum over k of x[k] e^(2 pi i k m / n), n a power of two.
+void inverseTransform(std::vector<Complex>& x, const std::vector<Complex>& turns)
+{
+    const std::size_t n = x.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i)
+    {
+        std::size_t bit = n >> 1;
+        for (; (j & bit) != 0; bit >>= 1)
+        {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j)
+        {
+            std::swap(x[i], x[j]);
+        }
+    }
+    const std::size_t stride = 2 * turns.size() / n;
+    for (std::size_t half = 1; half < n; half *= 2)
+    {
+        for (std::size_t k = 0; k < half; ++k)
+        {
+            const Complex w = turns[k * stride * (n / (2 * half))];
+            for (std::size_t i = k; i < n; i += 2 * half)
+            {
+                // b x w written out: the library's complex product checks for infinities.
+                const Complex b = x[i + half];
+                const Complex product(b.real() * w.real() - b.imag() * w.imag(), b.real() * w.imag() + b.imag() * w.real());
+                x[i + half] = x[i] - product;
+                x[i] += product;
+            }
+        }
+    }
+}
+
+// Writes the table of partials 0..count at `length` points, each partial raised by the spline's
+// loss, with the guard points around it; `points` is working space.
+void writeTable(const std::vector<Complex>& partials, int count, int length, const std::vector<Complex>& turns,
+                std::vector<Complex>& points, float* out)
+{
+    points.assign(static_cast<std::size_t>(length), Complex {});
+    points[0] = partials[0];
+    for (int k = 1; k <= count; ++k)
+    {
+        const Complex raised = partials[static_cast<std::size_t>(k)] / splineResponse(k, length);
+        points[static_cast<std::size_t>(k)] = raised;
+        points[static_cast<std::size_t>(length - k)] = std::conj(raised);
+    }
+    inverseTransform(points, turns);
+    for (int j = 0; j < length + BandLimitedWaves::kGuard; ++j)
+    {
+        out[j] = static_cast<float>(points[static_cast<std::size_t>((j - 1 + length) % length)].real());
+    }
+}
+
+// Whether a method plays the level: none above its top level.
+bool playsLevel(int method, int level)
+{
+    return level <= BandLimitedWaves::kTopLevel[static_cast<std::size_t>(method)];
+}
+
 } // namespace
 
-int BandLimitedWaves::bandFor(float increment)
+int BandLimitedWaves::bandFor(float frequency, float increment)
 {
-    // NaN stays with the row itself, whose reading copes with a phase that is not a number.
-    if (!(increment > 1.0f))
+    const int method = WaveReading::methodAt(frequency);
+    const float pitch = std::fabs(frequency);
+    const float step = std::fabs(increment);
+    // A pitch that is not a number finds no level and plays silence.
+    for (int level = kTopLevel[static_cast<std::size_t>(method)]; level >= 0; --level)
     {
-        return 0;
-    }
-    // Harmonic n of the row lies at n x increment / kWaveLength of the rate.
-    for (int band = 1; band <= kCopyCount; ++band)
-    {
-        if (static_cast<float>(kHarmonics[band - 1]) * increment <= kHalfRow)
+        const float partials = static_cast<float>(kHarmonics[static_cast<std::size_t>(level)]);
+        if (partials * step < kHalfRow && partials * pitch < kHighestPartial)
         {
-            return band;
+            return method * kLevelCount + level;
         }
     }
     return kSilentBand;
-}
-
-int BandLimitedWaves::length(int band)
-{
-    int points = kWaveLength;
-    while (points < kOversampling * kHarmonics[band - 1])
-    {
-        points *= 2;
-    }
-    return points;
 }
 
 const BandLimitedWaves& BandLimitedWaves::instance()
@@ -96,60 +148,81 @@ const BandLimitedWaves& BandLimitedWaves::instance()
     return waves;
 }
 
-BandLimitedWaves::BandLimitedWaves()
+BandLimitedWaves::BandLimitedWaves() : copies(static_cast<std::size_t>(kBandCount * kNoiseWave), Copy {nullptr, 0})
 {
-    std::size_t total = 0;
-    for (int band = 1; band <= kCopyCount; ++band)
-    {
-        offsets[band] = total;
-        strides[band] = static_cast<std::size_t>(length(band) + kGuard);
-        total += strides[band] * kNoiseWave;
-    }
-    storage.assign(total, 0.0f);
-
-    // Every copy length is a power of two that divides the longest, so one turn serves them all.
-    const int longest = length(1);
-    const Turn turn(longest);
-    const Turn rowTurn(kWaveLength);
-    std::vector<double> sum;
+    auto indexOf = [](int method, int level, int wave) {
+        return static_cast<std::size_t>((method * kLevelCount + level) * kNoiseWave + wave);
+    };
+    // A row that the sharpened reading reads as the plain one shares the plain reading's tables
+    // where both play the level.
+    std::array<bool, kNoiseWave> sharpened {};
     for (int wave = 0; wave < kNoiseWave; ++wave)
     {
-        const Spectrum spectrum = spectrumOf(WaveTable[wave], rowTurn);
-        // From the fewest harmonics up: copies of one length share a running sum that gains the
-        // harmonics each one adds.
-        int sumLength = 0;
-        int summed = 0;
-        for (int band = kCopyCount; band >= 1; --band)
+        sharpened[static_cast<std::size_t>(wave)] = WaveReading::sharpensRow(WaveTable[wave]);
+    }
+    auto sharesPlainTable = [&](int method, int level, int wave) {
+        return method == WaveReading::kSharpenedCosine && !sharpened[static_cast<std::size_t>(wave)]
+               && playsLevel(WaveReading::kCosine, level);
+    };
+
+    auto partialsOf = [](int method, int wave) {
+        const int top = kHarmonics[static_cast<std::size_t>(kTopLevel[static_cast<std::size_t>(method)])];
+        return WaveReading::spectrum(static_cast<WaveReading::Method>(method), WaveTable[wave], top + 1);
+    };
+
+    // First the length of every table, then the tables in one block. The partials are worked out
+    // for each pass rather than kept, so that the process does not keep their memory.
+    std::vector<std::size_t> offsets(copies.size());
+    std::size_t total = 0;
+    int longest = 0;
+    for (int method = 0; method < WaveReading::kMethodCount; ++method)
+    {
+        for (int wave = 0; wave < kNoiseWave; ++wave)
         {
-            const int points = length(band);
-            if (points != sumLength)
+            const std::vector<Complex> partials = partialsOf(method, wave);
+            std::vector<double> amplitudes(partials.size());
+            std::transform(partials.begin(), partials.end(), amplitudes.begin(),
+                           [](const Complex& c) { return std::abs(c); });
+            for (int level = 0; playsLevel(method, level); ++level)
             {
-                sum.assign(static_cast<std::size_t>(points), spectrum.cosine[0]);
-                sumLength = points;
-                summed = 0;
-            }
-            // Point m of harmonic k is at angle k x m of the copy's points, m x k x stride of the turn's.
-            const std::size_t stride = static_cast<std::size_t>(longest / points);
-            const std::size_t turnMask = static_cast<std::size_t>(longest - 1);
-            for (int k = summed + 1; k <= kHarmonics[band - 1]; ++k)
-            {
-                const double gain = 1.0 / splineResponse(k, points);
-                const double c = spectrum.cosine[static_cast<std::size_t>(k)] * gain;
-                const double s = spectrum.sine[static_cast<std::size_t>(k)] * gain;
-                const std::size_t step = static_cast<std::size_t>(k) * stride;
-                std::size_t at = 0;
-                for (double& point : sum)
+                if (!sharesPlainTable(method, level, wave))
                 {
-                    point += c * turn.cosine[at] + s * turn.sine[at];
-                    at = (at + step) & turnMask;
+                    const std::size_t at = indexOf(method, level, wave);
+                    copies[at].length = tableLength(amplitudes, kHarmonics[static_cast<std::size_t>(level)]);
+                    longest = std::max(longest, copies[at].length);
+                    offsets[at] = total;
+                    total += static_cast<std::size_t>(copies[at].length + kGuard);
                 }
             }
-            summed = kHarmonics[band - 1];
-
-            float* out = storage.data() + offsets[band] + static_cast<std::size_t>(wave) * strides[band];
-            for (int j = 0; j < points + kGuard; ++j)
+        }
+    }
+    storage.assign(total, 0.0f);
+    const std::vector<Complex> turns = turnsFor(longest);
+    std::vector<Complex> points;
+    for (int method = 0; method < WaveReading::kMethodCount; ++method)
+    {
+        for (int wave = 0; wave < kNoiseWave; ++wave)
+        {
+            const std::vector<Complex> partials = partialsOf(method, wave);
+            for (int level = 0; playsLevel(method, level); ++level)
             {
-                out[j] = static_cast<float>(sum[static_cast<std::size_t>((j - 1 + points) % points)]);
+                const std::size_t at = indexOf(method, level, wave);
+                if (!sharesPlainTable(method, level, wave))
+                {
+                    copies[at].points = storage.data() + offsets[at];
+                    writeTable(partials, kHarmonics[static_cast<std::size_t>(level)], copies[at].length, turns,
+                               points, storage.data() + offsets[at]);
+                }
+            }
+        }
+    }
+    for (int wave = 0; wave < kNoiseWave; ++wave)
+    {
+        for (int level = 0; playsLevel(WaveReading::kSharpenedCosine, level); ++level)
+        {
+            if (sharesPlainTable(WaveReading::kSharpenedCosine, level, wave))
+            {
+                copies[indexOf(WaveReading::kSharpenedCosine, level, wave)] = copies[indexOf(WaveReading::kCosine, level, wave)];
             }
         }
     }

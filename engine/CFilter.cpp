@@ -140,9 +140,12 @@ CFilter::CFilter()
       y4(0.0),
       previousY4(0.0),
       fb(0.0),
+      previousInput(0.0),
+      halfwayInput(0.0),
       kick(0.0),
       effectiveResonance(0.0),
       fbHistory {},
+      decimatorState {},
       fbIndex(0),
       ladderInput {},
       ladderGain {},
@@ -194,8 +197,9 @@ int CFilter::init(float rate, SignalBufferPool* bufferPool)
     resonanceSum = 0.0f;
     controlSeen = 0;
     blockValueLast = 0;
-    y1 = y2 = y3 = y4 = previousY4 = fb = kick = effectiveResonance = 0.0;
+    y1 = y2 = y3 = y4 = previousY4 = fb = previousInput = halfwayInput = kick = effectiveResonance = 0.0;
     std::fill(std::begin(fbHistory), std::end(fbHistory), 0.0);
+    std::fill(std::begin(decimatorState), std::end(decimatorState), 0.0);
     fbIndex = 0;
     std::fill(std::begin(modHistory), std::end(modHistory), 0.0);
     modIndex = 0;
@@ -774,13 +778,19 @@ bool CFilter::ladderStateFinite() const
     // x - x is 0 for every finite x and NaN otherwise, so a sum of such differences is 0 exactly
     // when all are finite; two sums keep the chain of additions short.
     double even = (y1 - y1) + (y3 - y3) + (previousY4 - previousY4);
-    double odd = (y2 - y2) + (y4 - y4) + (fb - fb);
+    double odd = (y2 - y2) + (y4 - y4) + (fb - fb) + (previousInput - previousInput)
+                 + (halfwayInput - halfwayInput);
     for (int k = 0; k + 1 < kHistoryLength; k += 2)
     {
         even += fbHistory[k] - fbHistory[k];
         odd += fbHistory[k + 1] - fbHistory[k + 1];
     }
     even += fbHistory[kHistoryLength - 1] - fbHistory[kHistoryLength - 1];
+    for (int k = 0; k < kVsDecimatorStates; k += 2)
+    {
+        even += decimatorState[k] - decimatorState[k];
+        odd += decimatorState[k + 1] - decimatorState[k + 1];
+    }
     return even + odd == 0.0;
 }
 
@@ -789,8 +799,9 @@ bool CFilter::resetNonFiniteState(bool ladderFinite)
     bool reset = false;
     if (!ladderFinite)
     {
-        y1 = y2 = y3 = y4 = previousY4 = fb = 0.0;
+        y1 = y2 = y3 = y4 = previousY4 = fb = previousInput = halfwayInput = 0.0;
         std::fill(std::begin(fbHistory), std::end(fbHistory), 0.0);
+        std::fill(std::begin(decimatorState), std::end(decimatorState), 0.0);
         reset = true;
     }
     if (!(std::isfinite(band) && std::isfinite(low) && std::isfinite(lastHigh) && std::isfinite(lastNotch)))

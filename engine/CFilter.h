@@ -115,9 +115,15 @@ public:
     double y4;
     double previousY4;
     double fb;
+    // The VS ladder's input of the last sample and the allpass through which its first pass at
+    // the doubled rate takes the input half a sample back.
+    double previousInput;
+    double halfwayInput;
     double kick;
     double effectiveResonance;
     double fbHistory[kHistoryLength];
+    // The VS decimator's allpass chains.
+    double decimatorState[kVsDecimatorStates];
     int fbIndex;
     // The ladder's block as prepared for LadderBatch: input, per-sample coefficients, the
     // feedback clip's shape and where the result goes, scaled by the output gain.

@@ -22,7 +22,6 @@ constexpr float kNoiseScale = 1.0f / 2147483648.0f;
 constexpr float kNoiseLevel = 0.6f;
 constexpr float kPitchRange = 120.0f;
 constexpr float kRowLength = static_cast<float>(kWaveLength);
-constexpr int kRowMask = kWaveLength - 1;
 constexpr int kLastWave = kWaveCount - 1;
 
 // The chaotic map is kept away from its fixed points 0 and 1.
@@ -30,66 +29,6 @@ constexpr double kChaosLow = 1e-7;
 constexpr double kChaosHigh = 0.9999999;
 constexpr double kChaosLowReset = static_cast<double>(1e-6f);
 constexpr double kChaosHighReset = static_cast<double>(0.999999f);
-
-// Two-point cosine interpolation: the weight of the lower point is cos^2(f x kQuarterTurn).
-constexpr float kQuarterTurn = 1.5707963f;
-constexpr float kHalfPi = 1.57079632679489661923f;
-
-// sin(v) for |v| <= pi/2 by its Taylor series to v^11 (error below 1e-7, single precision's
-// own), in Horner form.
-[[gnu::always_inline]] inline float sinHalfTurn(float v)
-{
-    const float v2 = v * v;
-    float p = -1.0f / 39916800.0f;
-    p = p * v2 + 1.0f / 362880.0f;
-    p = p * v2 - 1.0f / 5040.0f;
-    p = p * v2 + 1.0f / 120.0f;
-    p = p * v2 - 1.0f / 6.0f;
-    p = p * v2 + 1.0f;
-    return v * p;
-}
-
-// cos^2(f x kQuarterTurn) = (1 + cos(2a)) / 2 and cos(2a) = sin(pi/2 - 2a), with pi/2 - 2a in
-// -pi/2..pi/2 for f in 0..1.
-[[gnu::always_inline]] inline float cosineWeight(float f)
-{
-    return 0.5f + 0.5f * sinHalfTurn(kHalfPi - 2.0f * (f * kQuarterTurn));
-}
-
-// The blend of two-point cosine interpolation. Below the sharpening pitch a steep step between
-// two table points keeps its edge: fractions inside 0.1..0.9 snap to the nearer of the two.
-[[gnu::always_inline]] inline void blendCosineLoops(const float* __restrict lower, const float* __restrict upper,
-                                                    const float* __restrict fraction, bool sharpen,
-                                                    float* __restrict out)
-{
-    float weight[kBlockSize];
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const float f = fraction[n];
-        const bool snap = sharpen & (std::fabs(lower[n] - upper[n]) > 0.8f) & (f > 0.1f) & (f < 0.9f);
-        const float nearer = f > 0.5f ? 0.9f : 0.1f;
-        weight[n] = cosineWeight(snap ? nearer : f);
-    }
-    // a cos^2 + b sin^2 = b + (a - b) cos^2.
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const float b = upper[n];
-        out[n] = b + (lower[n] - b) * weight[n];
-    }
-}
-
-// The blend of the quadratic B-spline.
-[[gnu::always_inline]] inline void blendSplineLoops(const float* __restrict first, const float* __restrict second,
-                                                    const float* __restrict third, const float* __restrict fraction,
-                                                    float* __restrict out)
-{
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const float f = fraction[n];
-        const float g = 1.0f - f;
-        out[n] = 0.5f * g * g * first[n] + (0.5f + f - f * f) * second[n] + 0.5f * f * f * third[n];
-    }
-}
 
 // The blend of the uniform cubic B-spline over four consecutive points.
 [[gnu::always_inline]] inline void blendCubicLoops(const float* __restrict first, const float* __restrict second,
@@ -112,30 +51,6 @@ constexpr float kHalfPi = 1.57079632679489661923f;
     }
 }
 
-[[gnu::target("avx512f")]] void blendCosineAvx512(const float* lower, const float* upper, const float* fraction,
-                                                  bool sharpen, float* out)
-{
-    blendCosineLoops(lower, upper, fraction, sharpen, out);
-}
-
-[[gnu::target("avx2")]] void blendCosineAvx2(const float* lower, const float* upper, const float* fraction,
-                                             bool sharpen, float* out)
-{
-    blendCosineLoops(lower, upper, fraction, sharpen, out);
-}
-
-[[gnu::target("avx512f")]] void blendSplineAvx512(const float* first, const float* second, const float* third,
-                                                  const float* fraction, float* out)
-{
-    blendSplineLoops(first, second, third, fraction, out);
-}
-
-[[gnu::target("avx2")]] void blendSplineAvx2(const float* first, const float* second, const float* third,
-                                             const float* fraction, float* out)
-{
-    blendSplineLoops(first, second, third, fraction, out);
-}
-
 [[gnu::target("avx512f")]] void blendCubicAvx512(const float* first, const float* second, const float* third,
                                                  const float* fourth, const float* fraction, float* out)
 {
@@ -148,132 +63,18 @@ constexpr float kHalfPi = 1.57079632679489661923f;
     blendCubicLoops(first, second, third, fourth, fraction, out);
 }
 
-// The blends run as wide as the processor allows, chosen once when the library loads.
-const auto blendCosine = pickWidest(blendCosineAvx512, blendCosineAvx2, blendCosineLoops);
-const auto blendSpline = pickWidest(blendSplineAvx512, blendSplineAvx2, blendSplineLoops);
+// The blend runs as wide as the processor allows, chosen once when the library loads.
 const auto blendCubic = pickWidest(blendCubicAvx512, blendCubicAvx2, blendCubicLoops);
 
-// Every row followed by a copy of its first kRowGuard points, so the points after a read position
-// are read without wrapping the index, and neighbouring points in one load.
-constexpr int kRowGuard = 8;
-constexpr int kGuardedLength = kWaveLength + kRowGuard;
-
-struct GuardedWaveTable
+// The cubic B-spline over a band-limited table at the block's row positions.
+void readCopy(BandLimitedWaves::Copy copy, const float* position, float* out)
 {
-    GuardedWaveTable()
-    {
-        for (int wave = 0; wave < kWaveCount; ++wave)
-        {
-            for (int i = 0; i < kGuardedLength; ++i)
-            {
-                rows[wave][i] = WaveTable[wave][i & kRowMask];
-            }
-        }
-    }
-
-    alignas(16) float rows[kWaveCount][kGuardedLength];
-};
-
-const GuardedWaveTable guardedWaves;
-
-// Two-point cosine interpolation of a guarded row at the block's phases. The two points of a
-// position are read as one pair; four pairs are split into four lower and four upper points.
-void readCosine(const float* row, const float* position, bool sharpen, float* out)
-{
-    static_assert(kBlockSize % 4 == 0, "the points are split four positions at a time");
-    alignas(16) int lowerIndex[kBlockSize];
-    alignas(16) float fraction[kBlockSize];
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        const int i = static_cast<int>(position[n]);
-        lowerIndex[n] = i;
-        fraction[n] = position[n] - static_cast<float>(i);
-    }
-    alignas(16) float lower[kBlockSize];
-    alignas(16) float upper[kBlockSize];
-    for (int n = 0; n < kBlockSize; n += 4)
-    {
-        const __m128 pair0 = _mm_castsi128_ps(_mm_loadu_si64(row + lowerIndex[n]));
-        const __m128 pair1 = _mm_castsi128_ps(_mm_loadu_si64(row + lowerIndex[n + 1]));
-        const __m128 pair2 = _mm_castsi128_ps(_mm_loadu_si64(row + lowerIndex[n + 2]));
-        const __m128 pair3 = _mm_castsi128_ps(_mm_loadu_si64(row + lowerIndex[n + 3]));
-        const __m128 pairs01 = _mm_movelh_ps(pair0, pair1);
-        const __m128 pairs23 = _mm_movelh_ps(pair2, pair3);
-        _mm_store_ps(lower + n, _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_store_ps(upper + n, _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
-    blendCosine(lower, upper, fraction, sharpen, out);
-}
-
-// The points `offset` after four read positions, in one vector.
-__m128 gatherFour(const float* points0, const float* points1, const float* points2, const float* points3,
-                  int offset)
-{
-    const __m128 pair01 = _mm_unpacklo_ps(_mm_load_ss(points0 + offset), _mm_load_ss(points1 + offset));
-    const __m128 pair23 = _mm_unpacklo_ps(_mm_load_ss(points2 + offset), _mm_load_ss(points3 + offset));
-    return _mm_movelh_ps(pair01, pair23);
-}
-
-// The quadratic B-spline over three points `step` (1, 2 or 4) apart of a guarded row at the
-// block's phases, four positions at a time.
-void readSpline(const float* row, const float* position, int step, float* out)
-{
-    const float scale = 1.0f / static_cast<float>(step);
+    const float scale = static_cast<float>(copy.length) / kRowLength;
     alignas(16) int firstIndex[kBlockSize];
     alignas(16) float fraction[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
     {
-        const float x = position[n] * scale;
-        const int i = static_cast<int>(x);
-        firstIndex[n] = i * step;
-        fraction[n] = x - static_cast<float>(i);
-    }
-    alignas(16) float first[kBlockSize];
-    alignas(16) float second[kBlockSize];
-    alignas(16) float third[kBlockSize];
-    for (int n = 0; n < kBlockSize; n += 4)
-    {
-        const float* points0 = row + firstIndex[n];
-        const float* points1 = row + firstIndex[n + 1];
-        const float* points2 = row + firstIndex[n + 2];
-        const float* points3 = row + firstIndex[n + 3];
-        if (step == 4)
-        {
-            _mm_store_ps(first + n, gatherFour(points0, points1, points2, points3, 0));
-            _mm_store_ps(second + n, gatherFour(points0, points1, points2, points3, 4));
-            _mm_store_ps(third + n, gatherFour(points0, points1, points2, points3, 8));
-            continue;
-        }
-        // Steps 1 and 2 find their first two points in one load of four neighbours.
-        __m128 near0 = _mm_loadu_ps(points0);
-        __m128 near1 = _mm_loadu_ps(points1);
-        __m128 near2 = _mm_loadu_ps(points2);
-        __m128 near3 = _mm_loadu_ps(points3);
-        _MM_TRANSPOSE4_PS(near0, near1, near2, near3);
-        _mm_store_ps(first + n, near0);
-        if (step == 1)
-        {
-            _mm_store_ps(second + n, near1);
-            _mm_store_ps(third + n, near2);
-        }
-        else
-        {
-            _mm_store_ps(second + n, near2);
-            _mm_store_ps(third + n, gatherFour(points0, points1, points2, points3, 4));
-        }
-    }
-    blendSpline(first, second, third, fraction, out);
-}
-
-// The cubic B-spline over a band-limited copy of `length` points at the block's row positions.
-void readCopy(const float* copy, int length, const float* position, float* out)
-{
-    const float scale = static_cast<float>(length) / kRowLength;
-    alignas(16) int firstIndex[kBlockSize];
-    alignas(16) float fraction[kBlockSize];
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        // The copy's length is a power of two times the row's: the scaled position stays below it.
+        // The table's length is a power of two: the scaled position stays below it.
         const float x = position[n] * scale;
         const int i = static_cast<int>(x);
         firstIndex[n] = i;
@@ -285,10 +86,10 @@ void readCopy(const float* copy, int length, const float* position, float* out)
     alignas(16) float fourth[kBlockSize];
     for (int n = 0; n < kBlockSize; n += 4)
     {
-        __m128 points0 = _mm_loadu_ps(copy + firstIndex[n]);
-        __m128 points1 = _mm_loadu_ps(copy + firstIndex[n + 1]);
-        __m128 points2 = _mm_loadu_ps(copy + firstIndex[n + 2]);
-        __m128 points3 = _mm_loadu_ps(copy + firstIndex[n + 3]);
+        __m128 points0 = _mm_loadu_ps(copy.points + firstIndex[n]);
+        __m128 points1 = _mm_loadu_ps(copy.points + firstIndex[n + 1]);
+        __m128 points2 = _mm_loadu_ps(copy.points + firstIndex[n + 2]);
+        __m128 points3 = _mm_loadu_ps(copy.points + firstIndex[n + 3]);
         _MM_TRANSPOSE4_PS(points0, points1, points2, points3);
         _mm_store_ps(first + n, points0);
         _mm_store_ps(second + n, points1);
@@ -342,8 +143,7 @@ CWaveOscillator::CWaveOscillator()
       noteStart(0),
       band(-1),
       blockWave(0),
-      blockFadeFrom(0),
-      blockFrequency(0.0f)
+      blockFadeFrom(0)
 {
 }
 
@@ -370,7 +170,7 @@ int CWaveOscillator::init(int oscillatorIndex, SignalBufferPool* bufferPool)
     frequencyFactor = 1.0f;
     noteStart = 0;
     band = -1;
-    // The band-limited copies are made here, on the first oscillator's initialisation.
+    // The band-limited tables are made here, on the first oscillator's initialisation.
     BandLimitedWaves::instance();
     pitchInputs.reset();
     secondInputs.reset();
@@ -570,9 +370,8 @@ bool CWaveOscillator::beginBlock()
         return false;
     }
     blockWave = wave;
-    blockFrequency = frequency;
     phaseIncrement = gSamplePeriod * kRowLength * frequency;
-    const int newBand = BandLimitedWaves::bandFor(phaseIncrement);
+    const int newBand = BandLimitedWaves::bandFor(frequency, phaseIncrement);
     // A note's first block starts in its band; later a change of band fades over the block.
     blockFadeFrom = band < 0 ? newBand : band;
     band = newBand;
@@ -601,29 +400,7 @@ void CWaveOscillator::readBand(int bandToRead, const float* positions, float* ou
         std::fill(out, out + kBlockSize, 0.0f);
         return;
     }
-    if (bandToRead != 0)
-    {
-        readCopy(BandLimitedWaves::instance().copy(bandToRead, blockWave), BandLimitedWaves::length(bandToRead),
-                 positions, out);
-        return;
-    }
-    const float* row = guardedWaves.rows[blockWave];
-    if (blockFrequency < kSplineFrom)
-    {
-        readCosine(row, positions, blockFrequency < kEdgeSharpenBelow, out);
-    }
-    else if (blockFrequency < kSplineStep2From)
-    {
-        readSpline(row, positions, 1, out);
-    }
-    else if (blockFrequency < kSplineStep4From)
-    {
-        readSpline(row, positions, 2, out);
-    }
-    else
-    {
-        readSpline(row, positions, 4, out);
-    }
+    readCopy(BandLimitedWaves::instance().copy(bandToRead, blockWave), positions, out);
 }
 
 void CWaveOscillator::process()

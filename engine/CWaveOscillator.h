@@ -6,8 +6,9 @@
 
 // Single-cycle wave-table oscillator of the VS chain. Plays one row of the wave table (or white
 // noise for the last row) at a frequency that glides toward its target and wanders with a chaotic
-// drift; the way the row is read depends on the pitch. Where the row's partials would pass the
-// Nyquist frequency, a band-limited copy of the row is played instead (see BandLimitedWaves).
+// drift. The way the row is read depends on the pitch (WaveReading); what is played is that
+// reading's band-limited table for the pitch (BandLimitedWaves): its partials below Nyquist, and
+// nothing that would fold back.
 class CWaveOscillator
 {
 public:
@@ -16,13 +17,6 @@ public:
         kRunning = 16,
         kStopped = 18
     };
-
-    // Effective frequencies (Hz) at which the reading method changes. They are fixed pitches,
-    // not tied to the sample rate.
-    static constexpr float kEdgeSharpenBelow = 128.0f;
-    static constexpr float kSplineFrom = 258.0f;
-    static constexpr float kSplineStep2From = 344.0f;
-    static constexpr float kSplineStep4From = 688.0f;
 
     CWaveOscillator();
 
@@ -102,5 +96,4 @@ private:
     // Set by beginBlock for renderPhases.
     int blockWave;
     int blockFadeFrom;
-    float blockFrequency;
 };

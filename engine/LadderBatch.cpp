@@ -16,6 +16,9 @@ namespace
 // audio levels and the soft clip of the feedback sets the self-oscillation level.
 constexpr double kLadderInputScale = 2.0 / 40000.0;
 constexpr double kKickMultiplier = 2.5;
+// The coefficient (1 - d) / (1 + d) of the first-order allpass whose delay at low frequencies is
+// d = 1/2 sample.
+constexpr double kHalfSampleAllpass = 1.0 / 3.0;
 constexpr double kFlushLevel = 1e-37;
 
 // tanh(z / 40000) by the polynomial exponential: 1 - 2 / (E5(x) + 1) with x = z / 20000.
@@ -213,9 +216,17 @@ template <int Width, bool BySeries>
     // Lanes past the last filter stay zero and compute zeros.
     Lanes y1[kGroups], y2[kGroups], y3[kGroups], y4[kGroups];
     Lanes t1[kGroups], t2[kGroups], t3[kGroups], t4[kGroups];
-    Lanes previousY4[kGroups], fb[kGroups], resonance[kGroups];
+    Lanes previousY4[kGroups], fb[kGroups], resonance[kGroups], previousInput[kGroups], halfwayInput[kGroups];
     Lanes knee[kGroups], scale[kGroups], span[kGroups], kickTerm[kGroups];
     FloatLanes outputGain[kGroups];
+    // All ones in the lanes of VS filters, which interpolate their input at the doubled rate and
+    // decimate with the longer half-band.
+    Lanes vsLane[kGroups];
+    // Whether a group holds VS filters, and other filters; a group runs only the steps its
+    // filters need.
+    bool vsGroup[kGroups];
+    bool otherGroup[kGroups];
+    Lanes decimatorState[kVsDecimatorStates][kGroups];
     // The block's inputs (with the kick), gains and compensations, laid out by sample and group.
     Lanes input[kBlockSize][kGroups], gain[kBlockSize][kGroups], compensation[kBlockSize][kGroups];
     // The feedback of each group: the history before the block, oldest first, then the block's
@@ -226,8 +237,15 @@ template <int Width, bool BySeries>
     for (int g = 0; g < groups; ++g)
     {
         y1[g] = y2[g] = y3[g] = y4[g] = previousY4[g] = fb[g] = resonance[g] = Lanes {};
+        previousInput[g] = halfwayInput[g] = Lanes {};
         knee[g] = scale[g] = span[g] = kickTerm[g] = Lanes {};
         outputGain[g] = FloatLanes {};
+        vsLane[g] = Lanes {};
+        vsGroup[g] = otherGroup[g] = false;
+        for (Lanes(&state)[kGroups] : decimatorState)
+        {
+            state[g] = Lanes {};
+        }
         for (int j = 0; j < kLineStart; ++j)
         {
             line[j][g] = Lanes {};
@@ -245,17 +263,25 @@ template <int Width, bool BySeries>
         y4[g][l] = f.y4;
         previousY4[g][l] = f.previousY4;
         fb[g][l] = f.fb;
+        previousInput[g][l] = f.previousInput;
+        halfwayInput[g][l] = f.halfwayInput;
         resonance[g][l] = f.effectiveResonance;
         knee[g][l] = f.clipKnee;
         scale[g][l] = f.clipScale;
         span[g][l] = f.clipSpan;
         kickTerm[g][l] = f.kick * kKickMultiplier;
         outputGain[g][l] = f.ladderOutputGain;
+        vsLane[g][l] = f.model == CFilter::kVsModel ? 1.0 : 0.0;
+        (f.model == CFilter::kVsModel ? vsGroup[g] : otherGroup[g]) = true;
         // The ring's oldest entry follows its newest.
         for (int j = 0; j < kLineStart; ++j)
         {
             const int from = f.fbIndex + 1 + j;
             line[j][g][l] = f.fbHistory[from < kHalfBandLength ? from : from - kHalfBandLength];
+        }
+        for (int k = 0; k < kVsDecimatorStates; ++k)
+        {
+            decimatorState[k][g][l] = f.decimatorState[k];
         }
     }
     for (int g = 0; g < groups; ++g)
@@ -311,6 +337,7 @@ template <int Width, bool BySeries>
         t4[g] = saturateStage<BySeries>(y4[g]);
     }
 
+    const Lanes zero {};
     // Each step runs over all groups before the next, so the groups' chains overlap.
     for (int n = 0; n < kBlockSize; ++n)
     {
@@ -318,7 +345,18 @@ template <int Width, bool BySeries>
         {
             for (int g = 0; g < groups; ++g)
             {
-                const Lanes u = input[n][g] - resonance[g] * fb[g] * compensation[n][g];
+                // The VS ladder's first pass takes the input half a sample back, through a
+                // first-order allpass of that delay: held for both passes, the input would carry
+                // a strong image of each partial above the output's Nyquist, which the feedback
+                // clip mixes down into the audible band.
+                Lanes x = input[n][g];
+                if (pass == 0 && vsGroup[g])
+                {
+                    halfwayInput[g] = kHalfSampleAllpass * (input[n][g] - halfwayInput[g]) + previousInput[g];
+                    previousInput[g] = input[n][g];
+                    x = vsLane[g] != zero ? halfwayInput[g] : x;
+                }
+                const Lanes u = x - resonance[g] * fb[g] * compensation[n][g];
                 y1[g] += gain[n][g] * (saturateStage<BySeries>(u) - t1[g]);
                 t1[g] = saturateStage<BySeries>(y1[g]);
             }
@@ -347,8 +385,43 @@ template <int Width, bool BySeries>
         }
     }
 
+    // The VS decimator, sample by sample: chain 0 takes the second pass of the sample before,
+    // chain 1 its first pass. Each section is y = c (x - its last y) + its last x, and the last x
+    // of a section is the last y of the one before it.
+    Lanes vsDecimated[kBlockSize][kGroups];
+    constexpr int kChainStates = kVsDecimatorStates / 2;
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        const int lastPass = kLineStart + 2 * n - 1;
+        for (int g = 0; g < groups; ++g)
+        {
+            if (!vsGroup[g])
+            {
+                continue;
+            }
+            Lanes sum {};
+            for (int chain = 0; chain < 2; ++chain)
+            {
+                const auto state = [&](int k) __attribute__((always_inline)) -> Lanes& {
+                    return decimatorState[chain * kChainStates + k][g];
+                };
+                Lanes x = line[lastPass - chain][g];
+                #pragma GCC unroll 3
+                for (int k = 0; k + 1 < kChainStates; ++k)
+                {
+                    const Lanes y = kVsDecimatorCoefficients[static_cast<std::size_t>(2 * k + chain)] * (x - state(k + 1))
+                                    + state(k);
+                    state(k) = x;
+                    x = y;
+                }
+                state(kChainStates - 1) = x;
+                sum += x;
+            }
+            vsDecimated[n][g] = 0.5 * sum;
+        }
+    }
+
     // The results, flushed below the smallest level and scaled, go back to each filter's block.
-    const Lanes zero {};
     float discarded[kBlockSize];
     for (int g = 0; g < groups; ++g)
     {
@@ -369,7 +442,9 @@ template <int Width, bool BySeries>
                 // Inlined like every helper here: a wide vector returned by a function that is not
                 // built for the wide instructions arrives garbled.
                 const auto tap = [&](int age) __attribute__((always_inline)) { return line[newest - age][g]; };
-                const Lanes d = halfBandSum(tap);
+                const Lanes d = !vsGroup[g]      ? halfBandSum(tap)
+                                : !otherGroup[g] ? vsDecimated[n0 + j][g]
+                                                 : (vsLane[g] != zero ? vsDecimated[n0 + j][g] : halfBandSum(tap));
                 const Lanes magnitude = d < zero ? -d : d;
                 const Lanes kept = magnitude < kFlushLevel ? zero : d;
                 block[j] = outputGain[g] * __builtin_convertvector(kept, FloatLanes);
@@ -387,10 +462,15 @@ template <int Width, bool BySeries>
     for (int g = 0; g < groups; ++g)
     {
         spread[g] = (y1[g] - y1[g]) + (y2[g] - y2[g]) + (y3[g] - y3[g]) + (y4[g] - y4[g])
-                    + (previousY4[g] - previousY4[g]) + (fb[g] - fb[g]);
+                    + (previousY4[g] - previousY4[g]) + (fb[g] - fb[g])
+                    + (previousInput[g] - previousInput[g]) + (halfwayInput[g] - halfwayInput[g]);
         for (int k = kLineLength - kHalfBandLength; k < kLineLength; ++k)
         {
             spread[g] += line[k][g] - line[k][g];
+        }
+        for (const Lanes(&state)[kGroups] : decimatorState)
+        {
+            spread[g] += state[g] - state[g];
         }
     }
     for (int i = 0; i < count; ++i)
@@ -404,11 +484,17 @@ template <int Width, bool BySeries>
         f.y4 = y4[g][l];
         f.previousY4 = previousY4[g][l];
         f.fb = fb[g][l];
+        f.previousInput = previousInput[g][l];
+        f.halfwayInput = halfwayInput[g][l];
         for (int k = 0; k < kHalfBandLength; ++k)
         {
             f.fbHistory[k] = line[kLineLength - kHalfBandLength + k][g][l];
         }
         f.fbIndex = kHalfBandLength - 1;
+        for (int k = 0; k < kVsDecimatorStates; ++k)
+        {
+            f.decimatorState[k] = decimatorState[k][g][l];
+        }
         f.finish(spread[g][l] == 0.0);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -40,30 +41,6 @@ float selectionOf(int row)
 double decibels(double ratio)
 {
     return 20.0 * std::log10(ratio);
-}
-
-// Amplitude of harmonic k of a row.
-double rowHarmonic(int row, int k)
-{
-    double c = 0.0;
-    double s = 0.0;
-    for (int n = 0; n < kWaveLength; ++n)
-    {
-        const double angle = 2.0 * 3.14159265358979323846 * k * n / kWaveLength;
-        c += WaveTable[row][n] * std::cos(angle);
-        s += WaveTable[row][n] * std::sin(angle);
-    }
-    return std::hypot(c, s) * 2.0 / kWaveLength;
-}
-
-double strongestHarmonic(int row)
-{
-    double strongest = 0.0;
-    for (int k = 1; k <= kWaveLength / 2; ++k)
-    {
-        strongest = std::max(strongest, rowHarmonic(row, k));
-    }
-    return strongest;
 }
 
 // One wave oscillator fed as the voice feeds it: a pool buffer for its output and a key-pitch
@@ -128,47 +105,67 @@ protected:
     OutputPort keyPitch;
 };
 
-// A steady tone computed straight from the rules by which a row is read as it is: the phase runs
-// down the row from 0; below 258 Hz two points are blended with cos^2/sin^2 weights (steep steps
-// kept sharp below 128 Hz), above it a quadratic B-spline reads every first, second or fourth point.
-std::vector<float> referenceRender(const float* row, float frequency, int samples = kBlockSize)
+// The value the rules of reading a row give at row position x for a note at `frequency`: below
+// 258 Hz two points blended with cos^2 / sin^2 weights (steep steps kept sharp below 128 Hz),
+// above it a quadratic B-spline over every first, second or fourth point.
+double readingAt(const float* row, float frequency, double x)
 {
-    std::vector<float> out;
-    const float increment = gSamplePeriod * 128.0f * frequency;
-    float phase = 0.0f;
-    for (int n = 0; n < samples; ++n)
+    if (frequency < 258.0f)
     {
-        phase -= increment;
-        if (phase < 0.0f)
+        const int i = static_cast<int>(x);
+        const int j = (i + 1) % 128;
+        double f = x - i;
+        if (frequency < 128.0f && std::fabs(row[i] - row[j]) > 0.8f && f > 0.1 && f < 0.9)
         {
-            phase += 128.0f * (1.0f + std::trunc(-phase / 128.0f));
+            f = f > 0.5 ? 0.9 : 0.1;
         }
-        if (frequency < 258.0f)
+        const double a = f * 1.5707963;
+        return row[i] * std::cos(a) * std::cos(a) + row[j] * std::sin(a) * std::sin(a);
+    }
+    const int t = frequency < 344.0f ? 1 : (frequency < 688.0f ? 2 : 4);
+    const double x2 = x / t;
+    const int i = static_cast<int>(x2);
+    const double f = x2 - i;
+    const int a = i * t;
+    const int b = (a + t) % 128;
+    const int c = (b + t) % 128;
+    return 0.5 * (1 - f) * (1 - f) * row[a] + (0.5 + f - f * f) * row[b] + 0.5 * f * f * row[c];
+}
+
+// Amplitudes of partials 1..count of what the reading draws from a row over one period, by a
+// dense sum over the period.
+std::vector<double> readingPartials(const float* row, float frequency, int count)
+{
+    constexpr int kPoints = 128 * 2048;
+    std::vector<std::complex<double>> sums(static_cast<size_t>(count) + 1);
+    for (int m = 0; m < kPoints; ++m)
+    {
+        const double value = readingAt(row, frequency, (m + 0.5) * 128.0 / kPoints);
+        const std::complex<double> step = std::polar(1.0, -2.0 * 3.14159265358979323846 * (m + 0.5) / kPoints);
+        std::complex<double> turn = step;
+        for (int k = 1; k <= count; ++k)
         {
-            const int i = static_cast<int>(phase);
-            const int j = (i + 1) % 128;
-            float f = phase - static_cast<float>(i);
-            if (frequency < 128.0f && std::fabs(row[i] - row[j]) > 0.8f && f > 0.1f && f < 0.9f)
-            {
-                f = f > 0.5f ? 0.9f : 0.1f;
-            }
-            const double a = f * 1.5707963;
-            out.push_back(static_cast<float>(row[i] * std::cos(a) * std::cos(a) + row[j] * std::sin(a) * std::sin(a)));
-        }
-        else
-        {
-            const int t = frequency < 344.0f ? 1 : (frequency < 688.0f ? 2 : 4);
-            const float x = phase / static_cast<float>(t);
-            const int i = static_cast<int>(x);
-            const double f = x - static_cast<float>(i);
-            const int a = i * t;
-            const int b = (a + t) % 128;
-            const int c = (b + t) % 128;
-            out.push_back(static_cast<float>(0.5 * (1 - f) * (1 - f) * row[a] + (0.5 + f - f * f) * row[b]
-                                             + 0.5 * f * f * row[c]));
+            sums[static_cast<size_t>(k)] += value * turn;
+            turn *= step;
         }
     }
-    return out;
+    std::vector<double> amplitudes(static_cast<size_t>(count) + 1);
+    for (int k = 1; k <= count; ++k)
+    {
+        amplitudes[static_cast<size_t>(k)] = 2.0 * std::abs(sums[static_cast<size_t>(k)]) / kPoints;
+    }
+    return amplitudes;
+}
+
+// Enough samples for a tone to lie at least 24 analysis bins apart from partial to partial.
+int blocksFor(float frequency, float rate)
+{
+    int samples = 8192;
+    while (samples < 24.0f * rate / frequency)
+    {
+        samples *= 2;
+    }
+    return samples / kBlockSize;
 }
 
 TEST_F(WaveOscillatorTest, SineRowPlaysTheKeyPitchOnEveryReadingPath)
@@ -178,8 +175,8 @@ TEST_F(WaveOscillatorTest, SineRowPlaysTheKeyPitchOnEveryReadingPath)
         int note;
         double hz;
     };
-    // 110 Hz sharpened cosine path, 220 Hz cosine, 293.7 Hz spline over every point; from 440 Hz
-    // on the band-limited copies.
+    // 110 Hz sharpened cosine, 220 Hz cosine, 293.7 Hz spline over every point, 440 Hz over every
+    // second, 880 and 2637 Hz over every fourth.
     const Case cases[] = { { 45, 110.0 }, { 57, 220.0 }, { 62, 293.665 }, { 69, 440.0 }, { 81, 880.0 }, { 100, 2637.02 } };
     for (const Case& c : cases)
     {
@@ -194,7 +191,13 @@ TEST_F(WaveOscillatorTest, SineRowPlaysTheKeyPitchOnEveryReadingPath)
     }
 }
 
-TEST_F(WaveOscillatorTest, ReadingMethodSwitchesAtFixedPitches)
+// A note plays the partials that the reading rules give the row at its pitch: the way of reading
+// changes at 128, 258, 344 and 688 Hz whatever the rate, with its roll-off and the images above
+// the row's own partials, and every partial up to three quarters of Nyquist or of the highest
+// partial played (17 kHz), whichever is lower, is there at the reading's level. Each switch point
+// is heard from both sides, the square's sharpened edges against the
+// plain blend, and rows with every kind of spectrum.
+TEST_F(WaveOscillatorTest, PartialsAreThoseOfTheReadingAtThePitch)
 {
     struct Case
     {
@@ -202,74 +205,66 @@ TEST_F(WaveOscillatorTest, ReadingMethodSwitchesAtFixedPitches)
         float hz;
         int row;
     };
-    // Each switch point from both sides, the square's edges below and above the sharpening limit,
-    // and a row with a rich shape. The switches to every second and fourth point are heard at
-    // 96 kHz, where the row is still read as it is up to 750 Hz.
     const Case cases[] = {
-        { 44100.0f, 100.0f, kSquareRow }, { 44100.0f, 200.0f, kSquareRow }, { 44100.0f, 257.9f, 40 },
-        { 44100.0f, 258.0f, 40 },         { 44100.0f, 343.9f, 40 },         { 96000.0f, 344.0f, 40 },
-        { 96000.0f, 687.9f, 40 },         { 96000.0f, 688.0f, 40 },
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(::testing::Message() << c.hz << " Hz at " << c.rate);
-        restartAt(c.rate);
-        playSteady(c.hz, c.row);
-        const std::vector<float> expected = referenceRender(WaveTable[c.row], c.hz);
-        const std::vector<float> out = render(1);
-        for (int n = 0; n < kBlockSize; ++n)
-        {
-            ASSERT_NEAR(out[n], expected[n], 2.5e-7f) << "sample " << n;
-        }
-    }
-}
-
-// Up to the pitch at which a row's highest partial (half its length) reaches Nyquist, the row is
-// read as it always was: long renders up to just below that pitch null against the reading rules.
-TEST_F(WaveOscillatorTest, NotesWhosePartialsStayBelowNyquistKeepTheirSound)
-{
-    constexpr double kNullLimitDb = -90.0;
-    struct Case
-    {
-        float rate;
-        float hz;
-        int row;
-    };
-    const Case cases[] = {
-        { 44100.0f, 110.0f, kSawRow },         { 44100.0f, 344.5f, kSawRow },    { 44100.0f, 344.5f, kNarrowPulseRow },
-        { 44100.0f, 344.5f, kRichRow },        { 48000.0f, 374.9f, kSquareRow }, { 48000.0f, 374.9f, kNarrowPulseRow },
-        { 96000.0f, 500.0f, kRichRow },        { 96000.0f, 749.9f, kSawRow },    { 96000.0f, 749.9f, kNarrowPulseRow },
+        { 44100.0f, 41.0f, kSquareRow },        { 44100.0f, 100.0f, kSquareRow },  { 44100.0f, 200.0f, kSquareRow },
+        { 44100.0f, 127.9f, kNarrowPulseRow },  { 44100.0f, 128.0f, kNarrowPulseRow },
+        { 44100.0f, 257.9f, kRichRow },         { 44100.0f, 258.0f, kRichRow },    { 44100.0f, 343.9f, kRichRow },
+        { 48000.0f, 344.0f, kRichRow },         { 48000.0f, 1031.0f, kSawRow },    { 48000.0f, 687.9f, 40 },
+        { 96000.0f, 688.0f, 40 },               { 96000.0f, 100.0f, kNarrowPulseRow }, { 96000.0f, 2957.0f, kSquareRow },
+        { 96000.0f, 500.0f, kSawRow },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << "row " << c.row << " at " << c.hz << " Hz, rate " << c.rate);
         restartAt(c.rate);
         playSteady(c.hz, c.row);
-        const std::vector<float> out = render(512);
-        const std::vector<float> expected = referenceRender(WaveTable[c.row], c.hz, static_cast<int>(out.size()));
-        std::vector<float> difference(out.size());
-        std::transform(out.begin(), out.end(), expected.begin(), difference.begin(), std::minus<float>());
-        EXPECT_LT(20.0 * std::log10(audiotest::rms(difference) / audiotest::rms(expected)), kNullLimitDb);
+        const audiotest::HarmonicAnalysis tone = audiotest::analyseHarmonics(render(blocksFor(c.hz, c.rate)), c.rate, c.hz);
+        const int count = static_cast<int>(0.74f * std::min(0.5f * c.rate, BandLimitedWaves::kHighestPartial) / c.hz);
+        const std::vector<double> expected = readingPartials(WaveTable[c.row], c.hz, count);
+        const double strongest = *std::max_element(expected.begin(), expected.end());
+        for (int k = 1; k <= count; ++k)
+        {
+            if (expected[static_cast<size_t>(k)] > 1e-3 * strongest)
+            {
+                EXPECT_NEAR(decibels(tone.partials[static_cast<size_t>(k)] / expected[static_cast<size_t>(k)]), 0.0, 0.1)
+                    << "partial " << k;
+            }
+        }
     }
 }
 
-TEST_F(WaveOscillatorTest, SquareEdgeStaysSharpOnlyAtLowPitch)
+// A pitch plays the same partials at 44.1, 48 and 96 kHz: below 17 kHz nothing depends on the
+// rate. (The partials compared lie within 40 dB of the strongest, where the spline's images, 70 dB
+// down and folding elsewhere at each rate, move them by less than 0.3 dB.)
+TEST_F(WaveOscillatorTest, SamePitchSamePartialsAtEveryRate)
 {
-    // The first sample lies between the square's last low point (127) and its first high point (0).
     struct Case
     {
         float hz;
-        float fraction;
+        int row;
     };
-    const Case cases[] = { { 100.0f, 0.9f }, { 200.0f, 1.0f - 200.0f * 128.0f / 44100.0f } };
+    const Case cases[] = { { 16.35f, kSquareRow }, { 100.0f, kRichRow }, { 200.0f, kNarrowPulseRow },
+                           { 300.0f, kSawRow },    { 500.0f, 40 },       { 740.0f, kRichRow },
+                           { 2000.0f, kSquareRow } };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.hz);
-        SetUp();
-        playSteady(c.hz, kSquareRow);
-        const double a = c.fraction * 1.5707963;
-        const double expected = -kTop * std::cos(a) * std::cos(a) + kTop * std::sin(a) * std::sin(a);
-        EXPECT_NEAR(render(1)[0], expected, 1e-5);
+        SCOPED_TRACE(::testing::Message() << "row " << c.row << " at " << c.hz << " Hz");
+        std::vector<std::vector<double>> partials;
+        for (float rate : { 44100.0f, 48000.0f, 96000.0f })
+        {
+            restartAt(rate);
+            playSteady(c.hz, c.row);
+            partials.push_back(audiotest::analyseHarmonics(render(blocksFor(c.hz, rate)), rate, c.hz).partials);
+        }
+        const double strongest = *std::max_element(partials[0].begin(), partials[0].end());
+        for (size_t k = 1; k * c.hz < 17000.0f; ++k)
+        {
+            if (partials[0][k] > 1e-2 * strongest)
+            {
+                EXPECT_NEAR(decibels(partials[1][k] / partials[0][k]), 0.0, 0.3) << "partial " << k << " at 48 kHz";
+                EXPECT_NEAR(decibels(partials[2][k] / partials[0][k]), 0.0, 0.3) << "partial " << k << " at 96 kHz";
+            }
+        }
     }
 }
 
@@ -300,10 +295,11 @@ TEST_F(WaveOscillatorTest, WaveSelectionIsKeptWithinTheTable)
 
     SetUp();
     playSteady(220.0f, kSineRow);
+    const std::vector<float> first = render(4);
+    SetUp();
+    playSteady(220.0f, kSineRow);
     oscillator.setWave(-2.0f);
-    const std::vector<float> low = render(1);
-    const std::vector<float> expected = referenceRender(WaveTable[kSineRow], 220.0f);
-    EXPECT_NEAR(low[5], expected[5], 1e-6);
+    EXPECT_EQ(render(4), first);
 }
 
 TEST_F(WaveOscillatorTest, PhaseStaysInsideTheRowWhenItWrapsFromJustBelowZero)
@@ -314,7 +310,7 @@ TEST_F(WaveOscillatorTest, PhaseStaysInsideTheRowWhenItWrapsFromJustBelowZero)
     const std::vector<float> out = render(1);
     for (int n = 0; n < kBlockSize; ++n)
     {
-        ASSERT_NEAR(out[n], WaveTable[kSawRow][0], 1e-4) << "sample " << n;
+        ASSERT_NEAR(out[n], WaveTable[kSawRow][0], 1e-3) << "sample " << n;
     }
     EXPECT_GE(oscillator.phase, 0.0f);
     EXPECT_LT(oscillator.phase, 128.0f);
@@ -374,48 +370,15 @@ TEST_F(WaveOscillatorTest, StoppedOscillatorWritesNothing)
     EXPECT_EQ(render(1), first);
 }
 
-// The copies keep every partial up to four fifths of Nyquist at the level it has in the row (the
-// spline's own loss is made up in the copies): band-limiting takes away only what would fold.
-TEST_F(WaveOscillatorTest, BandLimitedCopiesKeepThePartialsBelowNyquist)
+// A pitch sweep from 60 Hz to 3 kHz and back changes table block by block: from level to level
+// and from one way of reading to the next at its fixed pitches. Each change fades from the last
+// block's reading to the new one across its block: the second-difference click detector finds no
+// corner at a change that the stretches around it do not have.
+TEST_F(WaveOscillatorTest, PitchSweepAcrossTheTablesIsFreeOfClicks)
 {
-    struct Case
-    {
-        float rate;
-        float hz;
-    };
-    const Case cases[] = { { 44100.0f, 353.0f },  { 44100.0f, 1031.0f }, { 44100.0f, 2957.0f },
-                           { 48000.0f, 1777.0f }, { 96000.0f, 887.0f },  { 96000.0f, 2957.0f } };
-    for (const Case& c : cases)
-        for (int row : { kSawRow, kSquareRow, kNarrowPulseRow, kRichRow })
-        {
-            SCOPED_TRACE(::testing::Message() << "row " << row << " at " << c.hz << " Hz, rate " << c.rate);
-            restartAt(c.rate);
-            playSteady(c.hz, row);
-            const std::vector<double> spectrum = audiotest::magnitudeSpectrum(render(4096));
-            const double binHz = c.rate / (2.0 * static_cast<double>(spectrum.size() - 1));
-            const double fundamental = audiotest::lineAmplitude(spectrum, binHz, c.hz) / rowHarmonic(row, 1);
-            const double strongest = strongestHarmonic(row);
-            for (int k = 2; k * c.hz <= 0.4f * c.rate; ++k)
-            {
-                const double expected = rowHarmonic(row, k);
-                if (expected >= 0.01 * strongest)
-                {
-                    const double measured = audiotest::lineAmplitude(spectrum, binHz, k * c.hz) / fundamental;
-                    EXPECT_NEAR(decibels(measured / expected), 0.0, 0.1) << "harmonic " << k;
-                }
-            }
-        }
-}
-
-// A pitch sweep from just below the first band-limited copy up to 3 kHz and back changes band
-// block by block. Each change fades from the last block's reading to the new one across its
-// block: the second-difference click detector finds no corner at a change that the stretches
-// around it do not have. (Without the fade, the sine jumps where the row read as it is hands
-// over to its copy, which lies a fraction of a row point apart.)
-TEST_F(WaveOscillatorTest, PitchSweepAcrossTheBandsIsFreeOfClicks)
-{
+    constexpr float kLowHz = 60.0f;
     constexpr float kTopHz = 3000.0f;
-    constexpr int kSweepBlocks = 1500;
+    constexpr int kSweepBlocks = 3000;
     constexpr int kHoldBlocks = 16;
     for (float rate : { 44100.0f, 48000.0f, 96000.0f })
         for (int row : { kSineRow, kSawRow })
@@ -424,17 +387,19 @@ TEST_F(WaveOscillatorTest, PitchSweepAcrossTheBandsIsFreeOfClicks)
             restartAt(rate);
             oscillator.setDrift(0.0f, 0.0f);
             oscillator.setWave(selectionOf(row));
-            // The sweep starts just below the first copy, above the last switch of the row's own
-            // reading, and holds there for a few blocks at either end.
-            const float lowHz = 0.999f * rate / static_cast<float>(kWaveLength);
-            const float span = 12.0f * std::log2(kTopHz / lowHz);
+            const float span = 12.0f * std::log2(kTopHz / kLowHz);
             oscillator.connectInput(&keyPitch, 100);
             oscillator.setInputAmount(100, kKeyPitchAmount);
-            oscillator.setFrequency(lowHz);
+            oscillator.setFrequency(kLowHz);
             oscillator.handleEvent(CWaveOscillator::kRunning);
 
             std::vector<float> out;
-            std::vector<int> changes;
+            struct Change
+            {
+                int block;
+                float frequency;
+            };
+            std::vector<Change> changes;
             int lastBand = -1;
             for (int b = -kHoldBlocks; b < 2 * kSweepBlocks + kHoldBlocks; ++b)
             {
@@ -445,68 +410,68 @@ TEST_F(WaveOscillatorTest, PitchSweepAcrossTheBandsIsFreeOfClicks)
                 out.insert(out.end(), s, s + kBlockSize);
                 if (lastBand >= 0 && oscillator.band != lastBand)
                 {
-                    changes.push_back(static_cast<int>(out.size()) / kBlockSize - 1);
+                    changes.push_back({ static_cast<int>(out.size()) / kBlockSize - 1, oscillator.currentFrequency });
                 }
                 lastBand = oscillator.band;
             }
-            // Up and down, every copy used on the way to 3 kHz and the row itself.
-            EXPECT_GE(changes.size(), 8u);
-            for (int b : changes)
+            // Up and down, through every way of reading and many levels.
+            EXPECT_GE(changes.size(), 20u);
+            for (const Change& change : changes)
             {
-                SCOPED_TRACE(::testing::Message() << "block " << b);
-                const size_t at = static_cast<size_t>(b) * kBlockSize;
+                SCOPED_TRACE(::testing::Message() << "block " << change.block << " at " << change.frequency << " Hz");
+                // The stretches around a change hold at least two periods, so the sawtooth's
+                // edge is in each of them.
+                const size_t at = static_cast<size_t>(change.block) * kBlockSize;
+                const size_t span = std::max<size_t>(8 * kBlockSize, static_cast<size_t>(2.0f * rate / change.frequency));
                 const audiotest::Stretch watched { at - 2, at + kBlockSize + 2 };
-                const audiotest::Stretch before { at - 9 * kBlockSize, at - kBlockSize };
-                const audiotest::Stretch after { at + 2 * kBlockSize, at + 10 * kBlockSize };
+                const audiotest::Stretch before { at - kBlockSize - span, at - kBlockSize };
+                const audiotest::Stretch after { at + 2 * kBlockSize, at + 2 * kBlockSize + span };
                 EXPECT_LT(audiotest::clickRatio(out, watched, { before, after }), 1.5);
             }
         }
 }
 
-// Above Nyquist even a row's fundamental would fold back: the oscillator plays nothing there,
-// and the same pitch at a rate that holds it plays the row's fundamental.
-TEST_F(WaveOscillatorTest, PitchAboveNyquistPlaysNothing)
+// Above the highest partial played the oscillator plays nothing at any rate (above 22.05 or
+// 24 kHz even the fundamental would fold back). Just below it plays the row's fundamental at
+// every rate.
+TEST_F(WaveOscillatorTest, PitchAboveTheHighestPartialPlaysNothing)
 {
-    constexpr float kHz = 25000.0f;
     for (float rate : { 44100.0f, 48000.0f, 96000.0f })
-    {
-        SCOPED_TRACE(rate);
-        restartAt(rate);
-        playSteady(kHz, kSineRow);
-        const std::vector<float> out = render(256);
-        if (kHz < 0.5f * rate)
+        for (float hz : { 16900.0f, 17100.0f, 25000.0f })
         {
-            EXPECT_NEAR(audiotest::peakFrequency(out, rate, 20.0, 0.5 * rate), kHz, kHz * 0.001);
-            EXPECT_NEAR(audiotest::peakAbs(out), kTop, 0.01);
+            SCOPED_TRACE(::testing::Message() << hz << " Hz at " << rate);
+            restartAt(rate);
+            playSteady(hz, kSineRow);
+            const std::vector<float> out = render(256);
+            if (hz < BandLimitedWaves::kHighestPartial)
+            {
+                EXPECT_NEAR(audiotest::peakFrequency(out, rate, 20.0, 0.5 * rate), hz, hz * 0.001);
+                EXPECT_NEAR(audiotest::peakAbs(out), kTop, 0.01);
+            }
+            else
+            {
+                EXPECT_EQ(audiotest::peakAbs(out), 0.0);
+            }
         }
-        else
-        {
-            EXPECT_EQ(audiotest::peakAbs(out), 0.0);
-        }
-    }
 }
 
-// Every wave of the table, bar silence and noise, at 44.1, 48 and 96 kHz, from where its row's
-// partials would begin to pass Nyquist up to 3 kHz: what folds back into the audible band stays
-// at least 60 dB below the fundamental (below the lowest partial for the rows that have none).
-// The pitches lie just below those at which a band-limited copy's highest partial reaches
-// Nyquist, where what a copy keeps comes closest to folding, and at 2957 Hz.
+// Every wave of the table, bar silence and noise, at 44.1, 48 and 96 kHz, from the lowest key up
+// to 9.4 kHz: nothing but partials up to 20 kHz, every other line at least 66 dB below the
+// strongest partial. The pitches include each switch of the way of reading and pitches just
+// below those at which a level's highest partial reaches Nyquist or the highest partial played,
+// where what it keeps comes closest to its limit.
 class WaveOscillatorAliasTest : public WaveOscillatorTest, public ::testing::WithParamInterface<float>
 {
 };
 
-TEST_P(WaveOscillatorAliasTest, EveryWaveAliasesAtLeast60dBBelowItsFundamental)
+TEST_P(WaveOscillatorAliasTest, NoLineButThePartials)
 {
-    constexpr double kFloorDb = -60.0;
+    constexpr double kFloorDb = -66.0;
     const float rate = GetParam();
-    std::vector<float> pitches = { 2957.0f };
-    for (int band : { 1, 4, 7, 11 })
+    std::vector<float> pitches = { 16.35f, 127.9f, 128.0f, 257.9f, 258.0f, 343.9f, 344.0f, 687.9f, 688.0f, 9397.0f };
+    for (int harmonics : { 2, 4, 8, 16, 32, 64, 128, 256, 724 })
     {
-        const float top = 0.99f * rate / (2.0f * static_cast<float>(BandLimitedWaves::kHarmonics[band - 1]));
-        if (top > rate / static_cast<float>(kWaveLength) && top <= 3000.0f)
-        {
-            pitches.push_back(top);
-        }
+        pitches.push_back(0.999f * std::min(0.5f * rate, BandLimitedWaves::kHighestPartial) / static_cast<float>(harmonics));
     }
     struct Worst
     {
@@ -516,30 +481,21 @@ TEST_P(WaveOscillatorAliasTest, EveryWaveAliasesAtLeast60dBBelowItsFundamental)
     } worst;
     for (int row = 0; row < kSilentRow; ++row)
     {
-        // The lowest partial of at least a hundredth of the strongest: the fundamental but for a few rows.
-        const double strongest = strongestHarmonic(row);
-        int lowest = 1;
-        while (rowHarmonic(row, lowest) < 0.01 * strongest)
-        {
-            ++lowest;
-        }
         for (float hz : pitches)
         {
             SCOPED_TRACE(::testing::Message() << "row " << row << " at " << hz << " Hz");
             restartAt(rate);
             playSteady(hz, row);
-            const std::vector<double> spectrum = audiotest::magnitudeSpectrum(render(4096));
-            const double binHz = rate / (2.0 * static_cast<double>(spectrum.size() - 1));
-            const double reference = audiotest::lineAmplitude(spectrum, binHz, lowest * hz);
-            const double alias = decibels(audiotest::strongestAudibleAlias(spectrum, binHz, hz, rate) / reference);
-            EXPECT_LT(alias, kFloorDb);
-            if (alias > worst.db)
+            const audiotest::HarmonicAnalysis tone = audiotest::analyseHarmonics(render(blocksFor(hz, rate)), rate, hz);
+            const double line = decibels(tone.strongestLine / tone.strongestPartial);
+            EXPECT_LT(line, kFloorDb) << "at " << tone.strongestLineHz << " Hz";
+            if (line > worst.db)
             {
-                worst = { alias, row, hz };
+                worst = { line, row, hz };
             }
         }
     }
-    std::printf("%.0f Hz: strongest alias %.1f dB (row %d at %.1f Hz)\n", rate, worst.db, worst.row, worst.hz);
+    std::printf("%.0f Hz: strongest line %.1f dB (row %d at %.1f Hz)\n", rate, worst.db, worst.row, worst.hz);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, WaveOscillatorAliasTest, ::testing::Values(44100.0f, 48000.0f, 96000.0f));

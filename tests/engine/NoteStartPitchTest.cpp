@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/BandLimitedWaves.h"
 #include "engine/CSynthEngine.h"
+#include "engine/WaveReading.h"
 
 // A note sounds at its own pitch from its first audible sample, in every mode, at 44.1 and
 // 96 kHz, for the first note a voice plays after the engine starts and for a later one (glide
@@ -21,18 +21,13 @@ constexpr double kTolerance = 0.005;
 constexpr float kWaveCrossing = 32.0f;
 
 // The wave oscillator's spline over every t-th row sample renders the row t/2 samples further
-// on; its crossing lies that much earlier in phase. The band-limited copies that play where the
-// row's partials would pass Nyquist render the row where it is.
+// on; its crossing lies that much earlier in phase.
 float waveCrossingPhase(double frequency)
 {
-    if (BandLimitedWaves::bandFor(gSamplePeriod * 128.0f * static_cast<float>(frequency)) != 0)
-    {
-        return kWaveCrossing;
-    }
-    const float step = frequency < CWaveOscillator::kSplineFrom        ? 0.0f
-                       : frequency < CWaveOscillator::kSplineStep2From ? 1.0f
-                       : frequency < CWaveOscillator::kSplineStep4From ? 2.0f
-                                                                         : 4.0f;
+    const float step = frequency < WaveReading::kSplineFrom        ? 0.0f
+                       : frequency < WaveReading::kSplineStep2From ? 1.0f
+                       : frequency < WaveReading::kSplineStep4From ? 2.0f
+                                                                     : 4.0f;
     return kWaveCrossing - 0.5f * step;
 }
 constexpr int kVelocity = 100;

@@ -131,6 +131,93 @@ double strongestAudibleAlias(const std::vector<double>& magnitude, double binHz,
     return strongest;
 }
 
+HarmonicAnalysis analyseHarmonics(const std::vector<float>& samples, double sampleRate, double nominalHz,
+                                  double maxLineHz, double guardBins)
+{
+    size_t size = 1;
+    while (size < samples.size())
+        size <<= 1;
+    std::vector<std::complex<double>> data(size);
+    const size_t count = samples.size();
+    double windowSum = 0.0;
+    double windowSquares = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double t = 2.0 * M_PI * (double)i / (double)count;
+        const double window = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2.0 * t) - 0.01168 * std::cos(3.0 * t);
+        data[i] = samples[i] * window;
+        windowSum += window;
+        windowSquares += window * window;
+    }
+    fft(data);
+    std::vector<double> power(size / 2 + 1);
+    for (size_t k = 0; k < power.size(); ++k)
+        power[k] = std::norm(data[k]);
+    const double binHz = sampleRate / (double)size;
+    const long lastBin = (long)power.size() - 2;
+
+    // The peak near hz, refined by a parabola through the log power of its bins.
+    auto peakNear = [&](double hz, double& height) {
+        const long centre = std::lround(hz / binHz);
+        long best = std::clamp(centre, 1L, lastBin);
+        for (long k = std::max(1L, centre - 2); k <= std::min(lastBin, centre + 2); ++k)
+            if (power[(size_t)k] > power[(size_t)best])
+                best = k;
+        const double a = std::log(power[(size_t)best - 1] + 1e-300);
+        const double b = std::log(power[(size_t)best] + 1e-300);
+        const double c = std::log(power[(size_t)best + 1] + 1e-300);
+        const double denominator = a - 2.0 * b + c;
+        height = power[(size_t)best];
+        return ((double)best + (denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0)) * binHz;
+    };
+    // The fundamental that best fits the partials' peaks, the strong ones weighing most.
+    HarmonicAnalysis result;
+    double fundamental = nominalHz;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        double moment = 0.0;
+        double weight = 0.0;
+        for (int k = 1; k * fundamental < 0.5 * sampleRate - 8.0 * binHz; ++k)
+        {
+            double height = 0.0;
+            const double hz = peakNear(k * fundamental, height);
+            moment += height * k * hz;
+            weight += height * k * k;
+        }
+        if (weight > 0.0)
+            fundamental = moment / weight;
+    }
+    result.fundamental = fundamental;
+
+    // A partial's amplitude from the energy of its main lobe.
+    result.partials.assign(1, 0.0);
+    for (int k = 1; k * fundamental < 0.5 * sampleRate; ++k)
+    {
+        const long centre = std::lround(k * fundamental / binHz);
+        double energy = 0.0;
+        for (long b = std::max(1L, centre - 4); b <= std::min(lastBin + 1, centre + 4); ++b)
+            energy += power[(size_t)b];
+        result.partials.push_back(2.0 * std::sqrt(energy / ((double)size * windowSquares)));
+        result.strongestPartial = std::max(result.strongestPartial, result.partials.back());
+    }
+
+    const double guardHz = guardBins * binHz;
+    double strongestPower = 0.0;
+    for (long b = std::max(1L, (long)(15.0 / binHz)); b <= lastBin && (double)b * binHz <= maxLineHz; ++b)
+    {
+        const double hz = (double)b * binHz;
+        if (std::fabs(hz - std::round(hz / fundamental) * fundamental) <= guardHz)
+            continue;
+        if (power[(size_t)b] > strongestPower)
+        {
+            strongestPower = power[(size_t)b];
+            result.strongestLineHz = hz;
+        }
+    }
+    result.strongestLine = 2.0 * std::sqrt(strongestPower) / windowSum;
+    return result;
+}
+
 long onsetIndex(const std::vector<float>& samples, float threshold)
 {
     for (size_t i = 0; i < samples.size(); ++i)

@@ -33,6 +33,24 @@ double lineAmplitude(const std::vector<double>& magnitude, double binHz, double 
 double strongestAudibleAlias(const std::vector<double>& magnitude, double binHz, double fundamental,
                              double sampleRate);
 
+// The partials and the strongest other line of a steady periodic tone, from a spectrum under a
+// four-term Blackman-Harris window (side lobes below -92 dB, main lobe +-4 bins). The fundamental
+// is taken from the peaks of the partials near whole multiples of `nominalHz`. A line is any bin
+// more than `guardBins` bins from every partial; give the tone at least four times that many
+// bins between partials.
+struct HarmonicAnalysis
+{
+    double fundamental = 0.0;
+    // Amplitude of partial k at index k (index 0 unused), for every partial below Nyquist.
+    std::vector<double> partials;
+    double strongestPartial = 0.0;
+    // Amplitude of the strongest line between 15 Hz and maxLineHz, as a sinusoid on that bin.
+    double strongestLine = 0.0;
+    double strongestLineHz = 0.0;
+};
+HarmonicAnalysis analyseHarmonics(const std::vector<float>& samples, double sampleRate, double nominalHz,
+                                  double maxLineHz = 20000.0, double guardBins = 6.0);
+
 // Index of the first sample whose magnitude exceeds the threshold, or -1.
 long onsetIndex(const std::vector<float>& samples, float threshold);
 
