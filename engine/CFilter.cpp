@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/BlockLoops.h"
@@ -24,12 +25,26 @@ constexpr double kMinimumResonance = 0.4;
 constexpr double kSilentResonance = 3.5;
 
 constexpr double kMinimumCutoff = 10.0;
-constexpr double kRateWithOwnTuning = 96000.0;
+constexpr double kRateWithOwnCaps = 96000.0;
 constexpr float kBlockCapFactor = 0.45f;
 constexpr double kVan5SampleCap = 19000.0;
 constexpr double kVan5Cap96 = 30000.0;
 constexpr double kVsCap96 = 33000.0;
 constexpr float kVsOutputGain = 1.7f;
+
+// The ladder's compensation fits and cutoff caps are made for the base rates, 44.1 and 48 kHz,
+// and serve every rate up to them as they are. Above them the ladder keeps the sound it has at
+// the base rates: a ringing filter stays within the band it has at 44.1 kHz, and the resonance
+// needs the compensation scaled to the rate (see ladderCoefficients).
+constexpr double kBaseRate = 44100.0;
+constexpr double kHighestBaseRate = 48000.0;
+// The block path's cap at 44.1 kHz.
+constexpr double kBaseBlockCap = static_cast<double>(kBlockCapFactor * static_cast<float>(kBaseRate));
+// Above the base rates a low-pass ladder opens beyond its cap at 44.1 kHz only while its
+// resonance is too low to ring: fully up to this effective resonance, not at all from the next,
+// proportionally between.
+constexpr double kFullyOpenResonance = 1.0;
+constexpr double kClosedResonance = 2.0;
 
 constexpr double kFlushLevel = 1e-37;
 constexpr float kGainJump = 0.001f;
@@ -69,16 +84,25 @@ inline float onePole(double samples)
     return static_cast<float>(1.0 - std::exp(-1.0 / samples));
 }
 
-// Resonance compensation, fitted per model, with its own fit at 96 kHz: the terms of fc^0..fc^4.
+// Resonance compensation at the base rates, fitted per model: the terms of fc^0..fc^4.
 constexpr int kCompensationTerms = 5;
-constexpr double kCompensationFits[2][2][kCompensationTerms] = {
-    {{1.0003, 4.1825e-5, -1.9622e-9, 2.0765e-14, -1.2589e-18}, {0.9995, 1.8039e-5, -4.3173e-10, 9.5031e-15, -2.7246e-19}},
-    {{0.99808, 3.931e-5, -3.0724e-9, 1.2845e-13, -4.3912e-18}, {1.0201, 1.4763e-5, -1.9982e-10, -3.5894e-15, 1.6574e-20}},
+constexpr double kCompensationFits[2][kCompensationTerms] = {
+    {1.0003, 4.1825e-5, -1.9622e-9, 2.0765e-14, -1.2589e-18},
+    {0.99808, 3.931e-5, -3.0724e-9, 1.2845e-13, -4.3912e-18},
 };
 
-const double* compensationFit(int model, double sampleRate)
+const double* compensationFit(int model)
 {
-    return kCompensationFits[model == CFilter::kVan5Model ? 0 : 1][sampleRate == kRateWithOwnTuning ? 1 : 0];
+    return kCompensationFits[model == CFilter::kVan5Model ? 0 : 1];
+}
+
+// The ladder's critical loop gain, the product of resonance and compensation at which it starts
+// to oscillate, depends only on the cutoff's fraction w of the rate: 4 for a cutoff far below
+// the rate, rising to 4.87 at w = 0.246 and falling to 4.04 at w = 0.45. A fit over that range.
+template <typename T>
+T criticalLoopGain(T w)
+{
+    return ((-12.0701 * w - 8.48844) * w + 6.35772) * w + 3.99957;
 }
 
 // Two filters or two samples side by side.
@@ -93,18 +117,34 @@ void pairFits(const double* a, const double* b, Pair (&fits)[kCompensationTerms]
 }
 
 // The ladder's stage gain (before its conversion to float) and resonance compensation at cutoff
-// fc, for one filter or several side by side.
+// fc, for one filter or several side by side, with the base rates' compensation at that cutoff.
+// Above the base rates (scaled) the compensation is the base rates' times the ratio of the
+// critical loop gain at this rate to the larger of those at the two base rates: the ladder
+// starts to oscillate at the resonance at which it does at 44.1 or at 48 kHz, whichever is the
+// higher. The two agree well below their Nyquist frequencies; toward them each one's critical
+// gain falls, 44.1 kHz's first, and the ladder resonates no more than at either. Above
+// compensationTop the compensation holds its value there. A lane that is not scaled has a top
+// no cutoff reaches and its own rate for both base rates, so that its ratio is exactly 1.
 template <typename T>
-void ladderCoefficients(T fc, T sampleRate, T halfPeriod, const T* fit, T& gain, T& compensation)
+void ladderCoefficients(T fc, T sampleRate, T halfPeriod, T lowerBaseRate, T upperBaseRate, T compensationTop,
+                        const T* fit, bool scaled, T& gain, T& compensation, T& baseCompensation)
 {
     const T w = fc / sampleRate;
     const T tune = ((1.873 * w + 0.4955) * w - 0.649) * w + 0.9988;
     const T v = -2.0 * kPi * tune * fc * halfPeriod;
     gain = (1.0 - ladderExp(v)) * kLadderScale;
-    const T f2 = fc * fc;
-    const T f3 = f2 * fc;
-    const T f4 = f3 * fc;
-    compensation = fit[0] + fit[1] * fc + fit[2] * f2 + fit[3] * f3 + fit[4] * f4;
+    const T f = fc < compensationTop ? fc : compensationTop;
+    const T f2 = f * f;
+    const T f3 = f2 * f;
+    const T f4 = f3 * f;
+    baseCompensation = fit[0] + fit[1] * f + fit[2] * f2 + fit[3] * f3 + fit[4] * f4;
+    compensation = baseCompensation;
+    if (scaled)
+    {
+        const T atLower = criticalLoopGain(f / lowerBaseRate);
+        const T atUpper = criticalLoopGain(f / upperBaseRate);
+        compensation *= criticalLoopGain(f / sampleRate) / (atLower > atUpper ? atLower : atUpper);
+    }
 }
 }
 
@@ -118,6 +158,10 @@ CFilter::CFilter()
       driftRate(0.0f),
       sampleRate(0.0),
       halfPeriod(0.0),
+      aboveBaseRates(false),
+      lowerBaseRate(0.0),
+      upperBaseRate(0.0),
+      compensationTop(0.0),
       k22(0.0f),
       k40(0.0f),
       kBlock(0.0f),
@@ -129,6 +173,7 @@ CFilter::CFilter()
       workingCutoff(0.0),
       stageGain(0.0f),
       compensation(0.0),
+      baseCompensation(0.0),
       ladderCutoff(0.0),
       blockSum(0.0f),
       resonanceSum(0.0f),
@@ -174,6 +219,7 @@ int CFilter::init(float rate, SignalBufferPool* bufferPool)
     setEngineRate(rate);
     sampleRate = rate;
     halfPeriod = 1.0 / (2.0 * sampleRate);
+    updateRateLimits();
     model = 0;
     type = kLowPass;
     cutoff = 10000.0;
@@ -189,6 +235,7 @@ int CFilter::init(float rate, SignalBufferPool* bufferPool)
     workingCutoff = 0.0;
     stageGain = 0.0f;
     compensation = 0.0;
+    baseCompensation = 0.0;
     ladderCutoff = 0.0;
     cutoffInputs.reset();
     resonanceInputs.reset();
@@ -217,7 +264,27 @@ void CFilter::setSampleRate(float rate)
     sampleRate = rate;
     halfPeriod = 1.0 / (2.0 * sampleRate);
     ladderCutoff = 0.0;
+    updateRateLimits();
     updateRateCoefficients();
+}
+
+void CFilter::updateRateLimits()
+{
+    aboveBaseRates = sampleRate > kHighestBaseRate;
+    lowerBaseRate = aboveBaseRates ? kBaseRate : sampleRate;
+    upperBaseRate = aboveBaseRates ? kHighestBaseRate : sampleRate;
+    compensationTop = aboveBaseRates ? kBaseBlockCap : std::numeric_limits<double>::infinity();
+}
+
+double CFilter::ladderCap(double rateCap, double baseCap) const
+{
+    if (!aboveBaseRates || rateCap <= baseCap)
+    {
+        return rateCap;
+    }
+    const double open = std::clamp((kClosedResonance - effectiveResonance) / (kClosedResonance - kFullyOpenResonance),
+                                   0.0, 1.0);
+    return baseCap + (rateCap - baseCap) * open;
 }
 
 void CFilter::updateRateCoefficients()
@@ -575,9 +642,29 @@ void CFilter::setLadderCutoff(double fc)
         return;
     }
     double gain = 0.0;
-    ladderCoefficients(fc, sampleRate, halfPeriod, compensationFit(model, sampleRate), gain, compensation);
+    ladderCoefficients(fc, sampleRate, halfPeriod, lowerBaseRate, upperBaseRate, compensationTop, compensationFit(model),
+                       aboveBaseRates, gain, compensation, baseCompensation);
     stageGain = static_cast<float>(gain);
     ladderCutoff = fc;
+}
+
+double CFilter::baseRateLevel(double scaledCompensation, double compensationAtBaseRate) const
+{
+    const double k = effectiveResonance;
+    return (1.0 + k * scaledCompensation) / (1.0 + k * compensationAtBaseRate);
+}
+
+void CFilter::holdBaseRateLevel()
+{
+    if (!aboveBaseRates)
+    {
+        return;
+    }
+    const float level = static_cast<float>(baseRateLevel(compensation, baseCompensation));
+    for (float& x : ladderInput)
+    {
+        x *= level;
+    }
 }
 
 void CFilter::deriveHeldCoefficients(CFilter* const* filters, int count)
@@ -600,6 +687,7 @@ void CFilter::deriveHeldCoefficients(CFilter* const* filters, int count)
         f.setLadderCutoff(f.workingCutoff);
         f.ladderGain[0] = f.stageGain;
         f.ladderCompensation[0] = f.compensation;
+        f.holdBaseRateLevel();
     }
     // Two filters side by side; an odd last one is paired with itself.
     for (int i = 0; i < pendingCount; i += 2)
@@ -607,19 +695,25 @@ void CFilter::deriveHeldCoefficients(CFilter* const* filters, int count)
         CFilter& a = *pending[i];
         CFilter& b = *pending[i + 1 < pendingCount ? i + 1 : i];
         Pair fits[kCompensationTerms];
-        pairFits(compensationFit(a.model, a.sampleRate), compensationFit(b.model, b.sampleRate), fits);
+        pairFits(compensationFit(a.model), compensationFit(b.model), fits);
         Pair gain {};
         Pair compensation {};
+        Pair baseCompensation {};
         ladderCoefficients(Pair {a.workingCutoff, b.workingCutoff}, Pair {a.sampleRate, b.sampleRate},
-                           Pair {a.halfPeriod, b.halfPeriod}, fits, gain, compensation);
-        for (int lane = 0; lane < 2; ++lane)
+                           Pair {a.halfPeriod, b.halfPeriod}, Pair {a.lowerBaseRate, b.lowerBaseRate},
+                           Pair {a.upperBaseRate, b.upperBaseRate}, Pair {a.compensationTop, b.compensationTop}, fits,
+                           a.aboveBaseRates || b.aboveBaseRates, gain, compensation, baseCompensation);
+        // An odd last filter is both lanes; its block is scaled once.
+        for (int lane = 0; lane < (&a == &b ? 1 : 2); ++lane)
         {
             CFilter& f = lane == 0 ? a : b;
             f.ladderCutoff = f.workingCutoff;
             f.stageGain = static_cast<float>(gain[lane]);
             f.compensation = compensation[lane];
+            f.baseCompensation = baseCompensation[lane];
             f.ladderGain[0] = f.stageGain;
             f.ladderCompensation[0] = f.compensation;
+            f.holdBaseRateLevel();
         }
     }
 }
@@ -637,7 +731,7 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
     }
     const double k = effectiveResonance;
     kick = k >= kKickResonance ? kKickFactor * k * k * k * k : 0.0;
-    const bool at96 = sampleRate == kRateWithOwnTuning;
+    const bool at96 = sampleRate == kRateWithOwnCaps;
     const float* mod = scratch + kScratchModulation;
     const double blockCap = static_cast<double>(kBlockCapFactor * static_cast<float>(sampleRate));
     std::copy(scratch, scratch + kBlockSize, ladderInput);
@@ -662,7 +756,7 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
         clipScale = 1.6666666;
         clipSpan = 0.4;
         ladderOutputGain = kVsOutputGain;
-        holdCutoff(at96 ? kVsCap96 : blockCap);
+        holdCutoff(ladderCap(at96 ? kVsCap96 : blockCap, kBaseBlockCap));
         return true;
     }
 
@@ -674,10 +768,10 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
     // coefficients per block; every other mix recomputes them per sample.
     if (controlSeen != 0 && blockValueLast != 0)
     {
-        holdCutoff(at96 ? kVan5Cap96 : blockCap);
+        holdCutoff(ladderCap(at96 ? kVan5Cap96 : blockCap, kBaseBlockCap));
         return true;
     }
-    const double sampleCap = at96 ? kVan5Cap96 : kVan5SampleCap;
+    const double sampleCap = ladderCap(at96 ? kVan5Cap96 : kVan5SampleCap, kVan5SampleCap);
     ladderHeld = false;
     // An unchanged modulation value gives the cutoff it gave the sample before.
     double cutoffs[kBlockSize];
@@ -700,22 +794,32 @@ bool CFilter::prepareLadder(const float* scratch, float* out)
         setLadderCutoff(cutoffs[0]);
         std::fill(ladderGain, ladderGain + kBlockSize, stageGain);
         std::fill(ladderCompensation, ladderCompensation + kBlockSize, compensation);
+        holdBaseRateLevel();
         return true;
     }
     // Two samples side by side.
-    const double* fit = compensationFit(model, sampleRate);
+    const double* fit = compensationFit(model);
     Pair fits[kCompensationTerms];
     pairFits(fit, fit, fits);
     for (int n = 0; n < kBlockSize; n += 2)
     {
         Pair gain {};
         Pair pairCompensation {};
+        Pair pairBaseCompensation {};
         ladderCoefficients(Pair {cutoffs[n], cutoffs[n + 1]}, Pair {sampleRate, sampleRate},
-                           Pair {halfPeriod, halfPeriod}, fits, gain, pairCompensation);
-        ladderGain[n] = static_cast<float>(gain[0]);
-        ladderGain[n + 1] = static_cast<float>(gain[1]);
-        ladderCompensation[n] = pairCompensation[0];
-        ladderCompensation[n + 1] = pairCompensation[1];
+                           Pair {halfPeriod, halfPeriod}, Pair {lowerBaseRate, lowerBaseRate},
+                           Pair {upperBaseRate, upperBaseRate}, Pair {compensationTop, compensationTop}, fits,
+                           aboveBaseRates, gain, pairCompensation, pairBaseCompensation);
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            ladderGain[n + lane] = static_cast<float>(gain[lane]);
+            ladderCompensation[n + lane] = pairCompensation[lane];
+            if (aboveBaseRates)
+            {
+                ladderInput[n + lane] *= static_cast<float>(baseRateLevel(pairCompensation[lane], pairBaseCompensation[lane]));
+            }
+        }
+        baseCompensation = pairBaseCompensation[1];
     }
     workingCutoff = ladderCutoff = cutoffs[kBlockSize - 1];
     stageGain = ladderGain[kBlockSize - 1];
@@ -737,9 +841,12 @@ void CFilter::renderStateVariable(const float* scratch, float* out)
         resonance = 0.0001;
     }
 
+    // Above the base rates these types keep to their cap at 44.1 kHz: they shape the sound around
+    // their cutoff, and above the audible band nothing of that shape but its ringing is heard.
     const float* mod = scratch + kScratchModulation;
+    const double rateCap = static_cast<double>(kBlockCapFactor * static_cast<float>(sampleRate));
     double fc = static_cast<float>(pitchRatio(mod[0]) * driftedCutoff);
-    fc = std::min(fc, static_cast<double>(kBlockCapFactor * static_cast<float>(sampleRate)));
+    fc = std::min(fc, aboveBaseRates ? std::min(rateCap, kBaseBlockCap) : rateCap);
     fc = std::max(fc, kMinimumCutoff);
     workingCutoff = fc;
 

@@ -82,6 +82,13 @@ public:
     float driftRate;
     double sampleRate;
     double halfPeriod;
+    // Whether the rate lies above the base rates, where the ladder follows its sound at them; the
+    // rates whose resonance the ladder follows (44.1 and 48 kHz there, else its own twice); and
+    // the cutoff above which the compensation holds (no limit at the base rates).
+    bool aboveBaseRates;
+    double lowerBaseRate;
+    double upperBaseRate;
+    double compensationTop;
 
     float k22;
     float k40;
@@ -96,6 +103,8 @@ public:
     double workingCutoff;
     float stageGain;
     double compensation;
+    // The base rates' compensation at that cutoff; above the base rates compensation differs.
+    double baseCompensation;
     // The cutoff stageGain and compensation were derived from; 0 when they are to be derived anew.
     double ladderCutoff;
 
@@ -153,6 +162,18 @@ public:
 
 private:
     void updateRateCoefficients();
+    void updateRateLimits();
+    // The cutoff cap of the ladder in this block: the rate's own cap at the base rates; above
+    // them its cap at 44.1 kHz, opened toward the rate's own cap as far as the resonance
+    // lets the ladder open without ringing.
+    double ladderCap(double rateCap, double baseCap) const;
+    // Above the base rates the compensation differs from the base rates', and with it the
+    // ladder's passband gain 1 / (1 + k compensation): the input is scaled by this ratio, so that
+    // the passband keeps the base rates' level while the self-oscillation, whose level the
+    // feedback clip sets, keeps its own.
+    double baseRateLevel(double scaledCompensation, double compensationAtBaseRate) const;
+    // The same for a block whose coefficients hold, once they are derived.
+    void holdBaseRateLevel();
     void mixCutoffModulation(float* mod);
     void mixAudio(float* audio);
     void setLadderCutoff(double fc);

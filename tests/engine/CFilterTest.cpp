@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -248,30 +249,40 @@ TEST_F(FilterTest, CutoffModulationMixesEachRateKind)
     }
 }
 
-TEST_F(FilterTest, CutoffCapsAndCompensationFollowRateAndModel)
+TEST_F(FilterTest, CutoffCapsFollowRateModelAndResonance)
 {
     // Block path: a control-rate input followed by a block value; otherwise the Van5 filter
-    // recomputes per sample. The cutoff is modulated far above every cap.
+    // recomputes per sample. The cutoff is modulated far above every cap. Above 48 kHz a ringing
+    // ladder keeps the cap it has at 44.1 kHz, one that cannot ring opens to the rate's own cap,
+    // and one between opens part of the way.
     struct Case
     {
         float rate;
         int model;
         bool blockPath;
+        float resonance;
         double cap;
     };
     const Case cases[] = {
-        { 44100.0f, kVan5, true, 19845.0 },  { 44100.0f, kVan5, false, 19000.0 },
-        { 44100.0f, kVs, false, 19845.0 },   { 88200.0f, kVan5, true, 39690.0 },
-        { 88200.0f, kVan5, false, 19000.0 }, { 192000.0f, kVan5, true, 86400.0 },
-        { 96000.0f, kVan5, true, 30000.0 },  { 96000.0f, kVan5, false, 30000.0 },
-        { 96000.0f, kVs, false, 33000.0 },   { 88200.0f, kVs, false, 39690.0 },
+        { 44100.0f, kVan5, true, 4.5f, 19845.0 },   { 44100.0f, kVan5, false, 4.5f, 19000.0 },
+        { 44100.0f, kVs, false, 4.5f, 19845.0 },    { 48000.0f, kVs, false, 4.5f, 21600.0 },
+        { 88200.0f, kVan5, true, 4.5f, 19845.0 },   { 88200.0f, kVan5, true, 1.0f, 39690.0 },
+        { 88200.0f, kVan5, false, 0.5f, 19000.0 },  { 96000.0f, kVan5, true, 4.5f, 19845.0 },
+        { 96000.0f, kVan5, true, 0.5f, 30000.0 },   { 96000.0f, kVan5, false, 4.5f, 19000.0 },
+        { 96000.0f, kVan5, false, 0.5f, 30000.0 },  { 96000.0f, kVs, false, 4.5f, 19845.0 },
+        { 96000.0f, kVs, false, 2.0f, 19845.0 },    { 96000.0f, kVs, false, 1.5f, 26422.5 },
+        { 96000.0f, kVs, false, 0.5f, 33000.0 },    { 192000.0f, kVs, false, 4.5f, 19845.0 },
+        { 192000.0f, kVan5, true, 0.5f, 86400.0 },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE("model " + std::to_string(c.model) + " at " + std::to_string(c.rate)
-                     + (c.blockPath ? " Hz, block path" : " Hz, sample path"));
+                     + (c.blockPath ? " Hz, block path" : " Hz, sample path") + ", resonance "
+                     + std::to_string(c.resonance));
         sourceCount = 0;
-        setUpFilter(c.model, CFilter::kLowPass, 15000.0f, 4.5f, c.rate);
+        setUpFilter(c.model, CFilter::kLowPass, 15000.0f, c.resonance, c.rate);
+        // Without an audio input a filter this little resonant renders nothing.
+        addSource(CFilter::kAudioList, 55, 1.0f, OutputPort::kAudio);
         if (c.blockPath)
         {
             addSource(CFilter::kCutoffList, 63, 0.0f, OutputPort::kControl);
@@ -281,16 +292,18 @@ TEST_F(FilterTest, CutoffCapsAndCompensationFollowRateAndModel)
         EXPECT_NEAR(filter.workingCutoff, c.cap, 0.01);
     }
 
+    // The resonance compensation at 1 kHz at the rates its fits are made for: one per model.
     struct Compensation
     {
         float rate;
         int model;
         double expected;
     };
-    // The resonance compensation at 1 kHz: one fit per model, and a fit of its own at 96 kHz.
     const Compensation sets[] = {
-        { 44100.0f, kVan5, 1.0401823061 }, { 88200.0f, kVan5, 1.0401823061 }, { 96000.0f, kVan5, 1.0171165006 },
-        { 44100.0f, kVs, 1.0344416588 },   { 192000.0f, kVs, 1.0344416588 },  { 96000.0f, kVs, 1.0346596072 },
+        { 44100.0f, kVan5, 1.0401823061 },
+        { 48000.0f, kVan5, 1.0401823061 },
+        { 44100.0f, kVs, 1.0344416588 },
+        { 48000.0f, kVs, 1.0344416588 },
     };
     for (const Compensation& c : sets)
     {
@@ -311,9 +324,69 @@ TEST_F(FilterTest, CutoffCapsAndCompensationFollowRateAndModel)
     filter.setModel(kVs);
     render(1);
     EXPECT_NEAR(filter.compensation, 0.9984727929, 1e-9) << "VS at 44.1 kHz";
+    const float gainAt44 = filter.stageGain;
     filter.setSampleRate(96000.0f);
     render(1);
-    EXPECT_NEAR(filter.compensation, 1.0202476100, 1e-9) << "VS at 96 kHz";
+    EXPECT_NEAR(filter.stageGain / gainAt44, 44100.0 / 96000.0, 0.001) << "VS at 96 kHz";
+}
+
+TEST_F(FilterTest, SelfOscillationStartsAtTheSameResonanceAtEveryRate)
+{
+    // Whether the ladder, rung by a small impulse, keeps oscillating: its swing around the kick's
+    // offset does not die away between the middle and the end of two seconds.
+    auto oscillates = [&](int model, float rate, float cutoff, float resonance)
+    {
+        sourceCount = 0;
+        setUpFilter(model, CFilter::kLowPass, cutoff, resonance, rate);
+        filter.setDrift(0.0f);
+        OutputPort& input = addSource(CFilter::kAudioList, 55, 1.0f, OutputPort::kAudio);
+        const int blocks = static_cast<int>(2.0f * rate) / kBlockSize;
+        const std::vector<float> out = render(blocks,
+                                              [&](int block)
+                                              {
+                                                  input.clear();
+                                                  input.write(0, block == 0 ? 0.01f : 0.0f);
+                                              });
+        auto swing = [&](size_t first, size_t last)
+        {
+            const auto from = out.begin() + static_cast<long>(first);
+            const auto to = out.begin() + static_cast<long>(last);
+            const double count = static_cast<double>(last - first);
+            const double mean = std::accumulate(from, to, 0.0) / count;
+            return std::accumulate(from, to, 0.0, [mean](double sum, float x) { return sum + (x - mean) * (x - mean); })
+                   / count;
+        };
+        const double middle = swing(out.size() / 2, out.size() * 6 / 10);
+        const double end = swing(out.size() * 9 / 10, out.size());
+        return end > 1e-14 && end >= 0.5 * middle;
+    };
+
+    struct Case
+    {
+        int model;
+        float cutoff;
+    };
+    const Case cases[] = { { kVan5, 1000.0f }, { kVan5, 5000.0f }, { kVan5, 10000.0f },
+                           { kVs, 1000.0f },   { kVs, 5000.0f },   { kVs, 10000.0f } };
+    for (const Case& c : cases)
+    {
+        // The resonance at which the ladder starts to oscillate at 44.1 kHz, to 0.1 %.
+        double below = 3.0;
+        double above = 4.5;
+        while (above - below > 0.001 * below)
+        {
+            const double middle = 0.5 * (below + above);
+            (oscillates(c.model, 44100.0f, c.cutoff, static_cast<float>(middle)) ? above : below) = middle;
+        }
+        // Above 48 kHz the ladder starts to oscillate within 1 % of the same resonance.
+        for (float rate : { 88200.0f, 96000.0f, 192000.0f })
+        {
+            SCOPED_TRACE("model " + std::to_string(c.model) + ", cutoff " + std::to_string(c.cutoff) + " at "
+                         + std::to_string(rate) + " Hz, onset at 44.1 kHz " + std::to_string(above));
+            EXPECT_FALSE(oscillates(c.model, rate, c.cutoff, static_cast<float>(0.99 * below)));
+            EXPECT_TRUE(oscillates(c.model, rate, c.cutoff, static_cast<float>(1.01 * above)));
+        }
+    }
 }
 
 TEST_F(FilterTest, BlockOrSamplePathFollowsTheInputsMixedSoFar)

@@ -23,6 +23,7 @@ struct LadderCase
     float cutoffModulation; // semitones of audio-rate cutoff modulation; 0 for none
     int warmUpBlocks;       // blocks rendered alone first, so the filters' history rings differ
     float inputLevel = 1.0f; // peak of the noise input
+    float rate = kDefaultSampleRate;
 };
 
 // One filter with its own noise input and, when asked, an audio-rate cutoff modulation.
@@ -33,6 +34,10 @@ struct Rig
           inputLevel(c.inputLevel)
     {
         filter.init(kDefaultSampleRate, &pool);
+        if (c.rate != kDefaultSampleRate)
+        {
+            filter.setSampleRate(c.rate);
+        }
         filter.setModel(c.model);
         filter.setType(CFilter::kLowPass);
         filter.setCutoff(c.cutoff);
@@ -84,7 +89,15 @@ TEST(LadderBatch, BatchedFiltersRenderExactlyAsAlone)
         {"VS resonant", CFilter::kVsModel, 400.0f, 3.9f, 0.0f, 5},
         {"VS audio-rate cutoff", CFilter::kVsModel, 5000.0f, 0.5f, 24.0f, 7},
         {"Van5 driven far beyond audio levels", CFilter::kVan5Model, 3000.0f, 2.0f, 0.0f, 2, 2000.0f},
+        // Above 48 kHz the compensation and the input level follow the ladder at 44.1 kHz.
+        {"VS resonant at 96 kHz", CFilter::kVsModel, 400.0f, 3.9f, 0.0f, 6, 1.0f, 96000.0f},
+        {"Van5 audio-rate cutoff at 192 kHz", CFilter::kVan5Model, 2000.0f, 2.0f, 12.0f, 3, 1.0f, 192000.0f},
     };
+    // The filters at other rates set the engine's rate; later tests expect the default.
+    struct DefaultRateAfterwards
+    {
+        ~DefaultRateAfterwards() { setEngineRate(kDefaultSampleRate); }
+    } defaultRateAfterwards;
     auto alonePool = std::make_unique<SignalBufferPool>();
     auto batchPool = std::make_unique<SignalBufferPool>();
     std::vector<std::unique_ptr<Rig>> alone;
