@@ -5,6 +5,7 @@
 //
 //   vanthor-mapbench        needs a display; run it under xvfb-run on a machine without one
 
+#include "platform/vstgui/MessagePump.h"
 #include "plugin/VanthorV.h"
 #include "presets/ProductSettings.h"
 #include "soundmap/CMapNavigator.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -80,6 +82,17 @@ void writeMapFiles(const juce::File& userData)
     juce::PNGImageFormat().writeImageToStream(background, out);
 }
 
+// JUCE's messages and window events, run as the editor's idle runs them, for the time given.
+void dispatchFor(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do
+    {
+        MessagePump::run();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -123,7 +136,7 @@ int main()
             window->setTopLeftPosition(20, 50);
             window->addToDesktop();
             window->setVisible(true);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+            dispatchFor(300);
             CPresetBrowser& browser = window->getBrowser();
             SliderExt& slider = browser.getZoomSlider();
             juce::Viewport& viewport = browser.getViewport();
@@ -142,10 +155,10 @@ int main()
                     viewport.createComponentSnapshot(viewport.getLocalBounds());
                     stepMs.push_back(
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-                    juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+                    dispatchFor(1);
                 }
             slider.setValue(5.0, juce::sendNotificationSync);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(600);
+            dispatchFor(600);
             const long atZoom5 = peakResidentKilobytes();
 
             std::printf("sound map zoom, %d presets\n", kPresetCount);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class ProductSettings;
@@ -34,9 +35,16 @@ public:
     CCPFileIO(const CCPFileIO&) = delete;
     CCPFileIO& operator=(const CCPFileIO&) = delete;
 
-    // Choosers; extension null means the bank file extension. nameOut, when given, holds kNameSize bytes.
-    virtual int chooseImportFile(void* owner, const char* extension, const char* description, char* nameOut) = 0;
-    virtual int chooseExportFile(const char* suggestedName, const char* extension, void* reserved) = 0;
+    // Told once the user has answered a chooser: 0 with the chosen file open (for reading after an
+    // import chooser, for writing after an export chooser), else the failure (kFailed when the
+    // user cancelled). fileName is the chosen file's name after an import chooser.
+    using ChoiceDone = std::function<void(int result, const std::string& fileName)>;
+
+    // Choosers; extension null means the bank file extension. Each returns at once and tells
+    // done later; the object must live until then.
+    virtual void chooseImportFile(void* owner, const char* extension, const char* description, ChoiceDone done) = 0;
+    virtual void chooseExportFile(const char* suggestedName, const char* extension, void* reserved,
+                                  ChoiceDone done) = 0;
 
     virtual int open(const char* relativePath, const char* mode) = 0;
     virtual int openAbsolute(const char* path, const char* mode) = 0;

@@ -142,7 +142,7 @@ std::string CJuceFileIO::resolvePath(const char* path)
     return native.empty() ? root : root + "/" + native;
 }
 
-int CJuceFileIO::chooseImportFile(void*, const char* extension, const char*, char* nameOut)
+void CJuceFileIO::chooseImportFile(void*, const char* extension, const char*, ChoiceDone done)
 {
     std::string pattern = bankExtension(getContext(), extension);
     if (!pattern.empty() && pattern.front() == '.')
@@ -151,41 +151,47 @@ int CJuceFileIO::chooseImportFile(void*, const char* extension, const char*, cha
     if (!pattern.empty() && pattern.back() == '2')
         pattern += ";" + pattern.substr(0, pattern.size() - 1);
 
-    const std::string chosen = FileDialogs::get().chooseFileToOpen(kImportTitle, pattern);
-    if (chosen.empty())
-        return kFailed;
-    juce::File file;
-    if (!FileSystemNames::toFile(chosen, file))
-    {
-        refuseChoice(chosen);
-        return kOpenFailed;
-    }
-    if (nameOut != nullptr)
-        copyBounded(nameOut, kNameSize, file.getFileName().toStdString());
-    return openAbsolute(chosen.c_str(), "r");
+    FileDialogs::get().chooseFileToOpen(kImportTitle, pattern,
+                                        [this, done = std::move(done)](const std::string& chosen) {
+                                            if (chosen.empty())
+                                                return done(kFailed, {});
+                                            juce::File file;
+                                            if (!FileSystemNames::toFile(chosen, file))
+                                            {
+                                                refuseChoice(chosen);
+                                                return done(kOpenFailed, {});
+                                            }
+                                            done(openAbsolute(chosen.c_str(), "r"), file.getFileName().toStdString());
+                                        });
 }
 
-int CJuceFileIO::chooseExportFile(const char*, const char* extension, void*)
+void CJuceFileIO::chooseExportFile(const char*, const char* extension, void*, ChoiceDone done)
 {
     const std::string bankFileExtension = bankExtension(getContext(), nullptr);
-    const std::string chosen = FileDialogs::get().chooseFileToSave(kExportTitle, "*" + bankFileExtension);
-    if (chosen.empty())
-        return kFailed;
+    const std::string wanted = bankExtension(getContext(), extension);
+    FileDialogs::get().chooseFileToSave(kExportTitle, "*" + bankFileExtension,
+                                        [this, wanted, done = std::move(done)](const std::string& chosen) {
+                                            if (chosen.empty())
+                                                return done(kFailed, {});
+                                            confirmExport(withExtension(chosen, wanted), done);
+                                        });
+}
 
-    const std::string path = withExtension(chosen, bankExtension(getContext(), extension));
+// The export's file, asked about first when it exists.
+void CJuceFileIO::confirmExport(const std::string& path, const ChoiceDone& done)
+{
     juce::File file;
     if (!FileSystemNames::toFile(path, file))
     {
         refuseChoice(path);
-        return kOpenFailed;
+        return done(kOpenFailed, {});
     }
-    if (file.exists())
-    {
-        const std::string title = file.getFileName().toStdString() + kReplaceQuestion;
-        if (!FileDialogs::get().confirmReplace(title, kReplaceMessage))
-            return kFailed;
-    }
-    return openAbsolute(path.c_str(), "wb");
+    if (!file.exists())
+        return done(openAbsolute(path.c_str(), "wb"), {});
+    const std::string title = file.getFileName().toStdString() + kReplaceQuestion;
+    FileDialogs::get().confirmReplace(title, kReplaceMessage, [this, path, done](bool replace) {
+        done(replace ? openAbsolute(path.c_str(), "wb") : kFailed, {});
+    });
 }
 
 int CJuceFileIO::open(const char* relativePath, const char* mode)

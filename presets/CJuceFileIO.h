@@ -19,8 +19,8 @@ public:
     explicit CJuceFileIO(ProductSettings* context);
     ~CJuceFileIO() override;
 
-    int chooseImportFile(void* owner, const char* extension, const char* description, char* nameOut) override;
-    int chooseExportFile(const char* suggestedName, const char* extension, void* reserved) override;
+    void chooseImportFile(void* owner, const char* extension, const char* description, ChoiceDone done) override;
+    void chooseExportFile(const char* suggestedName, const char* extension, void* reserved, ChoiceDone done) override;
 
     int open(const char* relativePath, const char* mode) override;
     int openAbsolute(const char* path, const char* mode) override;
@@ -63,6 +63,7 @@ public:
     static std::string resolvePath(const char* path);
 
 private:
+    void confirmExport(const std::string& path, const ChoiceDone& done);
     int nextByte();
     bool endsLine(int byte);
     int readLineNumber(int* out);

@@ -1,9 +1,12 @@
 #include "presets/JuceFileDialogs.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <algorithm>
+#include <utility>
 
 namespace
 {
+
+constexpr int kAccepted = 1;
 
 juce::String text(const std::string& utf8)
 {
@@ -15,66 +18,131 @@ juce::File homeFolder()
     return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
 }
 
+// A box of the look and feel in use, as JUCE's own message boxes make it: one button answers 0,
+// the first of two answers 1 (Return) and the second 0 (Escape).
+juce::AlertWindow* makeBox(juce::MessageBoxIconType icon, const std::string& title, const std::string& message,
+                           const juce::String& accept, const juce::String& decline)
+{
+    return juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow(text(title), text(message), accept, decline,
+                                                                        {}, icon, decline.isEmpty() ? 1 : 2, nullptr);
+}
+
 } // namespace
 
-std::string JuceFileDialogs::chooseFileToOpen(const std::string& title, const std::string& patterns)
+JuceFileDialogs::JuceFileDialogs() = default;
+
+JuceFileDialogs::~JuceFileDialogs() = default;
+
+void JuceFileDialogs::chooseFileToOpen(const std::string& title, const std::string& patterns, PathAnswer answer)
 {
-    juce::FileChooser chooser(text(title), homeFolder(), text(patterns));
-    if (!chooser.browseForFileToOpen())
-        return {};
-    return chooser.getResult().getFullPathName().toStdString();
+    choose(title, patterns, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+           std::move(answer));
 }
 
-std::string JuceFileDialogs::chooseFileToSave(const std::string& title, const std::string& patterns)
+void JuceFileDialogs::chooseFileToSave(const std::string& title, const std::string& patterns, PathAnswer answer)
 {
-    juce::FileChooser chooser(text(title), homeFolder(), text(patterns));
-    if (!chooser.browseForFileToSave(false))
-        return {};
-    return chooser.getResult().getFullPathName().toStdString();
+    choose(title, patterns, juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+           std::move(answer));
 }
 
-bool JuceFileDialogs::confirmReplace(const std::string& title, const std::string& message)
+void JuceFileDialogs::choose(const std::string& title, const std::string& patterns, int flags, PathAnswer answer)
 {
-    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, text(title), text(message),
-                                              "Replace", "Cancel", nullptr, nullptr);
+    auto chooser = std::make_unique<juce::FileChooser>(text(title), homeFolder(), text(patterns));
+    juce::FileChooser& launched = *chooser;
+    choosers.push_back({std::move(chooser), std::move(answer)});
+    launched.launchAsync(flags, [this](const juce::FileChooser& answered) { chosen(answered); });
+}
+
+// JUCE's chooser does nothing more once it has told its result, so it may go here.
+void JuceFileDialogs::chosen(const juce::FileChooser& chooser)
+{
+    const auto found = std::find_if(choosers.begin(), choosers.end(),
+                                    [&](const OpenChooser& open) { return open.chooser.get() == &chooser; });
+    if (found == choosers.end())
+        return;
+    const std::string path = chooser.getResult().getFullPathName().toStdString();
+    OpenChooser done = std::move(*found);
+    choosers.erase(found);
+    done.answer(path);
+}
+
+void JuceFileDialogs::confirmReplace(const std::string& title, const std::string& message, Answer answer)
+{
+    ask(juce::MessageBoxIconType::QuestionIcon, title, message, "Replace", "Cancel", std::move(answer));
 }
 
 void JuceFileDialogs::showWarning(const std::string& title, const std::string& message)
 {
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, text(title), text(message), "OK", nullptr);
+    open(makeBox(juce::MessageBoxIconType::WarningIcon, title, message, "OK", {}), nullptr);
 }
 
-bool JuceFileDialogs::confirmOkCancel(const std::string& title, const std::string& message)
+void JuceFileDialogs::confirmOkCancel(const std::string& title, const std::string& message, Answer answer)
 {
-    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::NoIcon, text(title), text(message), "OK",
-                                              "Cancel", nullptr, nullptr);
+    ask(juce::MessageBoxIconType::NoIcon, title, message, "OK", "Cancel", std::move(answer));
 }
 
-void JuceFileDialogs::showMessage(const std::string& title, const std::string& message)
+void JuceFileDialogs::showMessage(const std::string& title, const std::string& message, Dismissed dismissed)
 {
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::NoIcon, text(title), text(message), "OK", nullptr);
+    open(makeBox(juce::MessageBoxIconType::NoIcon, title, message, "OK", {}),
+         [dismissed = std::move(dismissed)](int) {
+             if (dismissed)
+                 dismissed();
+         });
 }
 
 void JuceFileDialogs::showInformation(const std::string& title, const std::string& message)
 {
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::InfoIcon, text(title), text(message), "OK", nullptr);
+    open(makeBox(juce::MessageBoxIconType::InfoIcon, title, message, "OK", {}), nullptr);
 }
 
-bool JuceFileDialogs::confirmYesNo(const std::string& title, const std::string& message)
+void JuceFileDialogs::confirmYesNo(const std::string& title, const std::string& message, Answer answer)
 {
-    return juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::QuestionIcon, text(title), text(message),
-                                              "Yes", "No", nullptr, nullptr);
+    ask(juce::MessageBoxIconType::QuestionIcon, title, message, "Yes", "No", std::move(answer));
 }
 
-bool JuceFileDialogs::askName(const NameQuestion& question, std::string& name)
+void JuceFileDialogs::ask(juce::MessageBoxIconType icon, const std::string& title, const std::string& message,
+                          const juce::String& accept, const juce::String& decline, Answer answer)
 {
-    juce::AlertWindow window(text(question.title), text(question.message), juce::MessageBoxIconType::QuestionIcon);
-    window.addTextEditor(text(question.fieldName), text(question.initialText), text(question.fieldLabel));
-    window.addButton(text(question.acceptText), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    window.addButton(text(question.cancelText), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    window.setAlwaysOnTop(true);
-    window.toFront(true);
-    const int result = window.runModalLoop();
-    name = window.getTextEditorContents(text(question.fieldName)).toStdString();
-    return result == 1;
+    open(makeBox(icon, title, message, accept, decline),
+         [answer = std::move(answer)](int result) { answer(result == kAccepted); });
+}
+
+void JuceFileDialogs::askName(const NameQuestion& question, NameAnswer answer)
+{
+    auto* box = new juce::AlertWindow(text(question.title), text(question.message),
+                                      juce::MessageBoxIconType::QuestionIcon);
+    const juce::String field = text(question.fieldName);
+    box->addTextEditor(field, text(question.initialText), text(question.fieldLabel));
+    box->addButton(text(question.acceptText), kAccepted, juce::KeyPress(juce::KeyPress::returnKey));
+    box->addButton(text(question.cancelText), 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    box->setAlwaysOnTop(true);
+    box->toFront(true);
+    // The box is deleted only after its answer has been told, so the field can still be read.
+    const juce::Component::SafePointer<juce::AlertWindow> asked(box);
+    open(box, [asked, field, answer = std::move(answer)](int result) {
+        const std::string name = asked != nullptr ? asked->getTextEditorContents(field).toStdString() : std::string();
+        answer(result == kAccepted, name);
+    });
+}
+
+void JuceFileDialogs::open(juce::AlertWindow* box, std::function<void(int result)> result)
+{
+    boxes.erase(std::remove(boxes.begin(), boxes.end(), nullptr), boxes.end());
+    boxes.emplace_back(box);
+    box->enterModalState(true, result != nullptr ? juce::ModalCallbackFunction::create(std::move(result)) : nullptr,
+                         true);
+}
+
+// A box answers from JUCE's dispatch once it has left its modal state; a chooser closed here
+// answers at once.
+void JuceFileDialogs::closeAll()
+{
+    for (const juce::Component::SafePointer<juce::AlertWindow>& box : std::exchange(boxes, {}))
+        if (box != nullptr)
+            box->exitModalState(0);
+    for (OpenChooser& chooser : std::exchange(choosers, {}))
+    {
+        chooser.chooser.reset();
+        chooser.answer({});
+    }
 }

@@ -20,6 +20,17 @@ constexpr const char* kImportFailedTitle = "Import failed";
 constexpr const char* kLibraryBusyMessage =
     "The dump was not imported: another instance is writing to the preset library at the same time. "
     "Please try again in a moment.";
+constexpr const char* kNoVan5DumpMessage = "The file holds no complete Van 5 program dump, so nothing was imported.";
+constexpr const char* kNoVsDumpMessage = "The file holds no complete Van VS program dump, so nothing was imported.";
+constexpr const char* kWriteFailedMessage =
+    "The dump could not be written to the preset library, so nothing was imported. Check that the disk has "
+    "room and that the preset folder can be written to.";
+
+int refuse(const char* message)
+{
+    FileDialogs::get().showWarning(kImportFailedTitle, message);
+    return -1;
+}
 
 bool isAllowedInBankName(unsigned char c)
 {
@@ -65,7 +76,7 @@ int SysexImporter::importVan5Sysex(CCPFileIO* io, const char* fileName)
         return -1;
     std::vector<SysexDumpReader::Van5Message> messages;
     if (SysexDumpReader(*io).readVan5Messages(messages) != 0 || messages.empty())
-        return -1;
+        return refuse(kNoVan5DumpMessage);
 
     CVanthorBank bank(settings_);
     int filed = 0;
@@ -74,7 +85,7 @@ int SysexImporter::importVan5Sysex(CCPFileIO* io, const char* fileName)
             ++filed;
     // a file without one program of the right size is no dump: it adds no empty bank
     if (filed == 0)
-        return -1;
+        return refuse(kNoVan5DumpMessage);
     return addToLibrary(bank, bankNameFromFileName(fileName));
 }
 
@@ -84,7 +95,7 @@ int SysexImporter::importVsSysex(CCPFileIO* io, const char* fileName)
         return -1;
     std::vector<SysexDumpReader::VsProgram> programs;
     if (SysexDumpReader(*io).readVsPrograms(programs) != 0)
-        return -1;
+        return refuse(kNoVsDumpMessage);
 
     CVanthorBank bank(settings_);
     for (const SysexDumpReader::VsProgram& program : programs)
@@ -119,8 +130,6 @@ int SysexImporter::addToLibrary(CVanthorBank& bank, const std::string& fileName)
             return 0;
         }
     }
-    // Told outside the library's lock, which no one may wait for while the message is read.
-    if (written == CBank::kFolderTaken)
-        FileDialogs::get().showWarning(kImportFailedTitle, kLibraryBusyMessage);
-    return -1;
+    // Told outside the library's lock.
+    return refuse(written == CBank::kFolderTaken ? kLibraryBusyMessage : kWriteFailedMessage);
 }

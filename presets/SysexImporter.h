@@ -19,7 +19,8 @@ public:
     SysexImporter(PresetDatabase& database, ProductSettings* settings) : database_(database), settings_(settings) {}
 
     // io is open for reading on the chosen file; fileName is the name the chooser gave. 0 when a
-    // bank was added, -1 otherwise (nothing is added and no folder is written).
+    // bank was added, -1 otherwise: nothing is added, no folder is written, and the user is told
+    // why (the file holds no complete dump, or the bank could not be written).
     int importVan5Sysex(CCPFileIO* io, const char* fileName);
     int importVsSysex(CCPFileIO* io, const char* fileName);
 
@@ -34,7 +35,7 @@ public:
 private:
     // Names the bank uniquely ("<name>", "<name>.1", ...; "Default" for an empty file name),
     // writes it as a new bank folder and hands it to the library. -1 when the folder cannot be
-    // written or already holds a bank (then the user is told why); nothing is added.
+    // written or already holds a bank; nothing is added.
     int addToLibrary(CVanthorBank& bank, const std::string& fileName);
 
     PresetDatabase& database_;

@@ -58,8 +58,13 @@ constexpr const char* kNotEnoughTitle = "Not Enough Snapshots";
 } // namespace
 
 CPresetBrowser::CPresetBrowser(ISoundMapSupport& support)
-    : showMenu([](juce::PopupMenu& menu) { return menu.show(); }),
-      runSettingsDialog([this] { return MapBuilderSettings::runGenerationSettingsDialog(this); }), support(support)
+    : showMenu([this](juce::PopupMenu& menu, MenuChosen chosen) {
+          menu.showMenuAsync(juce::PopupMenu::Options().withDeletionCheck(*this), std::move(chosen));
+      }),
+      runSettingsDialog([this](std::function<void(bool)> done) {
+          MapBuilderSettings::openGenerationSettingsDialog(this, std::move(done));
+      }),
+      support(support)
 {
     list = std::make_unique<CPresetListComponent>();
     addAndMakeVisible(*list);
@@ -214,9 +219,9 @@ void CPresetBrowser::loadSnapshot(int slot)
         storeSnapshot(slot);
 }
 
-bool CPresetBrowser::showGenerationSettings()
+void CPresetBrowser::showGenerationSettings(std::function<void(bool accepted)> done)
 {
-    return runSettingsDialog();
+    runSettingsDialog(std::move(done));
 }
 
 int CPresetBrowser::storedSnapshotCount() const
@@ -274,12 +279,13 @@ void CPresetBrowser::actionListenerCallback(const juce::String& action)
             showView(*morpher);
         else
             FileDialogs::get().showMessage(kNotEnoughTitle,
-                                           "You have to take at least two snapshots before entering the morphing view");
+                                           "You have to take at least two snapshots before entering the morphing view",
+                                           {});
     }
     else if (action == "T")
     {
-        if (!runToolMenu())
-            return;
+        openToolMenu();
+        return;
     }
     else
     {
@@ -294,7 +300,7 @@ void CPresetBrowser::actionListenerCallback(const juce::String& action)
     updateHistoryButtons();
 }
 
-bool CPresetBrowser::runToolMenu()
+void CPresetBrowser::openToolMenu()
 {
     juce::PopupMenu menu;
     menu.addItem(kComparePresets, "Compare presets");
@@ -303,12 +309,21 @@ bool CPresetBrowser::runToolMenu()
     menu.addItem(kBuildBackground, "Build background image");
     menu.addItem(kRunScaling, "MDS");
     menu.addItem(kShowInfos, "Show infos");
-    switch (showMenu(menu))
+    const SafePointer<CPresetBrowser> self(this);
+    showMenu(menu, [self](int item) {
+        if (self != nullptr && self->runToolItem(item))
+            self->updateHistoryButtons();
+    });
+}
+
+bool CPresetBrowser::runToolItem(int item)
+{
+    switch (item)
     {
     case kComparePresets:
         if (storedSnapshotCount() < kSnapshotsNeeded)
             FileDialogs::get().showMessage(kNotEnoughTitle,
-                                           "You have to take at least two snapshots before comparing presets");
+                                           "You have to take at least two snapshots before comparing presets", {});
         else
             morpher->showComparison();
         return true;
@@ -323,22 +338,29 @@ bool CPresetBrowser::runToolMenu()
     }
     case kRunScaling:
     {
-        if (!showGenerationSettings())
-            return true;
-        PresetMapData data;
-        PresetMapData::FeatureTable features;
-        data.collectFeatures(support, features);
-        CMDSScalerEngine engine;
-        PresetMapData::Points points;
-        engine.computeLayout(points, features);
-        data.setCoordinates(support, points);
-        // the browser may be gone once this returns
-        closeBrowser();
-        return false;
+        const SafePointer<CPresetBrowser> self(this);
+        showGenerationSettings([self](bool accepted) {
+            if (self != nullptr && accepted)
+                self->runScaling();
+        });
+        return true;
     }
     default:
         return true;
     }
+}
+
+void CPresetBrowser::runScaling()
+{
+    PresetMapData data;
+    PresetMapData::FeatureTable features;
+    data.collectFeatures(support, features);
+    CMDSScalerEngine engine;
+    PresetMapData::Points points;
+    engine.computeLayout(points, features);
+    data.setCoordinates(support, points);
+    // the browser may be gone once this returns
+    closeBrowser();
 }
 
 void CPresetBrowser::buttonClicked(juce::Button* button)

@@ -75,7 +75,8 @@ public:
     void selectPresetById(int id);
     void storeSnapshot(int slot);
     void loadSnapshot(int slot);
-    bool showGenerationSettings();
+    // Opens the "Generation settings" dialog and returns; accepted is told whether it ended with OK.
+    void showGenerationSettings(std::function<void(bool accepted)> done);
 
     void actionListenerCallback(const juce::String& action) override;
     void buttonClicked(juce::Button* button) override;
@@ -97,11 +98,13 @@ public:
     CPresetBrowserBar& getBar() { return *bar; }
     juce::ImageButton& getZoomButton(int index) { return *zoomButtons[(std::size_t)index]; }
 
-    // Shows the developer tool menu and answers the chosen item (0 for none). The JUCE popup by
+    // Told the item picked from a menu, 0 for none.
+    using MenuChosen = std::function<void(int itemId)>;
+    // Shows the developer tool menu and returns; chosen is told the pick later. The JUCE popup by
     // default; tests put a scripted answer in its place.
-    std::function<int(juce::PopupMenu&)> showMenu;
-    // Runs the "Generation settings" dialog; true when it ended with OK.
-    std::function<bool()> runSettingsDialog;
+    std::function<void(juce::PopupMenu&, MenuChosen chosen)> showMenu;
+    // Opens the "Generation settings" dialog; done is told whether it ended with OK.
+    std::function<void(std::function<void(bool accepted)> done)> runSettingsDialog;
 
 private:
     // Appends the current preset to the back history and clears the forward history, unless the
@@ -110,9 +113,12 @@ private:
     void showView(juce::Component& view);
     int storedSnapshotCount() const;
     void setZoomValue(double value);
-    // Runs the developer tool menu; false when the browser must not be touched afterwards or the
-    // history buttons are to be left alone.
-    bool runToolMenu();
+    void openToolMenu();
+    // Runs an item of the developer tool menu; false when the browser must not be touched
+    // afterwards or the history buttons are to be left alone.
+    bool runToolItem(int item);
+    // The layout of the whole library computed here, then the browser closes.
+    void runScaling();
     void updateHistoryButtons();
 
     ISoundMapSupport& support;

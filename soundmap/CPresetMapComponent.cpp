@@ -4,7 +4,6 @@
 #include "presets/ISoundMapSupport.h"
 #include "soundmap/IPresetSelector.h"
 #include "soundmap/MapBackgroundWriter.h"
-#include "soundmap/PresetMapBuilder.h"
 #include "soundmap/QuietBounds.h"
 
 #include <algorithm>
@@ -24,7 +23,10 @@ int wrap(int value, int count)
 } // namespace
 
 CPresetMapComponent::CPresetMapComponent(ISoundMapSupport& support)
-    : showMenu([](juce::PopupMenu& menu) { return menu.show(); }), mapSupport(support)
+    : showMenu([this](juce::PopupMenu& menu, MenuChosen chosen) {
+          menu.showMenuAsync(juce::PopupMenu::Options().withDeletionCheck(*this), std::move(chosen));
+      }),
+      mapSupport(support)
 {
     records.readCache(support.getPresetCachePath(), support.getFileContext());
     for (const PresetMapRecord& record : records.getRecords())
@@ -67,7 +69,7 @@ void CPresetMapComponent::paint(juce::Graphics& g)
 void CPresetMapComponent::mouseDown(const juce::MouseEvent& event)
 {
     if (event.mods.isRightButtonDown())
-        runRebuildMenu();
+        openRebuildMenu();
     else
         morphPress(event);
 }
@@ -167,19 +169,32 @@ CPresetMapComponent::NearestFour CPresetMapComponent::findNearestFour(float x, f
     return result;
 }
 
-void CPresetMapComponent::runRebuildMenu()
+void CPresetMapComponent::openRebuildMenu()
 {
     juce::PopupMenu menu;
     menu.addItem(kRebuildItemId, "Rebuild map...");
-    if (showMenu(menu) != kRebuildItemId)
-        return;
+    const SafePointer<CPresetMapComponent> self(this);
+    showMenu(menu, [self](int chosen) {
+        if (self != nullptr && chosen == kRebuildItemId)
+            self->startRebuild();
+    });
+}
+
+void CPresetMapComponent::startRebuild()
+{
     // a picture still being drawn is finished first, so that the rebuild's picture is the one that stays
     if (backgroundWriter != nullptr)
         backgroundWriter->finish();
-    if (PresetMapBuilder::runRebuildFlow(mapSupport) == PresetMapBuilder::RebuildResult::declined)
-        return;
-    // closing the browser deletes this view: nothing of it is touched afterwards
-    if (selector != nullptr)
+    rebuild = std::make_unique<MapRebuildFlow>(mapSupport,
+                                               [this](MapRebuildFlow::Result result) { rebuildEnded(result); });
+    rebuild->start();
+}
+
+void CPresetMapComponent::rebuildEnded(MapRebuildFlow::Result result)
+{
+    rebuild.reset();
+    // the browser closes once a run has been: the next one reads the new files
+    if (result != MapRebuildFlow::Result::declined && selector != nullptr)
         selector->closeBrowser();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "soundmap/CMorpherUtil.h"
+#include "soundmap/MapRebuildFlow.h"
 #include "soundmap/PresetMapButton.h"
 #include "soundmap/PresetMapData.h"
 
@@ -21,7 +22,7 @@ class MapBackgroundWriter;
 // which every preset of the cache is a small clickable shape at its computed position. A click on
 // a shape selects that preset through the browser; a press on the empty plane morphs between the
 // four nearest visible presets and follows the pointer while the button is held; a right-button
-// press offers to rebuild the map.
+// press offers to rebuild the map. Its menu and the rebuild's windows open without waiting.
 class CPresetMapComponent : public juce::Component, public juce::Button::Listener, public CMorpherUtil
 {
 public:
@@ -61,13 +62,20 @@ public:
     const juce::Image& getBackground() const { return background; }
     const std::vector<std::unique_ptr<PresetMapButton>>& getButtons() const { return buttons; }
 
-    // Shows the right-button menu and answers the chosen item id (0 for none). The JUCE popup by
-    // default; tests put a scripted answer in its place.
-    std::function<int(juce::PopupMenu&)> showMenu;
+    // Told the item id picked from a menu, 0 for none.
+    using MenuChosen = std::function<void(int itemId)>;
+    // Shows the right-button menu and returns; chosen is told the pick later. The JUCE popup at
+    // the pointer by default; tests put a scripted answer in its place.
+    std::function<void(juce::PopupMenu&, MenuChosen chosen)> showMenu;
+
+    // The rebuild the user is being taken through, from the menu's pick until it ends.
+    MapRebuildFlow* getRebuild() const { return rebuild.get(); }
 
 private:
     void loadBackground();
-    void runRebuildMenu();
+    void openRebuildMenu();
+    void startRebuild();
+    void rebuildEnded(MapRebuildFlow::Result result);
     void morphPress(const juce::MouseEvent& event);
 
     ISoundMapSupport& mapSupport;
@@ -78,4 +86,5 @@ private:
     std::vector<std::unique_ptr<PresetMapButton>> buttons;
     // draws a picture in place of one that did not decode
     std::unique_ptr<MapBackgroundWriter> backgroundWriter;
+    std::unique_ptr<MapRebuildFlow> rebuild;
 };

@@ -112,23 +112,28 @@ void MapBuilderSettings::buttonClicked(juce::Button* button)
         dialog->exitModalState(kOkResult);
 }
 
-bool MapBuilderSettings::runGenerationSettingsDialog(juce::Component* centreAround)
+void MapBuilderSettings::openGenerationSettingsDialog(juce::Component* centreAround,
+                                                      std::function<void(bool accepted)> done)
 {
-    const auto settings = std::make_unique<MapBuilderSettings>();
+    auto settings = std::make_unique<MapBuilderSettings>();
     for (const std::string_view key : MapFeatureWeights::kKeys)
         settings->setWeight(key, MapFeatureWeights::get(key));
+    // the content goes with the dialog, after its answer has been told
+    const SafePointer<MapBuilderSettings> shown(settings.get());
 
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = "Generation settings";
-    options.content.setNonOwned(settings.get());
+    options.content.setOwned(settings.release());
     options.componentToCentreAround = centreAround;
     options.dialogBackgroundColour = juce::Colours::white;
     options.escapeKeyTriggersCloseButton = true;
     options.resizable = false;
-    if (options.runModal() != kOkResult)
-        return false;
-
-    for (const std::string_view key : MapFeatureWeights::kKeys)
-        MapFeatureWeights::set(key, settings->getWeight(key));
-    return true;
+    const auto ended = [shown, done = std::move(done)](int result) {
+        const bool accepted = result == kOkResult && shown != nullptr;
+        if (accepted)
+            for (const std::string_view key : MapFeatureWeights::kKeys)
+                MapFeatureWeights::set(key, shown->getWeight(key));
+        done(accepted);
+    };
+    options.create()->enterModalState(true, juce::ModalCallbackFunction::create(ended), true);
 }

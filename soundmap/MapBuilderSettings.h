@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -23,10 +24,10 @@ public:
     // Sets the slider of a weight key; another key changes nothing.
     void setWeight(std::string_view key, float value);
 
-    // The modal "Generation settings" dialog, centred on the given component, with the sliders
-    // set from the process-wide weights. Only when it ends with "OK" do the weights take the
-    // slider values; the answer says whether it did.
-    static bool runGenerationSettingsDialog(juce::Component* centreAround);
+    // Opens the "Generation settings" dialog, centred on the given component, with the sliders
+    // set from the process-wide weights, and returns. Only when it ends with "OK" do the weights
+    // take the slider values; done is told whether it did.
+    static void openGenerationSettingsDialog(juce::Component* centreAround, std::function<void(bool accepted)> done);
 
     void paint(juce::Graphics& g) override;
     // The weights are taken from the sliders only when the dialog ends with "OK".

@@ -1,9 +1,9 @@
 #include "soundmap/PresetMapBuilder.h"
 
-#include "presets/FileDialogs.h"
 #include "soundmap/CMDSScalerEngine.h"
 
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -17,15 +17,6 @@ constexpr const char* kStepStatus[] = {
 constexpr int kStepCount = static_cast<int>(std::size(kStepStatus));
 constexpr double kProgressPerStep = 0.25;
 
-constexpr const char* kConfirmTitle = "Rebuild Preset Map";
-constexpr const char* kConfirmText =
-    "This will recalculate the preset locations on the map, and is the only way to see recently added "
-    "preset.This operation may take a long time (10-30 min.), are you sure you want to proceed now ?";
-constexpr const char* kCompleteTitle = "Rebuild complete";
-constexpr const char* kCompleteText =
-    "The Preset Map window will close now, and the updated map will be available next time you open the "
-    "Preset Map.";
-
 } // namespace
 
 PresetMapBuilder::PresetMapBuilder(ISoundMapSupport& support)
@@ -33,26 +24,24 @@ PresetMapBuilder::PresetMapBuilder(ISoundMapSupport& support)
 {
 }
 
-bool PresetMapBuilder::runBuilder()
+PresetMapBuilder::~PresetMapBuilder()
 {
-    // the builder shares the machine with the host's audio: it runs at the default priority
-    return runThread(juce::Thread::Priority::normal);
+    stopThread(kCancelTimeoutMs);
 }
 
-PresetMapBuilder::RebuildResult PresetMapBuilder::runRebuildFlow(ISoundMapSupport& support)
+void PresetMapBuilder::launch(std::function<void(bool finished)> whenEnded)
 {
-    if (!FileDialogs::get().confirmOkCancel(kConfirmTitle, kConfirmText))
-        return RebuildResult::declined;
-    bool finished = false;
-    {
-        // the progress window goes with the builder, before the message shows
-        PresetMapBuilder builder(support);
-        finished = builder.runBuilder();
-    }
-    if (!finished)
-        return RebuildResult::cancelled;
-    FileDialogs::get().showMessage(kCompleteTitle, kCompleteText);
-    return RebuildResult::finished;
+    ended = std::move(whenEnded);
+    // the builder shares the machine with the host's audio: it runs at the default priority
+    launchThread(juce::Thread::Priority::normal);
+}
+
+void PresetMapBuilder::threadComplete(bool userPressedCancel)
+{
+    // told from a local copy: the builder may be gone when it returns
+    const std::function<void(bool)> told = std::exchange(ended, nullptr);
+    if (told)
+        told(!userPressedCancel);
 }
 
 bool PresetMapBuilder::nextStep(int step)

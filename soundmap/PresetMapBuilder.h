@@ -4,9 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class ISoundMapSupport;
 
-// Rebuilds the sound map on a worker thread behind a modal progress window: every preset of the
+// Rebuilds the sound map on a worker thread behind a progress window: every preset of the
 // library is loaded and turned into a feature vector, the presets are laid out by classical
 // multidimensional scaling, and the cache and the background picture are rewritten.
 class PresetMapBuilder : public juce::ThreadWithProgressWindow
@@ -16,29 +18,25 @@ public:
     static constexpr int kCancelTimeoutMs = 10000;
 
     explicit PresetMapBuilder(ISoundMapSupport& support);
+    // A run still under way is asked to stop and waited for, as a cancel waits, before the
+    // builder's own data goes.
+    ~PresetMapBuilder() override;
 
-    // Shows the window modally while the thread runs; true when the thread finished by itself.
-    bool runBuilder();
-
-    enum class RebuildResult
-    {
-        declined,  // "Cancel" in the question: nothing ran, the browser stays open
-        cancelled, // the run was cancelled in the progress window
-        finished,  // the run finished by itself and "Rebuild complete" was shown
-    };
-
-    // Asks "Rebuild Preset Map"; on "OK" runs a builder and, when it finished by itself, says
-    // "Rebuild complete". Unless the question was declined, the caller closes the browser
-    // afterwards, so that the map is built anew from the new files when it opens again.
-    static RebuildResult runRebuildFlow(ISoundMapSupport& support);
+    // Shows the progress window, starts the thread and returns at once. When the window closes
+    // (the thread ended, or the user cancelled and the thread was waited for), ended is told
+    // whether the thread finished by itself; the window is hidden by then, and ended may delete
+    // the builder.
+    void launch(std::function<void(bool finished)> whenEnded);
 
     // False once the thread has been asked to stop; else shows the progress and the status text
     // of step 1..3 and answers true.
     bool nextStep(int step);
 
     void run() override;
+    void threadComplete(bool userPressedCancel) override;
 
 private:
     ISoundMapSupport& support;
     PresetMapData::FeatureTable features;
+    std::function<void(bool finished)> ended;
 };

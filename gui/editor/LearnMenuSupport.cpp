@@ -131,30 +131,32 @@ void LearnMenuSupport::onConfigMenu(ControlManager* manager)
 // file name, or is not text at all, is refused by both, and nothing is stored.
 void LearnMenuSupport::askAndStore(ControlManager* manager, bool saveAs)
 {
-    std::string name;
-    if (!askConfigName(name))
-        return;
-    const std::optional<juce::String> mapName = Utf8Text::toString(name);
-    if (!mapName)
-    {
-        FileDialogs::get().showInformation(kErrorTitle, ControlMapNameInvalid().what());
-        return;
-    }
-    try
-    {
-        if (saveAs)
-            manager->saveMapAs(*mapName);
-        else
-            manager->createMap(*mapName);
-    }
-    catch (const ControlMapAlreadyExists& e)
-    {
-        FileDialogs::get().showInformation(kErrorTitle, e.what());
-    }
-    catch (const ControlMapNameInvalid& e)
-    {
-        FileDialogs::get().showInformation(kErrorTitle, e.what());
-    }
+    const juce::WeakReference<LearnMenuSupport> self(this);
+    askConfigName([self, manager, saveAs](const std::string& name) {
+        const std::optional<juce::String> mapName = Utf8Text::toString(name);
+        if (!mapName)
+        {
+            FileDialogs::get().showInformation(kErrorTitle, ControlMapNameInvalid().what());
+            return;
+        }
+        try
+        {
+            if (saveAs)
+                manager->saveMapAs(*mapName);
+            else
+                manager->createMap(*mapName);
+        }
+        catch (const ControlMapAlreadyExists& e)
+        {
+            FileDialogs::get().showInformation(kErrorTitle, e.what());
+        }
+        catch (const ControlMapNameInvalid& e)
+        {
+            FileDialogs::get().showInformation(kErrorTitle, e.what());
+        }
+        if (self != nullptr)
+            self->rebuildConfigMenu(manager);
+    });
 }
 
 void LearnMenuSupport::confirmDelete(ControlManager* manager)
@@ -168,11 +170,17 @@ void LearnMenuSupport::confirmDelete(ControlManager* manager)
     const std::string name = manager->getCurrentMapName().toStdString();
     if (count < 1 || name.empty())
         return;
-    if (FileDialogs::get().confirmYesNo("Remove " + name + "?", "Are you sure you want to remove " + name + "?"))
-        manager->deleteCurrentMap();
+    const juce::WeakReference<LearnMenuSupport> self(this);
+    FileDialogs::get().confirmYesNo("Remove " + name + "?", "Are you sure you want to remove " + name + "?",
+                                    [self, manager](bool yes) {
+                                        if (self == nullptr || !yes)
+                                            return;
+                                        manager->deleteCurrentMap();
+                                        self->rebuildConfigMenu(manager);
+                                    });
 }
 
-bool LearnMenuSupport::askConfigName(std::string& name)
+void LearnMenuSupport::askConfigName(std::function<void(const std::string& name)> saved)
 {
     if (listener != nullptr)
         listener->closeLearnWindow();
@@ -184,7 +192,11 @@ bool LearnMenuSupport::askConfigName(std::string& name)
     question.fieldLabel = "Configuration name:";
     question.acceptText = "Save";
     question.cancelText = "Cancel";
-    return FileDialogs::get().askName(question, name);
+    const juce::WeakReference<LearnMenuSupport> self(this);
+    FileDialogs::get().askName(question, [self, saved = std::move(saved)](bool accepted, const std::string& name) {
+        if (self != nullptr && accepted)
+            saved(name);
+    });
 }
 
 void LearnMenuSupport::endLearning(ControlManager* manager)

@@ -3,6 +3,9 @@
 #include "platform/vstgui/CColor.h"
 #include "platform/vstgui/CRect.h"
 
+#include <juce_core/juce_core.h>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +37,9 @@ public:
     // A change of the button or the menu, passed on by the toolbar.
     void valueChanged(CControl* control, ControlManager* manager);
     void onConfigMenu(ControlManager* manager);
-    // Asks for a configuration's name; true when the user chose "Save".
-    bool askConfigName(std::string& name);
+    // Asks for a configuration's name and returns; saved is told the name when the user chose
+    // "Save", unless the toolbar has gone meanwhile.
+    void askConfigName(std::function<void(const std::string& name)> saved);
 
     COptionMenu* getMenu() const { return menu; }
     COnOffButton* getButton() const { return button; }
@@ -76,4 +80,6 @@ private:
     CViewContainer* toolbar = nullptr;
     // What the menu lists, as configEntries gave it at the last rebuild.
     std::vector<std::pair<std::string, bool>> shownEntries;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(LearnMenuSupport)
 };

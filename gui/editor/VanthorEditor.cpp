@@ -11,6 +11,7 @@
 #include "platform/vstgui/CFrame.h"
 #include "plugin/GuiUtilities.h"
 #include "plugin/VanthorV.h"
+#include "presets/FileDialogs.h"
 #include "presets/PresetDatabase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -92,8 +93,10 @@ void VanthorEditor::close()
     AEffGUIEditor::close();
     if (frame != nullptr)
     {
-        // Menus and modal windows first, then the tree, then the frame.
+        // Menus, dialogs and modal windows first, then the tree, then the frame. A dialog closed
+        // here answers as cancelled.
         juce::PopupMenu::dismissAllActiveMenus();
+        FileDialogs::get().closeAll();
         if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
             modal->cancelAllModalComponents();
         if (aframe != nullptr)

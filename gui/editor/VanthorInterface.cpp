@@ -540,22 +540,27 @@ CCPFileIO* VanthorInterface::createFileAccess()
 
 void VanthorInterface::importBank()
 {
-    const std::unique_ptr<CCPFileIO> file(createFileAccess());
-    if (file->chooseImportFile(instance, nullptr, nullptr, nullptr) != 0)
-        return;
-    instance->importBankFile(file.get());
-    refreshNames();
+    const std::shared_ptr<CCPFileIO> file(createFileAccess());
+    const juce::WeakReference<VanthorInterface> self(this);
+    file->chooseImportFile(instance, nullptr, nullptr, [self, file](int result, const std::string&) {
+        if (self == nullptr || result != 0)
+            return;
+        self->instance->importBankFile(file.get());
+        self->refreshNames();
+    });
 }
 
 void VanthorInterface::importSysex(const char* filter, SysexImport import)
 {
-    const std::unique_ptr<CCPFileIO> file(createFileAccess());
-    CCPFileIO::NameBuffer name = {};
-    if (file->chooseImportFile(instance, kSysexExtension, filter, name) != 0)
-        return;
-    name[CCPFileIO::kNameSize - 1] = 0;
-    (instance->*import)(file.get(), name);
-    refreshNames();
+    const std::shared_ptr<CCPFileIO> file(createFileAccess());
+    const juce::WeakReference<VanthorInterface> self(this);
+    file->chooseImportFile(instance, kSysexExtension, filter,
+                           [self, file, import](int result, const std::string& name) {
+                               if (self == nullptr || result != 0)
+                                   return;
+                               (self->instance->*import)(file.get(), name.c_str());
+                               self->refreshNames();
+                           });
 }
 
 void VanthorInterface::importVan5Sysex()
@@ -578,11 +583,15 @@ std::string VanthorInterface::exportFileName(const std::string& name)
 
 void VanthorInterface::exportPart(const std::string& name, Export exportTo)
 {
-    const std::unique_ptr<CCPFileIO> file(createFileAccess());
+    const std::shared_ptr<CCPFileIO> file(createFileAccess());
     const std::string extension = instance->getProductSettings()->getBankFileExtension();
-    if (file->chooseExportFile(exportFileName(name).c_str(), extension.c_str(), nullptr) == 0)
-        (instance->*exportTo)(file.get());
-    file->close();
+    const juce::WeakReference<VanthorInterface> self(this);
+    file->chooseExportFile(exportFileName(name).c_str(), extension.c_str(), nullptr,
+                           [self, file, exportTo](int result, const std::string&) {
+                               if (self != nullptr && result == 0)
+                                   (self->instance->*exportTo)(file.get());
+                               file->close();
+                           });
 }
 
 void VanthorInterface::exportBank()

@@ -5,6 +5,8 @@
 #include "gui/editor/VanthorProgramListener.h"
 #include "gui/framework/InstrumentInterface.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -112,6 +114,8 @@ public:
     // Saves the current sound at (bank, sub-bank, preset): an index past the end of its level
     // creates a new entry there, else that preset is overwritten.
     void saveAs(int bank, int subBank, int preset);
+    // Imports and exports open their file chooser and return at once; the file is read or written
+    // when the user has chosen it, unless the editor has closed meanwhile.
     void importBank();
     void importVan5Sysex();
     void importVanVsSysex();
@@ -130,7 +134,8 @@ public:
     static constexpr const char* kSysexExtension = ".syx";
 
 protected:
-    // The file-access object of one import or export; the caller deletes it.
+    // The file-access object of one import or export; the caller deletes it once the chooser has
+    // been answered and the file read or written.
     virtual CCPFileIO* createFileAccess();
 
 private:
@@ -150,4 +155,6 @@ private:
     LearnConfigurationOffer configurationOffer;
     int voiceSelection = 0;
     int alternateMode = 0;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(VanthorInterface)
 };

@@ -68,9 +68,12 @@ private:
 class ScratchDialogs : public FileDialogs
 {
 public:
-    std::string chooseFileToOpen(const std::string&, const std::string&) override { return path(importFile()); }
-    std::string chooseFileToSave(const std::string&, const std::string&) override { return {}; }
-    bool confirmReplace(const std::string&, const std::string&) override { return false; }
+    void chooseFileToOpen(const std::string&, const std::string&, PathAnswer answer) override
+    {
+        answer(path(importFile()));
+    }
+    void chooseFileToSave(const std::string&, const std::string&, PathAnswer answer) override { answer({}); }
+    void confirmReplace(const std::string&, const std::string&, Answer answer) override { answer(false); }
 
     static juce::File importFile() { return fuzz::scratch().getChildFile("import.vanvbank"); }
 

@@ -20,9 +20,9 @@ constexpr int kChord[] = {48, 55, 60, 64};
 class SilentDialogs : public FileDialogs
 {
 public:
-    std::string chooseFileToOpen(const std::string&, const std::string&) override { return {}; }
-    std::string chooseFileToSave(const std::string&, const std::string&) override { return {}; }
-    bool confirmReplace(const std::string&, const std::string&) override { return false; }
+    void chooseFileToOpen(const std::string&, const std::string&, PathAnswer answer) override { answer({}); }
+    void chooseFileToSave(const std::string&, const std::string&, PathAnswer answer) override { answer({}); }
+    void confirmReplace(const std::string&, const std::string&, Answer answer) override { answer(false); }
 };
 
 vst::AEffect* entry(vst::HostCallback audioMaster)

@@ -1,6 +1,7 @@
 #include "plugin/GuiUtilities.h"
 #include "plugin/jucePreferencesManagerImplementation.h"
 #include "platform/os/SystemFolders.h"
+#include "tests/gui/support/MessageDispatch.h"
 #include "tests/support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
@@ -180,14 +181,14 @@ TEST_F(PreferencesTest, BurstOfChangesIsWrittenOnceByTheMessageLoop)
 
     for (int waited = 0; store.isTimerRunning() && waited < 5000; waited += 10)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        dispatchMessagesFor(10);
     }
     EXPECT_FALSE(store.isTimerRunning());
     EXPECT_EQ(readFile(), "AnimOn:0\r\nResizeOn:1\r\nPopupWhenClick:0\r\nPopupWhenOver:1\r\nAdaptProgramOn:0\r\n");
 
     // Nothing of the burst is written a second time.
     writeFile("after");
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
+    dispatchMessagesFor(400);
     EXPECT_EQ(readFile(), "after");
 }
 
@@ -234,7 +235,7 @@ TEST_F(PreferencesTest, ConcurrentChangesFlushesAndTimerWritesEndInTheLastState)
     });
     while (running.load() > 0)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        dispatchMessagesFor(1);
     }
     setter.join();
     flusher.join();

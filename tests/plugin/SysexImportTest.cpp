@@ -77,3 +77,59 @@ TEST(PluginSysexImport, ImportRefusedWhileAnotherInstanceWritesTheLibraryTellsTh
     EXPECT_EQ(VanthorV::getPresetDatabase()->findBank("late.syx"), -1);
     EXPECT_EQ("Foreign", plugintest::PresetLibraryFiles::readFile(files.bankFolder(2).getChildFile("NomPreset")));
 }
+
+// A file that holds no dump of the chosen instrument, and a dump whose bank cannot be written,
+// import nothing and tell the user why, once per import.
+TEST(PluginSysexImport, AFailedImportTellsTheUserWhy)
+{
+    ScratchFolders folders;
+    RecordingDialogs dialogs;
+    HostedInstance instance;
+    VanthorV& plugin = instance.plugin();
+    const int banks = VanthorV::getPresetDatabase()->getNumBanks();
+
+    const std::string noVan5 = "Import failed|The file holds no complete Van 5 program dump, so nothing was imported.";
+    const std::string noVs = "Import failed|The file holds no complete Van VS program dump, so nothing was imported.";
+    const std::string notWritten = "Import failed|The dump could not be written to the preset library, so nothing "
+                                   "was imported. Check that the disk has room and that the preset folder can be "
+                                   "written to.";
+    const sysextest::Bytes text = {'n', 'o', 't', ' ', 'a', ' ', 'd', 'u', 'm', 'p'};
+    const sysextest::Bytes van5 = sysextest::van5Message(0, {});
+    struct Case
+    {
+        const char* label;
+        sysextest::Bytes bytes;
+        bool vs;
+        bool libraryWritable;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"a text file as a Van5 dump", text, false, true, noVan5},
+        {"a text file as a VS dump", text, true, true, noVs},
+        {"a Van5 dump as a VS dump", van5, true, true, noVs},
+        {"a Van5 dump into a library that cannot be written", van5, false, false, notWritten},
+    };
+    const juce::File library = folders.getUserData().getChildFile("save");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        // the library's folder is a plain file: no bank folder can be made in it
+        if (!c.libraryWritable)
+        {
+            ASSERT_TRUE(library.deleteRecursively());
+            ASSERT_TRUE(library.replaceWithText("not a folder"));
+        }
+        dialogs.warnings.clear();
+        const juce::File dump = folders.getRoot().getChildFile("dump.syx");
+        ASSERT_TRUE(dump.replaceWithData(c.bytes.data(), c.bytes.size()));
+        std::unique_ptr<CCPFileIO> file(CCPFileIO::create(plugin.getProductSettings()));
+        ASSERT_EQ(file->openAbsolute(dump.getFullPathName().toRawUTF8(), "rb"), 0);
+        const int result =
+            c.vs ? plugin.importVsSysex(file.get(), "dump.syx") : plugin.importVan5Sysex(file.get(), "dump.syx");
+        file->close();
+
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(dialogs.warnings, std::vector<std::string> {c.told});
+        EXPECT_EQ(VanthorV::getPresetDatabase()->getNumBanks(), banks);
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -393,20 +394,20 @@ public:
     ScriptedDialogs() { FileDialogs::install(this); }
     ~ScriptedDialogs() override { FileDialogs::install(nullptr); }
 
-    std::string chooseFileToOpen(const std::string& title, const std::string& patterns) override
+    void chooseFileToOpen(const std::string& title, const std::string& patterns, PathAnswer answer) override
     {
         askedTitle = title;
         askedPatterns = patterns;
-        return chosenPath;
+        answer(chosenPath);
     }
-    std::string chooseFileToSave(const std::string& title, const std::string& patterns) override
+    void chooseFileToSave(const std::string& title, const std::string& patterns, PathAnswer answer) override
     {
-        return chooseFileToOpen(title, patterns);
+        chooseFileToOpen(title, patterns, std::move(answer));
     }
-    bool confirmReplace(const std::string& title, const std::string&) override
+    void confirmReplace(const std::string& title, const std::string&, Answer answer) override
     {
         replaceQuestion = title;
-        return replaceAnswer;
+        answer(replaceAnswer);
     }
     void showWarning(const std::string& title, const std::string&) override { warning = title; }
 
@@ -416,6 +417,21 @@ public:
     std::string askedPatterns;
     std::string replaceQuestion;
     std::string warning;
+};
+
+// What a chooser told: its result, and the chosen file's name; nothing until it answered.
+struct Choice
+{
+    std::optional<int> result;
+    std::string fileName;
+
+    CCPFileIO::ChoiceDone done()
+    {
+        return [this](int told, const std::string& name) {
+            result = told;
+            fileName = name;
+        };
+    }
 };
 
 TEST_F(FileAccessTest, ImportChooserOffersTheExtensionAndOpensTheChoice)
@@ -435,7 +451,9 @@ TEST_F(FileAccessTest, ImportChooserOffersTheExtensionAndOpensTheChoice)
     {
         SCOPED_TRACE(c.patterns);
         std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
-        EXPECT_EQ(-21, file->chooseImportFile(nullptr, c.extension, nullptr, nullptr));
+        Choice choice;
+        file->chooseImportFile(nullptr, c.extension, nullptr, choice.done());
+        EXPECT_EQ(-21, choice.result);
         EXPECT_EQ("Please select the file you want to import...", dialogs.askedTitle);
         EXPECT_EQ(c.patterns, dialogs.askedPatterns);
     }
@@ -443,10 +461,11 @@ TEST_F(FileAccessTest, ImportChooserOffersTheExtensionAndOpensTheChoice)
     const std::filesystem::path chosen = home() / "Strings.syx";
     std::ofstream(chosen) << "F0\n";
     dialogs.chosenPath = chosen.string();
-    char name[CCPFileIO::kNameSize];
     std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
-    ASSERT_EQ(0, file->chooseImportFile(nullptr, ".syx", nullptr, name));
-    EXPECT_STREQ("Strings.syx", name);
+    Choice choice;
+    file->chooseImportFile(nullptr, ".syx", nullptr, choice.done());
+    ASSERT_EQ(0, choice.result);
+    EXPECT_EQ("Strings.syx", choice.fileName);
     char token[CCPFileIO::kNameSize];
     EXPECT_EQ(0, file->readToken(token, sizeof(token)));
     EXPECT_STREQ("F0", token);
@@ -459,7 +478,9 @@ TEST_F(FileAccessTest, ExportChooserReplacesTheExtensionAndAsksBeforeOverwriting
     const std::filesystem::path target = home() / "bank.vanvbank";
     {
         std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
-        ASSERT_EQ(0, file->chooseExportFile("bank", nullptr, nullptr));
+        Choice choice;
+        file->chooseExportFile("bank", nullptr, nullptr, choice.done());
+        ASSERT_EQ(0, choice.result);
         EXPECT_EQ("Please select the file you want to export...", dialogs.askedTitle);
         EXPECT_EQ(0, file->write("data", 1, 4));
     }
@@ -468,18 +489,23 @@ TEST_F(FileAccessTest, ExportChooserReplacesTheExtensionAndAsksBeforeOverwriting
     EXPECT_FALSE(std::filesystem::exists(home() / "bank.txt"));
 
     std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+    const auto choose = [&](const char* extension) {
+        Choice choice;
+        file->chooseExportFile("bank", extension, nullptr, choice.done());
+        return choice.result;
+    };
     dialogs.replaceAnswer = false;
-    EXPECT_EQ(-21, file->chooseExportFile("bank", ".vanvbank", nullptr));
+    EXPECT_EQ(-21, choose(".vanvbank"));
     EXPECT_EQ("bank.vanvbank already exists. Do you want to replace it ?", dialogs.replaceQuestion);
     EXPECT_EQ(4u, std::filesystem::file_size(target));
 
     dialogs.replaceAnswer = true;
-    EXPECT_EQ(0, file->chooseExportFile("bank", ".vanvbank", nullptr));
+    EXPECT_EQ(0, choose(".vanvbank"));
     EXPECT_EQ(0, file->close());
     EXPECT_EQ(0u, std::filesystem::file_size(target));
 
     dialogs.chosenPath.clear();
-    EXPECT_EQ(-21, file->chooseExportFile("bank", nullptr, nullptr));
+    EXPECT_EQ(-21, choose(nullptr));
 }
 
 // A chosen path with bytes that are not UTF-8 cannot be named to JUCE: the choice is refused
@@ -512,15 +538,17 @@ TEST_F(FileAccessTest, ChoosersRefuseAPathThatIsNotUtf8WithAMessage)
         dialogs.chosenPath = chosen.string();
         CapturingLogger log;
         std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
-        char name[CCPFileIO::kNameSize] = "untouched";
-        const int result = c.import ? file->chooseImportFile(nullptr, ".syx", nullptr, name)
-                                    : file->chooseExportFile("bank", nullptr, nullptr);
+        Choice choice;
+        if (c.import)
+            file->chooseImportFile(nullptr, ".syx", nullptr, choice.done());
+        else
+            file->chooseExportFile("bank", nullptr, nullptr, choice.done());
 
-        EXPECT_EQ(-1, result);
+        EXPECT_EQ(-1, choice.result);
         EXPECT_EQ("Unsupported file name", dialogs.warning);
         EXPECT_TRUE(log.holds("Refused a chosen file whose path is not UTF-8: " + juce::String(home().string())
                               + "/" + kNotUtf8Logged));
-        EXPECT_STREQ("untouched", name);
+        EXPECT_EQ("", choice.fileName);
         EXPECT_EQ(-20, file->close()) << "nothing is open";
         EXPECT_EQ(before, namesIn(home()));
     }

@@ -13,9 +13,9 @@ public:
     RecordingDialogs() { FileDialogs::install(this); }
     ~RecordingDialogs() override { FileDialogs::install(nullptr); }
 
-    std::string chooseFileToOpen(const std::string&, const std::string&) override { return {}; }
-    std::string chooseFileToSave(const std::string&, const std::string&) override { return {}; }
-    bool confirmReplace(const std::string&, const std::string&) override { return false; }
+    void chooseFileToOpen(const std::string&, const std::string&, PathAnswer answer) override { answer({}); }
+    void chooseFileToSave(const std::string&, const std::string&, PathAnswer answer) override { answer({}); }
+    void confirmReplace(const std::string&, const std::string&, Answer answer) override { answer(false); }
     void showWarning(const std::string& title, const std::string& message) override
     {
         warnings.push_back(title + "|" + message);

@@ -93,7 +93,11 @@ protected:
     }
 
     std::unique_ptr<PresetDatabase> database;
+    RecordingDialogs dialogs;
 };
+
+const std::string kNoVan5Dump = "Import failed|The file holds no complete Van 5 program dump, so nothing was imported.";
+const std::string kNoVsDump = "Import failed|The file holds no complete Van VS program dump, so nothing was imported.";
 
 // The record that loading the written "Parametres" file of a preset gives.
 ProgramRecord loadWrittenPreset(ProductSettings* settings, const std::string& presetFolder)
@@ -159,7 +163,6 @@ TEST_F(SysexImporterTest, RepeatedProgramsAndAnEmptyFileNameGetUniqueNames)
 // told each time.
 TEST_F(SysexImporterTest, AFolderTheLibraryDoesNotKnowIsNeverWrittenInto)
 {
-    RecordingDialogs dialogs;
     ASSERT_EQ(import(van5Message(0, {}), "first.syx", false), 0);
     writeFile("save/P1/NomPreset", "Foreign");
     writeFile("save/P1/B0/NomBanque", "Kept");
@@ -319,9 +322,11 @@ TEST_F(SysexImporterTest, TruncatedOrMalformedDumpsAddNothing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
+        dialogs.warnings.clear();
         testing::internal::CaptureStdout();
         EXPECT_EQ(import(c.dump, "broken.syx", c.vs), -1);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+        EXPECT_EQ(dialogs.warnings, std::vector<std::string> {c.vs ? kNoVsDump : kNoVan5Dump}) << "the user is told";
         EXPECT_EQ(database->getNumBanks(), 0);
         EXPECT_FALSE(exists("save/P0"));
     }
@@ -342,6 +347,10 @@ TEST_F(SysexImporterTest, BankThatCannotBeWrittenIsNotAdded)
     EXPECT_EQ(import(van5Message(0, {}), "van5.syx", false), -1);
     EXPECT_EQ(database->getNumBanks(), 0);
     EXPECT_EQ(database->findBank("van5.syx"), -1);
+    EXPECT_EQ(dialogs.warnings,
+              std::vector<std::string> {"Import failed|The dump could not be written to the preset library, so "
+                                        "nothing was imported. Check that the disk has room and that the preset "
+                                        "folder can be written to."});
 }
 
 TEST_F(SysexImporterTest, WrittenPresetsLoadWithTheImportedValues)

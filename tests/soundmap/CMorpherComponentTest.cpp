@@ -1,3 +1,4 @@
+#include "tests/gui/support/MessageDispatch.h"
 #include "tests/presets/ScratchFolderTest.h"
 #include "tests/soundmap/FakeMapSupport.h"
 #include "tests/soundmap/MapRecords.h"
@@ -188,7 +189,7 @@ TEST_F(CMorpherComponentTest, AnIconClickAsksForItsSnapshot)
             if (child->getName() == name)
                 if (auto* icon = dynamic_cast<juce::Button*>(child))
                     icon->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    dispatchMessagesFor(200);
 
     EXPECT_EQ(juce::StringArray({"FW", "FN", "FS", "FE"}), recorder.messages);
     pad->removeActionListener(&recorder);

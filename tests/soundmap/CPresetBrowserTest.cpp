@@ -2,6 +2,7 @@
 #include "tests/presets/ScratchFolderTest.h"
 #include "tests/soundmap/FakeMapSupport.h"
 #include "tests/soundmap/ScriptedDialogs.h"
+#include "tests/gui/support/MessageDispatch.h"
 #include "tests/support/DesktopAtoms.h"
 
 #include "soundmap/CInstSelectorComponent.h"
@@ -247,7 +248,7 @@ TEST_F(CPresetBrowserTest, ZoomKeepsTheVisibleCentre)
 TEST_F(CPresetBrowserTest, InstrumentFilterReachesListAndMap)
 {
     browser->getSelector().getNoneButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    dispatchMessagesFor(50);
     EXPECT_TRUE(browser->getList().getRows().empty());
     for (const auto& button : browser->getMap().getButtons())
         EXPECT_FALSE(button->isVisible());
@@ -262,10 +263,10 @@ TEST_F(CPresetBrowserTest, InstrumentFilterReachesListAndMap)
 TEST_F(CPresetBrowserTest, ToolMenuComparesOnlyWithTwoSnapshots)
 {
     std::vector<std::string> menus;
-    browser->showMenu = [&menus](juce::PopupMenu& menu) {
+    browser->showMenu = [&menus](juce::PopupMenu& menu, CPresetBrowser::MenuChosen chosen) {
         for (juce::PopupMenu::MenuItemIterator item(menu); item.next();)
             menus.push_back(item.getItem().text.toStdString());
-        return (int)CPresetBrowser::kComparePresets;
+        chosen(CPresetBrowser::kComparePresets);
     };
     act("T");
     ASSERT_EQ(6u, menus.size());
@@ -285,10 +286,10 @@ TEST_F(CPresetBrowserTest, BarSendsStoreActionsWithShift)
     CPresetBrowserBar bar;
     bar.addActionListener(&recorder);
     bar.findButton("FW")->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    dispatchMessagesFor(50);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
     bar.findButton("FE")->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    dispatchMessagesFor(50);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     EXPECT_EQ((std::vector<std::string> {"FW", "fe"}), recorder.actions);
     bar.removeActionListener(&recorder);
@@ -343,9 +344,9 @@ TEST_F(CPresetBrowserTest, WindowHidesOnCloseAndGoesCleanly)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(kB, window->getBrowser().getCurrent()->id);
     window->removeFromDesktop();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    dispatchMessagesFor(50);
     window.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    dispatchMessagesFor(50);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/gui/support/MessageDispatch.h"
 #include "tests/soundmap/MapRecords.h"
 
 #include "soundmap/CInstSelectorComponent.h"
@@ -141,7 +142,7 @@ TEST(CInstSelectorComponentTest, TogglesAllNoneAndSoloSetTheMask)
     filter.addChangeListener(&listener);
 
     filter.getNoneButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    dispatchMessagesFor(50);
     EXPECT_FALSE(filter.getNoneButton().isVisible());
     EXPECT_FALSE(filter.getToggle(5).getToggleState());
     {
@@ -151,7 +152,7 @@ TEST(CInstSelectorComponentTest, TogglesAllNoneAndSoloSetTheMask)
     EXPECT_TRUE(filter.getToggle(2).getToggleState());
     filter.getToggle(1).setToggleState(true, juce::sendNotificationSync);
     filter.getAllButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    dispatchMessagesFor(50);
     EXPECT_TRUE(filter.getNoneButton().isVisible());
     EXPECT_TRUE(filter.getToggle(11).getToggleState());
     EXPECT_EQ((std::vector<int> {0, 4, 6, 4095}), masks);

@@ -3,6 +3,7 @@
 #include "tests/soundmap/MapMouseEvents.h"
 #include "tests/soundmap/ScriptedDialogs.h"
 #include "tests/support/DesktopAtoms.h"
+#include "tests/gui/support/MessageDispatch.h"
 
 #include "soundmap/CPresetMapComponent.h"
 #include "soundmap/IPresetSelector.h"
@@ -13,6 +14,7 @@ namespace
 {
 
 constexpr int kLive = 20;
+constexpr int kRebuildTimeoutMs = 20000;
 
 struct Placed
 {
@@ -255,12 +257,12 @@ TEST_F(CPresetMapComponentTest, AClickOnAShapeSelectsItsPresetThroughTheSelector
 {
     makeMap({{1, 10, 10}, {2, 40, 10}});
     button(1).triggerClick(); // no selector yet: nothing to call
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    dispatchMessagesFor(100);
 
     FakeSelector selector;
     map->setSelector(&selector);
     button(1).triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    dispatchMessagesFor(100);
     EXPECT_EQ(std::vector<const PresetMapRecord*> {record(1)}, selector.selected);
     EXPECT_TRUE(support->loadedIds.empty()); // the browser loads it, not the map
 }
@@ -327,19 +329,57 @@ TEST_F(CPresetMapComponentTest, TheRightButtonOffersTheRebuildAndClosesTheBrowse
         FakeSelector selector;
         view.setSelector(&selector);
         juce::StringArray items;
-        view.showMenu = [&](juce::PopupMenu& menu) {
+        view.showMenu = [&](juce::PopupMenu& menu, CPresetMapComponent::MenuChosen chosen) {
             for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
                 items.add(juce::String(it.getItem().itemID) + " " + it.getItem().text);
-            return c.menuChoice;
+            chosen(c.menuChoice);
         };
         const ScriptedDialogs dialogs(c.answerOk);
         view.mouseDown(mouseEventAt(view, 158.0f, 108.0f, right));
+        // a run goes on behind its window after the press has returned
+        ASSERT_TRUE(dispatchMessagesUntil([&] { return view.getRebuild() == nullptr; }, kRebuildTimeoutMs));
 
         EXPECT_EQ(juce::StringArray("1 Rebuild map..."), items);
         EXPECT_EQ(c.questions, dialogs.questions.size());
         EXPECT_EQ(c.closes, selector.closeCount);
         EXPECT_EQ(0, support->getProcessLock()->load());
         EXPECT_FALSE(view.isArrowShown()); // no morph on the right button
+    }
+}
+
+// The map may go while its menu or the rebuild's message is open: what is answered afterwards
+// finds nothing to act on.
+TEST_F(CPresetMapComponentTest, AnswersThatComeAfterTheMapHasGoneDoNothing)
+{
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    for (const bool lateMenu : {true, false})
+    {
+        SCOPED_TRACE(lateMenu ? "the menu answered late" : "the message dismissed late");
+        CPresetMapComponent& view = makeMap({{1, 100, 100}, {2, 300, 100}});
+        FakeSelector selector;
+        view.setSelector(&selector);
+        CPresetMapComponent::MenuChosen held;
+        view.showMenu = [&](juce::PopupMenu&, CPresetMapComponent::MenuChosen chosen) {
+            if (lateMenu)
+                held = std::move(chosen);
+            else
+                chosen(CPresetMapComponent::kRebuildItemId);
+        };
+        ScriptedDialogs dialogs(true);
+        dialogs.holdMessages = true;
+        view.mouseDown(mouseEventAt(view, 158.0f, 108.0f, right));
+        if (!lateMenu)
+            ASSERT_TRUE(dispatchMessagesUntil([&] { return !dialogs.heldMessages.empty(); }, kRebuildTimeoutMs));
+        map.reset();
+        if (lateMenu)
+            held(CPresetMapComponent::kRebuildItemId);
+        dialogs.dismissHeld();
+        dispatchMessagesFor(100);
+        EXPECT_EQ(lateMenu ? 0u : 1u, dialogs.questions.size());
+        EXPECT_EQ(0, selector.closeCount);
+        EXPECT_EQ(0, support->getProcessLock()->load());
     }
 }
 

@@ -1,3 +1,4 @@
+#include "tests/gui/support/MessageDispatch.h"
 #include "tests/support/DesktopAtoms.h"
 
 #include "soundmap/CMapLookAndFeel.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -109,35 +111,37 @@ TEST_F(MapBuilderSettingsTest, TheDialogTakesTheSlidersOnlyWhenEndedWithOk)
     {
         SCOPED_TRACE(c.label);
         MapFeatureWeights::set("Par", 7.0f);
-        juce::String title;
-        bool resizable = true;
-        float shownPar = 0.0f;
-        // once the dialog is up: read what it shows, move a slider and end it
-        juce::Timer::callAfterDelay(100, [&] {
-            auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent());
-            if (dialog == nullptr)
-                return;
-            title = dialog->getName();
-            resizable = dialog->isResizable();
-            auto* settings = dynamic_cast<MapBuilderSettings*>(dialog->getContentComponent());
-            if (settings == nullptr)
-                return dialog->exitModalState(0);
-            shownPar = settings->getWeight("Par");
-            settings->setWeight("Par", 3.5f);
-            if (!c.pressOk)
-                return (void)static_cast<juce::Component*>(dialog)->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        std::optional<bool> answer;
+        MapBuilderSettings::openGenerationSettingsDialog(nullptr, [&](bool accepted) { answer = accepted; });
+
+        // the call came back with the dialog up: read what it shows, move a slider and end it
+        auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_FALSE(answer.has_value());
+        EXPECT_EQ("Generation settings", dialog->getName());
+        EXPECT_FALSE(dialog->isResizable());
+        auto* settings = dynamic_cast<MapBuilderSettings*>(dialog->getContentComponent());
+        ASSERT_NE(nullptr, settings);
+        EXPECT_EQ(7.0f, settings->getWeight("Par"));
+        settings->setWeight("Par", 3.5f);
+        if (c.pressOk)
+        {
             for (auto* child : settings->getChildren())
                 if (auto* button = dynamic_cast<juce::Button*>(child))
                     button->triggerClick();
-        });
+        }
+        else
+        {
+            static_cast<juce::Component*>(dialog)->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        }
 
-        const bool answer = MapBuilderSettings::runGenerationSettingsDialog(nullptr);
-        EXPECT_EQ(c.pressOk, answer);
-        EXPECT_EQ("Generation settings", title);
-        EXPECT_FALSE(resizable);
-        EXPECT_EQ(7.0f, shownPar);
+        ASSERT_TRUE(dispatchMessagesUntil([&] { return answer.has_value(); }, 5000));
+        EXPECT_EQ(c.pressOk, *answer);
         EXPECT_EQ(c.pressOk ? 3.5f : 7.0f, MapFeatureWeights::get("Par"));
         EXPECT_EQ(1.0f, MapFeatureWeights::get("Inst"));
+        EXPECT_TRUE(
+            dispatchMessagesUntil([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 5000))
+            << "the dialog went";
     }
 }
 

@@ -3,7 +3,9 @@
 #include "tests/soundmap/ScriptedDialogs.h"
 #include "tests/support/DesktopAtoms.h"
 
+#include "soundmap/MapRebuildFlow.h"
 #include "soundmap/PresetMapBuilder.h"
+#include "tests/gui/support/MessageDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +103,11 @@ TEST(PresetMapBuilderPluginTest, ARebuildLeavesTheUsersSoundAndPresetAsTheyWere)
     ASSERT_EQ(2.0f, before.getFloatAt(ProgramRecord::kSynthModeOffset));
 
     const ScriptedDialogs dialogs(true);
-    ASSERT_EQ(PresetMapBuilder::RebuildResult::finished, PresetMapBuilder::runRebuildFlow(plugin));
+    std::optional<MapRebuildFlow::Result> ended;
+    MapRebuildFlow flow(plugin, [&](MapRebuildFlow::Result result) { ended = result; });
+    flow.start();
+    ASSERT_TRUE(dispatchMessagesUntil([&] { return ended.has_value(); }, 30000));
+    ASSERT_EQ(MapRebuildFlow::Result::finished, ended);
     ASSERT_EQ(1u, dialogs.desktopAtMessages.size());
     const auto& desktop = dialogs.desktopAtMessages[0];
     EXPECT_EQ(desktop.end(), std::find(desktop.begin(), desktop.end(), "busy..."));

@@ -5,13 +5,19 @@
 
 #include "soundmap/CMDSScalerEngine.h"
 #include "soundmap/MapFeatureWeights.h"
+#include "soundmap/MapRebuildFlow.h"
 #include "soundmap/PresetMapBuilder.h"
+#include "tests/gui/support/MessageDispatch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 namespace
 {
@@ -19,9 +25,20 @@ namespace
 const std::string kConfirmation =
     "Rebuild Preset Map|This will recalculate the preset locations on the map, and is the only way to see recently "
     "added preset.This operation may take a long time (10-30 min.), are you sure you want to proceed now ?";
+constexpr int kRunTimeoutMs = 20000;
 const std::string kCompletion =
     "Rebuild complete|The Preset Map window will close now, and the updated map will be available next time you "
     "open the Preset Map.";
+
+// Whether the builder's progress window is on the screen.
+bool busyWindowShown()
+{
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent(i)->getName() == "busy..." && desktop.getComponent(i)->isVisible())
+            return true;
+    return false;
+}
 
 std::vector<FakeMapSupport::Preset> smallLibrary()
 {
@@ -253,7 +270,10 @@ TEST_F(PresetMapBuilderTest, DecliningTheQuestionRunsNothing)
     writeFile("save/presetCache.dat", "old cache");
     const ScriptedDialogs dialogs(false);
     FakeMapSupport support(settings(), smallLibrary());
-    EXPECT_EQ(PresetMapBuilder::RebuildResult::declined, PresetMapBuilder::runRebuildFlow(support));
+    std::optional<MapRebuildFlow::Result> ended;
+    MapRebuildFlow flow(support, [&](MapRebuildFlow::Result result) { ended = result; });
+    flow.start();
+    EXPECT_EQ(MapRebuildFlow::Result::declined, ended);
     EXPECT_EQ(std::vector<std::string> {kConfirmation}, dialogs.questions);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(support.lockWhileLoading.empty());
@@ -266,16 +286,54 @@ TEST_F(PresetMapBuilderTest, AcceptedRebuildRunsBehindTheProgressWindowAndSaysSo
 {
     if (!atoms.isAvailable())
         GTEST_SKIP() << "no display";
-    const ScriptedDialogs dialogs(true);
+    ScriptedDialogs dialogs(true);
+    dialogs.holdMessages = true;
     FakeMapSupport support(settings(), {{"One", "B", 1, {}}, {"Two", "B", 2, {}}});
-    EXPECT_EQ(PresetMapBuilder::RebuildResult::finished, PresetMapBuilder::runRebuildFlow(support));
+    std::optional<MapRebuildFlow::Result> ended;
+    MapRebuildFlow flow(support, [&](MapRebuildFlow::Result result) { ended = result; });
+    flow.start();
+
+    // the call came back at once, the run under way behind its window
+    ASSERT_NE(nullptr, flow.getBuilder());
+    EXPECT_TRUE(busyWindowShown());
+    ASSERT_TRUE(dispatchMessagesUntil([&] { return !dialogs.messages.empty(); }, kRunTimeoutMs));
     EXPECT_EQ(std::vector<std::string> {kCompletion}, dialogs.messages);
     // the progress window is gone when the message shows
     const auto& desktop = dialogs.desktopAtMessages.at(0);
     EXPECT_EQ(desktop.end(), std::find(desktop.begin(), desktop.end(), "busy..."));
+    EXPECT_EQ(nullptr, flow.getBuilder());
+    EXPECT_FALSE(ended.has_value()) << "the flow ends when the message is dismissed";
+    dialogs.dismissHeld();
+    EXPECT_EQ(MapRebuildFlow::Result::finished, ended);
+
     EXPECT_EQ(2u, readCache().getRecords().size());
     EXPECT_TRUE(exists("save/mapBackground.png"));
     EXPECT_EQ(0, support.getProcessLock()->load());
+}
+
+// The map window closed while the builder runs: the run is stopped and waited for, the process
+// lock is down again, and nothing is told or shown afterwards.
+TEST_F(PresetMapBuilderTest, DeletingTheFlowStopsItsRun)
+{
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    const ScriptedDialogs dialogs(true);
+    FakeMapSupport support(settings(), smallLibrary());
+    std::atomic<bool> loading {false};
+    support.onLoad = [&](int) {
+        loading = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    bool told = false;
+    auto flow = std::make_unique<MapRebuildFlow>(support, [&](MapRebuildFlow::Result) { told = true; });
+    flow->start();
+    ASSERT_TRUE(dispatchMessagesUntil([&] { return loading.load(); }, kRunTimeoutMs));
+    flow.reset();
+    EXPECT_EQ(0, support.getProcessLock()->load());
+    EXPECT_FALSE(busyWindowShown());
+    dispatchMessagesFor(300);
+    EXPECT_FALSE(told);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 } // namespace

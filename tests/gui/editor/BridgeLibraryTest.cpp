@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using plugintest::HostedInstance;
@@ -18,7 +21,8 @@ using plugintest::ScratchFolders;
 namespace
 {
 
-// What the bridge asked of a chooser; the chooser then refuses, or opens a file of its own.
+// What the bridge asked of a chooser; the chooser then refuses, or opens a file of its own, at
+// once or, when answers are held, when the test gives the held answer.
 struct ChooserRequest
 {
     bool import = false;
@@ -26,43 +30,58 @@ struct ChooserRequest
     std::string extension;
     std::string filter;
     std::string suggestedName;
-    bool hasNameBuffer = false;
     int closes = 0;
+    bool holdAnswers = false;
+    std::function<void()> heldAnswer;
 };
+
+using SharedRequest = std::shared_ptr<ChooserRequest>;
 
 class ScriptedFileIO : public CJuceFileIO
 {
 public:
-    ScriptedFileIO(ProductSettings* settings, ChooserRequest& request, std::string chosenPath)
-        : CJuceFileIO(settings), request(request), chosenPath(std::move(chosenPath))
+    ScriptedFileIO(ProductSettings* settings, SharedRequest request, std::string chosenPath)
+        : CJuceFileIO(settings), request(std::move(request)), chosenPath(std::move(chosenPath))
     {
     }
 
-    int chooseImportFile(void* owner, const char* extension, const char* description, char* nameOut) override
+    void chooseImportFile(void* owner, const char* extension, const char* description, ChoiceDone done) override
     {
-        request.import = true;
-        request.hasOwner = owner != nullptr;
-        request.extension = extension != nullptr ? extension : "(none)";
-        request.filter = description != nullptr ? description : "(none)";
-        request.hasNameBuffer = nameOut != nullptr;
-        return chosenPath.empty() ? kFailed : openAbsolute(chosenPath.c_str(), "r");
+        request->import = true;
+        request->hasOwner = owner != nullptr;
+        request->extension = extension != nullptr ? extension : "(none)";
+        request->filter = description != nullptr ? description : "(none)";
+        answer(std::move(done), "r");
     }
 
-    int chooseExportFile(const char* suggestedName, const char* extension, void*) override
+    void chooseExportFile(const char* suggestedName, const char* extension, void*, ChoiceDone done) override
     {
-        request.suggestedName = suggestedName;
-        request.extension = extension != nullptr ? extension : "(none)";
-        return chosenPath.empty() ? kFailed : openAbsolute(chosenPath.c_str(), "wb");
+        request->suggestedName = suggestedName;
+        request->extension = extension != nullptr ? extension : "(none)";
+        answer(std::move(done), "wb");
     }
 
     int close() override
     {
-        ++request.closes;
+        ++request->closes;
         return CJuceFileIO::close();
     }
 
 private:
-    ChooserRequest& request;
+    void answer(ChoiceDone done, const char* mode)
+    {
+        const auto give = [this, done = std::move(done), mode] {
+            if (chosenPath.empty())
+                return done(kFailed, {});
+            done(openAbsolute(chosenPath.c_str(), mode), juce::File(chosenPath).getFileName().toStdString());
+        };
+        if (request->holdAnswers)
+            request->heldAnswer = give;
+        else
+            give();
+    }
+
+    SharedRequest request;
     std::string chosenPath;
 };
 
@@ -71,13 +90,15 @@ class ScriptedBridge : public VanthorInterface
 public:
     explicit ScriptedBridge(VanthorV* plugin) : VanthorInterface(plugin), plugin(plugin) {}
 
-    ChooserRequest request;
+    SharedRequest request = std::make_shared<ChooserRequest>();
     std::string chosenPath;
+    bool holdAnswers = false;
 
 protected:
     CCPFileIO* createFileAccess() override
     {
-        request = {};
+        request = std::make_shared<ChooserRequest>();
+        request->holdAnswers = holdAnswers;
         return new ScriptedFileIO(plugin->getProductSettings(), request, chosenPath);
     }
 
@@ -208,32 +229,30 @@ TEST_F(BridgeLibraryTest, SaveAsCreatesPastTheEndOfALevelAndOverwritesInside)
 TEST_F(BridgeLibraryTest, ImportsAndExportsAskTheChooserWithTheirExactFiltersAndCloseTheFile)
 {
     bridge->importBank();
-    EXPECT_TRUE(bridge->request.import);
-    EXPECT_TRUE(bridge->request.hasOwner);
-    EXPECT_EQ("(none)", bridge->request.extension);
-    EXPECT_EQ("(none)", bridge->request.filter);
-    EXPECT_FALSE(bridge->request.hasNameBuffer);
+    EXPECT_TRUE(bridge->request->import);
+    EXPECT_TRUE(bridge->request->hasOwner);
+    EXPECT_EQ("(none)", bridge->request->extension);
+    EXPECT_EQ("(none)", bridge->request->filter);
 
     bridge->importVan5Sysex();
-    EXPECT_EQ(".syx", bridge->request.extension);
-    EXPECT_EQ("Vanthor 5 sysex (*.syx)|*.syx||", bridge->request.filter);
-    EXPECT_TRUE(bridge->request.hasNameBuffer);
+    EXPECT_EQ(".syx", bridge->request->extension);
+    EXPECT_EQ("Vanthor 5 sysex (*.syx)|*.syx||", bridge->request->filter);
     bridge->importVanVsSysex();
-    EXPECT_EQ(".syx", bridge->request.extension);
-    EXPECT_EQ("Vanthor VS sysex (*.syx)|*.syx||", bridge->request.filter);
+    EXPECT_EQ(".syx", bridge->request->extension);
+    EXPECT_EQ("Vanthor VS sysex (*.syx)|*.syx||", bridge->request->filter);
     EXPECT_TRUE(journal.entries.empty()) << "a cancelled import changes nothing";
 
     // A cancelled export still closes its file.
     bridge->selectPreset(1, 0, 1);
     bridge->exportBank();
-    EXPECT_EQ("User", bridge->request.suggestedName);
-    EXPECT_EQ(".vanvbank", bridge->request.extension);
-    EXPECT_EQ(1, bridge->request.closes);
+    EXPECT_EQ("User", bridge->request->suggestedName);
+    EXPECT_EQ(".vanvbank", bridge->request->extension);
+    EXPECT_EQ(1, bridge->request->closes);
     bridge->exportSubBank();
-    EXPECT_EQ("U", bridge->request.suggestedName);
+    EXPECT_EQ("U", bridge->request->suggestedName);
     bridge->exportPreset();
-    EXPECT_EQ("u1", bridge->request.suggestedName);
-    EXPECT_EQ(1, bridge->request.closes);
+    EXPECT_EQ("u1", bridge->request->suggestedName);
+    EXPECT_EQ(1, bridge->request->closes);
 
     // A chosen file receives the export and comes back as a new bank through the import.
     const juce::File bankFile = scratch.getRoot().getChildFile("out.vanvbank");
@@ -245,6 +264,37 @@ TEST_F(BridgeLibraryTest, ImportsAndExportsAskTheChooserWithTheirExactFiltersAnd
     bridge->importBank();
     EXPECT_EQ(banks + 1, bridge->getBankCount());
     EXPECT_EQ(journal.entries, std::vector<std::string> {"saved"});
+}
+
+// The editor closed while its chooser was open: the answer that comes afterwards imports and
+// exports nothing, and the file is still closed and let go.
+TEST_F(BridgeLibraryTest, AnAnswerAfterTheBridgeHasGoneDoesNothing)
+{
+    const juce::File bankFile = scratch.getRoot().getChildFile("out.vanvbank");
+    bridge->chosenPath = bankFile.getFullPathName().toStdString();
+    bridge->selectPreset(1, 0, 1);
+    bridge->exportBank();
+    ASSERT_GT(bankFile.getSize(), 0);
+    const int banks = VanthorV::getPresetDatabase()->getNumBanks();
+
+    for (const bool import : {true, false})
+    {
+        SCOPED_TRACE(import ? "import" : "export");
+        bridge.emplace(&instance->plugin());
+        bridge->chosenPath = bankFile.getFullPathName().toStdString();
+        bridge->holdAnswers = true;
+        if (import)
+            bridge->importBank();
+        else
+            bridge->exportPreset();
+        const SharedRequest request = bridge->request;
+        ASSERT_TRUE(request->heldAnswer);
+        bridge.reset();
+        std::exchange(request->heldAnswer, nullptr)();
+        EXPECT_EQ(banks, VanthorV::getPresetDatabase()->getNumBanks());
+        EXPECT_EQ(import ? 0 : 1, request->closes);
+    }
+    EXPECT_EQ(0, bankFile.getSize()) << "nothing was exported";
 }
 
 TEST(BridgeExportNameTest, SuggestedFileNamesHoldNoFolderSeparatorsOrDriveMarks)

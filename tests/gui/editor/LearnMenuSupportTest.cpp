@@ -30,23 +30,22 @@ public:
     LearnDialogs() { FileDialogs::install(this); }
     ~LearnDialogs() override { FileDialogs::install(nullptr); }
 
-    std::string chooseFileToOpen(const std::string&, const std::string&) override { return {}; }
-    std::string chooseFileToSave(const std::string&, const std::string&) override { return {}; }
-    bool confirmReplace(const std::string&, const std::string&) override { return false; }
+    void chooseFileToOpen(const std::string&, const std::string&, PathAnswer answer) override { answer({}); }
+    void chooseFileToSave(const std::string&, const std::string&, PathAnswer answer) override { answer({}); }
+    void confirmReplace(const std::string&, const std::string&, Answer answer) override { answer(false); }
     void showInformation(const std::string& title, const std::string& message) override
     {
         boxes.push_back(title + "|" + message);
     }
-    bool confirmYesNo(const std::string& title, const std::string& message) override
+    void confirmYesNo(const std::string& title, const std::string& message, Answer answer) override
     {
         boxes.push_back(title + "|" + message);
-        return answerYes;
+        answer(answerYes);
     }
-    bool askName(const NameQuestion& question, std::string& name) override
+    void askName(const NameQuestion& question, NameAnswer answer) override
     {
         asked = question;
-        name = answerName.value_or(question.initialText);
-        return answerName.has_value();
+        answer(answerName.has_value(), answerName.value_or(question.initialText));
     }
 
     // Nothing when the user cancels.

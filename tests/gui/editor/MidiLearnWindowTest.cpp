@@ -17,6 +17,7 @@
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
 #include "tests/gui/support/HeadlessFrame.h"
+#include "tests/gui/support/MessageDispatch.h"
 #include "tests/gui/support/PanelTreeSearch.h"
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/support/PrivateDisplay.h"
@@ -394,7 +395,7 @@ TEST(MidiLearnEditorTest, WithEveryConfigurationRemovedTheWindowOffersToMakeOne)
     auto answer = [&](const char* button) {
         ASSERT_NE(offer.getBox(), nullptr);
         offer.getBox()->triggerButtonClick(button);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        dispatchMessagesFor(100);
         EXPECT_EQ(offer.getBox(), nullptr);
         use.idle();
     };
