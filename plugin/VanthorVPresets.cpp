@@ -583,11 +583,28 @@ int VanthorV::exportPart(CCPFileIO* file, int type)
     if (file == nullptr)
         return 1;
     const os::ScopedLock lock(PresetDatabase::getLock());
+    // "All" has no folder of its own: an export from it takes the bank, sub-bank or preset where
+    // the current preset lies.
+    int folderBank = bankIndex;
+    int folderSubBank = subBankIndex;
+    int folderPreset = presetIndex;
+    PresetDatabase* database = getPresetDatabase();
+    if (database != nullptr && bankIndex == database->getNumBanks())
+    {
+        CBank* all = database->getBank(bankIndex);
+        CSubBank* subBankNode = all != nullptr ? all->getSubBank(subBankIndex) : nullptr;
+        const CPreset* presetNode = subBankNode != nullptr ? subBankNode->getPreset(presetIndex) : nullptr;
+        if (presetNode == nullptr)
+            return 1;
+        folderBank = presetNode->getRealBank();
+        folderSubBank = presetNode->getRealSubBank();
+        folderPreset = presetNode->getRealPreset();
+    }
     ProductSettings* settings = getProductSettings();
     CBank bank(settings);
-    const int result = bank.exportFromFolderTree(file, type, settings->getPresetFolder(), bankIndex,
-                                                 type == CBank::kExportBank ? -1 : (int)subBankIndex,
-                                                 type == CBank::kExportPreset ? (int)presetIndex : -1);
+    const int result = bank.exportFromFolderTree(file, type, settings->getPresetFolder(), folderBank,
+                                                 type == CBank::kExportBank ? -1 : folderSubBank,
+                                                 type == CBank::kExportPreset ? folderPreset : -1);
     return result != 0 ? 1 : 0;
 }
 

@@ -6,10 +6,18 @@
 #include "plugin/ControlManager.h"
 #include "plugin/VanthorV.h"
 #include "presets/CCPFileIO.h"
+#include "presets/FileDialogs.h"
 #include "presets/ProductSettings.h"
 
 #include <algorithm>
 #include <memory>
+
+namespace
+{
+constexpr const char* kExportFailedTitle = "Export failed";
+constexpr const char* kExportFailedMessage =
+    "The bank file could not be written. Check that the disk has room and that the folder can be written to.";
+} // namespace
 
 using namespace vanthorindex;
 
@@ -588,9 +596,15 @@ void VanthorInterface::exportPart(const std::string& name, Export exportTo)
     const juce::WeakReference<VanthorInterface> self(this);
     file->chooseExportFile(exportFileName(name).c_str(), extension.c_str(), nullptr,
                            [self, file, exportTo](int result, const std::string&) {
-                               if (self != nullptr && result == 0)
-                                   (self->instance->*exportTo)(file.get());
+                               if (self == nullptr || result != 0)
+                               {
+                                   file->close();
+                                   return;
+                               }
+                               const int exported = (self->instance->*exportTo)(file.get());
                                file->close();
+                               if (exported != 0)
+                                   FileDialogs::get().showWarning(kExportFailedTitle, kExportFailedMessage);
                            });
 }
 

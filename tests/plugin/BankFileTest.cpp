@@ -153,6 +153,34 @@ TEST_F(BankFileTest, SingleSubBankAndSinglePresetExportsCountOne)
     EXPECT_EQ("p12", PresetLibraryFiles::readFile(imported.getChildFile("B0/I0/NomInstrument")));
 }
 
+// "All", the bank an instance starts in, has no folder of its own: its exports take the bank,
+// sub-bank or preset where the current preset lies.
+TEST_F(BankFileTest, ExportsFromAllTakeWhereTheCurrentPresetLies)
+{
+    writeLibrary();
+    instance.emplace();
+    const int all = VanthorV::getPresetDatabase()->getNumBanks();
+    plugin().selectPresetAt(all, 1, 2, true);
+    ASSERT_EQ("p12", plugin().getPresetNameAt(all, 1, 2));
+    struct Case
+    {
+        const char* file;
+        int type;
+        std::size_t chunks;
+    };
+    const Case cases[] = {{"all-bank.vanvbank", 0, 3u + 2 * 2 + 6 * 2 + 2 * (6 * 3)},
+                          {"all-sub.vanvbank", 1, 3u + 2 + 3 * 2 + 2 * 3 * 3},
+                          {"all-preset.vanvbank", 2, 3u + 2 + 2 + 2 * 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(0, exportTo(outside(c.file), c.type));
+        EXPECT_EQ(c.chunks, plugintest::chunkTags(outside(c.file)).size());
+    }
+    importFrom(outside("all-preset.vanvbank"));
+    EXPECT_EQ("p12", PresetLibraryFiles::readFile(bankFolderOf("Fix0").getChildFile("B0/I0/NomInstrument")));
+}
+
 TEST_F(BankFileTest, ExportWithoutAFileOrFromAMissingTreeFails)
 {
     writeLibrary();

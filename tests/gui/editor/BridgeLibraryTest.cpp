@@ -1,6 +1,7 @@
 #include "tests/gui/editor/BridgeTestSupport.h"
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/presets/RecordingDialogs.h"
 
 #include "presets/CJuceFileIO.h"
 #include "presets/PresetDatabase.h"
@@ -264,6 +265,19 @@ TEST_F(BridgeLibraryTest, ImportsAndExportsAskTheChooserWithTheirExactFiltersAnd
     bridge->importBank();
     EXPECT_EQ(banks + 1, bridge->getBankCount());
     EXPECT_EQ(journal.entries, std::vector<std::string> {"saved"});
+}
+
+// An export that cannot be made says so.
+TEST_F(BridgeLibraryTest, AFailedExportTellsTheUser)
+{
+    RecordingDialogs dialogs;
+    bridge->selectPreset(1, 0, 1);
+    files.presetFolder(1, 0, 0).getChildFile("Parametres").deleteFile();
+    bridge->chosenPath = scratch.getRoot().getChildFile("out.vanvbank").getFullPathName().toStdString();
+    bridge->exportBank();
+    EXPECT_EQ(1, bridge->request->closes);
+    ASSERT_EQ(1u, dialogs.warnings.size());
+    EXPECT_EQ(0u, dialogs.warnings[0].rfind("Export failed|", 0)) << dialogs.warnings[0];
 }
 
 // The editor closed while its chooser was open: the answer that comes afterwards imports and
