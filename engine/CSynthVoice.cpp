@@ -218,7 +218,13 @@ void CSynthVoice::renderSources()
             oscillators[i].process();
         }
     }
-    CWaveOscillator::processGroup(waveOscillators, waveOscillatorCount);
+    for (int i = 0; i < waveOscillatorCount; ++i)
+    {
+        if (waveOscillators[i].isOutputInUse() != 0)
+        {
+            waveOscillators[i].process();
+        }
+    }
     if (noise.isActive() != 0)
     {
         noise.process(voiceIndex);

@@ -32,7 +32,6 @@ public:
     static constexpr int kLoopEnvelopes = 2;
     static constexpr int kAmplifiers = 2;
     static constexpr int kWaveOscillators = 4;
-    static_assert(kWaveOscillators <= CWaveOscillator::kGroupSize, "a voice's wave oscillators render as one group");
     static constexpr int kOscillators = 2;
     static constexpr int kFilters = 2;
     static constexpr int kScratchSize = 256;

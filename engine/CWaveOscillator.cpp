@@ -1,6 +1,7 @@
 #include "engine/CWaveOscillator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <emmintrin.h>
 
@@ -22,6 +23,12 @@ constexpr float kNoiseScale = 1.0f / 2147483648.0f;
 constexpr float kNoiseLevel = 0.6f;
 constexpr float kPitchRange = 120.0f;
 constexpr float kRowLength = static_cast<float>(kWaveLength);
+constexpr int kPhaseBits = 32;
+// A fraction keeps its top 24 bits, which a float holds exactly.
+constexpr int kFractionDrop = kPhaseBits - 24;
+constexpr float kFractionScale = 1.0f / 16777216.0f;
+// Phase units in one turn of the row.
+constexpr double kPhaseTurn = 4294967296.0;
 constexpr int kLastWave = kWaveCount - 1;
 
 // The chaotic map is kept away from its fixed points 0 and 1.
@@ -66,19 +73,20 @@ constexpr double kChaosHighReset = static_cast<double>(0.999999f);
 // The blend runs as wide as the processor allows, chosen once when the library loads.
 const auto blendCubic = pickWidest(blendCubicAvx512, blendCubicAvx2, blendCubicLoops);
 
-// The cubic B-spline over a band-limited table at the block's row positions.
-void readCopy(BandLimitedWaves::Copy copy, const float* position, float* out)
+// The cubic B-spline over a band-limited table at the block's phases. The table's length is a
+// power of two: a phase's top bits are the table point, the bits below them its fraction.
+void readCopy(BandLimitedWaves::Copy copy, const std::uint32_t* phases, float* out)
 {
-    const float scale = static_cast<float>(copy.length) / kRowLength;
+    const int lengthBits = std::countr_zero(static_cast<unsigned>(copy.length));
+    const int indexShift = kPhaseBits - lengthBits;
     alignas(16) int firstIndex[kBlockSize];
     alignas(16) float fraction[kBlockSize];
     for (int n = 0; n < kBlockSize; ++n)
     {
-        // The table's length is a power of two: the scaled position stays below it.
-        const float x = position[n] * scale;
-        const int i = static_cast<int>(x);
-        firstIndex[n] = i;
-        fraction[n] = x - static_cast<float>(i);
+        firstIndex[n] = static_cast<int>(phases[n] >> indexShift);
+        // The fraction's top 24 bits, exact in a float.
+        fraction[n] = static_cast<float>(static_cast<std::int32_t>((phases[n] << lengthBits) >> kFractionDrop))
+                      * kFractionScale;
     }
     alignas(16) float first[kBlockSize];
     alignas(16) float second[kBlockSize];
@@ -138,12 +146,13 @@ CWaveOscillator::CWaveOscillator()
       noiseSeed(0),
       phaseIncrement(0.0f),
       driftRate(0.0f),
-      phase(0.0f),
+      phase(0),
       frequencyFactor(0.0f),
       noteStart(0),
       band(-1),
       blockWave(0),
-      blockFadeFrom(0)
+      blockFadeFrom(0),
+      phaseStep(0)
 {
 }
 
@@ -166,7 +175,8 @@ int CWaveOscillator::init(int oscillatorIndex, SignalBufferPool* bufferPool)
     noiseSeed = kInitialNoiseSeed;
     phaseIncrement = 0.0f;
     driftRate = 1.0f;
-    phase = 0.0f;
+    phase = 0;
+    phaseStep = 0;
     frequencyFactor = 1.0f;
     noteStart = 0;
     band = -1;
@@ -306,16 +316,18 @@ float CWaveOscillator::semitoneRatio(float semitones)
     return (1.0f - f) * PitchRatioTable[i] + f * PitchRatioTable[i + 1];
 }
 
-float CWaveOscillator::wrapPhase(float phase)
+std::uint32_t CWaveOscillator::phaseStepOf(float increment)
 {
-    phase -= kRowLength * std::floor(phase / kRowLength);
-    // A phase just below 0 rounds up to exactly one row length; an increment that is not a
-    // finite number leaves NaN. Both start the row again.
-    if (!(phase < kRowLength))
+    // The step is the increment's share of a turn, taken modulo one turn: a phase that runs down
+    // by it lands where the increment would take it, however many turns that passes.
+    double turns = static_cast<double>(increment) / kRowLength;
+    // An increment that is not a finite number holds the phase.
+    if (!std::isfinite(turns))
     {
-        phase = 0.0f;
+        return 0;
     }
-    return phase;
+    turns -= std::floor(turns);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::llround(turns * kPhaseTurn)));
 }
 
 void CWaveOscillator::renderNoise(float* out)
@@ -371,6 +383,7 @@ bool CWaveOscillator::beginBlock()
     }
     blockWave = wave;
     phaseIncrement = gSamplePeriod * kRowLength * frequency;
+    phaseStep = phaseStepOf(phaseIncrement);
     const int newBand = BandLimitedWaves::bandFor(frequency, phaseIncrement);
     // A note's first block starts in its band; later a change of band fades over the block.
     blockFadeFrom = band < 0 ? newBand : band;
@@ -378,14 +391,23 @@ bool CWaveOscillator::beginBlock()
     return true;
 }
 
-void CWaveOscillator::renderPhases(const float* positions)
+void CWaveOscillator::renderBlock()
 {
+    // The phase runs down the row by whole units: the wrap is the integer's own, and no rounding
+    // builds up from sample to sample, so every period of the note is as long as the last.
+    alignas(16) std::uint32_t phases[kBlockSize];
+    for (int n = 0; n < kBlockSize; ++n)
+    {
+        phases[n] = phase - phaseStep * static_cast<std::uint32_t>(n + 1);
+    }
+    phase = phases[kBlockSize - 1];
+
     float* out = output.buffer->samples;
-    readBand(band, positions, out);
+    readBand(band, phases, out);
     if (blockFadeFrom != band)
     {
         alignas(16) float previous[kBlockSize];
-        readBand(blockFadeFrom, positions, previous);
+        readBand(blockFadeFrom, phases, previous);
         for (int n = 0; n < kBlockSize; ++n)
         {
             out[n] = previous[n] + (out[n] - previous[n]) * kFadeIn.weight[n];
@@ -393,93 +415,20 @@ void CWaveOscillator::renderPhases(const float* positions)
     }
 }
 
-void CWaveOscillator::readBand(int bandToRead, const float* positions, float* out) const
+void CWaveOscillator::readBand(int bandToRead, const std::uint32_t* phases, float* out) const
 {
     if (bandToRead == BandLimitedWaves::kSilentBand)
     {
         std::fill(out, out + kBlockSize, 0.0f);
         return;
     }
-    readCopy(BandLimitedWaves::instance().copy(bandToRead, blockWave), positions, out);
+    readCopy(BandLimitedWaves::instance().copy(bandToRead, blockWave), phases, out);
 }
 
 void CWaveOscillator::process()
 {
     if (beginBlock())
     {
-        CWaveOscillator* self = this;
-        renderGroup(&self, 1);
-    }
-}
-
-void CWaveOscillator::processGroup(CWaveOscillator* oscillators, int count)
-{
-    CWaveOscillator* running[kGroupSize];
-    int used = 0;
-    for (int i = 0; i < count && i < kGroupSize; ++i)
-    {
-        if (oscillators[i].isOutputInUse() != 0 && oscillators[i].beginBlock())
-        {
-            running[used++] = &oscillators[i];
-        }
-    }
-    if (used != 0)
-    {
-        renderGroup(running, used);
-    }
-}
-
-void CWaveOscillator::renderGroup(CWaveOscillator* const* running, int used)
-{
-    static_assert(kBlockSize % 4 == 0 && kGroupSize == 4, "the phase loop turns 4 x 4 samples at a time");
-    alignas(16) float phases[kGroupSize] = {};
-    alignas(16) float increments[kGroupSize] = {};
-    for (int k = 0; k < used; ++k)
-    {
-        phases[k] = running[k]->phase;
-        increments[k] = running[k]->phaseIncrement;
-    }
-
-    // Each lane steps one oscillator's phase down its row; unused lanes stay at 0. A lane that
-    // leaves the row is wrapped on its own. Four samples at a time are turned from lanes into
-    // each oscillator's run of phases.
-    alignas(16) float positions[kGroupSize][kBlockSize];
-    const __m128 increment = _mm_load_ps(increments);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 rowLength = _mm_set1_ps(kRowLength);
-    __m128 p = _mm_load_ps(phases);
-    for (int n = 0; n < kBlockSize; n += 4)
-    {
-        __m128 step[4];
-        for (int m = 0; m < 4; ++m)
-        {
-            p = _mm_sub_ps(p, increment);
-            const __m128 inside = _mm_and_ps(_mm_cmpge_ps(p, zero), _mm_cmplt_ps(p, rowLength));
-            if (_mm_movemask_ps(inside) != 0xF)
-            {
-                _mm_store_ps(phases, p);
-                for (float& lane : phases)
-                {
-                    if (!(lane >= 0.0f && lane < kRowLength))
-                    {
-                        lane = wrapPhase(lane);
-                    }
-                }
-                p = _mm_load_ps(phases);
-            }
-            step[m] = p;
-        }
-        _MM_TRANSPOSE4_PS(step[0], step[1], step[2], step[3]);
-        for (int k = 0; k < kGroupSize; ++k)
-        {
-            _mm_store_ps(&positions[k][n], step[k]);
-        }
-    }
-    _mm_store_ps(phases, p);
-
-    for (int k = 0; k < used; ++k)
-    {
-        running[k]->phase = phases[k];
-        running[k]->renderPhases(positions[k]);
+        renderBlock();
     }
 }

@@ -41,10 +41,9 @@ public:
     void releaseOutput();
     int isOutputInUse() const;
     void process();
-    // Renders the block of every oscillator of a voice whose output is in use (at most
-    // kGroupSize), their phase loops side by side; each result is exactly what process() gives.
-    static constexpr int kGroupSize = 4;
-    static void processGroup(CWaveOscillator* oscillators, int count);
+
+    // The phase's units in one point of a row: a row of kWaveLength points spans 2^32.
+    static constexpr std::uint32_t kPhaseUnitsPerPoint = 1u << 25;
 
     // The row a selection plays: trunc(selection x 95), kept within the table.
     static int waveRow(float selection);
@@ -72,7 +71,9 @@ public:
     InputList<12> pitchInputs;
     InputList<10> secondInputs;
     OutputPort output;
-    float phase;
+    // The position in the row, in kPhaseUnitsPerPoint to a point: the whole row spans the
+    // integer's range, so the phase wraps with it.
+    std::uint32_t phase;
     float frequencyFactor;
     // Set by the start event: the next block takes its target frequency at once.
     int noteStart;
@@ -83,17 +84,16 @@ private:
     // The block's controls: pitch, glide, drift and the phase increment. Returns false when
     // the block is done already (not running, no output, or noise).
     bool beginBlock();
-    // Reads the table at the block's phases into the output; a change of band fades from the
-    // last block's reading to this one's across the block.
-    void renderPhases(const float* positions);
-    void readBand(int bandToRead, const float* positions, float* out) const;
-    // Steps the phases of oscillators that began their block side by side and renders them.
-    static void renderGroup(CWaveOscillator* const* running, int used);
+    // Steps the phase through the block and reads the table at each step into the output; a
+    // change of band fades from the last block's reading to this one's across the block.
+    void renderBlock();
+    void readBand(int bandToRead, const std::uint32_t* phases, float* out) const;
     void renderNoise(float* out);
-    // Wraps a phase that left 0 <= phase < 128 back into the row.
-    static float wrapPhase(float phase);
+    // The phase units of one sample's step for an increment in row points.
+    static std::uint32_t phaseStepOf(float increment);
 
-    // Set by beginBlock for renderPhases.
+    // Set by beginBlock for renderBlock.
     int blockWave;
     int blockFadeFrom;
+    std::uint32_t phaseStep;
 };

@@ -196,7 +196,9 @@ TEST_F(WaveOscillatorTest, SineRowPlaysTheKeyPitchOnEveryReadingPath)
 // the row's own partials, and every partial up to three quarters of Nyquist or of the highest
 // partial played (17 kHz), whichever is lower, is there at the reading's level. Each switch point
 // is heard from both sides, the square's sharpened edges against the
-// plain blend, and rows with every kind of spectrum.
+// plain blend, and rows with every kind of spectrum. The lowest keys play hundreds of partials
+// with the smallest step of the phase against the row: a phase that rounded at each step would
+// warp every period alike and move the high partials by tenths of a decibel to decibels.
 TEST_F(WaveOscillatorTest, PartialsAreThoseOfTheReadingAtThePitch)
 {
     struct Case
@@ -211,7 +213,8 @@ TEST_F(WaveOscillatorTest, PartialsAreThoseOfTheReadingAtThePitch)
         { 44100.0f, 257.9f, kRichRow },         { 44100.0f, 258.0f, kRichRow },    { 44100.0f, 343.9f, kRichRow },
         { 48000.0f, 344.0f, kRichRow },         { 48000.0f, 1031.0f, kSawRow },    { 48000.0f, 687.9f, 40 },
         { 96000.0f, 688.0f, 40 },               { 96000.0f, 100.0f, kNarrowPulseRow }, { 96000.0f, 2957.0f, kSquareRow },
-        { 96000.0f, 500.0f, kSawRow },
+        { 96000.0f, 500.0f, kSawRow },          { 96000.0f, 16.35f, kRichRow },    { 96000.0f, 17.32f, 54 },
+        { 44100.0f, 16.35f, 54 },
     };
     for (const Case& c : cases)
     {
@@ -300,20 +303,6 @@ TEST_F(WaveOscillatorTest, WaveSelectionIsKeptWithinTheTable)
     playSteady(220.0f, kSineRow);
     oscillator.setWave(-2.0f);
     EXPECT_EQ(render(4), first);
-}
-
-TEST_F(WaveOscillatorTest, PhaseStaysInsideTheRowWhenItWrapsFromJustBelowZero)
-{
-    // A step of 1e-6 below 0 rounds to exactly 128 when wrapped; reading there would take the
-    // next row's first point (the square's top) instead of the sawtooth's 0.
-    playSteady(1e-6f * 44100.0f / 128.0f, kSawRow);
-    const std::vector<float> out = render(1);
-    for (int n = 0; n < kBlockSize; ++n)
-    {
-        ASSERT_NEAR(out[n], WaveTable[kSawRow][0], 1e-3) << "sample " << n;
-    }
-    EXPECT_GE(oscillator.phase, 0.0f);
-    EXPECT_LT(oscillator.phase, 128.0f);
 }
 
 TEST_F(WaveOscillatorTest, PitchInputsSetTheTargetAndTheFrequencyGlides)
@@ -432,12 +421,12 @@ TEST_F(WaveOscillatorTest, PitchSweepAcrossTheTablesIsFreeOfClicks)
 }
 
 // Above the highest partial played the oscillator plays nothing at any rate (above 22.05 or
-// 24 kHz even the fundamental would fold back). Just below it plays the row's fundamental at
-// every rate.
+// 24 kHz even the fundamental would fold back), nor at a pitch that is not finite. Just below it
+// plays the row's fundamental at every rate.
 TEST_F(WaveOscillatorTest, PitchAboveTheHighestPartialPlaysNothing)
 {
     for (float rate : { 44100.0f, 48000.0f, 96000.0f })
-        for (float hz : { 16900.0f, 17100.0f, 25000.0f })
+        for (float hz : { 16900.0f, 17100.0f, 25000.0f, std::numeric_limits<float>::infinity() })
         {
             SCOPED_TRACE(::testing::Message() << hz << " Hz at " << rate);
             restartAt(rate);
@@ -501,61 +490,3 @@ TEST_P(WaveOscillatorAliasTest, NoLineButThePartials)
 INSTANTIATE_TEST_SUITE_P(Rates, WaveOscillatorAliasTest, ::testing::Values(44100.0f, 48000.0f, 96000.0f));
 
 } // namespace
-
-// A voice's oscillators rendered as a group, each on another reading path (sharpened cosine,
-// cosine, each spline step, noise, one left idle, one fed a non-finite pitch), give bit for bit
-// what each renders alone, wraps of every lane included.
-TEST(WaveOscillatorGroup, GroupRendersExactlyAsEachAlone)
-{
-    struct Case
-    {
-        const char* name;
-        float frequencies[CWaveOscillator::kGroupSize];
-        int rows[CWaveOscillator::kGroupSize];
-        bool inUse[CWaveOscillator::kGroupSize];
-    };
-    const float inf = std::numeric_limits<float>::infinity();
-    const Case cases[] = {
-        { "low paths", { 55.0f, 200.0f, 300.0f, 500.0f }, { kSquareRow, kSineRow, 7, 40 }, { true, true, true, true } },
-        { "high, noise, idle", { 2000.0f, 21000.0f, 440.0f, 90.0f }, { 12, kSquareRow, kNoiseWave, 3 }, { true, true, true, false } },
-        { "non-finite", { inf, 700.0f, 30.0f, 19000.0f }, { kSineRow, 20, kSquareRow, 60 }, { true, false, true, true } },
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        auto pool = std::make_unique<SignalBufferPool>();
-        CWaveOscillator alone[CWaveOscillator::kGroupSize];
-        CWaveOscillator group[CWaveOscillator::kGroupSize];
-        for (int k = 0; k < CWaveOscillator::kGroupSize; ++k)
-        {
-            for (CWaveOscillator* o : { &alone[k], &group[k] })
-            {
-                o->init(k, pool.get());
-                if (c.inUse[k])
-                {
-                    o->acquireOutput();
-                }
-                o->setWave(selectionOf(c.rows[k]));
-                o->setFrequency(c.frequencies[k]);
-                o->handleEvent(CWaveOscillator::kRunning);
-            }
-        }
-        for (int b = 0; b < 60; ++b)
-        {
-            for (CWaveOscillator& o : alone)
-            {
-                if (o.isOutputInUse() != 0)
-                {
-                    o.process();
-                }
-            }
-            CWaveOscillator::processGroup(group, CWaveOscillator::kGroupSize);
-            for (int k = 0; k < CWaveOscillator::kGroupSize; ++k)
-            {
-                ASSERT_EQ(std::memcmp(alone[k].output.samples(), group[k].output.samples(), sizeof(float) * kBlockSize), 0)
-                    << "oscillator " << k << " block " << b;
-                ASSERT_EQ(std::memcmp(&alone[k].phase, &group[k].phase, sizeof(float)), 0);
-            }
-        }
-    }
-}

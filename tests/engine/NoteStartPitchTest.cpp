@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,7 +117,8 @@ protected:
     // wave oscillator A starts one sample after its crossing.
     std::vector<float> playNote(int note, Chain chain, int samples)
     {
-        voice().waveOscillators[0].phase = waveCrossingPhase(notePitch(note, Chain::Vs));
+        voice().waveOscillators[0].phase = static_cast<std::uint32_t>(
+            waveCrossingPhase(notePitch(note, Chain::Vs)) * static_cast<float>(CWaveOscillator::kPhaseUnitsPerPoint));
         engine->getPatchRouter()->queueNoteEvent(CPatchRouter::kNoteOn, note, kVelocity);
         std::vector<float> out;
         int startBlock = -1;

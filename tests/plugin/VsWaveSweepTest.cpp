@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <vector>
 
 using plugintest::HostedInstance;
@@ -21,24 +22,36 @@ using plugintest::ScratchFolders;
 //   partial.
 // - Neighbouring keys that the reading does not tell apart (both on one side of 128, 258, 344 and
 //   688 Hz) have the same partials: none below 10 kHz changes by more than 1.5 dB from one key to
-//   the next. The pairs include those on either side of each switch of the reading and the keys
-//   at which a rate's band limit used to begin.
+//   the next. The pairs include those on either side of each switch of the reading, the keys at
+//   which a rate's band limit used to begin, and those where a sweep over every key found the
+//   largest changes: the lowest keys and 30/31, where an oscillator phase that rounded at every
+//   step warped the periods of bright rows (rows 53 and 54 at 96 kHz), 60/61 and 64/65, where
+//   the narrow pulse changes table, and the top keys.
 // - A key has the same spectrum at every rate: each partial below 10 kHz, taken against the
-//   strongest of them, within 1 dB of its level at 44.1 kHz at 48 kHz. At 96 kHz the open VS
-//   filter reaches 33 kHz instead of 19.8 kHz: it is 1.0 dB brighter at 10 kHz, and its clip,
-//   which every row's peaks reach, shapes the weaker partials a little otherwise; there the
-//   partials lie within 1.5 dB. (The oscillator plays the same partials at every rate.)
-// Partials more than 35 dB below the strongest are left out of the comparisons: there the clip's
-// own products and lines 70 dB down in the same analysis bins would move them by tenths of a
-// decibel.
+//   strongest of them, within 1 dB of its level at 44.1 kHz. At 96 kHz the open VS filter reaches
+//   33 kHz instead of 19.8 kHz and is up to 0.7 dB brighter just below 10 kHz; over every row and
+//   key the largest difference is 0.92 dB there, 0.22 dB at 48 kHz. (The oscillator plays the same
+//   partials at every rate.)
+// Partials more than 35 dB below the note's strongest partial are left out of the comparisons.
+// Further down a partial's level is set less by the reading than by the products of the VS
+// filter's clip, which every row's peaks reach: where the row itself is weak, the clip's products
+// on the same harmonic add to it at a phase that turns with the filter's response from key to key
+// and from rate to rate. Partial 1 of row 84, whose tones are partials 2 and 3, lies 76 to 87 dB
+// below them and moves by up to 3 dB from key to key (keys 112 to 119 at 48 kHz; up to key 126 at
+// 96 kHz, where from key 124 on it is the only partial below 10 kHz); with the clip taken out it
+// moves by less than 0.05 dB there. Partials 48 to 58 dB down either side of the null of the
+// narrow pulse's spectrum at partial 64 (row 13, partials 62 and 66) move by up to 2.8 dB where
+// the note changes table, by a third of a decibel at most with the clip taken out. Down to 35 dB
+// below the strongest partial the largest change from key to key over every row and key is
+// 0.43 dB.
 namespace
 {
 
 constexpr int kSilentRow = 94;
 constexpr double kRates[] = {44100.0, 48000.0, 96000.0};
-constexpr int kPairs[][2] = {{36, 37}, {58, 59}, {60, 61}, {70, 71}, {72, 73}, {75, 76}, {77, 78},
-                             {78, 79}, {87, 88}, {89, 90}, {90, 91}, {124, 125}, {126, 127}};
-constexpr int kLowestKey = 24;
+constexpr int kPairs[][2] = {{24, 25},   {30, 31},   {36, 37},   {58, 59},   {60, 61},   {64, 65},
+                             {70, 71},   {72, 73},   {75, 76},   {77, 78},   {78, 79},   {87, 88},
+                             {89, 90},   {90, 91},   {123, 124}, {124, 125}, {125, 126}, {126, 127}};
 // Keys played with the pitch bend up (7 semitones).
 constexpr int kBentKeys[] = {121, 127};
 constexpr int kBendSemitones = 7;
@@ -47,7 +60,7 @@ constexpr double kDefaultTuneFactor = 0.99932;
 
 constexpr double kLineFloorDb = -60.0;
 constexpr double kKeyStepDb = 1.5;
-constexpr double kRateDifferenceDb[] = {0.0, 1.0, 1.5};
+constexpr double kRateDifferenceDb = 1.0;
 constexpr double kComparedBelowHz = 10000.0;
 constexpr double kComparedFloorDb = -35.0;
 
@@ -112,14 +125,16 @@ public:
         constexpr int kBlock = 256;
         const double hz = 440.0 * std::pow(2.0, (note.key - 69 + (note.bent ? kBendSemitones : 0)) / 12.0) / 2.0
                           * kDefaultTuneFactor;
-        // At least 16 analysis bins between partials.
-        size_t window = 4096;
-        while ((double)window < 16.0 * rate / hz)
-            window *= 2;
-        // The bend glides to its new value before the note starts.
-        instance.host.queueMidi(0xE0, note.bent ? 0x7F : 0x00, note.bent ? 0x7F : 0x40, 0);
-        for (int b = 0; b < (int)(0.05 * rate) / kBlock + 1; ++b)
-            instance.host.processBlock(kBlock);
+        // At least 16 analysis bins between partials, in whole blocks.
+        const size_t window = std::max<size_t>(4096, kBlock * (size_t)std::ceil(16.0 * rate / hz / kBlock));
+        // A change of bend glides to its new value before the note starts.
+        if (bendUp != note.bent)
+        {
+            instance.host.queueMidi(0xE0, note.bent ? 0x7F : 0x00, note.bent ? 0x7F : 0x40, 0);
+            for (int b = 0; b < (int)(0.05 * rate) / kBlock + 1; ++b)
+                instance.host.processBlock(kBlock);
+            bendUp = note.bent;
+        }
         instance.host.queueMidi(0x90, (uint8_t)note.key, 100, 0);
         const size_t settle = (size_t)(0.03 * rate);
         std::vector<float> out;
@@ -139,6 +154,8 @@ public:
 private:
     double rate;
     HostedInstance instance;
+    // The pitch bend starts in the middle.
+    bool bendUp = false;
 };
 
 // Levels in dB of the partials below kComparedBelowHz, absolute or against the strongest of them.
@@ -157,20 +174,24 @@ std::map<int, double> partialsBelowTheLimit(const audiotest::HarmonicAnalysis& t
     return partials;
 }
 
+// Whether partial k lies within kComparedFloorDb of the tone's strongest partial.
+bool aboveTheFloor(const audiotest::HarmonicAnalysis& tone, int k)
+{
+    return decibels(tone.partials[(size_t)k] / tone.strongestPartial) >= kComparedFloorDb;
+}
+
 // The largest difference of level between two tones, over the partials below the limit in both
-// that lie within kComparedFloorDb of the strongest in either.
+// that lie above the floor in either.
 double largestDifference(const audiotest::HarmonicAnalysis& a, const audiotest::HarmonicAnalysis& b,
                          bool againstStrongest, int& at)
 {
     const std::map<int, double> levelsA = partialsBelowTheLimit(a, againstStrongest);
     const std::map<int, double> levelsB = partialsBelowTheLimit(b, againstStrongest);
-    const std::map<int, double> relativeA = partialsBelowTheLimit(a, true);
-    const std::map<int, double> relativeB = partialsBelowTheLimit(b, true);
     double largest = 0.0;
     for (const auto& [k, level] : levelsA)
     {
         const auto other = levelsB.find(k);
-        if (other == levelsB.end() || std::max(relativeA.at(k), relativeB.at(k)) < kComparedFloorDb)
+        if (other == levelsB.end() || !(aboveTheFloor(a, k) || aboveTheFloor(b, k)))
             continue;
         const double difference = std::fabs(level - other->second);
         if (difference > largest)
@@ -209,12 +230,15 @@ TEST_P(VsWaveSweep, PartialsOnlyTheSameAcrossNeighbouringKeysAndRates)
     const int firstRow = GetParam() * kRowsPerGroup;
     const int endRow = std::min(firstRow + kRowsPerGroup, kSilentRow);
 
-    std::vector<Note> notes = {{kLowestKey, false}};
+    // Each note once, those with the bend up last.
+    std::set<Note> noteSet;
     for (const auto& pair : kPairs)
         for (int key : pair)
-            notes.push_back({key, false});
+            noteSet.insert({key, false});
     for (int key : kBentKeys)
-        notes.push_back({key, true});
+        noteSet.insert({key, true});
+    std::vector<Note> notes(noteSet.begin(), noteSet.end());
+    std::stable_partition(notes.begin(), notes.end(), [](const Note& note) { return !note.bent; });
 
     // tones[rate][row][note]
     std::vector<std::vector<std::map<Note, audiotest::HarmonicAnalysis>>> tones;
@@ -260,7 +284,7 @@ TEST_P(VsWaveSweep, PartialsOnlyTheSameAcrossNeighbouringKeysAndRates)
             {
                 int at = 0;
                 const double difference = largestDifference(tones[0][r][note], tones[rate][r][note], true, at);
-                EXPECT_LE(difference, kRateDifferenceDb[rate]) << "row " << row << " key " << note.key
+                EXPECT_LE(difference, kRateDifferenceDb) << "row " << row << " key " << note.key
                                                          << (note.bent ? " bent" : "") << " at " << kRates[rate]
                                                          << ": partial " << at;
                 rateDifference[rate].take(difference, row, note.key, kRates[rate]);

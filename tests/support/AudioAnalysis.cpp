@@ -3,11 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <map>
 
 namespace audiotest
 {
 namespace
 {
+
+// a x b written out: the library's complex product checks for infinities, which costs the
+// analyses of long tones much of their time.
+std::complex<double> times(std::complex<double> a, std::complex<double> b)
+{
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
 
 void fft(std::vector<std::complex<double>>& data)
 {
@@ -31,13 +39,30 @@ void fft(std::vector<std::complex<double>>& data)
             for (size_t k = 0; k < len / 2; ++k)
             {
                 const std::complex<double> a = data[i + k];
-                const std::complex<double> b = data[i + k + len / 2] * w;
+                const std::complex<double> b = times(data[i + k + len / 2], w);
                 data[i + k] = a + b;
                 data[i + k + len / 2] = a - b;
-                w *= step;
+                w = times(w, step);
             }
         }
     }
+}
+
+// The four-term Blackman-Harris window over `count` samples, worked out once per count and thread.
+const std::vector<double>& blackmanHarris(size_t count)
+{
+    thread_local std::map<size_t, std::vector<double>> byCount;
+    std::vector<double>& window = byCount[count];
+    if (window.empty())
+    {
+        window.resize(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const double t = 2.0 * M_PI * (double)i / (double)count;
+            window[i] = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2.0 * t) - 0.01168 * std::cos(3.0 * t);
+        }
+    }
+    return window;
 }
 
 } // namespace
@@ -139,12 +164,12 @@ HarmonicAnalysis analyseHarmonics(const std::vector<float>& samples, double samp
         size <<= 1;
     std::vector<std::complex<double>> data(size);
     const size_t count = samples.size();
+    const std::vector<double>& windowOf = blackmanHarris(count);
     double windowSum = 0.0;
     double windowSquares = 0.0;
     for (size_t i = 0; i < count; ++i)
     {
-        const double t = 2.0 * M_PI * (double)i / (double)count;
-        const double window = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2.0 * t) - 0.01168 * std::cos(3.0 * t);
+        const double window = windowOf[i];
         data[i] = samples[i] * window;
         windowSum += window;
         windowSquares += window * window;
@@ -155,12 +180,17 @@ HarmonicAnalysis analyseHarmonics(const std::vector<float>& samples, double samp
         power[k] = std::norm(data[k]);
     const double binHz = sampleRate / (double)size;
     const long lastBin = (long)power.size() - 2;
+    // A tone shorter than the transform is padded with zeros: a bin of the window's resolution
+    // then spans this many bins of the transform.
+    const double padding = (double)size / (double)count;
+    const long peakReach = (long)std::ceil(2.0 * padding);
+    const long lobeReach = (long)std::ceil(4.0 * padding);
 
     // The peak near hz, refined by a parabola through the log power of its bins.
     auto peakNear = [&](double hz, double& height) {
         const long centre = std::lround(hz / binHz);
         long best = std::clamp(centre, 1L, lastBin);
-        for (long k = std::max(1L, centre - 2); k <= std::min(lastBin, centre + 2); ++k)
+        for (long k = std::max(1L, centre - peakReach); k <= std::min(lastBin, centre + peakReach); ++k)
             if (power[(size_t)k] > power[(size_t)best])
                 best = k;
         const double a = std::log(power[(size_t)best - 1] + 1e-300);
@@ -195,13 +225,13 @@ HarmonicAnalysis analyseHarmonics(const std::vector<float>& samples, double samp
     {
         const long centre = std::lround(k * fundamental / binHz);
         double energy = 0.0;
-        for (long b = std::max(1L, centre - 4); b <= std::min(lastBin + 1, centre + 4); ++b)
+        for (long b = std::max(1L, centre - lobeReach); b <= std::min(lastBin + 1, centre + lobeReach); ++b)
             energy += power[(size_t)b];
         result.partials.push_back(2.0 * std::sqrt(energy / ((double)size * windowSquares)));
         result.strongestPartial = std::max(result.strongestPartial, result.partials.back());
     }
 
-    const double guardHz = guardBins * binHz;
+    const double guardHz = guardBins * binHz * padding;
     double strongestPower = 0.0;
     for (long b = std::max(1L, (long)(15.0 / binHz)); b <= lastBin && (double)b * binHz <= maxLineHz; ++b)
     {

@@ -37,7 +37,8 @@ double strongestAudibleAlias(const std::vector<double>& magnitude, double binHz,
 // four-term Blackman-Harris window (side lobes below -92 dB, main lobe +-4 bins). The fundamental
 // is taken from the peaks of the partials near whole multiples of `nominalHz`. A line is any bin
 // more than `guardBins` bins from every partial; give the tone at least four times that many
-// bins between partials.
+// bins between partials. Bins are those of the window, sampleRate / samples.size(); a tone whose
+// length is not a power of two is padded with zeros to the next.
 struct HarmonicAnalysis
 {
     double fundamental = 0.0;
