@@ -125,21 +125,30 @@ bool playsLevel(int method, int level)
 
 } // namespace
 
-int BandLimitedWaves::bandFor(float frequency, float increment)
+int BandLimitedWaves::bandFor(float frequency, float increment, int lastBand)
 {
     const int method = WaveReading::methodAt(frequency);
     const float pitch = std::fabs(frequency);
     const float step = std::fabs(increment);
-    // A pitch that is not a number finds no level and plays silence.
-    for (int level = kTopLevel[static_cast<std::size_t>(method)]; level >= 0; --level)
-    {
+    // Whether the level's partials all stay below both limits: true up to some level and false
+    // above it. A pitch that is not a number fits no level and plays silence.
+    auto fits = [pitch, step](int level) {
         const float partials = static_cast<float>(kHarmonics[static_cast<std::size_t>(level)]);
-        if (partials * step < kHalfRow && partials * pitch < kHighestPartial)
-        {
-            return method * kLevelCount + level;
-        }
+        return partials * step < kHalfRow && partials * pitch < kHighestPartial;
+    };
+    const int top = kTopLevel[static_cast<std::size_t>(method)];
+    // From block to block a note's pitch moves little: the search starts at the last block's
+    // level when that block read the same way.
+    int level = lastBand >= 0 && lastBand / kLevelCount == method ? lastBand % kLevelCount : top;
+    while (level < top && fits(level + 1))
+    {
+        ++level;
     }
-    return kSilentBand;
+    while (level >= 0 && !fits(level))
+    {
+        --level;
+    }
+    return level < 0 ? kSilentBand : method * kLevelCount + level;
 }
 
 const BandLimitedWaves& BandLimitedWaves::instance()

@@ -50,8 +50,9 @@ public:
 
     // The band that plays a row at an effective frequency (Hz) with a phase increment of
     // `increment` row points per output sample: partial n sounds at n x frequency, which is
-    // n x increment / kWaveLength of the rate.
-    static int bandFor(float frequency, float increment);
+    // n x increment / kWaveLength of the rate. `lastBand` is the band of the note's last block,
+    // or -1.
+    static int bandFor(float frequency, float increment, int lastBand);
 
     // The tables of every row below kNoiseWave, made on the first call.
     static const BandLimitedWaves& instance();

@@ -29,6 +29,8 @@ constexpr int kFractionDrop = kPhaseBits - 24;
 constexpr float kFractionScale = 1.0f / 16777216.0f;
 // Phase units in one turn of the row.
 constexpr double kPhaseTurn = 4294967296.0;
+// Whole numbers of phase units up to here convert to a 64-bit integer exactly.
+constexpr double kLargestPhaseUnits = 0x1p62;
 constexpr int kLastWave = kWaveCount - 1;
 
 // The chaotic map is kept away from its fixed points 0 and 1.
@@ -318,16 +320,18 @@ float CWaveOscillator::semitoneRatio(float semitones)
 
 std::uint32_t CWaveOscillator::phaseStepOf(float increment)
 {
-    // The step is the increment's share of a turn, taken modulo one turn: a phase that runs down
-    // by it lands where the increment would take it, however many turns that passes.
-    double turns = static_cast<double>(increment) / kRowLength;
-    // An increment that is not a finite number holds the phase.
-    if (!std::isfinite(turns))
+    // The step is the increment in phase units, rounded to the nearest and taken modulo one
+    // turn: a phase that runs down by it lands where the increment would take it, however many
+    // turns that passes. Scaling by a power of two is exact, and so is the conversion of any
+    // whole number of units below 2^62; the low 32 bits of the result are the step modulo a turn,
+    // negative increments included.
+    const double units = static_cast<double>(increment) * (kPhaseTurn / kRowLength);
+    // An increment that is not a finite number (or runs beyond any pitch) holds the phase.
+    if (!(std::fabs(units) < kLargestPhaseUnits))
     {
         return 0;
     }
-    turns -= std::floor(turns);
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::llround(turns * kPhaseTurn)));
+    return static_cast<std::uint32_t>(_mm_cvtsd_si64(_mm_set_sd(units)));
 }
 
 void CWaveOscillator::renderNoise(float* out)
@@ -384,7 +388,7 @@ bool CWaveOscillator::beginBlock()
     blockWave = wave;
     phaseIncrement = gSamplePeriod * kRowLength * frequency;
     phaseStep = phaseStepOf(phaseIncrement);
-    const int newBand = BandLimitedWaves::bandFor(frequency, phaseIncrement);
+    const int newBand = BandLimitedWaves::bandFor(frequency, phaseIncrement, band);
     // A note's first block starts in its band; later a change of band fades over the block.
     blockFadeFrom = band < 0 ? newBand : band;
     band = newBand;
