@@ -231,15 +231,17 @@ bool hasWindowManagerAtoms(Display* display)
 }
 
 // A connection to the bare display once it has forgotten the atoms an earlier client made: the
-// server resets when its last client has left, which it may notice only after a new one came.
+// server resets when its last client has left, which it may notice only after a new one came,
+// and refuses connections while it resets.
 Display* openForgetfulDisplay()
 {
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         Display* display = XOpenDisplay(nullptr);
-        if (display == nullptr || !hasWindowManagerAtoms(display))
+        if (display != nullptr && !hasWindowManagerAtoms(display))
             return display;
-        XCloseDisplay(display);
+        if (display != nullptr)
+            XCloseDisplay(display);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return nullptr;
@@ -308,7 +310,7 @@ TEST(PluginEditor, ItsWindowsOnADisplayWithoutAWindowManagerLeaveTheHostAlive)
         SCOPED_TRACE(c.label);
         const HostErrorHandler handler(c.handler);
         Display* display = openForgetfulDisplay();
-        ASSERT_NE(display, nullptr) << "the display kept the window manager's atoms";
+        ASSERT_NE(display, nullptr) << "the display refused connections or kept the window manager's atoms";
         ScratchFolders folders;
         HostedInstance instance;
         vst::AEffect* effect = instance.host.getEffect();
@@ -327,6 +329,12 @@ TEST(PluginEditor, ItsWindowsOnADisplayWithoutAWindowManagerLeaveTheHostAlive)
             }
         };
         const auto mapShown = [&] { return viewableTopLevel(display, "Sound MAP").has_value(); };
+        // A busy machine's server may take the plug-in's requests some time after its idle calls.
+        const auto idleUntilMapShown = [&](bool shown) {
+            for (int i = 0; i < 300 && mapShown() != shown; ++i)
+                idle(1);
+            return mapShown() == shown;
+        };
         Window parent = 0;
         if (c.hostWindow)
         {
@@ -339,6 +347,7 @@ TEST(PluginEditor, ItsWindowsOnADisplayWithoutAWindowManagerLeaveTheHostAlive)
         idle(5);
         setParameter(221, 1.0f);
         idle(5);
+        idleUntilMapShown(true);
         const std::optional<Window> map = viewableTopLevel(display, "Sound MAP");
         ASSERT_TRUE(map.has_value()) << "the Sound MAP is shown";
         Atom* protocols = nullptr;
@@ -353,12 +362,12 @@ TEST(PluginEditor, ItsWindowsOnADisplayWithoutAWindowManagerLeaveTheHostAlive)
         }
         setParameter(221, 1.0f);
         idle(5);
-        EXPECT_FALSE(mapShown()) << "hidden again";
+        EXPECT_TRUE(idleUntilMapShown(false)) << "hidden again";
         setParameter(156, 1.0f);
         idle(40);
         setParameter(221, 1.0f);
         idle(5);
-        EXPECT_EQ(mapShown(), !c.mapDestroyed) << "shown again";
+        EXPECT_TRUE(idleUntilMapShown(!c.mapDestroyed)) << "shown again";
 
         if (!c.pluginGoesWithEditorOpen)
             instance.host.dispatch(vst::effEditClose);
