@@ -31,6 +31,12 @@ function(vanthor_test_folder name)
   endif()
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE vanthor_testsupport vanthor_warnings ${ARGN})
+  # The tests' own code builds without optimisation or debug information, in two thirds of the
+  # time or less (a failure still names its file and line); the code they test, and the test
+  # support's analyses, keep the tree's flags. Under ThreadSanitizer it keeps them too.
+  if(NOT VANTHOR_SANITIZER STREQUAL "thread")
+    target_compile_options(${name} PRIVATE -O0 -g0)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${name}
     ENVIRONMENT "VANTHOR_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

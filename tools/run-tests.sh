@@ -41,10 +41,13 @@ sanitized tsan "-DVANTHOR_SANITIZER=thread" \
 xvfb-run -a ctest --test-dir build-tsan -j "$jobs" --timeout 900 -R "Concurren|Stress"
 
 # The address tree is built with clang and holds the fuzz targets too: its test run gives each
-# of them its seeds and a few seconds of fuzzing.
+# of them its seeds and a few seconds of fuzzing. The engine's own tests and the plug-in's
+# spectral sweeps over rows, keys and rates measure sound, not memory: they run in the normal
+# build only, while the engine runs here under every plug-in test and the MIDI and chunk fuzzing.
 sanitized asan "-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTHOR_FUZZ=ON" \
-  "platform_tests vstgui_tests presets_tests plugin_tests engine_tests guiframework_tests guieditor_tests soundmap_tests rtas_tests fuzz_targets"
-xvfb-run -a ctest --test-dir build-asan -j "$jobs" --timeout 900 -E "Slow|NOT_BUILT|PluginLibrary|LoadedLibrary|RealSynth"
+  "platform_tests vstgui_tests presets_tests plugin_tests guiframework_tests guieditor_tests soundmap_tests rtas_tests fuzz_targets"
+xvfb-run -a ctest --test-dir build-asan -j "$jobs" --timeout 900 \
+  -E "Slow|NOT_BUILT|PluginLibrary|LoadedLibrary|RealSynth|VsWaveSweep|FilterRate"
 # The wrapper unloads the real plug-in library when its last instance goes; the library's
 # process-lifetime objects (look and feel, preferences store) are then lost and reported as leaks.
 # Those tests run for memory errors only.

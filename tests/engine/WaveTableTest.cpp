@@ -100,7 +100,7 @@ TEST(WaveNames, DisplayTextsByteForByte)
         SCOPED_TRACE(w);
         ASSERT_NE(WaveNames[w], nullptr);
         EXPECT_STREQ(WaveNames[w], expected[w]);
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof(number), "%03d: ", w + 32);
         EXPECT_EQ(std::strncmp(WaveNames[w], number, 5), 0);
     }

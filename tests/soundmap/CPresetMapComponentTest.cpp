@@ -371,7 +371,9 @@ TEST_F(CPresetMapComponentTest, AnswersThatComeAfterTheMapHasGoneDoNothing)
         dialogs.holdMessages = true;
         view.mouseDown(mouseEventAt(view, 158.0f, 108.0f, right));
         if (!lateMenu)
+        {
             ASSERT_TRUE(dispatchMessagesUntil([&] { return !dialogs.heldMessages.empty(); }, kRebuildTimeoutMs));
+        }
         map.reset();
         if (lateMenu)
             held(CPresetMapComponent::kRebuildItemId);

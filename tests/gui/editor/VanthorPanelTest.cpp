@@ -503,7 +503,9 @@ TEST_F(MainPanelTest, EveryTransitionBeginsAndEndsOnTheSettledLayoutsAndShowsCon
             // than the plain backgrounds' section frames and labels.
             const Shot& middle = frames[frames.size() / 2];
             if (!resize)
+            {
                 EXPECT_GT(std::min(differentPixels(middle, before), differentPixels(middle, after)), 10000);
+            }
             instance.host.dispatch(vst::effEditClose);
         }
     }
