@@ -58,7 +58,6 @@ constexpr int kMixerInputA = 111;
 constexpr int kMixGate = 115;
 constexpr int kLastVoiceDestination = 117;
 
-constexpr int kVan5Filter = 0;
 constexpr int kVsFilter = 1;
 constexpr int kVan5Amp = 0;
 constexpr int kVsAmp = 1;

@@ -16,7 +16,6 @@ namespace
 {
 
 using Layout = EnvEditorLayout;
-constexpr CColor kCurve {233, 255, 254, 255};
 
 // An envelope page as the root of a headless frame, placed where it sits in the envelope area.
 template <typename Page>
