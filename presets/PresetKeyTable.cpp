@@ -25,15 +25,16 @@ bool isSelector(int index)
 }
 
 // Every key of the record layout by its text; a file is read key by key, so this is looked up
-// for every token.
+// for every token. The table is never destroyed: a preset loader thread of an instance that a
+// host leaves open at its exit may still read files while the process's statics go.
 const RecordField* fieldOfKey(std::string_view key)
 {
-    static const std::unordered_map<std::string_view, const RecordField*> fields = [] {
+    static const auto& fields = *new std::unordered_map<std::string_view, const RecordField*>([] {
         std::unordered_map<std::string_view, const RecordField*> map;
         for (const RecordField& field : ProgramRecordLayout::fields())
             map.emplace(field.key, &field);
         return map;
-    }();
+    }());
     const auto found = fields.find(key);
     return found != fields.end() ? found->second : nullptr;
 }
