@@ -35,11 +35,12 @@ bool nextToken(CCPFileIO& file, char* token)
 }
 
 // The header lines, comments and attributes before the first parameter; each attribute text goes
-// to addAttribute, or, without one, the word "@ATTR" is an ordinary token. Returns false when a
-// read, a skip or an attribute failed; token then holds what was read last (empty after a failed
-// read, the attribute text after a failed attribute).
+// to addAttribute. An attribute text without '=' fails, whoever takes the attributes, so that a
+// file reads the same everywhere. Returns false when a read, a skip or an attribute failed; token
+// then holds what was read last (empty after a failed read, the attribute text after a failed
+// attribute).
 template <typename AddAttribute>
-bool readHeader(CCPFileIO& file, char* token, const AddAttribute* addAttribute)
+bool readHeader(CCPFileIO& file, char* token, AddAttribute addAttribute)
 {
     for (;;)
     {
@@ -53,10 +54,11 @@ bool readHeader(CCPFileIO& file, char* token, const AddAttribute* addAttribute)
             if (!nextToken(file, token))
                 return false;
         }
-        else if (addAttribute != nullptr && std::strcmp(token, kAttributeTag) == 0)
+        else if (std::strcmp(token, kAttributeTag) == 0)
         {
-            if (!nextToken(file, token) || !(*addAttribute)(token))
+            if (!nextToken(file, token) || std::strchr(token, '=') == nullptr)
                 return false;
+            addAttribute(token);
             if (!nextToken(file, token))
                 return false;
         }
@@ -107,9 +109,9 @@ bool readValue(CCPFileIO& file, int form, ValueRead& value)
 
 // Walks a file the way loading reads it, handing each attribute text and each value read to the
 // two callbacks; stops quietly at the end of the file, at a value that cannot be read or after a
-// failed header. With addAttribute null, "@ATTR" is an ordinary token. Closes the file.
+// failed header. Closes the file.
 template <typename AddAttribute, typename StoreValue>
-void walk(CCPFileIO& file, const AddAttribute* addAttribute, StoreValue storeValue)
+void walk(CCPFileIO& file, AddAttribute addAttribute, StoreValue storeValue)
 {
     char token[PresetParameterFile::kTokenSize];
     bool header = true;
@@ -204,27 +206,24 @@ void PresetParameterFile::read(CCPFileIO& file, ProgramRecord& record, CPreset* 
 
 void PresetParameterFile::read(CCPFileIO& file, PresetFileImage& image, CPreset* preset)
 {
-    const auto addAttribute = [preset](const char* text) { return preset->addAttribute(text) == 0; };
-    walk(file, preset != nullptr ? &addAttribute : nullptr,
-         [&image](const std::string& key, int form, const ValueRead& value) {
-             if (form == PresetKeyTable::kFloatForm)
-                 image.setValueByName(key, value.number);
-             else if (form == PresetKeyTable::kIntForm)
-                 image.setMatrixLineByName(key, value.integer);
-             else
-                 image.setValueByName(key, PresetValueEncoder::instance().decode(value.encoded));
-         });
+    const auto addAttribute = [preset](const char* text) {
+        if (preset != nullptr)
+            preset->addAttribute(text);
+    };
+    walk(file, addAttribute, [&image](const std::string& key, int form, const ValueRead& value) {
+        if (form == PresetKeyTable::kFloatForm)
+            image.setValueByName(key, value.number);
+        else if (form == PresetKeyTable::kIntForm)
+            image.setMatrixLineByName(key, value.integer);
+        else
+            image.setValueByName(key, PresetValueEncoder::instance().decode(value.encoded));
+    });
 }
 
 void PresetParameterFile::readEntries(CCPFileIO& file, CPreset& preset)
 {
-    const auto addAttribute = [&preset](const char* text) {
-        if (std::strchr(text, '=') == nullptr)
-            return false;
-        preset.addParam(new PresetParam(kAttributeTag, text));
-        return true;
-    };
-    walk(file, &addAttribute, [&preset](const std::string& key, int form, const ValueRead& value) {
+    const auto addAttribute = [&preset](const char* text) { preset.addParam(new PresetParam(kAttributeTag, text)); };
+    walk(file, addAttribute, [&preset](const std::string& key, int form, const ValueRead& value) {
         if (form == PresetKeyTable::kFloatForm)
             preset.addParam(new PresetParam(key.c_str(), NumberText::formatFloat(value.number).c_str()));
         else if (form == PresetKeyTable::kIntForm)

@@ -24,7 +24,9 @@ public:
 
     // Reads a file opened for reading into the record, then closes it. Keys absent from the file
     // keep the record's values; reading stops quietly at the end of the file or at the first value
-    // that cannot be read, keeping what was stored so far. Attributes go to the preset, when given.
+    // that cannot be read, keeping what was stored so far; an "@ATTR" line of the header whose
+    // attribute has no '=' ends it too. Attributes go to the preset, when given; the values read
+    // are the same without one.
     static void read(CCPFileIO& file, ProgramRecord& record, CPreset* preset);
 
     // Reads a file opened for reading as read does, into an image that can be laid over a

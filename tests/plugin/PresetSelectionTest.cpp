@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -285,6 +287,54 @@ TEST_F(PresetSelectionTest, ProgramChangeSelectsAndLoadsThePreset)
 
     EXPECT_EQ(1, plugin().getCurrentPresetIndex());
     EXPECT_EQ(kCutoffs[2], plugin().getParameter(kCutoff));
+}
+
+// A MIDI program change reads a preset from the library's snapshot, a menu load from its file:
+// either way the file's header gives the same record, up to the attribute line that ends the
+// reading.
+TEST_F(PresetSelectionTest, ProgramChangeAndMenuLoadReadEveryHeaderAlike)
+{
+    struct Case
+    {
+        const char* label;
+        std::string header;
+        bool cutoffRead;
+    };
+    const std::vector<Case> cases = {
+        {"no header", "", true},
+        {"name lines and a comment", "Nom du fichier      : Fix\nNom de la banque    : H\n# note\n", true},
+        {"an attribute", "@ATTR author=Jo\n", true},
+        {"an attribute with spaces around '='", "@ATTR author = Jo\n", false},
+        {"a good attribute, then one without '='", "@ATTR mood=dark\n@ATTR author\n", false},
+        {"the attribute word before the first key", "@ATTR\n", true},
+    };
+    files.writeBank(0, "Fix");
+    files.writeSubBank(0, 0, "H");
+    files.writePreset(0, 0, 0, "other", cutoffOnly(kCutoffs[1]));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        files.writePreset(0, 0, (int)i + 1, "h" + std::to_string(i), cases[i].header + cutoffOnly(kCutoffs[0]));
+    instance.emplace();
+
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].label);
+        const int preset = (int)i + 1;
+        plugin().selectPresetAt(0, 0, preset, true);
+        ProgramRecord loaded;
+        loaded.copyFrom(plugin().getCurrentRecord());
+
+        plugin().selectPresetAt(0, 0, 0, true);
+        instance->host.queueMidi(0xC0, (uint8_t)preset, 0, 0);
+        instance->host.processBlock(64);
+        while (plugin().isPresetLoadPending())
+            std::this_thread::yield();
+
+        ASSERT_EQ(preset, plugin().getCurrentPresetIndex());
+        EXPECT_EQ(0, std::memcmp(loaded.data(), plugin().getCurrentRecord().data(), ProgramRecord::kSize));
+        const float defaultCutoff = defaults().getParameter(kCutoff);
+        EXPECT_EQ(cases[i].cutoffRead ? kCutoffs[0] : defaultCutoff, plugin().getParameter(kCutoff));
+        EXPECT_EQ(cases[i].cutoffRead ? kCutoffs[0] : defaultCutoff, loaded.getParameter(kCutoff));
+    }
 }
 
 } // namespace

@@ -332,8 +332,8 @@ TEST_F(PresetParameterFileTest, ReaderEdgeCases)
          {{"WIDTH_OSC1", 0.25f}},
          {},
          {"mood=dark", "tag==x"}},
-        {"@ATTR without a preset is an ordinary token", "@ATTR mood=dark\nWIDTH_OSC1 2.5e-01\n", false,
-         {{"WIDTH_OSC1", 0.25f}}, {}, {}},
+        {"@ATTR without a preset is read as with one", "@ATTR mood = dark\nWIDTH_OSC1 2.5e-01\n", false,
+         {{"WIDTH_OSC1", 0.5f}}, {}, {}},
         {"@ATTR without '=' stops reading", "@ATTR broken\nWIDTH_OSC1 2.5e-01\n", true, {{"WIDTH_OSC1", 0.5f}}, {},
          {}},
         {"@ATTR followed by a key reads that key, then stops", "@ATTR WIDTH_OSC1 2.5e-01\nSAW_OSC1 0\n", true,
@@ -354,6 +354,11 @@ TEST_F(PresetParameterFileTest, ReaderEdgeCases)
         CPreset preset;
         for (int pass = 0; pass < 2; ++pass)
             readRecord(record, c.withPreset ? &preset : nullptr);
+        // Whoever takes the attributes, the values read are the same.
+        ProgramRecord other = defaultRecord();
+        CPreset otherPreset;
+        readRecord(other, c.withPreset ? nullptr : &otherPreset);
+        EXPECT_EQ(0, std::memcmp(record.data(), other.data(), ProgramRecord::kSize));
 
         for (const auto& [key, value] : c.floats)
             EXPECT_EQ(value, record.getFloatAt(offsetOf(key))) << key;
