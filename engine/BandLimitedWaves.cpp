@@ -1,5 +1,7 @@
 #include "engine/BandLimitedWaves.h"
 
+#include "platform/os/LastingObject.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -153,8 +155,8 @@ int BandLimitedWaves::bandFor(float frequency, float increment, int lastBand)
 
 const BandLimitedWaves& BandLimitedWaves::instance()
 {
-    static const BandLimitedWaves waves;
-    return waves;
+    static const os::LastingObject<const BandLimitedWaves> waves(new BandLimitedWaves());
+    return *waves;
 }
 
 BandLimitedWaves::BandLimitedWaves() : copies(static_cast<std::size_t>(kBandCount * kNoiseWave), Copy {nullptr, 0})

@@ -1,5 +1,6 @@
 #include "plugin/ControlMap.h"
 
+#include "platform/os/LastingObject.h"
 #include "plugin/ControlGlideMap.h"
 #include "plugin/ParameterCatalogue.h"
 #include "plugin/XmlFileReader.h"
@@ -15,7 +16,13 @@ namespace
 std::recursive_mutex gMapLock;
 
 std::mutex gEmptyMapLock;
-std::shared_ptr<ControlMap> gEmptyMap;
+
+// Where the process-wide empty map is kept while it exists.
+std::shared_ptr<ControlMap>& emptyMapSlot()
+{
+    static const os::LastingObject<std::shared_ptr<ControlMap>> slot(new std::shared_ptr<ControlMap>());
+    return *slot;
+}
 
 const char* const kKindNames[] = {"none", "cc", "nrpn"};
 
@@ -384,11 +391,12 @@ void ControlMap::saveToFile(const juce::File& file)
 std::shared_ptr<ControlMap> getEmptyControlMap()
 {
     std::lock_guard<std::mutex> hold(gEmptyMapLock);
-    if (gEmptyMap == nullptr)
+    std::shared_ptr<ControlMap>& emptyMap = emptyMapSlot();
+    if (emptyMap == nullptr)
     {
-        gEmptyMap = std::make_shared<ControlMap>(-1, juce::String());
+        emptyMap = std::make_shared<ControlMap>(-1, juce::String());
     }
-    return gEmptyMap;
+    return emptyMap;
 }
 
 void releaseEmptyControlMap()
@@ -396,6 +404,6 @@ void releaseEmptyControlMap()
     std::shared_ptr<ControlMap> released;
     {
         std::lock_guard<std::mutex> hold(gEmptyMapLock);
-        released.swap(gEmptyMap);
+        released.swap(emptyMapSlot());
     }
 }

@@ -1,6 +1,7 @@
 #include "plugin/VanthorV.h"
 
 #include "platform/os/CriticalSection.h"
+#include "platform/os/LastingObject.h"
 #include "platform/os/SystemFolders.h"
 #include "platform/vstgui/DisplayErrorTrap.h"
 #include "plugin/VanthorEditorInterface.h"
@@ -38,8 +39,8 @@ struct ProcessWideObjects
 
 ProcessWideObjects& shared()
 {
-    static ProcessWideObjects objects;
-    return objects;
+    static const os::LastingObject<ProcessWideObjects> objects(new ProcessWideObjects());
+    return *objects;
 }
 
 // The user data folder as a JUCE file; false, with a line in the log, when its path is not text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CSynthEngine.h"
+#include "platform/os/ProcessUser.h"
 #include "platform/vst/AudioEffectX.h"
 #include "plugin/ControlManager.h"
 #include "plugin/ChosenPreset.h"
@@ -276,6 +277,8 @@ private:
     void adaptLoadedProgram();
     float storedValue(int index) const;
 
+    // First member: the process-wide objects outlive everything of the instance.
+    os::ProcessUser processUser;
     CSynthEngine engine;
     CPatchRouter* router = nullptr;
     ControlManager controlManager;

@@ -1,5 +1,6 @@
 #include "presets/FileDialogs.h"
 
+#include "platform/os/LastingObject.h"
 #include "presets/JuceFileDialogs.h"
 
 namespace
@@ -11,8 +12,8 @@ FileDialogs* installedDialogs = nullptr;
 
 FileDialogs& FileDialogs::get()
 {
-    static JuceFileDialogs juceDialogs;
-    return installedDialogs != nullptr ? *installedDialogs : juceDialogs;
+    static const os::LastingObject<JuceFileDialogs> juceDialogs(new JuceFileDialogs());
+    return installedDialogs != nullptr ? *installedDialogs : *juceDialogs;
 }
 
 void FileDialogs::install(FileDialogs* dialogs)

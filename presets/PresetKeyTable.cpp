@@ -1,5 +1,6 @@
 #include "presets/PresetKeyTable.h"
 
+#include "platform/os/LastingObject.h"
 #include "presets/ProgramRecord.h"
 #include "presets/ProgramRecordLayout.h"
 
@@ -25,18 +26,18 @@ bool isSelector(int index)
 }
 
 // Every key of the record layout by its text; a file is read key by key, so this is looked up
-// for every token. The table is never destroyed: a preset loader thread of an instance that a
-// host leaves open at its exit may still read files while the process's statics go.
+// for every token, by the preset loader threads too.
 const RecordField* fieldOfKey(std::string_view key)
 {
-    static const auto& fields = *new std::unordered_map<std::string_view, const RecordField*>([] {
-        std::unordered_map<std::string_view, const RecordField*> map;
+    using Fields = std::unordered_map<std::string_view, const RecordField*>;
+    static const os::LastingObject<const Fields> fields(new Fields([] {
+        Fields map;
         for (const RecordField& field : ProgramRecordLayout::fields())
             map.emplace(field.key, &field);
         return map;
-    }());
-    const auto found = fields.find(key);
-    return found != fields.end() ? found->second : nullptr;
+    }()));
+    const auto found = fields->find(key);
+    return found != fields->end() ? found->second : nullptr;
 }
 
 } // namespace

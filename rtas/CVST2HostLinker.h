@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os/ProcessUser.h"
 #include "platform/ptsdk/PlugInHost.h"
 #include "platform/vst/VstAbi.h"
 #include "rtas/CModulePath.h"
@@ -98,6 +99,9 @@ private:
     // The synthesizer writes up to 32 characters and a terminating NUL; room to spare.
     static constexpr size_t kNameBufferSize = 64;
 
+    // The wrapper's process-wide objects (the linker list, the window system) outlive the
+    // linker and the synthesizer's threads.
+    os::ProcessUser processUser;
     vst::AEffect* effect = nullptr;
     CVWrapperProcess* owner = nullptr;
     std::atomic<CVWrapperProcess*> process {nullptr};

@@ -1,5 +1,6 @@
 #include "rtas/LinkerList.h"
 
+#include "platform/os/LastingObject.h"
 #include "rtas/CVST2HostLinker.h"
 
 #include <algorithm>
@@ -7,8 +8,8 @@
 
 LinkerList& LinkerList::get()
 {
-    static LinkerList list;
-    return list;
+    static const os::LastingObject<LinkerList> list(new LinkerList());
+    return *list;
 }
 
 LinkerList::LinkerList() : current(new Snapshot())

@@ -1,5 +1,6 @@
 #include "soundmap/PresetMapShapes.h"
 
+#include "platform/os/LastingObject.h"
 #include "soundmap/PresetMapRecord.h"
 
 namespace
@@ -61,8 +62,9 @@ int colourIndex(int type)
 
 const std::array<juce::Path, PresetMapShapes::kShapeCount>& PresetMapShapes::buildPresetMapShapes()
 {
-    static const std::array<juce::Path, kShapeCount> shapes = makeShapes();
-    return shapes;
+    using Shapes = std::array<juce::Path, kShapeCount>;
+    static const os::LastingObject<const Shapes> shapes(new Shapes(makeShapes()));
+    return *shapes;
 }
 
 const juce::Path& PresetMapShapes::getShape(int type)

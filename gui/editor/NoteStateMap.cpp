@@ -1,5 +1,7 @@
 #include "gui/editor/NoteStateMap.h"
 
+#include "platform/os/LastingObject.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -16,8 +18,8 @@ struct SharedStates
 
 SharedStates& shared()
 {
-    static SharedStates instance;
-    return instance;
+    static const os::LastingObject<SharedStates> instance(new SharedStates());
+    return *instance;
 }
 
 } // namespace

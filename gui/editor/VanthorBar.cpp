@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace
 {
@@ -99,15 +100,24 @@ constexpr ControlRow kControls[] = {
 struct FixedMenu
 {
     long tag;
-    std::vector<const char*> entries;
+    std::span<const char* const> entries;
 };
 
-const FixedMenu kFixedMenus[] = {
-    {kImport, {"Vanthor-V2 bank", "Van 5 sysex", "Van VS sysex"}},
-    {kExport, {"Bank", "Subbank", "Preset"}},
-    {kMidiChannel, {"All", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10", "11", "12", "13", "14", "15", "16"}},
-    {kVoiceCountChoice, {"1", "2", "3", "4", "5", "6", "7", "8", "16", "32"}},
-    {kPlayMode, {"Reset", "Circ", "Low", "High", "Last"}},
+// Constant data only: the host's thread may still draw the toolbar while a host exits with the
+// editor open.
+constexpr const char* kImportEntries[] = {"Vanthor-V2 bank", "Van 5 sysex", "Van VS sysex"};
+constexpr const char* kExportEntries[] = {"Bank", "Subbank", "Preset"};
+constexpr const char* kMidiChannelEntries[] = {"All", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8",
+                                               " 9", "10", "11", "12", "13", "14", "15", "16"};
+constexpr const char* kVoiceCountEntries[] = {"1", "2", "3", "4", "5", "6", "7", "8", "16", "32"};
+constexpr const char* kPlayModeEntries[] = {"Reset", "Circ", "Low", "High", "Last"};
+
+constexpr FixedMenu kFixedMenus[] = {
+    {kImport, kImportEntries},
+    {kExport, kExportEntries},
+    {kMidiChannel, kMidiChannelEntries},
+    {kVoiceCountChoice, kVoiceCountEntries},
+    {kPlayMode, kPlayModeEntries},
 };
 
 const FixedMenu* fixedMenu(long tag)

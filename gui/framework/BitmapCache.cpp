@@ -1,5 +1,6 @@
 #include "gui/framework/BitmapCache.h"
 
+#include "platform/os/LastingObject.h"
 #include "platform/vstgui/CBitmap.h"
 
 #include <map>
@@ -27,8 +28,8 @@ struct Store
 
 Store& store()
 {
-    static Store instance;
-    return instance;
+    static const os::LastingObject<Store> instance(new Store());
+    return *instance;
 }
 
 constexpr CColor kKeyGreen {0, 255, 0, 0};

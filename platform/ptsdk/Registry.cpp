@@ -1,5 +1,6 @@
 #include "platform/ptsdk/Registry.h"
 
+#include "platform/os/LastingObject.h"
 #include "platform/ptsdk/Replaceable.h"
 
 #include <cstdlib>
@@ -34,8 +35,8 @@ Replaceable<IRegistry*> replacementRegistry;
 
 IRegistry& registry()
 {
-    static EnvironmentRegistry platformRegistry;
-    return *replacementRegistry.get(&platformRegistry);
+    static const os::LastingObject<EnvironmentRegistry> platformRegistry(new EnvironmentRegistry());
+    return *replacementRegistry.get(&*platformRegistry);
 }
 
 void setRegistry(IRegistry* replacement)

@@ -1,5 +1,6 @@
 #include "platform/ptsdk/WindowSystem.h"
 
+#include "platform/os/LastingObject.h"
 #include "platform/ptsdk/Replaceable.h"
 #include "platform/ptsdk/X11WindowSystem.h"
 
@@ -14,8 +15,8 @@ Replaceable<IWindowSystem*> replacementSystem;
 
 IWindowSystem& windowSystem()
 {
-    static X11WindowSystem platformSystem;
-    return *replacementSystem.get(&platformSystem);
+    static const os::LastingObject<X11WindowSystem> platformSystem(new X11WindowSystem());
+    return *replacementSystem.get(&*platformSystem);
 }
 
 void setWindowSystem(IWindowSystem* replacement)

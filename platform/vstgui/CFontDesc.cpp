@@ -1,5 +1,7 @@
 #include "platform/vstgui/CFontDesc.h"
 
+#include "platform/os/LastingObject.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace
@@ -11,15 +13,15 @@ constexpr int kSmallSize = 11;
 // The face that stands in for the Windows sans-serif faces the editor names.
 const juce::String& sansFace()
 {
-    static const juce::String face = [] {
+    static const os::LastingObject<const juce::String> face(new juce::String([] {
         const juce::StringArray names = juce::Font::findAllTypefaceNames();
         if (names.contains("Liberation Sans"))
             return juce::String("Liberation Sans");
         if (names.contains("DejaVu Sans"))
             return juce::String("DejaVu Sans");
         return juce::Font::getDefaultSansSerifFontName();
-    }();
-    return face;
+    }()));
+    return *face;
 }
 
 bool isSansName(const std::string& name)
