@@ -257,9 +257,10 @@ void ControlManager::makeDefaultMapCurrent()
 {
     if (repository->getMapCount() == 0)
     {
+        const juce::String name = repository->nameFreeOfUnreadableFiles(kDefaultMapName);
         try
         {
-            repository->add(kDefaultMapName, ControlMap(repository->findFreeId(), kDefaultMapName));
+            repository->add(name, ControlMap(repository->findFreeId(), name));
         }
         catch (const ControlMapAlreadyExists&)
         {
@@ -297,6 +298,11 @@ void ControlManager::createMap(const juce::String& name)
         catch (const ControlMapAlreadyExists&)
         {
             // Another instance stored the name in the meantime: that map is taken over below.
+            // A name that is not stored belongs to a map file that could not be read.
+            if (!repository->contains(name))
+            {
+                throw;
+            }
         }
     }
     ScopedLock hold(gManagerLock);

@@ -64,7 +64,9 @@ public:
     // map current (see makeDefaultMapCurrent).
     void bindRepositoryFolder(const juce::String& path);
     // Makes the repository's default map current; when no map is stored at all, the
-    // configuration kDefaultMapName is made first, and it becomes the default.
+    // configuration kDefaultMapName is made first, and it becomes the default. When a map file
+    // that could not be read has that name, the configuration takes the next free one
+    // ("Default 2", "Default 3", ...).
     void makeDefaultMapCurrent();
     bool isCurrentMap(const std::shared_ptr<ControlMap>& map);
     // Id of the current map, -1 when there is none (or it has none).
@@ -73,7 +75,8 @@ public:
     juce::String getCurrentMapName();
     void loadMap(const juce::String& name);
     void loadMapById(int id);
-    // Throws ControlMapNameInvalid for a name that cannot be a map's file name.
+    // Throws ControlMapNameInvalid for a name that cannot be a map's file name, and
+    // ControlMapAlreadyExists for the name of a map file that could not be read.
     void createMap(const juce::String& name);
     // Throws ControlMapAlreadyExists, or ControlMapNameInvalid for an unusable name.
     void saveMapAs(const juce::String& name);

@@ -109,6 +109,11 @@ bool ControlMapRepository::isDirectChild(const juce::File& file) const
     return folderBound && file.getParentDirectory() == folder;
 }
 
+bool ControlMapRepository::isUnreadableFile(const juce::File& file) const
+{
+    return unreadableFiles.contains(file);
+}
+
 void ControlMapRepository::setFolder(const juce::String& path)
 {
     std::lock_guard<std::recursive_mutex> hold(memberLock);
@@ -131,6 +136,7 @@ void ControlMapRepository::loadFolder()
     std::lock_guard<std::recursive_mutex> hold(memberLock);
     maps.clear();
     current = maps.end();
+    unreadableFiles.clear();
     std::vector<FileSystemNames::Entry> entries;
     FileSystemNames::listFolder(folder, entries);
     for (const FileSystemNames::Entry& entry : entries)
@@ -145,8 +151,13 @@ void ControlMapRepository::loadFolder()
             continue;
         }
         ControlMap map(-1, juce::String());
+        // The file may still hold the user's assignments, which a map of the same name would
+        // overwrite at the next save.
         if (!map.loadFromXml(entry.file))
         {
+            unreadableFiles.add(entry.file);
+            juce::Logger::writeToLog("Skipped a control map that cannot be read; its file is left as it is: "
+                                     + entry.file.getFullPathName());
             continue;
         }
         if (collectIds().count(map.getId()) != 0)
@@ -174,9 +185,12 @@ void ControlMapRepository::saveAll()
     {
         return;
     }
+    // add() keeps maps off the names of files that could not be read, but a map's file is named
+    // after the map's own name, which may differ from the one it is stored under: those files are
+    // checked again before anything is written or deleted.
     for (const juce::File& file : removedFiles)
     {
-        if (isDirectChild(file) && file.existsAsFile())
+        if (isDirectChild(file) && file.existsAsFile() && !isUnreadableFile(file))
         {
             file.deleteFile();
         }
@@ -185,7 +199,7 @@ void ControlMapRepository::saveAll()
     {
         ControlMap copy(*map);
         const juce::File file = fileForName(copy.getName());
-        if (isValidMapName(copy.getName()) && isDirectChild(file))
+        if (isValidMapName(copy.getName()) && isDirectChild(file) && !isUnreadableFile(file))
         {
             copy.saveToFile(file);
         }
@@ -234,7 +248,7 @@ void ControlMapRepository::add(const juce::String& name, const ControlMap& map)
     {
         throw ControlMapNameInvalid();
     }
-    if (maps.count(name) != 0)
+    if (maps.count(name) != 0 || isUnreadableFile(fileForName(name)))
     {
         throw ControlMapAlreadyExists();
     }
@@ -245,6 +259,17 @@ void ControlMapRepository::add(const juce::String& name, const ControlMap& map)
     {
         current = added;
     }
+}
+
+juce::String ControlMapRepository::nameFreeOfUnreadableFiles(const juce::String& wanted) const
+{
+    std::lock_guard<std::recursive_mutex> hold(memberLock);
+    juce::String name = wanted;
+    for (int number = 2; isUnreadableFile(fileForName(name)); ++number)
+    {
+        name = wanted + " " + juce::String(number);
+    }
+    return name;
 }
 
 void ControlMapRepository::remove(const juce::String& name)

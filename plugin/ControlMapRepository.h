@@ -12,7 +12,8 @@
 // The process-wide store of control maps: one XML file per map in the control folder, plus
 // "configurations.props" naming the default. Everything is written back when the repository is
 // destroyed (see RefCountedSingleton). Maps are shared, so a map removed here stays valid for
-// whoever still holds it.
+// whoever still holds it. A map file that cannot be read at load is left as it is: no map is
+// stored under its name, and it is never written over or deleted.
 class ControlMapRepository
 {
 public:
@@ -32,9 +33,13 @@ public:
     std::set<int> collectIds() const;
 
     // Stores a copy of map under name; it becomes the default when there is none. Throws
-    // ControlMapAlreadyExists for a stored name and ControlMapNameInvalid for a name that is not
-    // a plain file name.
+    // ControlMapAlreadyExists for a stored name or the name of a map file that could not be read,
+    // and ControlMapNameInvalid for a name that is not a plain file name.
     void add(const juce::String& name, const ControlMap& map);
+    // The name wanted, or, when a map file that could not be read has it, the first of
+    // "<wanted> 2", "<wanted> 3", ... that none has. Stored names are not looked at: this names
+    // the map made where none is stored, and instances making it at once must choose the same.
+    juce::String nameFreeOfUnreadableFiles(const juce::String& wanted) const;
     // Throws ControlMapNotFound.
     void remove(const juce::String& name);
 
@@ -70,11 +75,14 @@ private:
 
     juce::File fileForName(const juce::String& name) const;
     bool isDirectChild(const juce::File& file) const;
+    bool isUnreadableFile(const juce::File& file) const;
 
     juce::File folder;
     Maps maps;
     Maps::iterator current;
     juce::Array<juce::File> removedFiles;
+    // Map files of valid names that the last load could not read.
+    juce::Array<juce::File> unreadableFiles;
     std::set<int> reservedIds;
     mutable std::recursive_mutex memberLock;
     bool folderBound = false;

@@ -127,8 +127,9 @@ void LearnMenuSupport::onConfigMenu(ControlManager* manager)
     rebuildConfigMenu(manager);
 }
 
-// A taken name is refused only by saving (creating one switches to it); a name that cannot be a
-// file name, or is not text at all, is refused by both, and nothing is stored.
+// A stored name is refused only by saving (creating one switches to it); the name of a map file
+// that cannot be read, a name that cannot be a file name, or one that is not text at all, is
+// refused by both, and nothing is stored.
 void LearnMenuSupport::askAndStore(ControlManager* manager, bool saveAs)
 {
     const juce::WeakReference<LearnMenuSupport> self(this);

@@ -1,8 +1,11 @@
+#include "plugin/ControlMapAlreadyExists.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -38,6 +41,23 @@ bool controllerMovesParameter(HostedInstance& instance, int number, int paramete
     for (int block = 0; block < 50; ++block)
         instance.host.processBlock(32);
     return instance.plugin().getParameter(parameter) > 0.0f;
+}
+
+// Writes Default.xml into the control folder of a fresh user folder.
+juce::File writeDefaultMap(const ScratchFolders& folders, const std::string& bytes)
+{
+    const juce::File control = folders.getUserData().getChildFile("control");
+    control.createDirectory();
+    const juce::File file = control.getChildFile("Default.xml");
+    file.replaceWithData(bytes.data(), bytes.size());
+    return file;
+}
+
+std::string contentsOf(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
 }
 
 } // namespace
@@ -161,4 +181,62 @@ TEST(PluginLearn, ChunkCarriesTheCurrentMap)
     std::memcpy(chunk.data() + ProgramRecord::kControlMapIdOffset, &unknownId, 4);
     second.host.dispatch(vst::effSetChunk, 0, size, chunk.data());
     EXPECT_EQ(second.plugin().getControlManager().getCurrentMapId(), -1);
+}
+
+// A map file that the reader refuses still holds the user's assignments: a start and a close
+// leave it byte for byte as it was, the log names it, and the configuration made because no
+// other is stored takes the next free name and is the default.
+TEST(PluginLearn, AMapFileThatCannotBeReadIsLeftAsItIs)
+{
+    const std::string entries =
+        "<map name=\"map\"><control type=\"cc\" id=\"20\"><entry param=\"17\" min=\"0\" max=\"1\"/></control></map></map>";
+    struct Case
+    {
+        const char* label;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"Latin-1 byte in a comment", "<!-- r\xE9glages -->\n<map name=\"Default\" id=\"0\">" + entries},
+        {"XML syntax error", "<map name=\"Default\" id=\"0\"" + entries},
+        {"document type declaration", "<!DOCTYPE map>\n<map name=\"Default\" id=\"0\">" + entries},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ScratchFolders folders;
+        const juce::File refused = writeDefaultMap(folders, c.bytes);
+        {
+            CapturingLogger log;
+            HostedInstance instance;
+            ControlManager& manager = instance.plugin().getControlManager();
+            EXPECT_EQ(manager.getMapNames(), juce::StringArray({"Default 2"}));
+            EXPECT_EQ(manager.getCurrentMapName(), "Default 2");
+            EXPECT_TRUE(log.holds(refused.getFullPathName()));
+            learn(instance, 22, 75);
+        }
+        EXPECT_EQ(contentsOf(refused), c.bytes);
+        const juce::File control = refused.getParentDirectory();
+        EXPECT_TRUE(control.getChildFile("Default 2.xml").loadFileAsString().contains("param=\"22\""));
+        EXPECT_TRUE(control.getChildFile("configurations.props").loadFileAsString().contains("val=\"Default 2\""));
+    }
+}
+
+// The name of a map file that cannot be read is taken: neither a new configuration nor a copy
+// of the current one is stored under it.
+TEST(PluginLearn, TheNameOfAMapFileThatCannotBeReadIsTaken)
+{
+    ScratchFolders folders;
+    const std::string bytes = "<map name=\"Default\" id=\"0\"<map name=\"map\"/></map>";
+    const juce::File refused = writeDefaultMap(folders, bytes);
+    {
+        HostedInstance instance;
+        ControlManager& manager = instance.plugin().getControlManager();
+        learn(instance, 17, 74);
+        EXPECT_THROW(manager.createMap("Default"), ControlMapAlreadyExists);
+        EXPECT_THROW(manager.saveMapAs("Default"), ControlMapAlreadyExists);
+        EXPECT_EQ(manager.getMapNames(), juce::StringArray({"Default 2"}));
+        EXPECT_EQ(manager.getCurrentMapName(), "Default 2");
+        EXPECT_EQ(manager.getControllerNumber(17), 74) << "the current map is kept";
+    }
+    EXPECT_EQ(contentsOf(refused), bytes);
 }
