@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,6 +72,16 @@ void logRecordNotWritten(const juce::File& recordFile)
     juce::Logger::writeToLog("Cannot write the record of imported bank files: " + recordFile.getFullPathName());
 }
 
+void logSkipped(const juce::File& file, AutoloadRecord::FileCheck check)
+{
+    const char* what = "Skipped an autoload file that cannot be read: ";
+    if (check == AutoloadRecord::FileCheck::notRegularFile)
+        what = "Skipped an autoload entry that is not a regular file: ";
+    else if (check == AutoloadRecord::FileCheck::tooLarge)
+        what = "Skipped an autoload file larger than a bank file can be: ";
+    juce::Logger::writeToLog(what + juce::String(FileSystemNames::printable(file.getFullPathName().toStdString())));
+}
+
 // The plain files of the folder whose names end in the bank file extension, in the order of the
 // folder listing; none when the folder cannot be listed.
 std::vector<juce::File> listBankFiles(const juce::File& folder, const ProductSettings& settings)
@@ -113,8 +124,12 @@ void BankAutoLoader::run()
     for (const juce::File& file : bankFiles)
     {
         AutoloadRecord::Fingerprint fingerprint;
-        if (!AutoloadRecord::fingerprintOf(file, fingerprint))
+        const AutoloadRecord::FileCheck check = AutoloadRecord::fingerprintOf(file, kMaxBankFileSize, fingerprint);
+        if (check != AutoloadRecord::FileCheck::fingerprinted)
+        {
+            logSkipped(file, check);
             continue;
+        }
         const std::string name = file.getFileName().toStdString();
         const AutoloadRecord::Fingerprint* known = record.find(name);
         if (known != nullptr && *known == fingerprint)
@@ -147,6 +162,13 @@ void BankAutoLoader::run()
 
 bool BankAutoLoader::importFile(const juce::File& file)
 {
+    // Another entry may have taken the file's place since it was fingerprinted.
+    struct stat info {};
+    if (::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && !S_ISREG(info.st_mode))
+    {
+        logSkipped(file, AutoloadRecord::FileCheck::notRegularFile);
+        return false;
+    }
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getProductSettings()));
     if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") != 0)
         return false;

@@ -2,10 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+
 class IAutoloaderSupport;
 
-// Imports the bank files of the autoload folder (its plain files that end in the bank file
-// extension) into the library when an instance starts, each file once. A record beside the library
+// Imports the bank files of the autoload folder (its regular files, links followed, that end in the
+// bank file extension and are no larger than kMaxBankFileSize) into the library when an instance
+// starts, each file once. Other entries with that extension, such as a FIFO or a device that a read
+// would wait on or never finish, are skipped with a line in the log. A record beside the library
 // (AutoloadRecord) keeps the name, size and content of each file imported: a file that matches its
 // entry is skipped, so a bank the user deleted stays deleted, and a file that changed is imported
 // again. A file without an entry that is named like a bank of the library counts as imported, as
@@ -22,6 +26,9 @@ public:
     static constexpr const char* kRecordFileName = "autoload.dat";
     static constexpr const char* kLockFileName = "autoload.lock";
     static constexpr int kLockWaitMs = 5000;
+    // Far above any bank this system writes: a preset takes a few KB of chunks of at most 518
+    // bytes, so a bank file this large would hold some ten thousand presets.
+    static constexpr std::uint64_t kMaxBankFileSize = 64 * 1024 * 1024;
 
     explicit BankAutoLoader(IAutoloaderSupport& support) : support(support) {}
 

@@ -2,8 +2,13 @@
 
 #include "presets/Utf8Text.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -84,28 +89,52 @@ bool parseLine(std::string_view line, std::string& name, AutoloadRecord::Fingerp
            && unescapeName(line.substr(digestEnd + 1), name) && isFileName(name);
 }
 
-} // namespace
-
-bool AutoloadRecord::fingerprintOf(const juce::File& file, Fingerprint& fingerprint)
+// Checks and reads the file the descriptor stands for, so that what is read is the file that was
+// checked. One byte more than maxSize is asked for, which tells a file that grew since the check.
+AutoloadRecord::FileCheck fingerprintOpenFile(int descriptor, std::uint64_t maxSize,
+                                              AutoloadRecord::Fingerprint& fingerprint)
 {
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return false;
+    using FileCheck = AutoloadRecord::FileCheck;
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        return FileCheck::unreadable;
+    if (!S_ISREG(info.st_mode))
+        return FileCheck::notRegularFile;
+    if (static_cast<std::uint64_t>(info.st_size) > maxSize)
+        return FileCheck::tooLarge;
     std::vector<unsigned char> piece(kReadPieceSize);
-    Fingerprint result {0, kFnvOffsetBasis};
+    AutoloadRecord::Fingerprint result {0, kFnvOffsetBasis};
     for (;;)
     {
-        const int count = in.read(piece.data(), static_cast<int>(piece.size()));
-        if (count < 0 || in.getStatus().failed())
-            return false;
+        const std::uint64_t wanted = std::min<std::uint64_t>(piece.size(), maxSize + 1 - result.size);
+        const ssize_t count = ::read(descriptor, piece.data(), static_cast<std::size_t>(wanted));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return FileCheck::unreadable;
         if (count == 0)
             break;
-        for (int i = 0; i < count; ++i)
+        for (ssize_t i = 0; i < count; ++i)
             result.digest = (result.digest ^ piece[static_cast<std::size_t>(i)]) * kFnvPrime;
         result.size += static_cast<std::uint64_t>(count);
+        if (result.size > maxSize)
+            return FileCheck::tooLarge;
     }
     fingerprint = result;
-    return true;
+    return FileCheck::fingerprinted;
+}
+
+} // namespace
+
+AutoloadRecord::FileCheck AutoloadRecord::fingerprintOf(const juce::File& file, std::uint64_t maxSize,
+                                                        Fingerprint& fingerprint)
+{
+    const int descriptor = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return FileCheck::unreadable;
+    const FileCheck check = fingerprintOpenFile(descriptor, maxSize, fingerprint);
+    ::close(descriptor);
+    return check;
 }
 
 AutoloadRecord AutoloadRecord::parse(std::string_view text)

@@ -31,9 +31,20 @@ public:
     // Larger than any record this system writes: such a file is not read.
     static constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
 
-    // The size and the 64-bit FNV-1a digest of a file's bytes, read in pieces; false when the
-    // file cannot be read to its end.
-    static bool fingerprintOf(const juce::File& file, Fingerprint& fingerprint);
+    // What fingerprintOf made of a file.
+    enum class FileCheck : std::uint8_t
+    {
+        fingerprinted,
+        notRegularFile, // a FIFO, a device or a folder, whose read might never end
+        tooLarge,
+        unreadable
+    };
+
+    // The size and the 64-bit FNV-1a digest of a regular file's bytes (links followed), read in
+    // pieces. The file is opened without waiting, so a FIFO is refused rather than waited on, and
+    // one larger than maxSize is refused, also when it grows past maxSize while it is read. The
+    // fingerprint is left as it was unless the file was fingerprinted.
+    static FileCheck fingerprintOf(const juce::File& file, std::uint64_t maxSize, Fingerprint& fingerprint);
 
     // The record a text holds. A text that does not begin with the record's first line holds no
     // entry; a line that does not read as an entry, or whose name no file can have (empty, with a

@@ -1,6 +1,7 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/support/CapturingLogger.h"
+#include "tests/support/Watchdog.h"
 
 #include "plugin/BankAutoLoader.h"
 #include "presets/AutoloadRecord.h"
@@ -10,9 +11,11 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -228,7 +231,8 @@ TEST_F(AutoloadTest, StartWaitsConcurrentlyForAnotherProcessImportingTheFolder)
     data.writeLibraryBank(1, "Strings_Two");
     AutoloadRecord record;
     AutoloadRecord::Fingerprint fingerprint;
-    EXPECT_TRUE(AutoloadRecord::fingerprintOf(data.padsFile(), fingerprint));
+    EXPECT_EQ(AutoloadRecord::fingerprintOf(data.padsFile(), BankAutoLoader::kMaxBankFileSize, fingerprint),
+              AutoloadRecord::FileCheck::fingerprinted);
     record.set("Pads.vanvbank", fingerprint);
     EXPECT_TRUE(record.save(data.recordFile()));
     ::close(lock);
@@ -237,6 +241,36 @@ TEST_F(AutoloadTest, StartWaitsConcurrentlyForAnotherProcessImportingTheFolder)
     EXPECT_FALSE(data.library.bankFolder(2).exists()) << "imported a second time";
     instance.reset();
     EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+}
+
+// A FIFO, whose opening would wait for a writer, a link to a device that never ends and a file
+// larger than any bank file are skipped, each with a line in the log: the start returns, imports
+// the bank file beside them and lets go of the lock.
+TEST_F(AutoloadTest, EntriesThatAreNotBankFilesAreSkipped)
+{
+    BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
+    const juce::File pipe = data.autoloadFolder().getChildFile("Pipe.vanvbank");
+    const juce::File zero = data.autoloadFolder().getChildFile("Zero.vanvbank");
+    const juce::File huge = data.autoloadFolder().getChildFile("Huge.vanvbank");
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE(huge.create());
+    std::filesystem::resize_file(huge.getFullPathName().toStdString(), BankAutoLoader::kMaxBankFileSize + 1);
+
+    CapturingLogger log;
+    {
+        const Watchdog watchdog("start beside a FIFO, /dev/zero and a huge file", std::chrono::seconds(120));
+        EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+    }
+    EXPECT_TRUE(log.holds("Skipped an autoload entry that is not a regular file: " + pipe.getFullPathName()));
+    EXPECT_TRUE(log.holds("Skipped an autoload entry that is not a regular file: " + zero.getFullPathName()));
+    EXPECT_TRUE(log.holds("Skipped an autoload file larger than a bank file can be: " + huge.getFullPathName()));
+
+    const juce::File lockFile = data.folder().getChildFile(BankAutoLoader::kLockFileName);
+    const int lock = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the lock is still held";
+    ::close(lock);
 }
 
 TEST_F(AutoloadTest, MissingOrEmptyFolderChangesNothing)

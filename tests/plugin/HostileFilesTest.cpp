@@ -1,58 +1,20 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/support/CapturingLogger.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <mutex>
 #include <string>
-#include <thread>
 
 using plugintest::HostedInstance;
 using plugintest::ScratchFolders;
 
 namespace
 {
-
-// Ends the test program when the guarded scope does not finish in time: a hang must fail, not
-// stall the suite.
-class Watchdog
-{
-public:
-    Watchdog(std::string label, std::chrono::seconds limit)
-        : thread([this, label = std::move(label), limit] {
-              std::unique_lock<std::mutex> lock(mutex);
-              if (!finished.wait_for(lock, limit, [this] { return done; }))
-              {
-                  std::fprintf(stderr, "hung: %s\n", label.c_str());
-                  std::_Exit(3);
-              }
-          })
-    {
-    }
-
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            done = true;
-        }
-        finished.notify_one();
-        thread.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread thread;
-};
 
 const char kGoodMap[] = "<map name=\"Good\" id=\"1\"><map name=\"map\"><control type=\"cc\" id=\"20\">"
                         "<entry param=\"17\" min=\"0\" max=\"1\"/></control></map></map>";

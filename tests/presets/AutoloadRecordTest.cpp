@@ -1,20 +1,24 @@
 #include "presets/AutoloadRecord.h"
 
 #include "tests/presets/ScratchFolderTest.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
 
 using Fingerprint = AutoloadRecord::Fingerprint;
+using FileCheck = AutoloadRecord::FileCheck;
 
 constexpr const char* kFirstLine = "VanthorV autoload record 1\n";
 constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
@@ -154,7 +158,7 @@ TEST_F(AutoloadRecordFile, FingerprintChangesWithEveryByte)
         const juce::File file = folder().getChildFile("bank.vanvbank");
         file.replaceWithData(content.data(), content.size());
         Fingerprint fingerprint;
-        EXPECT_TRUE(AutoloadRecord::fingerprintOf(file, fingerprint));
+        EXPECT_EQ(AutoloadRecord::fingerprintOf(file, kSize, fingerprint), FileCheck::fingerprinted);
         return fingerprint;
     };
 
@@ -177,6 +181,48 @@ TEST_F(AutoloadRecordFile, FingerprintChangesWithEveryByte)
     EXPECT_NE(fingerprintOf(swapped), fingerprintOf(swappedBack)) << "order of bytes";
 
     Fingerprint unchanged {1, 2};
-    EXPECT_FALSE(AutoloadRecord::fingerprintOf(folder().getChildFile("missing.vanvbank"), unchanged));
+    EXPECT_EQ(AutoloadRecord::fingerprintOf(folder().getChildFile("missing.vanvbank"), kSize, unchanged),
+              FileCheck::unreadable);
     EXPECT_EQ(unchanged, (Fingerprint {1, 2}));
+}
+
+// Only a regular file, reached also through a link, up to the largest size asked for is read; a
+// FIFO is refused at once rather than waited on, and a device that never ends is not read.
+TEST_F(AutoloadRecordFile, FingerprintIsTakenOnlyOfRegularFilesUpToTheLargestSize)
+{
+    constexpr std::uint64_t kLimit = 100 * 1024;
+    const std::filesystem::path path = userData();
+    writeFile("limit.vanvbank", std::string(kLimit, 'a'));
+    writeFile("over.vanvbank", std::string(kLimit + 1, 'a'));
+    std::filesystem::create_symlink(path / "limit.vanvbank", path / "link.vanvbank");
+    std::filesystem::create_symlink("/dev/zero", path / "zero.vanvbank");
+    std::filesystem::create_symlink(path / "missing.vanvbank", path / "dangling.vanvbank");
+    std::filesystem::create_directory(path / "folder.vanvbank");
+    ASSERT_EQ(::mkfifo((path / "pipe.vanvbank").c_str(), 0644), 0);
+
+    struct Case
+    {
+        const char* name;
+        FileCheck check;
+    };
+    const Case cases[] = {
+        {"link.vanvbank", FileCheck::fingerprinted},
+        {"over.vanvbank", FileCheck::tooLarge},
+        {"zero.vanvbank", FileCheck::notRegularFile},
+        {"pipe.vanvbank", FileCheck::notRegularFile},
+        {"folder.vanvbank", FileCheck::notRegularFile},
+        {"dangling.vanvbank", FileCheck::unreadable},
+    };
+    Fingerprint limitFile;
+    ASSERT_EQ(AutoloadRecord::fingerprintOf(folder().getChildFile("limit.vanvbank"), kLimit, limitFile),
+              FileCheck::fingerprinted);
+    EXPECT_EQ(limitFile.size, kLimit);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Watchdog watchdog(c.name, std::chrono::seconds(20));
+        Fingerprint fingerprint {1, 2};
+        EXPECT_EQ(AutoloadRecord::fingerprintOf(folder().getChildFile(c.name), kLimit, fingerprint), c.check);
+        EXPECT_EQ(fingerprint, c.check == FileCheck::fingerprinted ? limitFile : (Fingerprint {1, 2}));
+    }
 }
