@@ -24,7 +24,7 @@ constexpr int32_t kUniqueId = vst::fourCC('V', 't', 'q', '3');
 constexpr int kTooltipDelayMs = 300;
 
 // What the first instance of the process creates and the last one deletes. The instance lock
-// guards the count and the shared pointers; the look and feel lives until the process ends.
+// guards the count and the shared pointers.
 struct ProcessWideObjects
 {
     os::CriticalSection instanceLock;
@@ -34,13 +34,19 @@ struct ProcessWideObjects
     PresetSnapshotCache snapshots;
     ProductSettings* settings = nullptr;
     juce::TooltipWindow* tooltipWindow = nullptr;
-    CMapLookAndFeel* lookAndFeel = nullptr;
 };
 
 ProcessWideObjects& shared()
 {
     static const os::LastingObject<ProcessWideObjects> objects(new ProcessWideObjects());
     return *objects;
+}
+
+// Made by the first instance that brings the GUI layer up, and kept until the process ends.
+CMapLookAndFeel& lookAndFeel()
+{
+    static CMapLookAndFeel* const made = new CMapLookAndFeel();
+    return *made;
 }
 
 // The user data folder as a JUCE file; false, with a line in the log, when its path is not text
@@ -223,9 +229,7 @@ void VanthorV::initJuceGui()
     juce::initialiseJuce_GUI();
     objects.tooltipWindow = new juce::TooltipWindow(nullptr, kTooltipDelayMs);
     juce::Font::setFallbackFontName("Verdana");
-    if (objects.lookAndFeel == nullptr)
-        objects.lookAndFeel = new CMapLookAndFeel();
-    juce::LookAndFeel::setDefaultLookAndFeel(objects.lookAndFeel);
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel());
 }
 
 void VanthorV::shutdownJuceGui()
