@@ -1,6 +1,7 @@
-#include "plugin/ControlMapAlreadyExists.h"
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/support/CapturingLogger.h"
+
+#include "plugin/ControlMapAlreadyExists.h"
 
 #include <gtest/gtest.h>
 
