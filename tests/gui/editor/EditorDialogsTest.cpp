@@ -9,6 +9,7 @@
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/presets/SysexDumpWriter.h"
 #include "tests/support/PrivateDisplay.h"
+#include "tests/support/Watchdog.h"
 #include "tools/editorhost/EditorHost.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,38 +52,9 @@ constexpr juce::Point<int> kOnTheMap {250, 300};
 constexpr const char* kImportTitle = "Please select the file you want to import...";
 constexpr const char* kExportTitle = "Please select the file you want to export...";
 
-// Ends the program when the test's calls into the editor stop coming back: a modal loop inside
-// the host's call would wait for a user who is not there.
-class ReturnWatch
-{
-public:
-    explicit ReturnWatch(int seconds)
-        : watcher([this, seconds] {
-              std::unique_lock<std::mutex> lock(mutex);
-              if (!ended.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished; }))
-              {
-                  std::fprintf(stderr, "a call of the host into the editor has not come back in %d s\n", seconds);
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~ReturnWatch()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            finished = true;
-        }
-        ended.notify_one();
-        watcher.join();
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool finished = false;
-    std::thread watcher;
-};
+// What a watchdog says when a call of the host into the editor has not come back: a modal loop
+// inside the host's call would wait for a user who is not there.
+constexpr const char* kCallNotBack = "a call of the host into the editor";
 
 // The JUCE dialogs, keeping the texts of the warnings they show.
 class WarningRecorder : public JuceFileDialogs
@@ -332,7 +300,7 @@ struct EditorRebuildTest : EditorDialogsTest
 // what it covered is drawn again, before the message shows.
 TEST_F(EditorRebuildTest, TheSoundMapsMenuAndRebuildLeaveTheHostFreeAndTheBusyWindowGoesFirst)
 {
-    const ReturnWatch watch(240);
+    const Watchdog watch(kCallNotBack, std::chrono::seconds(240));
     host->click(kSoundMapButton, MouseButton::left, {});
     juce::Component* soundMap = waitForWindow("Sound MAP");
     ASSERT_NE(nullptr, soundMap);
@@ -398,7 +366,7 @@ TEST_F(EditorRebuildTest, TheSoundMapsMenuAndRebuildLeaveTheHostFreeAndTheBusyWi
 // question from the learn menu, open while the host's calls go on; the name is taken on "Save".
 TEST_F(EditorDialogsTest, TheMorphMessageAndTheNewConfigurationQuestionLeaveTheHostFree)
 {
-    const ReturnWatch watch(120);
+    const Watchdog watch(kCallNotBack, std::chrono::seconds(120));
     host->click(kSoundMapButton, MouseButton::left, {});
     juce::Component* soundMap = waitForWindow("Sound MAP");
     ASSERT_NE(nullptr, soundMap);
@@ -425,7 +393,7 @@ TEST_F(EditorDialogsTest, TheMorphMessageAndTheNewConfigurationQuestionLeaveTheH
 // A refused rename says why in a message that leaves the host's calls free.
 TEST_F(EditorDialogsTest, TheRenameRefusalLeavesTheHostFree)
 {
-    const ReturnWatch watch(120);
+    const Watchdog watch(kCallNotBack, std::chrono::seconds(120));
     editPresetName();
     host->typeText("a b");
     host->typeKey(XK_Return);
@@ -440,7 +408,7 @@ TEST_F(EditorDialogsTest, TheRenameRefusalLeavesTheHostFree)
 // whose bank cannot be written, end in "Import failed" with the reason.
 TEST_F(EditorDialogsTest, TheSysexImportsChooserAndFailureMessagesLeaveTheHostFree)
 {
-    const ReturnWatch watch(180);
+    const Watchdog watch(kCallNotBack, std::chrono::seconds(180));
     WarningRecorder dialogs;
     const juce::File text = folders.getRoot().getChildFile("notes.syx");
     ASSERT_TRUE(text.replaceWithText("not a dump"));
@@ -497,7 +465,7 @@ TEST_F(EditorDialogsTest, TheSysexImportsChooserAndFailureMessagesLeaveTheHostFr
 // free; "Replace" writes the preset.
 TEST_F(EditorDialogsTest, TheExportsChooserAndReplaceQuestionLeaveTheHostFree)
 {
-    const ReturnWatch watch(120);
+    const Watchdog watch(kCallNotBack, std::chrono::seconds(120));
     const juce::File target = folders.getRoot().getChildFile("bank.vanvbank");
     ASSERT_TRUE(target.replaceWithText("old"));
     editor().getParameterBridge()->selectPreset(0, 1, 2);
@@ -522,7 +490,7 @@ TEST_F(EditorDialogsTest, TheExportsChooserAndReplaceQuestionLeaveTheHostFree)
 // and the editor opens again.
 TEST_F(EditorDialogsTest, ClosingTheEditorClosesItsDialogs)
 {
-    const ReturnWatch watch(120);
+    const Watchdog watch(kCallNotBack, std::chrono::seconds(120));
     const int banks = editor().getParameterBridge()->getBankCount();
     pick(kImportMenu, "Vanthor-V2 bank");
     ASSERT_NE(nullptr, waitForWindow(kImportTitle));
