@@ -82,6 +82,17 @@ void logSkipped(const juce::File& file, AutoloadRecord::FileCheck check)
     juce::Logger::writeToLog(what + juce::String(FileSystemNames::printable(file.getFullPathName().toStdString())));
 }
 
+// The file stays where it is, untouched, and gets no entry in the record.
+void logNotImported(const juce::File& file, IAutoloaderSupport::BankImport result)
+{
+    const char* what = "Skipped an autoload file that is not a bank file, or is cut off or damaged; it is left as it "
+                       "is and tried again at the next start: ";
+    if (result == IAutoloaderSupport::BankImport::notStored)
+        what = "Skipped an autoload file whose bank the library could not store; it is tried again at the next "
+               "start: ";
+    juce::Logger::writeToLog(what + juce::String(FileSystemNames::printable(file.getFullPathName().toStdString())));
+}
+
 // The plain files of the folder whose names end in the bank file extension, in the order of the
 // folder listing; none when the folder cannot be listed.
 std::vector<juce::File> listBankFiles(const juce::File& folder, const ProductSettings& settings)
@@ -172,7 +183,9 @@ bool BankAutoLoader::importFile(const juce::File& file)
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getProductSettings()));
     if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") != 0)
         return false;
-    const bool imported = support.importAutoloadBank(io.get());
+    const IAutoloaderSupport::BankImport result = support.importAutoloadBank(io.get());
     io->close();
-    return imported;
+    if (result != IAutoloaderSupport::BankImport::imported)
+        logNotImported(file, result);
+    return result == IAutoloaderSupport::BankImport::imported;
 }

@@ -13,9 +13,9 @@ class IAutoloaderSupport;
 // (AutoloadRecord) keeps the name, size and content of each file imported: a file that matches its
 // entry is skipped, so a bank the user deleted stays deleted, and a file that changed is imported
 // again. A file without an entry that is named like a bank of the library counts as imported, as
-// the starts before the record was kept took it. A file whose import fails gets no entry and is
-// tried again at the next start; while the record cannot be written nothing is imported, since
-// every start would import the same files again.
+// the starts before the record was kept took it. A file whose import fails gets no entry and a
+// line in the log, and is tried again at the next start; while the record cannot be written
+// nothing is imported, since every start would import the same files again.
 //
 // The instances of one process run it one at a time under their autoload lock. Across processes a
 // lock file beside the record keeps a second process out while one imports; a start that cannot

@@ -148,7 +148,7 @@ public:
     void subBanksChanged() override;
     void presetsChanged() override;
     bool isBankPresent(const char* bankName) override;
-    bool importAutoloadBank(CCPFileIO* openBankFile) override;
+    BankImport importAutoloadBank(CCPFileIO* openBankFile) override;
     std::string getAutoloadFolder() override;
     ProductSettings* getProductSettings() override;
     void autoload() override;
@@ -194,7 +194,10 @@ public:
     int exportBank(CCPFileIO* file);
     int exportSubBank(CCPFileIO* file);
     int exportPreset(CCPFileIO* file);
+    // 0, kBankFileRefused or kBankNotStored; the library is unchanged after a failure.
     int importBankFile(CCPFileIO* file);
+    static constexpr int kBankFileRefused = -1;
+    static constexpr int kBankNotStored = -2;
     // Point the current index at the entry of that name (keeping it where it is when its entry
     // has the name); false, index unchanged, when there is none.
     bool findCurrentBankByName(const char* name);

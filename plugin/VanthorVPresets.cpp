@@ -634,7 +634,7 @@ int VanthorV::importBankFile(CCPFileIO* file)
     // The new folder is the one the database numbers the bank with when it is appended.
     const int result = bank->importFile(settings->getPresetFolder(), file, database->getNumBanks());
     if (result != 0)
-        return -1;
+        return result == CBank::kNotWritten ? kBankNotStored : kBankFileRefused;
 
     const std::string name =
         uniqueEntryName(bank->getName(), [database](const std::string& taken) { return database->findBank(taken) != -1; });
@@ -645,7 +645,7 @@ int VanthorV::importBankFile(CCPFileIO* file)
     {
         // A bank whose name file does not hold its name would come back under another name.
         database->deleteBank(last);
-        return -1;
+        return kBankNotStored;
     }
     database->sortBanks();
     database->notifyBanksChanged();
@@ -822,9 +822,12 @@ bool VanthorV::bankHasSubBankPreset(const char* presetName, int bank, int subBan
     return subBankNode != nullptr && subBankNode->findPreset(presetName) != -1;
 }
 
-bool VanthorV::importAutoloadBank(CCPFileIO* openBankFile)
+IAutoloaderSupport::BankImport VanthorV::importAutoloadBank(CCPFileIO* openBankFile)
 {
-    return importBankFile(openBankFile) >= 0;
+    const int result = importBankFile(openBankFile);
+    if (result >= 0)
+        return BankImport::imported;
+    return result == kBankNotStored ? BankImport::notStored : BankImport::notABankFile;
 }
 
 std::string VanthorV::getUserDataFolder()

@@ -379,7 +379,7 @@ int CBank::importFile(const std::string& rootFolder, CCPFileIO* io, int bankFold
     const int read = readSubBankChunks(chunk);
     if (read != 0)
         return read;
-    return writeToFolderTree(rootFolder, bankFolder);
+    return writeToFolderTree(rootFolder, bankFolder) == 0 ? 0 : kNotWritten;
 }
 
 int CBank::readSubBankChunks(BankChunk& chunk)

@@ -9,7 +9,9 @@
 
 // Native JUCE choosers, starting in the user's home folder, and JUCE alert boxes for the
 // questions and messages. Each opens without a modal loop of its own and answers from JUCE's
-// message dispatch, which the editor's idle runs.
+// message dispatch, which the editor's idle runs. Where no display can be opened no window is
+// made: the dialog goes to the log and answers at once as one that shows nothing (declined,
+// cancelled, dismissed).
 class JuceFileDialogs : public FileDialogs
 {
 public:
@@ -34,14 +36,20 @@ private:
         PathAnswer answer;
     };
 
+    // Told the button that closed a box (0 for a box that was never shown) and the box, while it
+    // still exists.
+    using BoxResult = std::function<void(int result, const juce::AlertWindow* box)>;
+
     void choose(const std::string& title, const std::string& patterns, int flags, PathAnswer answer);
     void chosen(const juce::FileChooser& chooser);
     // Shows a box made by the look and feel, with one or two buttons; answer is told whether its
     // first button closed it.
     void ask(juce::MessageBoxIconType icon, const std::string& title, const std::string& message,
              const juce::String& accept, const juce::String& decline, Answer answer);
-    // Shows the box without waiting for it; result is told the button's result when it closes.
-    void open(juce::AlertWindow* box, std::function<void(int result)> result);
+    // Shows the box that makeBox makes without waiting for it; result, when given, is told when it
+    // closes. Without a display nothing is made and result is told 0 at once.
+    void open(const std::string& title, const std::string& message, const std::function<juce::AlertWindow*()>& makeBox,
+              BoxResult result);
 
     // A chooser lives until it is answered or closed, then tells its answer.
     std::vector<OpenChooser> choosers;

@@ -16,3 +16,8 @@ DisplayErrorTrap::DisplayErrorTrap()
 }
 
 DisplayErrorTrap::~DisplayErrorTrap() = default;
+
+bool DisplayErrorTrap::failed()
+{
+    return trap != nullptr && trap->failed();
+}

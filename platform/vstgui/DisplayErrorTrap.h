@@ -16,6 +16,9 @@ public:
     DisplayErrorTrap(const DisplayErrorTrap&) = delete;
     DisplayErrorTrap& operator=(const DisplayErrorTrap&) = delete;
 
+    // Whether a request made under the trap so far has failed; waits for the server's answers.
+    bool failed();
+
 private:
     std::unique_ptr<X11ErrorTrap> trap;
 };

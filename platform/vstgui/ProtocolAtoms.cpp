@@ -24,12 +24,14 @@ bool allPresent(const juce::XWindowSystemUtilities::Atoms& atoms)
 
 } // namespace
 
-void ProtocolAtoms::make()
+bool ProtocolAtoms::make()
 {
     juce::XWindowSystem* windowSystem = juce::XWindowSystem::getInstance();
     ::Display* display = windowSystem->getDisplay();
-    if (display == nullptr || allPresent(windowSystem->getAtoms()))
-        return;
+    if (display == nullptr)
+        return false;
+    if (allPresent(windowSystem->getAtoms()))
+        return true;
     auto* x11 = juce::X11Symbols::getInstance();
     {
         juce::XWindowSystemUtilities::ScopedXLock lock;
@@ -40,4 +42,5 @@ void ProtocolAtoms::make()
     // atoms last as long as that.
     const_cast<juce::XWindowSystemUtilities::Atoms&>(windowSystem->getAtoms()) =
         juce::XWindowSystemUtilities::Atoms(display);
+    return true;
 }

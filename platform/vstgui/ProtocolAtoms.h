@@ -9,6 +9,6 @@ class ProtocolAtoms
 {
 public:
     // Makes the atoms on JUCE's display connection when JUCE found them missing, and has JUCE read
-    // them again. Nothing without a display.
-    static void make();
+    // them again. False, and nothing done, when no display can be opened to show windows on.
+    static bool make();
 };

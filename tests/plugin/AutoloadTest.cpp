@@ -1,6 +1,9 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/support/BareDisplayClient.h"
 #include "tests/support/CapturingLogger.h"
+#include "tests/support/DisplayInUse.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/Watchdog.h"
 
 #include "plugin/BankAutoLoader.h"
@@ -10,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <sys/file.h>
@@ -19,6 +24,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 namespace
 {
@@ -146,7 +153,13 @@ TEST_F(AutoloadTest, FileWhoseImportFailedIsTriedAgainAtTheNextStart)
     const juce::File blocking = data.library.bankFolder(1);
     blocking.replaceWithText("not a folder");
 
-    EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
+    {
+        CapturingLogger log;
+        EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
+        EXPECT_TRUE(log.holds("Skipped an autoload file whose bank the library could not store; it is tried again "
+                              "at the next start: "
+                              + data.padsFile().getFullPathName()));
+    }
     blocking.deleteFile();
     EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
     EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
@@ -271,6 +284,99 @@ TEST_F(AutoloadTest, EntriesThatAreNotBankFilesAreSkipped)
     ASSERT_GE(lock, 0);
     EXPECT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0) << "the lock is still held";
     ::close(lock);
+}
+
+// Where the starts of a rejected file's test run: with no display at all, or on a display server
+// without a window manager, where nothing has made the window manager's atoms.
+enum class Server
+{
+    none,
+    bare,
+};
+
+[[noreturn]] void failStart(int start, const std::string& what)
+{
+    std::cerr << "start " << start << ": " << what << std::endl;
+    std::_Exit(1);
+}
+
+// Two starts of a host beside the rejected file, in the child process of a death test, ended with
+// exit status 0 when each start returned, imported the real bank beside it once, left the rejected
+// file as it was and named it in the log. Where a display can show it, the start shows the
+// "Import failed" box; Xlib's own error handler stays in place, as in a host that sets none.
+[[noreturn]] void startTwiceBeside(const juce::File& rejected, const std::string& bytes, Server server)
+{
+    // Without DISPLAY the GUI layer tries the display :0, which may be one of the tests' own
+    // servers: with no cookie to show, it has none.
+    if (server == Server::none)
+    {
+        unsetenv("DISPLAY");
+        setenv("XAUTHORITY", rejected.getSiblingFile("no-cookie").getFullPathName().toRawUTF8(), 1);
+    }
+    const juce::String logged = "Skipped an autoload file that is not a bank file, or is cut off or damaged; it is "
+                                "left as it is and tried again at the next start: "
+                                + rejected.getFullPathName();
+    for (int start = 0; start < 2; ++start)
+    {
+        CapturingLogger log;
+        {
+            HostedInstance instance;
+            if (bankNames() != Names {"Fix", "Strings_Two"})
+                failStart(start, "the real bank is not imported once");
+            if (server == Server::bare)
+            {
+                Display* display = XOpenDisplay(nullptr);
+                if (display == nullptr || !BareDisplayClient::viewableTopLevel(display, "Import failed"))
+                    failStart(start, "the \"Import failed\" box is not shown");
+                XCloseDisplay(display);
+            }
+        }
+        if (!log.holds(logged))
+            failStart(start, "the log does not name the rejected file");
+        juce::MemoryBlock kept;
+        if (!rejected.loadFileAsData(kept) || std::string((const char*)kept.getData(), kept.getSize()) != bytes)
+            failStart(start, "the rejected file changed");
+    }
+    std::_Exit(0);
+}
+
+// A bank file that the import rejects, beside a real one, as a host with no display (a render
+// server, a plug-in scanner) or a display without a window manager (a kiosk, a bare Xvfb) starts
+// the plug-in: the start returns and imports the real bank, and the rejected file stays as it is,
+// named in the log, to be tried again at the next start.
+TEST(AutoloadRejectedFile, StartsWithoutADisplayAndOnADisplayWithoutAWindowManager)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const PrivateDisplay::Address bare = PrivateDisplay::startBare();
+    ASSERT_FALSE(bare.display.empty()) << "cannot start Xvfb";
+    const DisplayInUse inUse(bare);
+
+    BankFileBuilder headerThenAnotherChunk;
+    headerThenAnotherChunk.add("VANT", "0000");
+    headerThenAnotherChunk.add("NBSB", "01");
+    struct Case
+    {
+        const char* label;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"12 zero bytes, as a copy cut off by a full disk leaves", std::string(12, '\0')},
+        {"a header followed by another chunk than the bank's", headerThenAnotherChunk.bytes},
+    };
+    for (const Case& c : cases)
+        for (const Server server : {Server::none, Server::bare})
+        {
+            SCOPED_TRACE(std::string(c.label) + (server == Server::none ? ", no display" : ", bare display"));
+            UserData data;
+            BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
+            const juce::File rejected = data.autoloadFolder().getChildFile("Broken.vanvbank");
+            rejected.replaceWithData(c.bytes.data(), c.bytes.size());
+            // Held open meanwhile, so the server keeps what the starts make until both are done.
+            Display* display = BareDisplayClient::openForgetful();
+            ASSERT_NE(display, nullptr) << "the display refused connections or kept the window manager's atoms";
+            EXPECT_EXIT(startTwiceBeside(rejected, c.bytes, server), ::testing::ExitedWithCode(0), "");
+            XCloseDisplay(display);
+        }
 }
 
 TEST_F(AutoloadTest, MissingOrEmptyFolderChangesNothing)

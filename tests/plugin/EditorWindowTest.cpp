@@ -1,5 +1,7 @@
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/BareDisplayClient.h"
 #include "tests/support/DesktopAtoms.h"
+#include "tests/support/DisplayInUse.h"
 #include "tests/support/HostErrorHandler.h"
 #include "tests/support/PrivateDisplay.h"
 
@@ -116,44 +118,6 @@ TEST(PluginEditor, AHostWindowThatIsGoneLeavesTheHostAlive)
     XCloseDisplay(display);
 }
 
-namespace
-{
-
-// Points DISPLAY and XAUTHORITY at another server for the life of the object.
-class DisplayInUse
-{
-public:
-    explicit DisplayInUse(const PrivateDisplay::Address& address)
-        : display(valueOf(std::getenv("DISPLAY"))), authority(valueOf(std::getenv("XAUTHORITY")))
-    {
-        setenv("DISPLAY", address.display.c_str(), 1);
-        setenv("XAUTHORITY", address.authority.c_str(), 1);
-    }
-    ~DisplayInUse()
-    {
-        restore("DISPLAY", display);
-        restore("XAUTHORITY", authority);
-    }
-
-private:
-    static void restore(const char* name, const std::optional<std::string>& value)
-    {
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    static std::optional<std::string> valueOf(const char* text)
-    {
-        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
-    }
-
-    std::optional<std::string> display;
-    std::optional<std::string> authority;
-};
-
-} // namespace
-
 // On a display without a window manager, where nothing has made the window manager's protocol
 // atoms, the editor makes those its window needs, sets them on it, and is shown; the host lives
 // with Xlib's handler in place.
@@ -217,64 +181,6 @@ TEST(PluginEditor, OnADisplayWithoutAWindowManagerMakesTheAtomsItNeeds)
     XCloseDisplay(display);
 }
 
-namespace
-{
-
-constexpr const char* kWindowManagerAtoms[] = {"WM_PROTOCOLS", "WM_STATE", "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE"};
-
-bool hasWindowManagerAtoms(Display* display)
-{
-    for (const char* name : kWindowManagerAtoms)
-        if (XInternAtom(display, name, True) != None)
-            return true;
-    return false;
-}
-
-// A connection to the bare display once it has forgotten the atoms an earlier client made: the
-// server resets when its last client has left, which it may notice only after a new one came,
-// and refuses connections while it resets.
-Display* openForgetfulDisplay()
-{
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        Display* display = XOpenDisplay(nullptr);
-        if (display != nullptr && !hasWindowManagerAtoms(display))
-            return display;
-        if (display != nullptr)
-            XCloseDisplay(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return nullptr;
-}
-
-// The top-level window of that title, when it is mapped.
-std::optional<Window> viewableTopLevel(Display* display, const char* title)
-{
-    Window root = 0;
-    Window above = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::optional<Window> found;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &above, &children, &count) == 0)
-        return found;
-    for (unsigned int i = 0; i < count && !found; ++i)
-    {
-        XTextProperty name {};
-        XWindowAttributes attributes {};
-        if (XGetWMName(display, children[i], &name) != 0 && name.value != nullptr)
-        {
-            if (std::string((const char*)name.value, name.nitems) == title &&
-                XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
-                found = children[i];
-            XFree(name.value);
-        }
-    }
-    XFree(children);
-    return found;
-}
-
-} // namespace
-
 // A host that opens the editor with or without a window of its own on a display without a window
 // manager, shows and hides the Sound MAP through the plug-in's entry (from its UI thread, or from
 // another whose changes the editor takes at its next idle), changes the synth mode, which resizes
@@ -309,7 +215,7 @@ TEST(PluginEditor, ItsWindowsOnADisplayWithoutAWindowManagerLeaveTheHostAlive)
     {
         SCOPED_TRACE(c.label);
         const HostErrorHandler handler(c.handler);
-        Display* display = openForgetfulDisplay();
+        Display* display = BareDisplayClient::openForgetful();
         ASSERT_NE(display, nullptr) << "the display refused connections or kept the window manager's atoms";
         ScratchFolders folders;
         HostedInstance instance;
@@ -328,7 +234,7 @@ TEST(PluginEditor, ItsWindowsOnADisplayWithoutAWindowManagerLeaveTheHostAlive)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         };
-        const auto mapShown = [&] { return viewableTopLevel(display, "Sound MAP").has_value(); };
+        const auto mapShown = [&] { return BareDisplayClient::viewableTopLevel(display, "Sound MAP").has_value(); };
         // A busy machine's server may take the plug-in's requests some time after its idle calls.
         const auto idleUntilMapShown = [&](bool shown) {
             for (int i = 0; i < 300 && mapShown() != shown; ++i)
@@ -348,7 +254,7 @@ TEST(PluginEditor, ItsWindowsOnADisplayWithoutAWindowManagerLeaveTheHostAlive)
         setParameter(221, 1.0f);
         idle(5);
         idleUntilMapShown(true);
-        const std::optional<Window> map = viewableTopLevel(display, "Sound MAP");
+        const std::optional<Window> map = BareDisplayClient::viewableTopLevel(display, "Sound MAP");
         ASSERT_TRUE(map.has_value()) << "the Sound MAP is shown";
         Atom* protocols = nullptr;
         int protocolCount = 0;

@@ -24,14 +24,16 @@ namespace
 constexpr int kStartTimeoutMs = 20000;
 constexpr const char* kScreen = "1280x1024x24";
 
-// The folder that holds the server's access cookie, removed when the program ends.
+// The folder that holds the server's access cookie, removed when the program ends; not when a
+// child process that a death test forked ends.
 struct CookieFolder
 {
     std::filesystem::path path;
+    pid_t owner = 0;
 
     ~CookieFolder()
     {
-        if (!path.empty())
+        if (!path.empty() && getpid() == owner)
         {
             std::error_code ignored;
             std::filesystem::remove_all(path, ignored);
@@ -101,6 +103,7 @@ bool launchServer(CookieFolder& folder, bool resetting, PrivateDisplay::Address&
     if (mkdtemp(path.data()) == nullptr)
         return false;
     folder.path = path;
+    folder.owner = getpid();
     const std::string cookieFile = path + "/Xauthority";
     if (!writeCookie(cookieFile))
         return false;

@@ -1,0 +1,67 @@
+#include "tests/support/BareDisplayClient.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+constexpr const char* kWindowManagerAtoms[] = {"WM_PROTOCOLS", "WM_STATE", "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE"};
+
+bool hasWindowManagerAtoms(Display* display)
+{
+    for (const char* name : kWindowManagerAtoms)
+        if (XInternAtom(display, name, True) != None)
+            return true;
+    return false;
+}
+
+} // namespace
+
+namespace BareDisplayClient
+{
+
+Display* openForgetful()
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        Display* display = XOpenDisplay(nullptr);
+        if (display != nullptr && !hasWindowManagerAtoms(display))
+            return display;
+        if (display != nullptr)
+            XCloseDisplay(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
+
+std::optional<Window> viewableTopLevel(Display* display, const char* title)
+{
+    Window root = 0;
+    Window above = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<Window> found;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &above, &children, &count) == 0)
+        return found;
+    for (unsigned int i = 0; i < count && !found; ++i)
+    {
+        XTextProperty name {};
+        XWindowAttributes attributes {};
+        if (XGetWMName(display, children[i], &name) != 0 && name.value != nullptr)
+        {
+            if (std::string((const char*)name.value, name.nitems) == title &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                found = children[i];
+            XFree(name.value);
+        }
+    }
+    XFree(children);
+    return found;
+}
+
+} // namespace BareDisplayClient
