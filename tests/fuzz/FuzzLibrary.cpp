@@ -4,6 +4,8 @@
 #include "plugin/VanthorV.h"
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
+#include "presets/CPreset.h"
+#include "presets/CSubBank.h"
 #include "presets/EntryName.h"
 #include "presets/FileDialogs.h"
 #include "presets/PresetDatabase.h"
@@ -187,13 +189,36 @@ std::vector<std::string> partOf(const PresetDatabase& database, int bank, int on
     return part;
 }
 
+struct Place
+{
+    int bank;
+    int subBank;
+    int preset;
+};
+
+// Where the current preset lies in the library's folders. "All" has no folder of its own: an export
+// made while it is current writes the real bank, sub-bank or preset that holds its current preset.
+Place currentPlace(VanthorInterface& bridge)
+{
+    const Place place {bridge.getCurrentBank(), bridge.getCurrentSubBank(), bridge.getCurrentPreset()};
+    PresetDatabase& database = library();
+    if (place.bank != database.getNumBanks())
+        return place;
+    const CBank* all = database.getBank(place.bank);
+    const CSubBank* subBank = all != nullptr ? all->getSubBank(place.subBank) : nullptr;
+    const CPreset* preset = subBank != nullptr ? subBank->getPreset(place.preset) : nullptr;
+    if (preset == nullptr)
+        return place;
+    return {preset->getRealBank(), preset->getRealSubBank(), preset->getRealPreset()};
+}
+
 // The current bank, sub-bank or preset is exported and the file imported again as a new bank,
 // which holds what was exported.
 void exportAndImport(VanthorInterface& bridge, int type)
 {
-    const int bank = bridge.getCurrentBank();
-    const int subBank = type == CBank::kExportBank ? -1 : bridge.getCurrentSubBank();
-    const int preset = type == CBank::kExportPreset ? bridge.getCurrentPreset() : -1;
+    const Place place = currentPlace(bridge);
+    const int subBank = type == CBank::kExportBank ? -1 : place.subBank;
+    const int preset = type == CBank::kExportPreset ? place.preset : -1;
     int exported = 0;
     {
         const std::unique_ptr<CCPFileIO> file(CCPFileIO::create(fuzz::settings()));
@@ -206,7 +231,7 @@ void exportAndImport(VanthorInterface& bridge, int type)
     }
     if (exported != 0)
         return;
-    const std::vector<std::string> part = partOf(library(), bank, subBank, preset);
+    const std::vector<std::string> part = partOf(library(), place.bank, subBank, preset);
     std::set<std::string> before;
     for (int b = 0; b < library().getNumBanks(); ++b)
         before.insert(library().getBankName(b));

@@ -155,6 +155,12 @@ void libraryOperationSeeds(const std::string& bankFile)
              + operation(fuzz::kExportAndImport, level(1)) + operation(fuzz::kCreate, level(2))
              + operation(fuzz::kExportAndImport, level(2)) + operation(fuzz::kCreate, level(1))
              + operation(fuzz::kDelete, level(2)) + operation(fuzz::kCreate, level(0)) + operation(fuzz::kDelete, level(0)));
+    // Bank 5 of the two banks and "All" is "All": each export writes the part that holds its
+    // current preset.
+    seed("library", "export-from-all",
+         operation(fuzz::kSelect, std::string {5, 0, 0}) + operation(fuzz::kExportAndImport, level(0))
+             + operation(fuzz::kSelect, std::string {5, 0, 2}) + operation(fuzz::kExportAndImport, level(1))
+             + operation(fuzz::kExportAndImport, level(2)));
     const std::string length {static_cast<char>(bankFile.size() & 0xFF), static_cast<char>(bankFile.size() >> 8)};
     seed("library", "import", operation(fuzz::kImport, length + bankFile) + operation(fuzz::kSelect, std::string {2, 0, 0})
                                    + operation(fuzz::kRename, level(0) + name("Bank")));
