@@ -4,7 +4,7 @@
 #include "plugin/ControlGlideMap.h"
 #include "plugin/ParameterCatalogue.h"
 #include "plugin/XmlFileReader.h"
-#include "presets/FileSystemNames.h"
+#include "plugin/XmlFileWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -64,37 +64,6 @@ juce::String formatNumber(float value)
     const auto result = std::to_chars(text, text + sizeof(text), static_cast<double>(value),
                                       std::chars_format::general, 9);
     return juce::String(text, static_cast<size_t>(result.ptr - text));
-}
-
-// The document goes to a temporary file beside the map's file, which then takes the file's
-// place, so a failed write leaves the previous file whole. The temporary file is named here, as
-// the file's own name plus "_temp" and 8 hex digits: JUCE's TemporaryFile would read a map name
-// that begins with '~' as a home folder and write elsewhere.
-void writeThroughTemporary(const juce::XmlElement& document, const juce::File& file)
-{
-    const juce::File folder = file.getParentDirectory();
-    juce::File temporary;
-    do
-    {
-        const juce::String digits = juce::String::toHexString(juce::Random::getSystemRandom().nextInt());
-        temporary = FileSystemNames::childFile(
-            folder, file.getFileNameWithoutExtension() + "_temp" + digits.paddedLeft('0', 8) + file.getFileExtension());
-    } while (temporary.exists());
-
-    bool written = false;
-    {
-        juce::FileOutputStream out(temporary);
-        if (out.openedOk())
-        {
-            document.writeTo(out);
-            out.flush();
-            written = out.getStatus().wasOk();
-        }
-    }
-    if (!written || !temporary.replaceFileIn(file))
-    {
-        temporary.deleteFile();
-    }
 }
 } // namespace
 
@@ -360,7 +329,7 @@ bool ControlMap::loadFromXml(const juce::File& file)
     return true;
 }
 
-void ControlMap::saveToFile(const juce::File& file)
+bool ControlMap::saveToFile(const juce::File& file)
 {
     std::lock_guard<std::recursive_mutex> hold(gMapLock);
     juce::XmlElement root("map");
@@ -385,7 +354,7 @@ void ControlMap::saveToFile(const juce::File& file)
         element->setAttribute("min", formatNumber(entry.min));
         element->setAttribute("max", formatNumber(entry.max));
     }
-    writeThroughTemporary(root, file);
+    return XmlFileWriter::write(root, file);
 }
 
 std::shared_ptr<ControlMap> getEmptyControlMap()

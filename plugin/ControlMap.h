@@ -45,7 +45,7 @@ public:
     void handleController(ControlGlideMap* glides, int kind, int number, float value) override;
     void processAssignmentRequests(ControlGlideMap* glides) override;
     bool loadFromXml(const juce::File& file) override;
-    void saveToFile(const juce::File& file) override;
+    bool saveToFile(const juce::File& file) override;
 
     void assign(int kind, int number, int param);
     void removeAssignment(int kind, int number, int param);

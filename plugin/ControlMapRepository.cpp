@@ -4,6 +4,7 @@
 #include "plugin/ControlMapNameInvalid.h"
 #include "plugin/ControlMapNotFound.h"
 #include "plugin/XmlFileReader.h"
+#include "plugin/XmlFileWriter.h"
 #include "presets/FileSystemNames.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -27,14 +28,34 @@ bool isSafeToOpen(const juce::File& file)
     return !file.exists() || XmlFileReader::parse(file) != nullptr;
 }
 
-// The defaults file: no automatic save, key names without case, XML form.
-std::unique_ptr<juce::PropertiesFile> openProperties(const juce::File& folder)
+// The keys and values of the defaults file, key names without case. JUCE reads it; a file that
+// cannot be read holds none.
+juce::StringPairArray readProperties(const juce::File& folder)
 {
+    if (!isSafeToOpen(propertiesFileIn(folder)))
+    {
+        return juce::StringPairArray(true);
+    }
     juce::PropertiesFile::Options options;
     options.millisecondsBeforeSaving = -1;
     options.ignoreCaseOfKeyNames = true;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    return std::make_unique<juce::PropertiesFile>(propertiesFileIn(folder), options);
+    return juce::PropertiesFile(propertiesFileIn(folder), options).getAllProperties();
+}
+
+// The defaults file in the form JUCE's PropertiesFile writes, <VALUE name="..." val="..."/> in a
+// <PROPERTIES> element, except that a value is always an attribute's text: JUCE tries every value
+// on its XML parser first, and that parser never returns on some texts a map name may hold.
+bool writeProperties(const juce::StringPairArray& values, const juce::File& folder)
+{
+    juce::XmlElement root("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* value = root.createNewChildElement("VALUE");
+        value->setAttribute("name", values.getAllKeys()[i]);
+        value->setAttribute("val", values.getAllValues()[i]);
+    }
+    return XmlFileWriter::write(root, propertiesFileIn(folder));
 }
 
 // Position of a code point in UTF-16 code-unit order: supplementary characters (written as
@@ -141,13 +162,22 @@ void ControlMapRepository::loadFolder()
     FileSystemNames::listFolder(folder, entries);
     for (const FileSystemNames::Entry& entry : entries)
     {
-        if (entry.isFolder || !entry.name.endsWith(kMapFileExtension))
+        if (!entry.name.endsWith(kMapFileExtension))
         {
             continue;
         }
         const juce::String name = entry.name.dropLastCharacters(juce::String(kMapFileExtension).length());
         if (!isValidMapName(name))
         {
+            continue;
+        }
+        // A folder, FIFO or device under a map's file name is never opened or written over: its
+        // name is taken, as a file's that cannot be read is.
+        if (!FileSystemNames::isRegularFile(entry.file))
+        {
+            unreadableFiles.add(entry.file);
+            juce::Logger::writeToLog("Skipped a control map entry that is not a regular file; it is left as it is: "
+                                     + entry.file.getFullPathName());
             continue;
         }
         ControlMap map(-1, juce::String());
@@ -168,9 +198,7 @@ void ControlMapRepository::loadFolder()
         add(name, map);
     }
     // A defaults file that cannot be read names no map.
-    const juce::String defaultName =
-        isSafeToOpen(propertiesFileIn(folder)) ? openProperties(folder)->getValue(kDefaultKey) : juce::String();
-    current = maps.find(defaultName);
+    current = maps.find(readProperties(folder)[kDefaultKey]);
     if (current == maps.end())
     {
         current = maps.begin();
@@ -190,7 +218,7 @@ void ControlMapRepository::saveAll()
     // checked again before anything is written or deleted.
     for (const juce::File& file : removedFiles)
     {
-        if (isDirectChild(file) && file.existsAsFile() && !isUnreadableFile(file))
+        if (isDirectChild(file) && FileSystemNames::isRegularFile(file) && !isUnreadableFile(file))
         {
             file.deleteFile();
         }
@@ -204,17 +232,14 @@ void ControlMapRepository::saveAll()
             copy.saveToFile(file);
         }
     }
-    // A defaults file that cannot be read holds nothing to keep: it is written afresh.
-    if (!isSafeToOpen(propertiesFileIn(folder)))
-    {
-        propertiesFileIn(folder).deleteFile();
-    }
-    const auto properties = openProperties(folder);
+    // The other keys of the defaults file are kept. One that cannot be read holds nothing to
+    // keep: it is written afresh.
+    juce::StringPairArray properties = readProperties(folder);
     if (current != maps.end())
     {
-        properties->setValue(kDefaultKey, current->first);
+        properties.set(kDefaultKey, current->first);
     }
-    properties->save();
+    writeProperties(properties, folder);
 }
 
 int ControlMapRepository::findFreeId()

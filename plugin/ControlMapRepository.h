@@ -13,7 +13,8 @@
 // "configurations.props" naming the default. Everything is written back when the repository is
 // destroyed (see RefCountedSingleton). Maps are shared, so a map removed here stays valid for
 // whoever still holds it. A map file that cannot be read at load is left as it is: no map is
-// stored under its name, and it is never written over or deleted.
+// stored under its name, and it is never written over or deleted. So is an entry of a map
+// file's name that is not a file at all (a folder, a FIFO, a device).
 class ControlMapRepository
 {
 public:
@@ -81,7 +82,7 @@ private:
     Maps maps;
     Maps::iterator current;
     juce::Array<juce::File> removedFiles;
-    // Map files of valid names that the last load could not read.
+    // Entries of map files' names that the last load could not read, or that are not files.
     juce::Array<juce::File> unreadableFiles;
     std::set<int> reservedIds;
     mutable std::recursive_mutex memberLock;

@@ -1,5 +1,6 @@
 #include "plugin/XmlFileReader.h"
 
+#include "presets/FileSystemNames.h"
 #include "presets/Utf8Text.h"
 
 #include <string_view>
@@ -41,7 +42,7 @@ bool holdsRefusedMarkup(std::string_view text)
 std::unique_ptr<juce::XmlElement> XmlFileReader::parse(const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
+    if (!FileSystemNames::isRegularFile(file) || !file.loadFileAsData(bytes))
         return nullptr;
     return parse(bytes.getData(), bytes.getSize());
 }

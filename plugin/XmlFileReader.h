@@ -13,7 +13,7 @@ class XmlFileReader
 {
 public:
     // The document's root element; nullptr when the file cannot be read or is refused or does
-    // not parse.
+    // not parse. Only a regular file is opened: a FIFO would hold the reader for ever.
     static std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
 
     // The same for text already in memory.

@@ -49,6 +49,12 @@ juce::File childFile(const juce::File& folder, const juce::String& name)
     return juce::File(juce::File::addTrailingSeparator(folder.getFullPathName()) + name);
 }
 
+bool isRegularFile(const juce::File& file)
+{
+    struct stat info {};
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool listFolder(const juce::File& folder, std::vector<Entry>& entries)
 {
     entries.clear();

@@ -20,6 +20,10 @@ bool toFile(const std::string& path, juce::File& file);
 // not read as a path: a leading '~' or "./" stays part of it. The name holds no '/'.
 juce::File childFile(const juce::File& folder, const juce::String& name);
 
+// True when the path leads to a regular file, links followed. Telling opens nothing, so a FIFO
+// in the path's place is never waited on.
+bool isRegularFile(const juce::File& file);
+
 struct Entry
 {
     juce::String name;

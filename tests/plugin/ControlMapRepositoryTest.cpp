@@ -5,9 +5,13 @@
 #include "plugin/ControlMapRepository.h"
 #include "plugin/RefCountedSingleton.h"
 #include "tests/plugin/ScratchFolder.h"
+#include "tests/support/CapturingLogger.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -170,6 +174,50 @@ TEST_F(ControlMapRepositoryTest, AMapAddedWhereNoneIsLeftBecomesTheDefault)
     EXPECT_EQ(properties->getChildByAttribute("name", "default")->getStringAttribute("val"), "Zeta");
 }
 
+// The defaults file keeps the keys it holds besides the default. Whatever their text, the values
+// are written as attributes and read back as they were read, a value that an older save stored as
+// an element too; a value that JUCE's XML parser would never finish on is written in bounded time.
+TEST_F(ControlMapRepositoryTest, TheDefaultsFileKeepsEveryValueAsText)
+{
+    scratch.write("configurations.props",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<PROPERTIES><VALUE name=\"default\" val=\"Gamma\"/>"
+                  "<VALUE name=\"layout\"><panel size=\"2\"><knob/></panel></VALUE>"
+                  "<VALUE name=\"typed\" val=\"&lt;A1&gt;&gt;&lt;??&gt;&gt;\"/>"
+                  "<VALUE name=\"quoted\" val=\"&quot;&apos;&amp;amp;\"/></PROPERTIES>");
+    auto readWithJuce = [this] {
+        juce::PropertiesFile::Options options;
+        options.millisecondsBeforeSaving = -1;
+        options.ignoreCaseOfKeyNames = true;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        return juce::PropertiesFile(scratch.get().getChildFile(ControlMapRepository::kPropertiesFileName), options)
+            .getAllProperties();
+    };
+    const juce::StringPairArray before = readWithJuce();
+    {
+        const Watchdog watchdog("the defaults file written", std::chrono::seconds(120));
+        Repository::Ptr repository = Repository::getInstance();
+        repository->setFolder(scratch.get().getFullPathName());
+        repository->remove("Gamma");
+    }
+    juce::StringPairArray expected = before;
+    expected.set("default", "Alpha");
+    EXPECT_EQ(readWithJuce().getDescription(), expected.getDescription()) << "same keys, values and order";
+    EXPECT_EQ(before["layout"], "<panel size=\"2\"><knob/></panel>");
+    EXPECT_EQ(before["typed"], "<A1>><??>>");
+
+    const auto properties = readBack("configurations.props");
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->getNumChildElements(), 4);
+    for (const auto* value : properties->getChildIterator())
+    {
+        SCOPED_TRACE(value->getStringAttribute("name"));
+        EXPECT_EQ(value->getTagName(), "VALUE");
+        EXPECT_EQ(value->getNumChildElements(), 0);
+        EXPECT_EQ(value->getStringAttribute("val"), expected[value->getStringAttribute("name")]);
+    }
+}
+
 TEST_F(ControlMapRepositoryTest, AddAndRemoveReportFailures)
 {
     Repository::Ptr repository = Repository::getInstance();
@@ -286,6 +334,64 @@ TEST(ControlMapRepositoryUnbound, WritesNothingWithoutFolder)
     EXPECT_FALSE(cwd.getChildFile(name + ".xml").exists());
     EXPECT_FALSE(cwd.getChildFile("configurations.props").exists());
     EXPECT_EQ(scratch.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+}
+
+// A map saved where it cannot be written: false, a line in the log naming the file, and whatever
+// was in the file's place left as it was, with no temporary file beside it.
+TEST(ControlMapSave, ASaveThatCannotWriteSaysSo)
+{
+    enum class Place
+    {
+        plainFile,
+        emptyFolder,
+        folderWithFile,
+        missingFolder,
+    };
+    struct Case
+    {
+        const char* label;
+        Place place;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a file to replace", Place::plainFile, true},
+        {"an empty folder in the file's place", Place::emptyFolder, false},
+        {"a folder holding a file in the file's place", Place::folderWithFile, false},
+        {"the control folder missing", Place::missingFolder, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ScratchFolder scratch;
+        const juce::File file = scratch.get().getChildFile("Live.xml");
+        switch (c.place)
+        {
+        case Place::plainFile: scratch.write("Live.xml", "old"); break;
+        case Place::emptyFolder: ASSERT_TRUE(file.createDirectory()); break;
+        case Place::folderWithFile:
+            ASSERT_TRUE(file.createDirectory());
+            scratch.write("Live.xml/notes.txt", "kept");
+            break;
+        case Place::missingFolder: ASSERT_TRUE(scratch.get().deleteRecursively()); break;
+        }
+        const juce::StringArray before = scratch.listNames();
+        ControlMap map(0, "Live");
+        map.assign(ControlMap::kKindController, 7, 106);
+
+        CapturingLogger log;
+        EXPECT_EQ(map.saveToFile(file), c.written);
+
+        EXPECT_EQ(scratch.listNames(), before) << "nothing made or left beside the file";
+        EXPECT_EQ(log.holds(file.getFullPathName()), !c.written);
+        if (c.written)
+        {
+            EXPECT_TRUE(file.loadFileAsString().contains("<control type=\"cc\" id=\"7\">"));
+        }
+        if (c.place == Place::folderWithFile)
+        {
+            EXPECT_EQ(file.getChildFile("notes.txt").loadFileAsString(), "kept");
+        }
+    }
 }
 
 // Parameters 5 and 6 share controller 20 (5 first) with learned ranges; then param is bound again.

@@ -1,12 +1,16 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/support/CapturingLogger.h"
+#include "tests/support/Watchdog.h"
 
 #include "plugin/ControlMapAlreadyExists.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -59,6 +63,15 @@ std::string contentsOf(const juce::File& file)
     juce::MemoryBlock bytes;
     file.loadFileAsData(bytes);
     return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
+}
+
+// Whether a line of the log says that the file was not written.
+bool logsNotWritten(const CapturingLogger& log, const juce::File& file)
+{
+    for (const juce::String& line : log.lines)
+        if (line.startsWith("Cannot write the file (") && line.endsWith("): " + file.getFullPathName()))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -240,4 +253,179 @@ TEST(PluginLearn, TheNameOfAMapFileThatCannotBeReadIsTaken)
         EXPECT_EQ(manager.getControllerNumber(17), 74) << "the current map is kept";
     }
     EXPECT_EQ(contentsOf(refused), bytes);
+}
+
+// Names that read as markup, typed for a new configuration that then becomes the default (the
+// one made at the start is deleted). The close writes them in bounded time, and the next start
+// makes the same map the default with what was learned in it.
+TEST(PluginLearn, AMapNamedLikeMarkupIsWrittenAndIsTheDefaultAtTheNextStart)
+{
+    const char* const names[] = {"<A1>><??>>", "<a>", "<?x?>", "&amp;", "\"", "'"};
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        ScratchFolders folders;
+        const Watchdog watchdog(std::string("close and start with the map ") + name, std::chrono::seconds(120));
+        {
+            HostedInstance instance;
+            ControlManager& manager = instance.plugin().getControlManager();
+            manager.createMap(name);
+            manager.loadMap("Default");
+            ASSERT_TRUE(manager.deleteCurrentMap());
+            ASSERT_EQ(manager.getCurrentMapName(), name);
+            learn(instance, 17, 74);
+        }
+        const std::unique_ptr<juce::XmlElement> defaults = juce::XmlDocument::parse(
+            folders.getUserData().getChildFile("control").getChildFile("configurations.props"));
+        ASSERT_NE(defaults, nullptr);
+        const juce::XmlElement* value = defaults->getChildByAttribute("name", "default");
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->getStringAttribute("val"), name);
+        EXPECT_EQ(value->getNumChildElements(), 0);
+
+        HostedInstance next;
+        ControlManager& manager = next.plugin().getControlManager();
+        EXPECT_EQ(manager.getMapNames(), juce::StringArray(juce::String(name)));
+        EXPECT_EQ(manager.getCurrentMapName(), name);
+        EXPECT_EQ(manager.getControllerNumber(17), 74);
+    }
+}
+
+// An entry under the default configuration's file name that is not a map file is never opened
+// or written over: the log names it, the configuration made at the start is "Default 2", and
+// what is learned there is assigned at the next start.
+TEST(PluginLearn, AnEntryNamedLikeAMapFileThatIsNotAFileTakesTheName)
+{
+    enum class Kind
+    {
+        folderWithFile,
+        fifo,
+        linkToFolder,
+    };
+    struct Case
+    {
+        const char* label;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"folder holding a file", Kind::folderWithFile},
+        {"FIFO", Kind::fifo},
+        {"link to a folder", Kind::linkToFolder},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ScratchFolders folders;
+        const std::filesystem::path userData = folders.getUserData().getFullPathName().toStdString();
+        const std::filesystem::path entry = userData / "control" / "Default.xml";
+        const std::filesystem::path folder = c.kind == Kind::linkToFolder ? userData / "elsewhere" : entry;
+        std::filesystem::create_directories(userData / "control");
+        if (c.kind == Kind::fifo)
+        {
+            ASSERT_EQ(::mkfifo(entry.c_str(), 0644), 0);
+        }
+        else
+        {
+            std::filesystem::create_directories(folder);
+            juce::File(folder.string()).getChildFile("notes.txt").replaceWithText("kept");
+        }
+        if (c.kind == Kind::linkToFolder)
+        {
+            std::filesystem::create_directory_symlink(folder, entry);
+        }
+        const Watchdog watchdog(c.label, std::chrono::seconds(120));
+        {
+            CapturingLogger log;
+            HostedInstance instance;
+            ControlManager& manager = instance.plugin().getControlManager();
+            EXPECT_EQ(manager.getMapNames(), juce::StringArray({"Default 2"}));
+            EXPECT_EQ(manager.getCurrentMapName(), "Default 2");
+            EXPECT_TRUE(log.holds("Skipped a control map entry that is not a regular file; it is left as it is: "
+                                  + juce::String(entry.string())));
+            learn(instance, 22, 75);
+        }
+        const auto status = std::filesystem::symlink_status(entry);
+        switch (c.kind)
+        {
+        case Kind::folderWithFile: EXPECT_TRUE(std::filesystem::is_directory(status)); break;
+        case Kind::fifo: EXPECT_TRUE(std::filesystem::is_fifo(status)); break;
+        case Kind::linkToFolder: EXPECT_TRUE(std::filesystem::is_symlink(status)); break;
+        }
+        if (c.kind != Kind::fifo)
+        {
+            EXPECT_EQ(juce::File(folder.string()).getChildFile("notes.txt").loadFileAsString(), "kept");
+        }
+
+        HostedInstance next;
+        ControlManager& manager = next.plugin().getControlManager();
+        EXPECT_EQ(manager.getMapNames(), juce::StringArray({"Default 2"}));
+        EXPECT_EQ(manager.getCurrentMapName(), "Default 2");
+        EXPECT_EQ(manager.getControllerNumber(22), 75);
+    }
+}
+
+// A save at the close that cannot write, in ways that stop root as well: the log names each
+// file that was not written, and whatever took the place of the file or the folder is kept.
+TEST(PluginLearn, ASaveThatFailsIsLoggedWithItsFileName)
+{
+    enum class Change
+    {
+        folderInTheMapsPlace,
+        controlFolderRemoved,
+        controlFolderReplacedByAFile,
+    };
+    struct Case
+    {
+        const char* label;
+        Change change;
+    };
+    const Case cases[] = {
+        {"a folder holding a file in the map file's place", Change::folderInTheMapsPlace},
+        {"the control folder removed", Change::controlFolderRemoved},
+        {"the control folder replaced by a file", Change::controlFolderReplacedByAFile},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ScratchFolders folders;
+        const juce::File control = folders.getUserData().getChildFile("control");
+        const juce::File map = control.getChildFile("Default.xml");
+        const juce::File defaults = control.getChildFile("configurations.props");
+        CapturingLogger log;
+        {
+            HostedInstance instance;
+            ASSERT_EQ(instance.plugin().getControlManager().getCurrentMapName(), "Default");
+            learn(instance, 22, 75);
+            switch (c.change)
+            {
+            case Change::folderInTheMapsPlace:
+                ASSERT_TRUE(map.getChildFile("notes.txt").create());
+                break;
+            case Change::controlFolderRemoved:
+                ASSERT_TRUE(control.deleteRecursively());
+                break;
+            case Change::controlFolderReplacedByAFile:
+                ASSERT_TRUE(control.deleteRecursively());
+                ASSERT_TRUE(control.replaceWithText("kept"));
+                break;
+            }
+        }
+        EXPECT_TRUE(logsNotWritten(log, map));
+        switch (c.change)
+        {
+        case Change::folderInTheMapsPlace:
+            EXPECT_TRUE(map.getChildFile("notes.txt").existsAsFile());
+            EXPECT_FALSE(logsNotWritten(log, defaults));
+            EXPECT_TRUE(defaults.existsAsFile());
+            break;
+        case Change::controlFolderRemoved:
+            EXPECT_TRUE(logsNotWritten(log, defaults));
+            EXPECT_FALSE(control.exists()) << "no folder is made";
+            break;
+        case Change::controlFolderReplacedByAFile:
+            EXPECT_TRUE(logsNotWritten(log, defaults));
+            EXPECT_EQ(control.loadFileAsString(), "kept");
+            break;
+        }
+    }
 }
