@@ -204,7 +204,7 @@ TEST_F(ControlMapRepositoryTest, TheDefaultsFileKeepsEveryValueAsText)
     expected.set("default", "Alpha");
     EXPECT_EQ(readWithJuce().getDescription(), expected.getDescription()) << "same keys, values and order";
     EXPECT_EQ(before["layout"], "<panel size=\"2\"><knob/></panel>");
-    EXPECT_EQ(before["typed"], "<A1>><??>>");
+    EXPECT_EQ(before["typed"], "<A1>><?\?>>");
 
     const auto properties = readBack("configurations.props");
     ASSERT_NE(properties, nullptr);

@@ -260,7 +260,7 @@ TEST(PluginLearn, TheNameOfAMapFileThatCannotBeReadIsTaken)
 // makes the same map the default with what was learned in it.
 TEST(PluginLearn, AMapNamedLikeMarkupIsWrittenAndIsTheDefaultAtTheNextStart)
 {
-    const char* const names[] = {"<A1>><??>>", "<a>", "<?x?>", "&amp;", "\"", "'"};
+    const char* const names[] = {"<A1>><?\?>>", "<a>", "<?x?>", "&amp;", "\"", "'"};
     for (const char* name : names)
     {
         SCOPED_TRACE(name);
