@@ -72,6 +72,12 @@ void logRecordNotWritten(const juce::File& recordFile)
     juce::Logger::writeToLog("Cannot write the record of imported bank files: " + recordFile.getFullPathName());
 }
 
+// A line that tells why the autoload left a file, with the file's path.
+void logLeft(const char* why, const juce::File& file)
+{
+    juce::Logger::writeToLog(why + juce::String(FileSystemNames::printable(file.getFullPathName().toStdString())));
+}
+
 void logSkipped(const juce::File& file, AutoloadRecord::FileCheck check)
 {
     const char* what = "Skipped an autoload file that cannot be read: ";
@@ -79,7 +85,7 @@ void logSkipped(const juce::File& file, AutoloadRecord::FileCheck check)
         what = "Skipped an autoload entry that is not a regular file: ";
     else if (check == AutoloadRecord::FileCheck::tooLarge)
         what = "Skipped an autoload file larger than a bank file can be: ";
-    juce::Logger::writeToLog(what + juce::String(FileSystemNames::printable(file.getFullPathName().toStdString())));
+    logLeft(what, file);
 }
 
 // The file stays where it is, untouched, and gets no entry in the record.
@@ -90,7 +96,7 @@ void logNotImported(const juce::File& file, IAutoloaderSupport::BankImport resul
     if (result == IAutoloaderSupport::BankImport::notStored)
         what = "Skipped an autoload file whose bank the library could not store; it is tried again at the next "
                "start: ";
-    juce::Logger::writeToLog(what + juce::String(FileSystemNames::printable(file.getFullPathName().toStdString())));
+    logLeft(what, file);
 }
 
 // The plain files of the folder whose names end in the bank file extension, in the order of the
