@@ -130,6 +130,8 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
         os::ScopedLock lock(objects.autoloadLock);
         autoload();
     }
+    for (; corruptedAutoloadFiles > 0; --corruptedAutoloadFiles)
+        tellBankFileCorrupted();
 
     addParameterRange(0, 107, 3);
     addParameterRange(108, 155, 2);

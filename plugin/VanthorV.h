@@ -194,10 +194,17 @@ public:
     int exportBank(CCPFileIO* file);
     int exportSubBank(CCPFileIO* file);
     int exportPreset(CCPFileIO* file);
-    // 0, kBankFileRefused or kBankNotStored; the library is unchanged after a failure.
+    // 0, kBankFileRefused or kBankNotStored; the library is unchanged after a failure. A file
+    // that is no bank file is refused with "Import failed", shown once the library's lock is let go.
     int importBankFile(CCPFileIO* file);
     static constexpr int kBankFileRefused = -1;
     static constexpr int kBankNotStored = -2;
+    // The import under the library's lock, which shows nothing: a box made there could wait for
+    // the display's error trap that an editor's host call holds while it waits for that lock.
+    // kBankFileCorrupted where importBankFile tells the user.
+    int storeBankFile(CCPFileIO* file);
+    static constexpr int kBankFileCorrupted = -3;
+    static void tellBankFileCorrupted();
     // Point the current index at the entry of that name (keeping it where it is when its entry
     // has the name); false, index unchanged, when there is none.
     bool findCurrentBankByName(const char* name);
@@ -290,6 +297,8 @@ private:
     int programCount = 0;
     int outputCount = 0;
     bool failed = false;
+    // The autoload files of this start that were no bank files, told after the autoload.
+    int corruptedAutoloadFiles = 0;
 
     std::atomic<bool> opened {false};
     // Raised at the end of the constructor: the loader thread does nothing before.

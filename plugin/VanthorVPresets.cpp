@@ -10,6 +10,7 @@
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
 #include "presets/EntryName.h"
+#include "presets/FileDialogs.h"
 #include "presets/FileSystemNames.h"
 #include "presets/PresetDatabase.h"
 #include "presets/PresetFileImage.h"
@@ -625,14 +626,30 @@ int VanthorV::exportPreset(CCPFileIO* file)
 
 int VanthorV::importBankFile(CCPFileIO* file)
 {
+    const int result = storeBankFile(file);
+    if (result != kBankFileCorrupted)
+        return result;
+    tellBankFileCorrupted();
+    return kBankFileRefused;
+}
+
+void VanthorV::tellBankFileCorrupted()
+{
+    FileDialogs::get().showWarning("Import failed", "Your file seems to be corrupted !");
+}
+
+int VanthorV::storeBankFile(CCPFileIO* file)
+{
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
-        return -1;
+        return kBankFileRefused;
     const os::ScopedLock lock(PresetDatabase::getLock());
     ProductSettings* settings = getProductSettings();
     auto bank = std::make_unique<CBank>(settings);
     // The new folder is the one the database numbers the bank with when it is appended.
     const int result = bank->importFile(settings->getPresetFolder(), file, database->getNumBanks());
+    if (result == CBank::kCorrupted)
+        return kBankFileCorrupted;
     if (result != 0)
         return result == CBank::kNotWritten ? kBankNotStored : kBankFileRefused;
 
@@ -822,11 +839,15 @@ bool VanthorV::bankHasSubBankPreset(const char* presetName, int bank, int subBan
     return subBankNode != nullptr && subBankNode->findPreset(presetName) != -1;
 }
 
+// Runs under the autoload's locks: the user hears of a corrupted file once the start has let
+// them go.
 IAutoloaderSupport::BankImport VanthorV::importAutoloadBank(CCPFileIO* openBankFile)
 {
-    const int result = importBankFile(openBankFile);
+    const int result = storeBankFile(openBankFile);
     if (result >= 0)
         return BankImport::imported;
+    if (result == kBankFileCorrupted)
+        ++corruptedAutoloadFiles;
     return result == kBankNotStored ? BankImport::notStored : BankImport::notABankFile;
 }
 

@@ -5,7 +5,6 @@
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
 #include "presets/EntryName.h"
-#include "presets/FileDialogs.h"
 #include "presets/FolderTree.h"
 #include "presets/PresetParameterFile.h"
 #include "presets/ProductSettings.h"
@@ -371,10 +370,7 @@ int CBank::importFile(const std::string& rootFolder, CCPFileIO* io, int bankFold
     if (chunk.read("BANK") != 0)
         return BankChunk::kShortRead;
     if (!chunk.tagMatched())
-    {
-        FileDialogs::get().showWarning("Import failed", "Your file seems to be corrupted !");
-        return -1;
-    }
+        return kCorrupted;
     name_ = makeEntryName(payloadText(chunk));
     const int read = readSubBankChunks(chunk);
     if (read != 0)

@@ -68,12 +68,14 @@ public:
 
     // Reads a bank file from io, opened for reading, into this fresh node and writes the bank as
     // the folder P<bankFolder> under rootFolder. Every chunk after the first must carry the tag of
-    // its place; names become valid entry names, unique among their siblings. 0, -1 (a chunk with
-    // a wrong tag; when it is the second, "BANK", the user is told "Import failed"), -2 (a chunk
-    // cannot be read), -5 (a negative count), -8 (io not open) or kNotWritten (the bank read whole
-    // but its folder could not be written); on any failure no part of the new folder is left.
+    // its place; names become valid entry names, unique among their siblings. 0, kCorrupted (the
+    // second chunk is not "BANK": the caller tells the user "Import failed"), -1 (a later chunk
+    // with a wrong tag), -2 (a chunk cannot be read), -5 (a negative count), -8 (io not open) or
+    // kNotWritten (the bank read whole but its folder could not be written); on any failure no
+    // part of the new folder is left. Nothing is shown here: the caller may hold the library's lock.
     int importFile(const std::string& rootFolder, CCPFileIO* io, int bankFolder);
     static constexpr int kNotWritten = -10;
+    static constexpr int kCorrupted = -11;
     // Writes this bank as the new folder P<bankFolder> under rootFolder. 0, kFolderTaken when
     // that folder holds a bank already (another instance wrote it since the library was read),
     // or the code of a failed write.

@@ -7,6 +7,10 @@ class X11ErrorTrap;
 // Catches the X errors of JUCE's display connection while it lives (nothing without a display).
 // The frame's window lives inside the host's, which the host may never have had, or may destroy
 // before it hides the editor; the requests on either then fail, and must not end the host.
+//
+// Lock order: a host call into an open editor holds the trap for the whole call and takes the
+// library's locks inside it, so nothing may enter the trap, or make a dialog, while it holds one
+// of those locks (the library's, the autoload's, the control maps'): report, let go, then show.
 class DisplayErrorTrap
 {
 public:

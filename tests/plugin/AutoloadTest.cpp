@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -377,6 +378,82 @@ TEST(AutoloadRejectedFile, StartsWithoutADisplayAndOnADisplayWithoutAWindowManag
             EXPECT_EXIT(startTwiceBeside(rejected, c.bytes, server), ::testing::ExitedWithCode(0), "");
             XCloseDisplay(display);
         }
+}
+
+// A host's GUI thread idles the open editor of one instance while new instances start beside a
+// rejected file and a real bank: on a worker thread, with the idles back to back or 1 ms apart, or
+// on the GUI thread itself between its idles. Every start returns and shows its "Import failed"
+// box, the real bank is imported once, and the rejected file stays as it is.
+TEST(AutoloadRejectedFile, NewInstancesStartWhileAnOpenEditorIsIdled)
+{
+    ASSERT_TRUE(PrivateDisplay::start()) << "cannot start Xvfb";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    constexpr int kStarts = 12;
+    enum class Starts
+    {
+        onAWorkerThread,
+        onTheIdlingThread,
+    };
+    struct Case
+    {
+        const char* label;
+        Starts starts;
+        std::chrono::milliseconds pause;
+    };
+    const Case cases[] = {
+        {"started on a worker, idles back to back", Starts::onAWorkerThread, std::chrono::milliseconds(0)},
+        {"started on a worker, idles 1 ms apart", Starts::onAWorkerThread, std::chrono::milliseconds(1)},
+        {"started on the idling thread", Starts::onTheIdlingThread, std::chrono::milliseconds(0)},
+    };
+    const std::string rejectedBytes(12, '\0');
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        UserData data;
+        BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
+        const juce::File rejected = data.autoloadFolder().getChildFile("Broken.vanvbank");
+        rejected.replaceWithData(rejectedBytes.data(), rejectedBytes.size());
+        const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1010, 687, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+        {
+            const Watchdog watchdog(c.label, std::chrono::seconds(300));
+            HostedInstance first;
+            first.host.dispatch(vst::effEditOpen, 0, 0, (void*)parent);
+            std::atomic<int> started {0};
+            std::thread worker;
+            if (c.starts == Starts::onAWorkerThread)
+                worker = std::thread([&] {
+                    for (; started.load() < kStarts; ++started)
+                        HostedInstance next;
+                });
+            while (started.load() < kStarts)
+            {
+                first.host.dispatch(vst::effEditIdle);
+                std::this_thread::sleep_for(c.pause);
+                if (c.starts == Starts::onTheIdlingThread)
+                {
+                    HostedInstance next;
+                    ++started;
+                }
+            }
+            if (worker.joinable())
+                worker.join();
+            first.host.dispatch(vst::effEditIdle);
+
+            EXPECT_EQ((Names {"Fix", "Strings_Two"}), bankNames());
+            XSync(display, False);
+            EXPECT_EQ(BareDisplayClient::viewableTopLevels(display, "Import failed"), kStarts + 1);
+            first.host.dispatch(vst::effEditClose);
+        }
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(rejected.loadFileAsData(kept));
+        EXPECT_EQ(rejectedBytes, std::string((const char*)kept.getData(), kept.getSize()));
+        XDestroyWindow(display, parent);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
 }
 
 TEST_F(AutoloadTest, MissingOrEmptyFolderChangesNothing)

@@ -19,4 +19,7 @@ _XDisplay* openForgetful();
 // The top-level window of that title, when it is mapped.
 std::optional<unsigned long> viewableTopLevel(_XDisplay* display, const char* title);
 
+// How many top-level windows of that title are mapped.
+int viewableTopLevels(_XDisplay* display, const char* title);
+
 } // namespace BareDisplayClient
