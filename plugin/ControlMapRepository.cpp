@@ -7,8 +7,7 @@
 #include "plugin/XmlFileWriter.h"
 #include "presets/FileSystemNames.h"
 
-#include <juce_data_structures/juce_data_structures.h>
-
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -21,26 +20,32 @@ juce::File propertiesFileIn(const juce::File& folder)
     return folder.getChildFile(ControlMapRepository::kPropertiesFileName);
 }
 
-// JUCE reads the defaults file unchecked, so it is only handed a file that the XML reader takes
-// (or none at all).
-bool isSafeToOpen(const juce::File& file)
-{
-    return !file.exists() || XmlFileReader::parse(file) != nullptr;
-}
-
-// The keys and values of the defaults file, key names without case. JUCE reads it; a file that
-// cannot be read holds none.
+// The keys and values of the defaults file, key names without case, taken as JUCE's
+// PropertiesFile takes them from its XML form: a <VALUE> with a name gives its first child
+// element as text or, without one, its "val" attribute. The file is read once, by the XML reader,
+// and never by JUCE, which would read it whole whatever its size; a file the reader refuses holds
+// none.
 juce::StringPairArray readProperties(const juce::File& folder)
 {
-    if (!isSafeToOpen(propertiesFileIn(folder)))
+    juce::StringPairArray values(true);
+    const std::unique_ptr<juce::XmlElement> root = XmlFileReader::parse(propertiesFileIn(folder));
+    if (root == nullptr || !root->getTagName().equalsIgnoreCase("PROPERTIES"))
     {
-        return juce::StringPairArray(true);
+        return values;
     }
-    juce::PropertiesFile::Options options;
-    options.millisecondsBeforeSaving = -1;
-    options.ignoreCaseOfKeyNames = true;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    return juce::PropertiesFile(propertiesFileIn(folder), options).getAllProperties();
+    for (const juce::XmlElement* value : root->getChildIterator())
+    {
+        const juce::String name = value->getStringAttribute("name");
+        if (!value->getTagName().equalsIgnoreCase("VALUE") || name.isEmpty())
+        {
+            continue;
+        }
+        const juce::XmlElement* child = value->getFirstChildElement();
+        values.set(name, child != nullptr
+                             ? child->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                             : value->getStringAttribute("val"));
+    }
+    return values;
 }
 
 // The defaults file in the form JUCE's PropertiesFile writes, <VALUE name="..." val="..."/> in a

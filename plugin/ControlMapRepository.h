@@ -12,7 +12,8 @@
 // The process-wide store of control maps: one XML file per map in the control folder, plus
 // "configurations.props" naming the default. Everything is written back when the repository is
 // destroyed (see RefCountedSingleton). Maps are shared, so a map removed here stays valid for
-// whoever still holds it. A map file that cannot be read at load is left as it is: no map is
+// whoever still holds it. A map file that cannot be read at load (one larger than
+// XmlFileReader::kMaxFileSize among them, which is not read at all) is left as it is: no map is
 // stored under its name, and it is never written over or deleted. So is an entry of a map
 // file's name that is not a file at all (a folder, a FIFO, a device).
 class ControlMapRepository

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <memory>
 
 // Reads the control-map folder's XML files (maps and the defaults file) so that no file can
@@ -12,8 +13,17 @@
 class XmlFileReader
 {
 public:
+    // Far above any file of the control folder: the largest map this code writes, every one of
+    // the 223 parameters on a controller of its own and every number and the name at their
+    // longest, is about 30 KB, and the defaults file names one map. A file this large would hold
+    // more than thirty of those maps, so a larger one is no control file, however it came there.
+    static constexpr std::size_t kMaxFileSize = 1024 * 1024;
+
     // The document's root element; nullptr when the file cannot be read or is refused or does
-    // not parse. Only a regular file is opened: a FIFO would hold the reader for ever.
+    // not parse. Only a regular file of at most kMaxFileSize bytes is opened, told by its size
+    // before any of it is read: a FIFO would hold the reader for ever, and a file of gigabytes
+    // would take seconds and its size in memory. No more than that is read either, should the
+    // file grow meanwhile.
     static std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
 
     // The same for text already in memory.

@@ -2,11 +2,16 @@
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/Watchdog.h"
 
+#include "plugin/ControlMapRepository.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <string>
 
@@ -18,6 +23,82 @@ namespace
 
 const char kGoodMap[] = "<map name=\"Good\" id=\"1\"><map name=\"map\"><control type=\"cc\" id=\"20\">"
                         "<entry param=\"17\" min=\"0\" max=\"1\"/></control></map></map>";
+
+// Sparse: it takes no room on the disk, and reads back as zero bytes after what was written.
+constexpr std::uintmax_t kHugeFileSize = (std::uintmax_t {1} << 30) + 3;
+
+// A control folder file of kHugeFileSize bytes that begins as a real one.
+struct HugeFileCase
+{
+    const char* label;
+    const char* fileName;
+    std::string firstBytes;
+    juce::StringArray otherMaps; // real maps beside it
+    juce::StringArray mapsAtStart;
+    const char* currentAtStart;
+    // Whether the log names the file, and whether it is kept through the close as well.
+    bool named;
+    bool keptThroughTheClose;
+};
+
+// Whether the file has the size and the first bytes it was made with.
+bool isKept(const juce::File& file, const HugeFileCase& c)
+{
+    const std::filesystem::path path = file.getFullPathName().toStdString();
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) != kHugeFileSize || error)
+        return false;
+    std::string first(c.firstBytes.size(), '\0');
+    std::ifstream in(path, std::ios::binary);
+    return in.read(first.data(), static_cast<std::streamsize>(first.size())) && first == c.firstBytes;
+}
+
+// A figure of /proc/self/status in KiB: "VmRSS" for the memory resident now, "VmHWM" for the
+// most that has been resident in this process; -1 when the line is missing.
+long statusKiB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+[[noreturn]] void failStart(const std::string& what)
+{
+    std::cerr << what << std::endl;
+    std::_Exit(1);
+}
+
+// A start and a close beside the huge file, in the child process of a death test, ended with
+// exit status 0 when the start refused the file and left it as it was, and the process never held
+// more than a quarter of its size above what it held before: reading it whole would take all of
+// it. The resident peak is a figure of the child alone, which begins at what the fork left it.
+[[noreturn]] void startBesideHugeFile(const HugeFileCase& c, const juce::File& huge)
+{
+    const long before = statusKiB("VmRSS");
+    if (before < 0)
+        failStart("no memory figures in /proc/self/status");
+    {
+        CapturingLogger log;
+        HostedInstance instance;
+        ControlManager& manager = instance.plugin().getControlManager();
+        if (manager.getMapNames() != c.mapsAtStart)
+            failStart("maps at the start: " + manager.getMapNames().joinIntoString(", ").toStdString());
+        if (manager.getCurrentMapName() != c.currentAtStart)
+            failStart("current map at the start: " + manager.getCurrentMapName().toStdString());
+        if (c.named
+            && !log.holds("Skipped a control map that cannot be read; its file is left as it is: "
+                          + huge.getFullPathName()))
+            failStart("the log does not name the file");
+        if (!isKept(huge, c))
+            failStart("the file changed during the start");
+    }
+    const long grown = statusKiB("VmHWM") - before;
+    if (grown > static_cast<long>(kHugeFileSize / 1024 / 4))
+        failStart("the resident peak grew by " + std::to_string(grown) + " KiB");
+    std::_Exit(0);
+}
 
 } // namespace
 
@@ -120,5 +201,38 @@ TEST(HostileFiles, FilesWhoseNamesAreNotUtf8AreSkippedWithALogLine)
         EXPECT_EQ(controlFiles, expected) << "no map written under another name";
         std::ifstream in(hostile);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), kGoodMap);
+    }
+}
+
+// A control folder file of gigabytes is refused before any of it is read, so each start stays
+// quick and small: a map file is skipped as one that cannot be read, its name taken and the file
+// kept through the close; a defaults file holds no default, as one that cannot be read (such a
+// file is written afresh at the close, so it is checked while the instance runs).
+TEST(HostileFiles, AControlFileOfGigabytesIsRefusedUnread)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const HugeFileCase cases[] = {
+        {"map file", "Default.xml", "<map name=\"Default\" id=\"0\"><map name=\"map\">", {},
+         juce::StringArray("Default 2"), "Default 2", true, true},
+        {"defaults file naming the second map", ControlMapRepository::kPropertiesFileName,
+         "<PROPERTIES><VALUE name=\"default\" val=\"Beta\"/></PROPERTIES>", juce::StringArray({"Alpha", "Beta"}),
+         juce::StringArray({"Alpha", "Beta"}), "Alpha", false, false},
+    };
+    for (const HugeFileCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ScratchFolders folders;
+        const juce::File control = folders.getUserData().getChildFile("control");
+        ASSERT_TRUE(control.createDirectory());
+        for (const juce::String& name : c.otherMaps)
+            ASSERT_TRUE(control.getChildFile(name + ".xml").replaceWithText("<map name=\"" + name + "\"/>"));
+        const juce::File huge = control.getChildFile(c.fileName);
+        ASSERT_TRUE(huge.replaceWithData(c.firstBytes.data(), c.firstBytes.size()));
+        std::filesystem::resize_file(huge.getFullPathName().toStdString(), kHugeFileSize);
+        EXPECT_EXIT(startBesideHugeFile(c, huge), ::testing::ExitedWithCode(0), "");
+        if (c.keptThroughTheClose)
+        {
+            EXPECT_TRUE(isKept(huge, c));
+        }
     }
 }

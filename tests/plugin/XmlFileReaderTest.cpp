@@ -1,4 +1,5 @@
 #include "plugin/XmlFileReader.h"
+#include "tests/plugin/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,5 +28,31 @@ TEST(XmlFileReader, RefusesWhatJuceCannotTakeAndParsesTheRest)
     {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(XmlFileReader::parse(c.bytes.data(), c.bytes.size()) != nullptr, c.parsed);
+    }
+}
+
+// A file of the largest size taken is read and parsed; one byte more and it is refused.
+TEST(XmlFileReader, TakesFilesUpToTheLargestSizeOnly)
+{
+    const std::string start = "<map name=\"Edge\">";
+    const std::string end = "</map>";
+    struct Case
+    {
+        const char* label;
+        std::size_t size;
+        bool parsed;
+    };
+    const Case cases[] = {
+        {"at the limit", XmlFileReader::kMaxFileSize, true},
+        {"one byte above it", XmlFileReader::kMaxFileSize + 1, false},
+    };
+    const ScratchFolder scratch;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string bytes = start + std::string(c.size - start.size() - end.size(), ' ') + end;
+        const juce::File file = scratch.get().getChildFile("Edge.xml");
+        ASSERT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+        EXPECT_EQ(XmlFileReader::parse(file) != nullptr, c.parsed);
     }
 }
