@@ -149,6 +149,8 @@ public:
     void presetsChanged() override;
     bool isBankPresent(const char* bankName) override;
     BankImport importAutoloadBank(CCPFileIO* openBankFile) override;
+    std::vector<std::string> getBankNames() override;
+    bool removeBank(const std::string& bankName) override;
     std::string getAutoloadFolder() override;
     ProductSettings* getProductSettings() override;
     void autoload() override;

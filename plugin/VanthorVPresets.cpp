@@ -830,6 +830,31 @@ IAutoloaderSupport::BankImport VanthorV::importAutoloadBank(CCPFileIO* openBankF
     return result == kBankNotStored ? BankImport::notStored : BankImport::notABankFile;
 }
 
+std::vector<std::string> VanthorV::getBankNames()
+{
+    std::vector<std::string> names;
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return names;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    for (int bank = 0; bank < database->getNumBanks(); ++bank)
+        names.push_back(database->getBankName(bank));
+    return names;
+}
+
+bool VanthorV::removeBank(const std::string& bankName)
+{
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return false;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    const int bank = database->findBank(bankName);
+    if (bank < 0 || database->deleteBank(bank) != 0)
+        return false;
+    findCurrentEntries();
+    return true;
+}
+
 std::string VanthorV::getUserDataFolder()
 {
     return os::SystemFolders::getUserDataFolder();
