@@ -426,25 +426,26 @@ int VanthorV::saveCurrentPreset()
     }
 
     // Each level takes its name; one that a sibling holds already becomes unique, and the entry is
-    // found again under the name it took.
+    // found again under the name it took. A name file that could not be written fails the save.
     std::string name;
+    bool named = true;
     if (!inAll)
     {
         name = loadedBankName;
-        database->renameBank(name, bankIndex);
+        named = database->renameBank(name, bankIndex) == 0;
         copyName(loadedBankName, name);
         copyName(bankName, name);
         findCurrentBankByName(bankName);
         locateTarget();
     }
     name = loadedSubBankName;
-    database->renameSubBank(name, targetBank, targetSubBank);
+    named = database->renameSubBank(name, targetBank, targetSubBank) == 0 && named;
     copyName(loadedSubBankName, name);
     copyName(subBankName, name);
     findCurrentSubBankByName(subBankName);
     locateTarget();
     name = loadedPresetName;
-    database->renamePreset(name, targetBank, targetSubBank, targetPreset);
+    named = database->renamePreset(name, targetBank, targetSubBank, targetPreset) == 0 && named;
     copyName(loadedPresetName, name);
     copyName(presetName, name);
     findCurrentPresetByName(presetName);
@@ -468,7 +469,7 @@ int VanthorV::saveCurrentPreset()
     database->rebuildAllBank();
     presetLoader.request();
     presetModified = false;
-    return 0;
+    return named ? 0 : 1;
 }
 
 int VanthorV::saveToPreset(int bank, int subBank, int preset)
@@ -483,7 +484,7 @@ int VanthorV::saveToPreset(int bank, int subBank, int preset)
     return saveCurrentPreset();
 }
 
-void VanthorV::saveAsNewPreset(int bank, int subBank)
+int VanthorV::saveAsNewPreset(int bank, int subBank)
 {
     const os::ScopedLock lock(PresetDatabase::getLock());
     newPresetRequest = true;
@@ -495,14 +496,15 @@ void VanthorV::saveAsNewPreset(int bank, int subBank)
     copyName(loadedBankName, bankName);
     copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
     copyName(loadedSubBankName, subBankName);
-    saveCurrentPreset();
+    const int saved = saveCurrentPreset();
     ProgramRecord& record = getCurrentRecord();
     record.storeParameter(208, selectorValue(presetIndex, presetCount));
     record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
     record.storeParameter(206, selectorValue(bankIndex, bankCount));
+    return saved;
 }
 
-void VanthorV::saveAsNewSubBank(int bank)
+int VanthorV::saveAsNewSubBank(int bank)
 {
     const os::ScopedLock lock(PresetDatabase::getLock());
     newSubBankRequest = true;
@@ -510,16 +512,18 @@ void VanthorV::saveAsNewSubBank(int bank)
     bankIndex = bank;
     copyName(bankName, getBankNameAt(bankIndex));
     copyName(loadedBankName, bankName);
-    saveCurrentPreset();
+    const int saved = saveCurrentPreset();
     getCurrentRecord().storeParameter(207, selectorValue(subBankIndex, subBankCount));
+    return saved;
 }
 
-void VanthorV::saveAsNewBank()
+int VanthorV::saveAsNewBank()
 {
     const os::ScopedLock lock(PresetDatabase::getLock());
     newBankRequest = true;
-    saveCurrentPreset();
+    const int saved = saveCurrentPreset();
     getCurrentRecord().storeParameter(206, selectorValue(bankIndex, bankCount));
+    return saved;
 }
 
 void VanthorV::deletePreset(int bank, int subBank, int preset)
