@@ -7,6 +7,7 @@
 #include "presets/FileSystemNames.h"
 #include "presets/ProductSettings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -168,13 +169,36 @@ void BankAutoLoader::run()
         const bool present =
             known == nullptr
             && support.isBankPresent(makeEntryName(file.getFileNameWithoutExtension().toStdString()).c_str());
+        const std::vector<std::string> banksBefore = present ? std::vector<std::string>() : support.getBankNames();
         if (!present && !importFile(file))
             continue;
         // Written after each file, so a process that ends during a later import keeps this entry.
         record.set(name, fingerprint);
         if (!record.save(recordFile))
+        {
+            // The import and its entry last together or not at all: a bank without its entry would
+            // be imported again at every start, so it goes again, and the file is left to the next
+            // start, as are the files after it.
             logRecordNotWritten(recordFile);
+            if (!present)
+                removeImportedBank(banksBefore, file);
+            return;
+        }
     }
+}
+
+// The one bank whose name is not among those the library had before the import; should another
+// thread have added a bank meanwhile, neither is told from the other and both stay.
+void BankAutoLoader::removeImportedBank(const std::vector<std::string>& banksBefore, const juce::File& file)
+{
+    std::vector<std::string> added;
+    for (const std::string& bank : support.getBankNames())
+        if (std::find(banksBefore.begin(), banksBefore.end(), bank) == banksBefore.end())
+            added.push_back(bank);
+    if (added.size() == 1 && support.removeBank(added.front()))
+        logLeft("Took the bank of an autoload file out of the library again, since its import could not be "
+                "recorded; it is imported at the next start: ",
+                file);
 }
 
 bool BankAutoLoader::importFile(const juce::File& file)

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class IAutoloaderSupport;
 
@@ -15,7 +17,8 @@ class IAutoloaderSupport;
 // again. A file without an entry that is named like a bank of the library counts as imported, as
 // the starts before the record was kept took it. A file whose import fails gets no entry and a
 // line in the log, and is tried again at the next start; while the record cannot be written
-// nothing is imported, since every start would import the same files again.
+// nothing is imported, since every start would import the same files again. A bank whose entry
+// cannot be written after its import is taken out of the library again.
 //
 // The instances of one process run it one at a time under their autoload lock. Across processes a
 // lock file beside the record keeps a second process out while one imports; a start that cannot
@@ -36,6 +39,7 @@ public:
 
 private:
     bool importFile(const juce::File& file);
+    void removeImportedBank(const std::vector<std::string>& banksBefore, const juce::File& file);
 
     IAutoloaderSupport& support;
 };

@@ -210,13 +210,13 @@ void ControlMapRepository::loadFolder()
     }
 }
 
-void ControlMapRepository::saveAll()
+bool ControlMapRepository::saveAll()
 {
     std::lock_guard<std::recursive_mutex> hold(memberLock);
     // Without a bound control folder there is nowhere safe to write.
     if (!folderBound)
     {
-        return;
+        return true;
     }
     // add() keeps maps off the names of files that could not be read, but a map's file is named
     // after the map's own name, which may differ from the one it is stored under: those files are
@@ -228,13 +228,14 @@ void ControlMapRepository::saveAll()
             file.deleteFile();
         }
     }
+    bool written = true;
     for (const auto& [name, map] : maps)
     {
         ControlMap copy(*map);
         const juce::File file = fileForName(copy.getName());
         if (isValidMapName(copy.getName()) && isDirectChild(file) && !isUnreadableFile(file))
         {
-            copy.saveToFile(file);
+            written = copy.saveToFile(file) && written;
         }
     }
     // The other keys of the defaults file are kept. One that cannot be read holds nothing to
@@ -244,7 +245,7 @@ void ControlMapRepository::saveAll()
     {
         properties.set(kDefaultKey, current->first);
     }
-    writeProperties(properties, folder);
+    return writeProperties(properties, folder) && written;
 }
 
 int ControlMapRepository::findFreeId()

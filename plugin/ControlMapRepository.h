@@ -28,7 +28,9 @@ public:
     // Binds the control folder and loads it, once, and only when path is an existing folder.
     void setFolder(const juce::String& path);
     void loadFolder();
-    void saveAll();
+    // Writes every map and the defaults file; false when one of them could not be written (a
+    // line in the log names it).
+    bool saveAll();
 
     // Smallest id neither stored nor reserved; it is reserved until a map with it is added.
     int findFreeId();
@@ -60,8 +62,8 @@ public:
     // separators or control characters, not "." or "..", and at most kMaxNameBytes long.
     static bool isValidMapName(const juce::String& name);
 
-    // A map file is written through a temporary file beside it, "<name>_temp<8 hex digits>.xml",
-    // which must fit the 255-byte limit of a file name.
+    // The longest map name in bytes: its file, "<name>.xml", fits the 255-byte limit of a file
+    // name with room to spare.
     static constexpr int kMaxNameBytes = 255 - 13 - 4;
 
     static constexpr const char* kPropertiesFileName = "configurations.props";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CCPFileIO;
 class ProductSettings;
@@ -21,6 +22,12 @@ public:
 
     virtual bool isBankPresent(const char* bankName) = 0;
     virtual BankImport importAutoloadBank(CCPFileIO* openBankFile) = 0;
+    // The names of the library's banks, each unique: a bank an import adds is the one whose name
+    // was not among them before.
+    virtual std::vector<std::string> getBankNames() = 0;
+    // Takes the bank of that name out of the library again, its folder with it; false when there
+    // is no such bank.
+    virtual bool removeBank(const std::string& bankName) = 0;
     virtual std::string getAutoloadFolder() = 0;
     virtual ProductSettings* getProductSettings() = 0;
     virtual void autoload() = 0;

@@ -149,6 +149,8 @@ public:
     void presetsChanged() override;
     bool isBankPresent(const char* bankName) override;
     BankImport importAutoloadBank(CCPFileIO* openBankFile) override;
+    std::vector<std::string> getBankNames() override;
+    bool removeBank(const std::string& bankName) override;
     std::string getAutoloadFolder() override;
     ProductSettings* getProductSettings() override;
     void autoload() override;
@@ -183,11 +185,13 @@ public:
     void selectBank(int bank);
     void selectSubBank(int subBank);
     void selectPreset(int preset);
+    // Saves of the current sound: 0, or 1 when its preset file or a name file of its entries
+    // could not be written (the files they were to replace then stay as they were).
     int saveCurrentPreset();
     int saveToPreset(int bank, int subBank, int preset);
-    void saveAsNewPreset(int bank, int subBank);
-    void saveAsNewSubBank(int bank);
-    void saveAsNewBank();
+    int saveAsNewPreset(int bank, int subBank);
+    int saveAsNewSubBank(int bank);
+    int saveAsNewBank();
     void deletePreset(int bank, int subBank, int preset);
     void deleteSubBank(int bank, int subBank);
     void deleteBank(int bank);

@@ -427,25 +427,26 @@ int VanthorV::saveCurrentPreset()
     }
 
     // Each level takes its name; one that a sibling holds already becomes unique, and the entry is
-    // found again under the name it took.
+    // found again under the name it took. A name file that could not be written fails the save.
     std::string name;
+    bool named = true;
     if (!inAll)
     {
         name = loadedBankName;
-        database->renameBank(name, bankIndex);
+        named = database->renameBank(name, bankIndex) == 0;
         copyName(loadedBankName, name);
         copyName(bankName, name);
         findCurrentBankByName(bankName);
         locateTarget();
     }
     name = loadedSubBankName;
-    database->renameSubBank(name, targetBank, targetSubBank);
+    named = database->renameSubBank(name, targetBank, targetSubBank) == 0 && named;
     copyName(loadedSubBankName, name);
     copyName(subBankName, name);
     findCurrentSubBankByName(subBankName);
     locateTarget();
     name = loadedPresetName;
-    database->renamePreset(name, targetBank, targetSubBank, targetPreset);
+    named = database->renamePreset(name, targetBank, targetSubBank, targetPreset) == 0 && named;
     copyName(loadedPresetName, name);
     copyName(presetName, name);
     findCurrentPresetByName(presetName);
@@ -469,7 +470,7 @@ int VanthorV::saveCurrentPreset()
     database->rebuildAllBank();
     presetLoader.request();
     presetModified = false;
-    return 0;
+    return named ? 0 : 1;
 }
 
 int VanthorV::saveToPreset(int bank, int subBank, int preset)
@@ -484,7 +485,7 @@ int VanthorV::saveToPreset(int bank, int subBank, int preset)
     return saveCurrentPreset();
 }
 
-void VanthorV::saveAsNewPreset(int bank, int subBank)
+int VanthorV::saveAsNewPreset(int bank, int subBank)
 {
     const os::ScopedLock lock(PresetDatabase::getLock());
     newPresetRequest = true;
@@ -496,14 +497,15 @@ void VanthorV::saveAsNewPreset(int bank, int subBank)
     copyName(loadedBankName, bankName);
     copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
     copyName(loadedSubBankName, subBankName);
-    saveCurrentPreset();
+    const int saved = saveCurrentPreset();
     ProgramRecord& record = getCurrentRecord();
     record.storeParameter(208, selectorValue(presetIndex, presetCount));
     record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
     record.storeParameter(206, selectorValue(bankIndex, bankCount));
+    return saved;
 }
 
-void VanthorV::saveAsNewSubBank(int bank)
+int VanthorV::saveAsNewSubBank(int bank)
 {
     const os::ScopedLock lock(PresetDatabase::getLock());
     newSubBankRequest = true;
@@ -511,16 +513,18 @@ void VanthorV::saveAsNewSubBank(int bank)
     bankIndex = bank;
     copyName(bankName, getBankNameAt(bankIndex));
     copyName(loadedBankName, bankName);
-    saveCurrentPreset();
+    const int saved = saveCurrentPreset();
     getCurrentRecord().storeParameter(207, selectorValue(subBankIndex, subBankCount));
+    return saved;
 }
 
-void VanthorV::saveAsNewBank()
+int VanthorV::saveAsNewBank()
 {
     const os::ScopedLock lock(PresetDatabase::getLock());
     newBankRequest = true;
-    saveCurrentPreset();
+    const int saved = saveCurrentPreset();
     getCurrentRecord().storeParameter(206, selectorValue(bankIndex, bankCount));
+    return saved;
 }
 
 void VanthorV::deletePreset(int bank, int subBank, int preset)
@@ -849,6 +853,31 @@ IAutoloaderSupport::BankImport VanthorV::importAutoloadBank(CCPFileIO* openBankF
     if (result == kBankFileCorrupted)
         ++corruptedAutoloadFiles;
     return result == kBankNotStored ? BankImport::notStored : BankImport::notABankFile;
+}
+
+std::vector<std::string> VanthorV::getBankNames()
+{
+    std::vector<std::string> names;
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return names;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    for (int bank = 0; bank < database->getNumBanks(); ++bank)
+        names.push_back(database->getBankName(bank));
+    return names;
+}
+
+bool VanthorV::removeBank(const std::string& bankName)
+{
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return false;
+    const os::ScopedLock lock(PresetDatabase::getLock());
+    const int bank = database->findBank(bankName);
+    if (bank < 0 || database->deleteBank(bank) != 0)
+        return false;
+    findCurrentEntries();
+    return true;
 }
 
 std::string VanthorV::getUserDataFolder()

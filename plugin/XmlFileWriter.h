@@ -2,11 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-// Writes the control-map folder's XML files (maps and the defaults file). The document goes to a
-// temporary file beside the target, which then takes the target's place in one rename, so a
-// failed write leaves whatever was there as it was. The temporary file is named here, as the
-// target's own name plus "_temp" and 8 hex digits: JUCE's TemporaryFile would read a name that
-// begins with '~' as a home folder and write elsewhere.
+// Writes the control-map folder's XML files (maps and the defaults file) through WholeFileWriter:
+// the file holds the whole document afterwards, or is left as it was.
 class XmlFileWriter
 {
 public:

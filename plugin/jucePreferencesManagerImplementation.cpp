@@ -1,11 +1,11 @@
 #include "plugin/jucePreferencesManagerImplementation.h"
 
 #include "presets/Utf8Text.h"
+#include "presets/WholeFileWriter.h"
 
 namespace
 {
 
-constexpr int kWriteBufferSize = 32768;
 constexpr juce::juce_wchar kByteOrderMark = 0xFEFF;
 
 void logSaveFailure()
@@ -102,8 +102,8 @@ void jucePreferencesManagerImplementation::timerCallback()
     }
 }
 
-// Writes every pair to a fresh sibling and moves it over the file, so the previous file stays
-// whole until the new one is complete.
+// Writes every pair to a temporary file that takes the file's place only once it is whole, so a
+// failed write (a full disk) keeps the previous file.
 bool jucePreferencesManagerImplementation::writeFile()
 {
     // No instance has bound the store to its file yet: there is nowhere to write.
@@ -112,37 +112,19 @@ bool jucePreferencesManagerImplementation::writeFile()
         return false;
     }
 
-    const juce::File sibling = file.getNonexistentSibling(false);
-    bool written = false;
+    const auto& pairs = getAllProperties();
+    const auto& keys = pairs.getAllKeys();
+    const auto& values = pairs.getAllValues();
+    juce::String text;
+    // A byte-order mark is read only at the very start of the file, so a first key that begins
+    // with U+FEFF would lose it there; a mark in front keeps it.
+    if (!keys.isEmpty() && keys[0][0] == kByteOrderMark)
     {
-        juce::FileOutputStream out(sibling, kWriteBufferSize);
-        if (!out.openedOk())
-        {
-            return false;
-        }
-
-        const auto& pairs = getAllProperties();
-        const auto& keys = pairs.getAllKeys();
-        const auto& values = pairs.getAllValues();
-        // A byte-order mark is read only at the very start of the file, so a first key that
-        // begins with U+FEFF would lose it there; a mark in front keeps it.
-        if (!keys.isEmpty() && keys[0][0] == kByteOrderMark)
-        {
-            out.writeText(juce::String::charToString(kByteOrderMark), false, false, nullptr);
-        }
-        for (int i = 0; i < keys.size(); ++i)
-        {
-            out.writeText(keys[i] + ":" + values[i] + "\r\n", false, false, nullptr);
-        }
-        out.flush();
-        written = out.getStatus().wasOk();
+        text << juce::String::charToString(kByteOrderMark);
     }
-
-    // A short write (a full disk) must not replace a good file with a truncated one.
-    if (written && sibling.replaceFileIn(file))
+    for (int i = 0; i < keys.size(); ++i)
     {
-        return true;
+        text << keys[i] << ":" << values[i] << "\r\n";
     }
-    sibling.deleteFile();
-    return false;
+    return WholeFileWriter::writeFile(file.getFullPathName().toStdString(), text.toStdString());
 }

@@ -1,6 +1,7 @@
 #include "presets/AutoloadRecord.h"
 
 #include "presets/Utf8Text.h"
+#include "presets/WholeFileWriter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -195,18 +196,7 @@ AutoloadRecord AutoloadRecord::load(const juce::File& file)
 
 bool AutoloadRecord::save(const juce::File& file) const
 {
-    const juce::TemporaryFile temporary(file);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk())
-            return false;
-        const std::string text = toText();
-        out.write(text.data(), text.size());
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return WholeFileWriter::writeFile(file.getFullPathName().toStdString(), toText());
 }
 
 const AutoloadRecord::Fingerprint* AutoloadRecord::find(const std::string& name) const

@@ -56,8 +56,8 @@ public:
     // larger than kMaxFileSize.
     static AutoloadRecord load(const juce::File& file);
 
-    // Writes a temporary file beside the file, which then takes its place, so that a failed write
-    // leaves the previous record whole. False when the record could not be written.
+    // Writes the record through WholeFileWriter, so that a failed write leaves the previous record
+    // whole. False when the record could not be written (a line in the log names the file).
     bool save(const juce::File& file) const;
 
     // The fingerprint recorded for a file name (UTF-8), or null.

@@ -46,9 +46,16 @@ public:
     virtual void chooseExportFile(const char* suggestedName, const char* extension, void* reserved,
                                   ChoiceDone done) = 0;
 
+    // A file opened for writing ("w" in the mode) is written beside its place and takes it only
+    // when it is closed whole.
     virtual int open(const char* relativePath, const char* mode) = 0;
     virtual int openAbsolute(const char* path, const char* mode) = 0;
+    // Ends the open file. For a file opened for writing, 0 only when it now holds every byte
+    // written; else kWriteRefused, and whatever was in its place stays as it was.
     virtual int close() = 0;
+    // Ends the open file without keeping what was written to it: whatever was in its place stays
+    // as it was. For a file opened for reading, the same as close.
+    virtual int abandon() = 0;
     virtual int write(const void* data, int size, int count) = 0;
     virtual int read(void* buffer, int size, int count) = 0;
     virtual bool isEndOfFile() = 0;

@@ -5,6 +5,7 @@
 #include "presets/FileSystemNames.h"
 #include "presets/NumberText.h"
 #include "presets/ProductSettings.h"
+#include "presets/WholeFileWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,7 +20,6 @@ namespace
 {
 
 constexpr int kReadBufferSize = 4096;
-constexpr int kWriteBufferSize = 32768;
 constexpr char kFirstTokenByte = '!';
 constexpr char kLastTokenByte = 'z';
 
@@ -108,7 +108,10 @@ CJuceFileIO::CJuceFileIO(ProductSettings* context) : CCPFileIO(context)
 {
 }
 
-CJuceFileIO::~CJuceFileIO() = default;
+CJuceFileIO::~CJuceFileIO()
+{
+    close();
+}
 
 std::string CJuceFileIO::userDataFolder()
 {
@@ -210,16 +213,11 @@ int CJuceFileIO::openAbsolute(const char* path, const char* mode)
 
     if (std::strchr(mode, 'w') != nullptr)
     {
-        // JUCE appends to an existing file: the old content goes first, and whatever could not be
-        // deleted is cut back to nothing, so writing always starts a new, empty file
-        file.deleteFile();
-        auto stream = std::make_unique<juce::FileOutputStream>(file, kWriteBufferSize);
-        if (!stream->openedOk())
-            return kOpenFailed;
-        if (stream->getPosition() != 0 && (!stream->setPosition(0) || stream->truncate().failed()))
+        auto writer = std::make_unique<WholeFileWriter>(file.getFullPathName().toStdString());
+        if (!writer->open())
             return kOpenFailed;
         input_.reset();
-        output_ = std::move(stream);
+        output_ = std::move(writer);
     }
     else
     {
@@ -239,12 +237,10 @@ int CJuceFileIO::close()
 {
     if (output_ != nullptr)
     {
-        // Buffered bytes reach the file here; a failure now means the file is incomplete.
-        output_->flush();
-        const bool failed = output_->getStatus().failed();
+        const bool written = output_->commit();
         output_.reset();
         state_ = kStateClosed;
-        if (failed)
+        if (!written)
             return kWriteRefused;
     }
     else if (input_ != nullptr)
@@ -255,6 +251,16 @@ int CJuceFileIO::close()
     {
         return kNothingOpen;
     }
+    state_ = kStateClosed;
+    return 0;
+}
+
+int CJuceFileIO::abandon()
+{
+    if (output_ == nullptr)
+        return CJuceFileIO::close();
+    output_->abandon();
+    output_.reset();
     state_ = kStateClosed;
     return 0;
 }

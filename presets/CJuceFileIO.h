@@ -8,15 +8,16 @@
 namespace juce
 {
 class BufferedInputStream;
-class FileOutputStream;
 }
+class WholeFileWriter;
 
 // File access on JUCE's File and stream classes: reading through a 4096-byte buffer, writing
-// through a 32768-byte buffer, paths as UTF-8 text.
+// through a WholeFileWriter, paths as UTF-8 text.
 class CJuceFileIO : public CCPFileIO
 {
 public:
     explicit CJuceFileIO(ProductSettings* context);
+    // A file still open is closed as close() does.
     ~CJuceFileIO() override;
 
     void chooseImportFile(void* owner, const char* extension, const char* description, ChoiceDone done) override;
@@ -25,6 +26,7 @@ public:
     int open(const char* relativePath, const char* mode) override;
     int openAbsolute(const char* path, const char* mode) override;
     int close() override;
+    int abandon() override;
     int write(const void* data, int size, int count) override;
     int read(void* buffer, int size, int count) override;
     bool isEndOfFile() override;
@@ -71,7 +73,7 @@ private:
     int countChildren(const char* relativeFolder, int whatToLookFor);
     int listChildren(const char* relativeFolder, int n, NameBuffer* names, int whatToLookFor);
 
-    std::unique_ptr<juce::FileOutputStream> output_;
+    std::unique_ptr<WholeFileWriter> output_;
     std::unique_ptr<juce::BufferedInputStream> input_;
     int state_ = kStateClosed;
 };

@@ -139,8 +139,13 @@ PresetDatabase::PresetDatabase(ProductSettings* settings) : settings(settings)
 PresetDatabase::~PresetDatabase()
 {
     const os::ScopedLock guard(getLock());
-    saveCache(false);
-    writeSessionMarker();
+    // The session marker tells the next start to trust the cache. A cache that could not be
+    // written anew is the one of an earlier session: without the marker that start deletes it
+    // and reads the folders.
+    bool written = false;
+    saveCache(false, &written);
+    if (written || settings->getCacheFilePath().empty())
+        writeSessionMarker();
     destroyBanks();
 }
 
@@ -422,10 +427,10 @@ int PresetDatabase::renameBank(std::string& name, int bank)
     if (name == bankNode->getName())
         return 0;
     bankNode->setName(name);
-    writeBankNameFile(name, bankNode->getFolderIndex());
+    const int written = writeBankNameFile(name, bankNode->getFolderIndex());
     sortBanks();
     finishChange(&PresetDatabase::notifyBanksChanged);
-    return 0;
+    return written;
 }
 
 int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
@@ -444,10 +449,10 @@ int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
     if (name == sub->getName())
         return 0;
     sub->setName(name);
-    writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber());
+    const int written = writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber());
     bankNode->renumberSubBankFolders(bankFolderPath(bankNode->getFolderIndex()));
     finishChange(&PresetDatabase::notifySubBanksChanged);
-    return 0;
+    return written;
 }
 
 int PresetDatabase::renamePreset(std::string& name, int bank, int subBank, int preset)
@@ -467,10 +472,11 @@ int PresetDatabase::renamePreset(std::string& name, int bank, int subBank, int p
     if (name == entry->getName())
         return 0;
     entry->setName(name);
-    writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(), entry->getFolderNumber());
+    const int written =
+        writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(), entry->getFolderNumber());
     sub->renumberPresetFolders(bankFolderPath(bankNode->getFolderIndex()), sub->getFolderNumber());
     finishChange(&PresetDatabase::notifyPresetsChanged);
-    return 0;
+    return written;
 }
 
 // A removed node is freed only once "All" has been rebuilt without it and the listeners have
@@ -774,8 +780,10 @@ void PresetDatabase::scanRoot()
 {
 }
 
-int PresetDatabase::saveCache(bool rebuild)
+int PresetDatabase::saveCache(bool rebuild, bool* written)
 {
+    if (written != nullptr)
+        *written = false;
     const os::ScopedLock guard(getLock());
     const std::string cachePath = settings->getCacheFilePath();
     if (cachePath.empty())
@@ -786,8 +794,12 @@ int PresetDatabase::saveCache(bool rebuild)
     FileAccess file = newFileAccess(settings);
     file->open(cachePath.c_str(), "wb");
     const int result = writeCache(file.get(), rebuild);
-    if (file->getState() == CCPFileIO::kStateOpen)
-        file->close();
+    // A walk that ended early would leave a cache that holds part of the library: the cache
+    // there was stays instead.
+    if (result != 0)
+        file->abandon();
+    else if (file->getState() == CCPFileIO::kStateOpen && file->close() == 0 && written != nullptr)
+        *written = true;
     return result;
 }
 

@@ -76,7 +76,8 @@ public:
     // Changes: 0, or -1 when an index addresses nothing. The names are made unique among their
     // siblings ("Name", "Name0", "Name1", ...; an empty name becomes "Default0", "Default1", ...)
     // and the names finally used are written back. Renaming an entry to the name it has changes
-    // nothing.
+    // nothing; a rename whose name file could not be written returns that write's failure, the
+    // entry renamed in the tree all the same.
     int createBank(std::string& bankName, std::string& subBankName, std::string& presetName);
     int createSubBank(std::string& subBankName, std::string& presetName, int bank);
     int createPreset(std::string& presetName, int bank, int subBank);
@@ -119,8 +120,9 @@ public:
     // there is nothing it repairs.
     void scanRoot();
 
-    // The tree cache "ambt.dat" in the temporary folder.
-    int saveCache(bool rebuild);
+    // The tree cache "ambt.dat" in the temporary folder. saveCache returns the result of the walk
+    // over the folders; written, when given, tells whether the cache now holds what it found.
+    int saveCache(bool rebuild, bool* written = nullptr);
     int writeCache(CCPFileIO* stream, bool rebuild);
     int readCache(CCPFileIO* stream);
     int loadCache();

@@ -193,8 +193,13 @@ int PresetParameterFile::write(CCPFileIO& file, const std::string& bankName, con
             break;
         }
     }
-    const int closed = file.close();
-    return result != 0 ? result : closed;
+    // After a failed write the file is dropped, so the preset's previous file stays whole.
+    if (result != 0)
+    {
+        file.abandon();
+        return result;
+    }
+    return file.close();
 }
 
 void PresetParameterFile::read(CCPFileIO& file, ProgramRecord& record, CPreset* preset)

@@ -18,7 +18,8 @@ public:
 
     // Writes the whole file from the record into a file opened for writing, then closes it.
     // The preset, when given, supplies the attributes. Returns 0, or the first failure of a
-    // write or of the close (a file that could not be written in full is never reported saved).
+    // write or of the close (a file that could not be written in full is never reported saved,
+    // and is dropped, so that the file it was to replace stays as it was).
     static int write(CCPFileIO& file, const std::string& bankName, const std::string& subBankName,
                      const std::string& presetName, const CPreset* preset, const ProgramRecord& record);
 

@@ -9,10 +9,8 @@
 #include "soundmap/VeltaneFileOutputStream.h"
 
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -43,15 +41,6 @@ constexpr float kByteSpan = 215.0f;
 constexpr float kInstrumentScale = 7.0f;
 
 constexpr int kRgbBytes = 3;
-
-// A picture is written into a file of this name beside the old one and then takes its place.
-// Instances of the plug-in, in this process or another, and the map builder may write at once,
-// so each write has a name of its own.
-std::string partFileName(const std::string& name)
-{
-    static std::atomic<int> serial {0};
-    return name + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".part";
-}
 
 // The optional '+' that the C library's number reading takes; a second sign is no number.
 bool skipPlus(std::string_view& text)
@@ -128,11 +117,11 @@ const PresetMapRecord* PresetMapData::findById(int id) const
     return found != records.end() ? &*found : nullptr;
 }
 
-void PresetMapData::writeCache(const std::string& path, ProductSettings* context) const
+bool PresetMapData::writeCache(const std::string& path, ProductSettings* context) const
 {
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(context));
     if (io->open(path.c_str(), "w") != 0)
-        return;
+        return false;
     for (const PresetMapRecord& r : records)
     {
         const std::string line = std::to_string(r.id) + ',' + std::to_string(r.type) + ',' + NumberText::formatExponent(r.x) + ','
@@ -140,7 +129,8 @@ void PresetMapData::writeCache(const std::string& path, ProductSettings* context
                                  + ',' + r.name + ',' + r.bank + '\n';
         io->write(line.data(), static_cast<int>(line.size()), 1);
     }
-    io->close();
+    // a write that failed on the way leaves the file as it was, and shows here
+    return io->close() == 0;
 }
 
 void PresetMapData::readCache(const std::string& path, ProductSettings* context)
@@ -230,26 +220,21 @@ juce::Image PresetMapData::renderBackground(const std::function<bool()>& stopReq
     return image;
 }
 
-void PresetMapData::saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested) const
+bool PresetMapData::saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested) const
 {
     const juce::Image image = renderBackground(stopRequested);
     if (!image.isValid())
-        return;
-    const std::string path = support.getMapBackgroundPath(false);
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string partName = partFileName(name);
-    const std::string partPath = folder.empty() ? partName : folder + '/' + partName;
-
+        return false;
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getFileContext()));
-    if (io->open(partPath.c_str(), "wb") != 0)
-        return;
+    if (io->open(support.getMapBackgroundPath(false).c_str(), "wb") != 0)
+        return false;
     VeltaneFileOutputStream stream(*io);
-    const bool written = juce::PNGImageFormat().writeImageToStream(image, stream);
-    // a write that failed on the way (a full disk) shows when the file is closed
-    if (io->close() != 0 || !written || io->renameEntry(folder.c_str(), partName.c_str(), name.c_str()) != 0)
-        io->deleteFile(partPath.c_str());
+    if (!juce::PNGImageFormat().writeImageToStream(image, stream))
+    {
+        io->abandon();
+        return false;
+    }
+    return io->close() == 0;
 }
 
 juce::Image PresetMapData::readBackgroundPng(const std::string& path)

@@ -30,8 +30,9 @@ public:
     // The first record with that id, or null.
     const PresetMapRecord* findById(int id) const;
 
-    // Writes every record as one line; a file that cannot be opened is not written.
-    void writeCache(const std::string& path, ProductSettings* context) const;
+    // Writes every record as one line, the whole file or nothing; false (with a line in the log)
+    // when it could not be written.
+    bool writeCache(const std::string& path, ProductSettings* context) const;
     // Replaces the records with those of the file; lines that do not parse are skipped. A file
     // that cannot be opened leaves the records as they are.
     void readCache(const std::string& path, ProductSettings* context);
@@ -42,10 +43,10 @@ public:
     // The clouds as a 1024 x 1024 RGB picture; a null image when it cannot be made or when
     // stopRequested answers true, which is asked before each record.
     juce::Image renderBackground(const std::function<bool()>& stopRequested = {}) const;
-    // Renders the picture and writes it into a file of its own beside the old one, which it then
-    // replaces: the old picture stays whole until the new one is complete. Nothing is written
-    // when the rendering stops or fails.
-    void saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested = {}) const;
+    // Renders the picture and writes it in place of the old one, which stays whole unless the
+    // new one is written complete. Nothing is written when the rendering stops or fails. True
+    // when the new picture is in place.
+    bool saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested = {}) const;
     // The picture of the file when it is a PNG of 1024 x 1024 pixels that decodes without error;
     // else a null image. A picture of another size is refused before its pixels are read.
     static juce::Image readBackgroundPng(const std::string& path);

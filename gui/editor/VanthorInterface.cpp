@@ -17,6 +17,10 @@ namespace
 constexpr const char* kExportFailedTitle = "Export failed";
 constexpr const char* kExportFailedMessage =
     "The bank file could not be written. Check that the disk has room and that the folder can be written to.";
+constexpr const char* kSaveFailedTitle = "Save failed";
+constexpr const char* kSaveFailedMessage =
+    "The preset could not be written, so the library keeps its previous files. Check that the disk has room and "
+    "that the preset folder can be written to.";
 } // namespace
 
 using namespace vanthorindex;
@@ -412,35 +416,38 @@ void VanthorInterface::previousPreset()
 
 void VanthorInterface::newPreset(int bank, int subBank)
 {
-    instance->saveAsNewPreset(bank, subBank);
+    reportSave(instance->saveAsNewPreset(bank, subBank));
 }
 
 void VanthorInterface::newSubBank(int bank)
 {
-    instance->saveAsNewSubBank(bank);
+    reportSave(instance->saveAsNewSubBank(bank));
 }
 
 void VanthorInterface::newBank()
 {
-    instance->saveAsNewBank();
+    reportSave(instance->saveAsNewBank());
 }
 
 void VanthorInterface::createPreset(int bank, int subBank)
 {
-    instance->saveAsNewPreset(bank, subBank);
+    const int result = instance->saveAsNewPreset(bank, subBank);
     refresh();
+    reportSave(result);
 }
 
 void VanthorInterface::createSubBank(int bank)
 {
-    instance->saveAsNewSubBank(bank);
+    const int result = instance->saveAsNewSubBank(bank);
     refresh();
+    reportSave(result);
 }
 
 void VanthorInterface::createBank()
 {
-    instance->saveAsNewBank();
+    const int result = instance->saveAsNewBank();
     refresh();
+    reportSave(result);
 }
 
 void VanthorInterface::deletePreset(int bank, int subBank, int preset)
@@ -511,8 +518,9 @@ bool VanthorInterface::bankNameExists(const char* name)
 
 void VanthorInterface::saveCurrentPreset()
 {
-    instance->saveCurrentPreset();
+    const int result = instance->saveCurrentPreset();
     refreshNames();
+    reportSave(result);
 }
 
 int VanthorInterface::trySaveCurrentPreset()
@@ -520,7 +528,7 @@ int VanthorInterface::trySaveCurrentPreset()
     const int result = instance->saveCurrentPreset();
     if (result == 0)
         refreshNames();
-    return result;
+    return reportSave(result);
 }
 
 int VanthorInterface::loadCurrentPreset()
@@ -530,15 +538,24 @@ int VanthorInterface::loadCurrentPreset()
 
 void VanthorInterface::saveAs(int bank, int subBank, int preset)
 {
+    int result = 0;
     if (bank >= getBankCount())
-        instance->saveAsNewBank();
+        result = instance->saveAsNewBank();
     else if (subBank >= getSubBankCount(bank))
-        instance->saveAsNewSubBank(bank);
+        result = instance->saveAsNewSubBank(bank);
     else if (preset >= getPresetCount(bank, subBank))
-        instance->saveAsNewPreset(bank, subBank);
+        result = instance->saveAsNewPreset(bank, subBank);
     else
-        instance->saveToPreset(bank, subBank, preset);
+        result = instance->saveToPreset(bank, subBank, preset);
     refresh();
+    reportSave(result);
+}
+
+int VanthorInterface::reportSave(int result)
+{
+    if (result != 0)
+        FileDialogs::get().showWarning(kSaveFailedTitle, kSaveFailedMessage);
+    return result;
 }
 
 CCPFileIO* VanthorInterface::createFileAccess()
@@ -596,14 +613,17 @@ void VanthorInterface::exportPart(const std::string& name, Export exportTo)
     const juce::WeakReference<VanthorInterface> self(this);
     file->chooseExportFile(exportFileName(name).c_str(), extension.c_str(), nullptr,
                            [self, file, exportTo](int result, const std::string&) {
+                               // An export the editor is no longer there for writes nothing.
                                if (self == nullptr || result != 0)
                                {
-                                   file->close();
+                                   file->abandon();
                                    return;
                                }
+                               // A part of a bank is no backup: a file whose export failed is
+                               // dropped, and whatever was in its place stays.
                                const int exported = (self->instance->*exportTo)(file.get());
-                               file->close();
-                               if (exported != 0)
+                               const int closed = exported == 0 ? file->close() : file->abandon();
+                               if (exported != 0 || closed != 0)
                                    FileDialogs::get().showWarning(kExportFailedTitle, kExportFailedMessage);
                            });
 }

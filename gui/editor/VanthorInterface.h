@@ -108,6 +108,8 @@ public:
     bool presetNameExists(const char* name, int bank, int subBank);
     bool subBankNameExists(const char* name, int bank);
     bool bankNameExists(const char* name);
+    // Every save of the current sound (these, saveAs and the new and create calls above) that
+    // could not write its files tells the user with a warning box.
     void saveCurrentPreset();
     int trySaveCurrentPreset();
     int loadCurrentPreset();
@@ -115,7 +117,8 @@ public:
     // creates a new entry there, else that preset is overwritten.
     void saveAs(int bank, int subBank, int preset);
     // Imports and exports open their file chooser and return at once; the file is read or written
-    // when the user has chosen it, unless the editor has closed meanwhile.
+    // when the user has chosen it, unless the editor has closed meanwhile. An export that fails,
+    // its file's close included, leaves no file and tells the user with a warning box.
     void importBank();
     void importVan5Sysex();
     void importVanVsSysex();
@@ -149,6 +152,7 @@ private:
     void importSysex(const char* filter, SysexImport import);
     using Export = int (VanthorV::*)(CCPFileIO*);
     void exportPart(const std::string& name, Export exportTo);
+    static int reportSave(int result);
 
     VanthorV* instance;
     std::unique_ptr<AMidiLearnWindow> learnWindow;

@@ -250,18 +250,21 @@ TEST_F(PreferencesTest, FailedWriteIsLoggedKeepsThePreviousFileAndLeavesTheStore
     {
         const char* name;
         void (*breakFolder)(const juce::File& prefs);
+        const char* reason;
     };
     const Case cases[] = {
         {"folder replaced by a file",
          [](const juce::File& prefs) {
              prefs.getParentDirectory().deleteRecursively();
              prefs.getParentDirectory().replaceWithText("not a folder");
-         }},
+         },
+         "Not a directory"},
         {"file replaced by a folder",
          [](const juce::File& prefs) {
              prefs.deleteFile();
              prefs.getChildFile("inside").create();
-         }},
+         },
+         "Is a directory"},
     };
 
     for (const auto& c : cases)
@@ -275,7 +278,9 @@ TEST_F(PreferencesTest, FailedWriteIsLoggedKeepsThePreviousFileAndLeavesTheStore
 
         CapturingLogger logger;
         EXPECT_FALSE(store.flush());
-        EXPECT_EQ(logger.lines, juce::StringArray("Cannot save preferences file"));
+        EXPECT_EQ(logger.lines, juce::StringArray("Cannot write the file (" + juce::String(c.reason)
+                                                      + "): " + prefsFile.getFullPathName(),
+                                                  "Cannot save preferences file"));
         EXPECT_EQ(root.findChildFiles(juce::File::findFilesAndDirectories, true).size(), entriesBefore)
             << "a leftover sibling";
         EXPECT_TRUE(store.flush()) << "the failed write left the store dirty";

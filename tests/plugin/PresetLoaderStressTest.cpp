@@ -60,6 +60,12 @@ void programChangesWhileTheLibraryChanges(int32_t processLevel)
     }
     stop.store(true);
     audio.join();
+    // A program change that the last blocks met with a snapshot the editing had made stale moved
+    // the selection on with that snapshot's counts; the next block resolves it with the snapshot
+    // the loader has read since.
+    while (player.plugin().isPresetLoadPending())
+        std::this_thread::yield();
+    player.host.processBlock(128);
     while (player.plugin().isPresetLoadPending())
         std::this_thread::yield();
 

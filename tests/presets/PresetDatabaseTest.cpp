@@ -1,4 +1,5 @@
 #include "ScratchFolderTest.h"
+#include "tests/support/ChildRun.h"
 
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
@@ -143,6 +144,35 @@ TEST_F(TreeCacheTest, TheCacheIsTrustedOnlyAfterACleanEndOfTheLastSession)
         EXPECT_FALSE(exists("session.dat"));
         database.reset();
     }
+}
+
+// A session that ends without room for its cache keeps the cache of an earlier session, which no
+// longer holds the bank made meanwhile: it writes no session marker, so the next start reads the
+// folders rather than that cache.
+TEST_F(TreeCacheTest, ACacheThatCouldNotBeWrittenAtTheEndIsNotTrusted)
+{
+    writeFile("Vanthor-V2/running1", "");
+    open();
+    database.reset();
+    ASSERT_TRUE(exists("session.dat"));
+    const std::string earlier = readAbsolute(cacheFile());
+
+    const childrun::Outcome session = childrun::run([&] {
+        open();
+        childrun::limitFileSize(earlier.size());
+        std::string bank = "Fresh";
+        std::string subBank = "Sub";
+        std::string preset = "Tone";
+        database->createBank(bank, subBank, preset);
+        database.reset();
+        return std::string(exists("session.dat") ? "marker" : "no marker");
+    });
+    ASSERT_TRUE(session.finished);
+    EXPECT_EQ("no marker", session.answer);
+    EXPECT_EQ(earlier, readAbsolute(cacheFile()));
+
+    open();
+    EXPECT_EQ((std::vector<std::string> {"Classics", "Fresh"}), bankNames());
 }
 
 TEST_F(TreeCacheTest, AnUnusableTemporaryFolderStillGivesTheLibraryFromTheFolders)

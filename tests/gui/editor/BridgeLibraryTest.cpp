@@ -2,15 +2,18 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/presets/RecordingDialogs.h"
+#include "tests/support/ChildRun.h"
 
 #include "presets/CJuceFileIO.h"
 #include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,7 +34,7 @@ struct ChooserRequest
     std::string extension;
     std::string filter;
     std::string suggestedName;
-    int closes = 0;
+    int closes = 0; // closed or abandoned
     bool holdAnswers = false;
     std::function<void()> heldAnswer;
 };
@@ -66,6 +69,12 @@ public:
     {
         ++request->closes;
         return CJuceFileIO::close();
+    }
+
+    int abandon() override
+    {
+        ++request->closes;
+        return CJuceFileIO::abandon();
     }
 
 private:
@@ -144,6 +153,23 @@ protected:
     VanthorGuiInterface gui;
     std::optional<ScriptedBridge> bridge;
 };
+
+std::string bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData(block);
+    return std::string(static_cast<const char*>(block.getData()), block.getSize());
+}
+
+// The files of a folder, hidden ones included; folders an instance makes at its start are left out.
+std::set<std::string> filesIn(const juce::File& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.getFullPathName().toStdString()))
+        if (!entry.is_directory())
+            names.insert(entry.path().filename().string());
+    return names;
+}
 
 } // namespace
 
@@ -278,6 +304,65 @@ TEST_F(BridgeLibraryTest, AFailedExportTellsTheUser)
     EXPECT_EQ(1, bridge->request->closes);
     ASSERT_EQ(1u, dialogs.warnings.size());
     EXPECT_EQ(0u, dialogs.warnings[0].rfind("Export failed|", 0)) << dialogs.warnings[0];
+    EXPECT_FALSE(scratch.getRoot().getChildFile("out.vanvbank").exists()) << "no part of a bank is left";
+}
+
+// A save of the current sound and an export whose files cannot be written whole (the disk fills
+// up: the file size limit of a child process cuts their writes short, the export's at its close)
+// each show their failure box, once, and the files they were to replace stay as they were, with
+// nothing left beside them.
+TEST(BridgeWriteFailure, ASaveOrExportCutShortTellsTheUserAndKeepsTheOldFile)
+{
+    struct Case
+    {
+        const char* label;
+        void (*act)(ScriptedBridge& bridge);
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"the toolbar's save", [](ScriptedBridge& bridge) { bridge.saveCurrentPreset(); }, "Save failed|"},
+        {"save as, over the preset", [](ScriptedBridge& bridge) { bridge.saveAs(0, 0, 0); }, "Save failed|"},
+        {"a save with a new name", [](ScriptedBridge& bridge) { bridge.trySaveCurrentPreset(); }, "Save failed|"},
+        {"bank export", [](ScriptedBridge& bridge) { bridge.exportBank(); }, "Export failed|"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const ScratchFolders scratch;
+        const PresetLibraryFiles files(scratch.getUserData());
+        files.writeBank(0, "User");
+        files.writeSubBank(0, 0, "U");
+        files.writePreset(0, 0, 0, "u0", "VOLUME 5.000000e-01\n");
+        const juce::File presetFile = files.presetFolder(0, 0, 0).getChildFile("Parametres");
+        const juce::File exportFile = scratch.getRoot().getChildFile("User.vanvbank");
+        ASSERT_TRUE(exportFile.replaceWithText("an older backup"));
+        const std::string preset = bytesOf(presetFile);
+        const std::string backup = bytesOf(exportFile);
+        const std::set<std::string> presetFolderNames = filesIn(files.presetFolder(0, 0, 0));
+        const std::set<std::string> exportFolderNames = filesIn(scratch.getRoot());
+
+        const childrun::Outcome outcome = childrun::run([&] {
+            const RecordingDialogs dialogs;
+            const HostedInstance instance;
+            ScriptedBridge bridge(&instance.plugin());
+            bridge.chosenPath = exportFile.getFullPathName().toStdString();
+            bridge.selectPreset(0, 0, 0);
+            bridge.setCurrentNames("User", "U", "u0");
+            childrun::limitFileSize(16);
+            c.act(bridge);
+            std::string warnings;
+            for (const std::string& warning : dialogs.warnings)
+                warnings += warning + "\n";
+            return warnings;
+        });
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(0u, outcome.answer.rfind(c.warning, 0)) << outcome.answer;
+        EXPECT_EQ(outcome.answer.size() - 1, outcome.answer.find('\n')) << "one box: " << outcome.answer;
+        EXPECT_EQ(preset, bytesOf(presetFile));
+        EXPECT_EQ(backup, bytesOf(exportFile));
+        EXPECT_EQ(presetFolderNames, filesIn(files.presetFolder(0, 0, 0)));
+        EXPECT_EQ(exportFolderNames, filesIn(scratch.getRoot()));
+    }
 }
 
 // The editor closed while its chooser was open: the answer that comes afterwards imports and
@@ -289,6 +374,8 @@ TEST_F(BridgeLibraryTest, AnAnswerAfterTheBridgeHasGoneDoesNothing)
     bridge->selectPreset(1, 0, 1);
     bridge->exportBank();
     ASSERT_GT(bankFile.getSize(), 0);
+    juce::MemoryBlock exported;
+    ASSERT_TRUE(bankFile.loadFileAsData(exported));
     const int banks = VanthorV::getPresetDatabase()->getNumBanks();
 
     for (const bool import : {true, false})
@@ -308,7 +395,9 @@ TEST_F(BridgeLibraryTest, AnAnswerAfterTheBridgeHasGoneDoesNothing)
         EXPECT_EQ(banks, VanthorV::getPresetDatabase()->getNumBanks());
         EXPECT_EQ(import ? 0 : 1, request->closes);
     }
-    EXPECT_EQ(0, bankFile.getSize()) << "nothing was exported";
+    juce::MemoryBlock kept;
+    bankFile.loadFileAsData(kept);
+    EXPECT_TRUE(kept == exported) << "nothing was exported over the first export";
 }
 
 TEST(BridgeExportNameTest, SuggestedFileNamesHoldNoFolderSeparatorsOrDriveMarks)

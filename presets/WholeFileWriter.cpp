@@ -1,0 +1,205 @@
+#include "presets/WholeFileWriter.h"
+
+#include "presets/FileSystemNames.h"
+#include "presets/Utf8Text.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <random>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr std::size_t kBufferSize = 32768;
+constexpr int kMaxLinkHops = 40;
+constexpr int kMaxNameTries = 100;
+constexpr std::size_t kMaxFileNameBytes = 255;
+constexpr const char* kTemporaryEnd = ".tmp";
+// '.', the name, '.', 8 hex digits and the end.
+constexpr std::size_t kTemporaryNameExtra = 1 + 1 + 8 + 4;
+constexpr mode_t kPermissionBits = 07777;
+// A new file is read by anyone and written by its owner only, less what the umask takes away.
+constexpr mode_t kNewFileMode = 0644;
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path with the symbolic links at its end followed, a relative link read from its own folder,
+// so that the file written is the one the link leads to; 0, or the reason why not.
+int followLinks(const std::string& path, std::string& target)
+{
+    target = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop)
+    {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return 0;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+        if (length < 0)
+            return errno;
+        if (length == 0 || static_cast<std::size_t>(length) == link.size())
+            return ENAMETOOLONG;
+        link.resize(static_cast<std::size_t>(length));
+        target = link.front() == '/' ? link : folderOf(target) + "/" + link;
+    }
+    return ELOOP;
+}
+
+// The hidden name of a temporary file for the target name; a name too long to fit is cut at the
+// start of a UTF-8 sequence.
+std::string temporaryName(const std::string& name)
+{
+    static thread_local std::mt19937 generator {std::random_device {}()};
+    std::size_t length = std::min(name.size(), kMaxFileNameBytes - kTemporaryNameExtra);
+    while (length > 0 && length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+        --length;
+    char digits[9];
+    std::snprintf(digits, sizeof(digits), "%08x", static_cast<unsigned>(generator()));
+    return "." + name.substr(0, length) + "." + digits + kTemporaryEnd;
+}
+
+juce::String printablePath(const std::string& path)
+{
+    if (const std::optional<juce::String> text = Utf8Text::toString(path))
+        return *text;
+    return FileSystemNames::printable(path);
+}
+
+} // namespace
+
+WholeFileWriter::WholeFileWriter(std::string path) : path(std::move(path))
+{
+}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    abandon();
+}
+
+bool WholeFileWriter::open()
+{
+    if (const int error = followLinks(path, target); error != 0)
+        return fail(error);
+    struct stat replaced {};
+    const bool replacing = ::stat(target.c_str(), &replaced) == 0;
+    const std::string folder = folderOf(target);
+    const std::string name = nameOf(target);
+    for (int tries = 0; descriptor < 0; ++tries)
+    {
+        temporary = folder + "/" + temporaryName(name);
+        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (descriptor < 0)
+        {
+            const int error = errno;
+            temporary.clear();
+            if (error != EEXIST || tries == kMaxNameTries)
+                return fail(error);
+        }
+    }
+    if (replacing && ::fchmod(descriptor, replaced.st_mode & kPermissionBits) != 0)
+        return fail(errno);
+    buffer.reserve(kBufferSize);
+    return true;
+}
+
+bool WholeFileWriter::write(const void* data, std::size_t size)
+{
+    if (failed || descriptor < 0)
+        return false;
+    const char* bytes = static_cast<const char*>(data);
+    if (buffer.size() + size > kBufferSize && !flush())
+        return false;
+    if (size >= kBufferSize)
+        return writeOut(bytes, size);
+    buffer.insert(buffer.end(), bytes, bytes + size);
+    return true;
+}
+
+bool WholeFileWriter::flush()
+{
+    if (failed || descriptor < 0)
+        return false;
+    const bool written = writeOut(buffer.data(), buffer.size());
+    buffer.clear();
+    return written;
+}
+
+// A write may take fewer bytes than it was given (a file system filling up, a size limit); the
+// rest is written again until every byte is in or the system refuses.
+bool WholeFileWriter::writeOut(const char* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t count = ::write(descriptor, data, size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return fail(errno);
+        if (count == 0)
+            return fail(EIO);
+        data += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+bool WholeFileWriter::commit()
+{
+    if (!flush())
+        return false;
+    // Some file systems report a failed write only when the file is closed.
+    const int closed = ::close(descriptor);
+    descriptor = -1;
+    if (closed != 0)
+        return fail(errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+        return fail(errno);
+    temporary.clear();
+    return true;
+}
+
+void WholeFileWriter::abandon()
+{
+    failed = true;
+    buffer.clear();
+    if (descriptor >= 0)
+        ::close(descriptor);
+    descriptor = -1;
+    if (!temporary.empty())
+        ::unlink(temporary.c_str());
+    temporary.clear();
+}
+
+bool WholeFileWriter::fail(int error)
+{
+    if (!failed)
+        juce::Logger::writeToLog("Cannot write the file (" + juce::String(std::generic_category().message(error))
+                                 + "): " + printablePath(path));
+    abandon();
+    return false;
+}
+
+bool WholeFileWriter::writeFile(const std::string& path, std::string_view bytes)
+{
+    WholeFileWriter writer(path);
+    return writer.open() && writer.write(bytes.data(), bytes.size()) && writer.commit();
+}
