@@ -7,7 +7,6 @@
 #include "presets/FileSystemNames.h"
 #include "presets/ProductSettings.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -169,8 +168,8 @@ void BankAutoLoader::run()
         const bool present =
             known == nullptr
             && support.isBankPresent(makeEntryName(file.getFileNameWithoutExtension().toStdString()).c_str());
-        const std::vector<std::string> banksBefore = present ? std::vector<std::string>() : support.getBankNames();
-        if (!present && !importFile(file))
+        std::string imported;
+        if (!present && !importFile(file, imported))
             continue;
         // Written after each file, so a process that ends during a later import keeps this entry.
         record.set(name, fingerprint);
@@ -180,28 +179,16 @@ void BankAutoLoader::run()
             // be imported again at every start, so it goes again, and the file is left to the next
             // start, as are the files after it.
             logRecordNotWritten(recordFile);
-            if (!present)
-                removeImportedBank(banksBefore, file);
+            if (!present && support.removeBank(imported))
+                logLeft("Took the bank of an autoload file out of the library again, since its import could not be "
+                        "recorded; it is imported at the next start: ",
+                        file);
             return;
         }
     }
 }
 
-// The one bank whose name is not among those the library had before the import; should another
-// thread have added a bank meanwhile, neither is told from the other and both stay.
-void BankAutoLoader::removeImportedBank(const std::vector<std::string>& banksBefore, const juce::File& file)
-{
-    std::vector<std::string> added;
-    for (const std::string& bank : support.getBankNames())
-        if (std::find(banksBefore.begin(), banksBefore.end(), bank) == banksBefore.end())
-            added.push_back(bank);
-    if (added.size() == 1 && support.removeBank(added.front()))
-        logLeft("Took the bank of an autoload file out of the library again, since its import could not be "
-                "recorded; it is imported at the next start: ",
-                file);
-}
-
-bool BankAutoLoader::importFile(const juce::File& file)
+bool BankAutoLoader::importFile(const juce::File& file, std::string& bankName)
 {
     // Another entry may have taken the file's place since it was fingerprinted.
     struct stat info {};
@@ -213,7 +200,7 @@ bool BankAutoLoader::importFile(const juce::File& file)
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getProductSettings()));
     if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") != 0)
         return false;
-    const IAutoloaderSupport::BankImport result = support.importAutoloadBank(io.get());
+    const IAutoloaderSupport::BankImport result = support.importAutoloadBank(io.get(), bankName);
     io->close();
     if (result != IAutoloaderSupport::BankImport::imported)
         logNotImported(file, result);

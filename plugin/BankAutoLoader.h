@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class IAutoloaderSupport;
 
@@ -38,8 +37,8 @@ public:
     void run();
 
 private:
-    bool importFile(const juce::File& file);
-    void removeImportedBank(const std::vector<std::string>& banksBefore, const juce::File& file);
+    // True when the file's bank is now in the library, under the name bankName is told.
+    bool importFile(const juce::File& file, std::string& bankName);
 
     IAutoloaderSupport& support;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 class CCPFileIO;
 class ProductSettings;
@@ -21,10 +20,8 @@ public:
     };
 
     virtual bool isBankPresent(const char* bankName) = 0;
-    virtual BankImport importAutoloadBank(CCPFileIO* openBankFile) = 0;
-    // The names of the library's banks, each unique: a bank an import adds is the one whose name
-    // was not among them before.
-    virtual std::vector<std::string> getBankNames() = 0;
+    // bankName is told the name the bank took in the library when it was imported.
+    virtual BankImport importAutoloadBank(CCPFileIO* openBankFile, std::string& bankName) = 0;
     // Takes the bank of that name out of the library again, its folder with it; false when there
     // is no such bank.
     virtual bool removeBank(const std::string& bankName) = 0;

@@ -148,8 +148,7 @@ public:
     void subBanksChanged() override;
     void presetsChanged() override;
     bool isBankPresent(const char* bankName) override;
-    BankImport importAutoloadBank(CCPFileIO* openBankFile) override;
-    std::vector<std::string> getBankNames() override;
+    BankImport importAutoloadBank(CCPFileIO* openBankFile, std::string& bankName) override;
     bool removeBank(const std::string& bankName) override;
     std::string getAutoloadFolder() override;
     ProductSettings* getProductSettings() override;
@@ -206,7 +205,8 @@ public:
     // The import under the library's lock, which shows nothing: a box made there could wait for
     // the display's error trap that an editor's host call holds while it waits for that lock.
     // kBankFileCorrupted where importBankFile tells the user.
-    int storeBankFile(CCPFileIO* file);
+    // bankName is told the name the bank took in the library.
+    int storeBankFile(CCPFileIO* file, std::string& bankName);
     static constexpr int kBankFileCorrupted = -3;
     static void tellBankFileCorrupted();
     // Point the current index at the entry of that name (keeping it where it is when its entry

@@ -630,7 +630,8 @@ int VanthorV::exportPreset(CCPFileIO* file)
 
 int VanthorV::importBankFile(CCPFileIO* file)
 {
-    const int result = storeBankFile(file);
+    std::string bankName;
+    const int result = storeBankFile(file, bankName);
     if (result != kBankFileCorrupted)
         return result;
     tellBankFileCorrupted();
@@ -642,7 +643,7 @@ void VanthorV::tellBankFileCorrupted()
     FileDialogs::get().showWarning("Import failed", "Your file seems to be corrupted !");
 }
 
-int VanthorV::storeBankFile(CCPFileIO* file)
+int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
 {
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
@@ -672,6 +673,7 @@ int VanthorV::storeBankFile(CCPFileIO* file)
     database->notifyBanksChanged();
     database->flagOtherInstances();
     findCurrentEntries();
+    bankName = name;
     return 0;
 }
 
@@ -845,26 +847,14 @@ bool VanthorV::bankHasSubBankPreset(const char* presetName, int bank, int subBan
 
 // Runs under the autoload's locks: the user hears of a corrupted file once the start has let
 // them go.
-IAutoloaderSupport::BankImport VanthorV::importAutoloadBank(CCPFileIO* openBankFile)
+IAutoloaderSupport::BankImport VanthorV::importAutoloadBank(CCPFileIO* openBankFile, std::string& bankName)
 {
-    const int result = storeBankFile(openBankFile);
+    const int result = storeBankFile(openBankFile, bankName);
     if (result >= 0)
         return BankImport::imported;
     if (result == kBankFileCorrupted)
         ++corruptedAutoloadFiles;
     return result == kBankNotStored ? BankImport::notStored : BankImport::notABankFile;
-}
-
-std::vector<std::string> VanthorV::getBankNames()
-{
-    std::vector<std::string> names;
-    PresetDatabase* database = getPresetDatabase();
-    if (database == nullptr)
-        return names;
-    const os::ScopedLock lock(PresetDatabase::getLock());
-    for (int bank = 0; bank < database->getNumBanks(); ++bank)
-        names.push_back(database->getBankName(bank));
-    return names;
 }
 
 bool VanthorV::removeBank(const std::string& bankName)
