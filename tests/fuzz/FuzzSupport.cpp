@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
 
 namespace fuzz
@@ -31,6 +33,38 @@ vst::AEffect* entry(vst::HostCallback audioMaster)
     return effect != nullptr ? effect->getAeffect() : nullptr;
 }
 
+// libFuzzer ends a run after a crash, a timeout or an interrupt with _Exit, from a signal handler
+// or its memory watch, and a run may be killed: no exit handler of the process would run. A shell
+// started here waits for the end of a pipe whose writing end only this process holds, which the
+// kernel closes however the process ends, and then removes the folder. It keeps the process's
+// output open until it has done so, so a reader of that output sees its end after the removal;
+// in a session of its own, it outlives a signal sent to the run's process group.
+void removeWhenProcessEnds(const juce::File& folder)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        fail("no pipe for the scratch folder's removal");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    std::string path = folder.getFullPathName().toStdString();
+    char shell[] = "sh";
+    char option[] = "-c";
+    char script[] = "cat; rm -rf -- \"$1\"";
+    char name[] = "vanthor-fuzz-cleanup";
+    char* arguments[] = {shell, option, script, name, path.data(), nullptr};
+    pid_t cleaner = 0;
+    const int spawned = posix_spawn(&cleaner, "/bin/sh", &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[0]);
+    if (spawned != 0)
+        fail("cannot start the scratch folder's removal");
+}
+
 } // namespace
 
 const juce::File& scratch()
@@ -38,6 +72,8 @@ const juce::File& scratch()
     static const juce::File folder = [] {
         const juce::File made = juce::File::getSpecialLocation(juce::File::tempDirectory)
                                     .getNonexistentChildFile("vanthor-fuzz-" + juce::String(getpid()) + "-", "", false);
+        // the removal waits before the folder exists, so no ending of the run leaves it behind
+        removeWhenProcessEnds(made);
         made.getChildFile("userdata").createDirectory();
         made.getChildFile("temp").createDirectory();
         setenv("VANTHOR_USER_DATA", made.getChildFile("userdata").getFullPathName().toRawUTF8(), 1);

@@ -15,7 +15,8 @@
 namespace fuzz
 {
 
-// Created on first use; VANTHOR_USER_DATA and TEMP point into it until the process ends.
+// Created on first use, one per process; VANTHOR_USER_DATA and TEMP point into it until the
+// process ends, however it ends, and it is removed then.
 const juce::File& scratch();
 juce::File userData();
 

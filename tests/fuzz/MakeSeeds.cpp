@@ -377,6 +377,5 @@ int main(int argc, char** argv)
     mapBackgroundSeeds();
     autoloadRecordSeeds();
     fuzz::host().close();
-    fuzz::scratch().deleteRecursively();
     return 0;
 }

@@ -235,6 +235,21 @@ struct EditorDialogsTest : ::testing::Test
         writeTestPicture(grabScreen(display(), screen()), picture);
     }
 
+    // Whether the screen shows the window as it paints itself, outside an area another window
+    // covers. A window's picture reaches the screen some idles after it was shown or uncovered.
+    bool showsItsOwnPicture(juce::Component& window, juce::Rectangle<int> covered)
+    {
+        const juce::Rectangle<int> bounds = window.getScreenBounds();
+        const juce::Image shown = grabScreen(display(), bounds);
+        const juce::Image painted = window.createComponentSnapshot(window.getLocalBounds());
+        for (int y = 0; y < bounds.getHeight(); ++y)
+            for (int x = 0; x < bounds.getWidth(); ++x)
+                if (!covered.contains(bounds.getX() + x, bounds.getY() + y)
+                    && shown.getPixelAt(x, y) != painted.getPixelAt(x, y))
+                    return false;
+        return true;
+    }
+
     // Starts editing the preset's name in its toolbar field.
     void editPresetName()
     {
@@ -296,15 +311,16 @@ struct EditorRebuildTest : EditorDialogsTest
 } // namespace
 
 // The map's right-button menu, the rebuild's question, its progress window and "Rebuild
-// complete" each leave the host's calls free; the progress window is gone from the screen, and
-// what it covered is drawn again, before the message shows.
+// complete" each leave the host's calls free; the progress window is gone from the screen before
+// the message shows, and what it covered is drawn again.
 TEST_F(EditorRebuildTest, TheSoundMapsMenuAndRebuildLeaveTheHostFreeAndTheBusyWindowGoesFirst)
 {
     const Watchdog watch(kCallNotBack, std::chrono::seconds(240));
     host->click(kSoundMapButton, MouseButton::left, {});
     juce::Component* soundMap = waitForWindow("Sound MAP");
     ASSERT_NE(nullptr, soundMap);
-    host->idleFor(500);
+    ASSERT_TRUE(host->idleUntil([&] { return showsItsOwnPicture(*soundMap, {}); }, kTimeoutMs))
+        << "the Sound MAP window's picture never reached the screen";
     const juce::Image before = grabScreen(display(), screen());
 
     host->click(kOnTheMap, MouseButton::right, {});
@@ -340,9 +356,12 @@ TEST_F(EditorRebuildTest, TheSoundMapsMenuAndRebuildLeaveTheHostFreeAndTheBusyWi
     EXPECT_EQ(shown.end(), std::find(shown.begin(), shown.end(), "busy...")) << "the server still shows it";
 
     // Where the progress window stood, outside the message, the screen shows again what it
-    // showed before the rebuild: the sweep put the user's sound back.
-    const juce::Image after = grabScreen(display(), screen());
+    // showed before the rebuild: the sweep put the user's sound back. What the progress window
+    // uncovered is drawn in the idles after the message shows, as many as the display takes.
     const juce::Rectangle<int> message = complete->getScreenBounds();
+    EXPECT_TRUE(host->idleUntil([&] { return showsItsOwnPicture(*soundMap, message); }, kTimeoutMs))
+        << "what the progress window covered was never drawn again";
+    const juce::Image after = grabScreen(display(), screen());
     int checked = 0;
     int differing = 0;
     for (int y = busy.getY(); y < busy.getBottom(); ++y)
