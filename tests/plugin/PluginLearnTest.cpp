@@ -1,5 +1,6 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/support/CapturingLogger.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/Watchdog.h"
 
 #include "plugin/ControlMapAlreadyExists.h"
@@ -16,6 +17,7 @@
 
 using plugintest::HostedInstance;
 using plugintest::ScratchFolders;
+using FileBytes::bytesOf;
 
 namespace
 {
@@ -56,13 +58,6 @@ juce::File writeDefaultMap(const ScratchFolders& folders, const std::string& byt
     const juce::File file = control.getChildFile("Default.xml");
     file.replaceWithData(bytes.data(), bytes.size());
     return file;
-}
-
-std::string contentsOf(const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
-    return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
 }
 
 // Whether a line of the log says that the file was not written.
@@ -228,7 +223,7 @@ TEST(PluginLearn, AMapFileThatCannotBeReadIsLeftAsItIs)
             EXPECT_TRUE(log.holds(refused.getFullPathName()));
             learn(instance, 22, 75);
         }
-        EXPECT_EQ(contentsOf(refused), c.bytes);
+        EXPECT_EQ(bytesOf(refused), c.bytes);
         const juce::File control = refused.getParentDirectory();
         EXPECT_TRUE(control.getChildFile("Default 2.xml").loadFileAsString().contains("param=\"22\""));
         EXPECT_TRUE(control.getChildFile("configurations.props").loadFileAsString().contains("val=\"Default 2\""));
@@ -252,7 +247,7 @@ TEST(PluginLearn, TheNameOfAMapFileThatCannotBeReadIsTaken)
         EXPECT_EQ(manager.getCurrentMapName(), "Default 2");
         EXPECT_EQ(manager.getControllerNumber(17), 74) << "the current map is kept";
     }
-    EXPECT_EQ(contentsOf(refused), bytes);
+    EXPECT_EQ(bytesOf(refused), bytes);
 }
 
 // Names that read as markup, typed for a new configuration that then becomes the default (the

@@ -2,6 +2,7 @@
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/FileBytes.h"
 
 #include "plugin/ControlMap.h"
 #include "plugin/ControlMapRepository.h"
@@ -30,6 +31,8 @@ using plugintest::BankFileBuilder;
 using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
+using FileBytes::bytesOf;
+using FileBytes::filesIn;
 
 const std::string kLongBankName(200, 'N');
 const juce::String kLongNote = juce::String::repeatedString("note ", 1200);
@@ -51,29 +54,12 @@ struct UserFiles
     PresetLibraryFiles library {scratch.getUserData()};
 };
 
-std::string bytesOf(const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData(block);
-    return std::string(static_cast<const char*>(block.getData()), block.getSize());
-}
-
 // Written as it is, an empty file too (JUCE deletes a file it is to replace with no bytes).
 void plant(const juce::File& file, const std::string& bytes)
 {
     file.getParentDirectory().createDirectory();
     std::ofstream(file.getFullPathName().toStdString(), std::ios::binary) << bytes;
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(file.getSize()));
-}
-
-// The files of a folder, hidden ones included; folders an instance makes at its start are left out.
-std::set<std::string> filesIn(const juce::File& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.getFullPathName().toStdString()))
-        if (!entry.is_directory())
-            names.insert(entry.path().filename().string());
-    return names;
 }
 
 // The whole of each kind of file.

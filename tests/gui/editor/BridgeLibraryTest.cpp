@@ -3,6 +3,7 @@
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/presets/RecordingDialogs.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/FileBytes.h"
 
 #include "presets/CJuceFileIO.h"
 #include "presets/PresetDatabase.h"
@@ -21,6 +22,8 @@
 using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
+using FileBytes::bytesOf;
+using FileBytes::filesIn;
 
 namespace
 {
@@ -153,23 +156,6 @@ protected:
     VanthorGuiInterface gui;
     std::optional<ScriptedBridge> bridge;
 };
-
-std::string bytesOf(const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData(block);
-    return std::string(static_cast<const char*>(block.getData()), block.getSize());
-}
-
-// The files of a folder, hidden ones included; folders an instance makes at its start are left out.
-std::set<std::string> filesIn(const juce::File& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.getFullPathName().toStdString()))
-        if (!entry.is_directory())
-            names.insert(entry.path().filename().string());
-    return names;
-}
 
 } // namespace
 
