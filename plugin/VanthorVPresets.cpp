@@ -661,17 +661,8 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     const std::string name =
         uniqueEntryName(bank->getName(), [database](const std::string& taken) { return database->findBank(taken) != -1; });
     bank->setName(name);
-    database->addBank(bank.release(), false);
-    const int last = database->getNumBanks() - 1;
-    if (database->writeBankNameFile(name, last) != 0)
-    {
-        // A bank whose name file does not hold its name would come back under another name.
-        database->deleteBank(last);
+    if (database->addImportedBank(bank.release()) != 0)
         return kBankNotStored;
-    }
-    database->sortBanks();
-    database->notifyBanksChanged();
-    database->flagOtherInstances();
     findCurrentEntries();
     bankName = name;
     return 0;

@@ -540,6 +540,23 @@ int PresetDatabase::addBank(CBank* bank, bool createFolder)
     return 0;
 }
 
+int PresetDatabase::addImportedBank(CBank* bank)
+{
+    const os::ScopedLock guard(getLock());
+    if (addBank(bank, false) != 0)
+        return -1;
+    const int last = getNumBanks() - 1;
+    if (writeBankNameFile(bank->getName(), last) != 0)
+    {
+        deleteBank(last);
+        return -1;
+    }
+    sortBanks();
+    notifyBanksChanged();
+    flagOtherInstances();
+    return 0;
+}
+
 void PresetDatabase::sortBanks()
 {
     const os::ScopedLock guard(getLock());

@@ -91,6 +91,11 @@ public:
     // Appends a bank built elsewhere (imports) and takes it over; the importer sorts, notifies and
     // flags the other instances itself.
     int addBank(CBank* bank, bool createFolder);
+    // Takes over a bank that an import wrote into the next bank folder: appends it, writes its
+    // name file, sorts the banks, notifies and flags the other instances. A bank whose name file
+    // cannot be written would come back under another name, so it goes again, its folder with it,
+    // and the answer is -1.
+    int addImportedBank(CBank* bank);
 
     // Factory banks first, then by name; renumbers the bank folders and rebuilds "All".
     void sortBanks();

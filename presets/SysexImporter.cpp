@@ -119,16 +119,8 @@ int SysexImporter::addToLibrary(CVanthorBank& bank, const std::string& fileName)
         // the disk holds a bank there already (another process changed the library), the import
         // is refused rather than writing into that bank's folder.
         written = bank.writeToFolderTree(settings_->getPresetFolder(), database_.getNumBanks());
-        if (written == 0)
-        {
-            CBank* libraryBank = bank.releaseToLibraryBank();
-            database_.addBank(libraryBank, false);
-            database_.writeBankNameFile(candidate, libraryBank->getFolderIndex());
-            database_.sortBanks();
-            database_.notifyBanksChanged();
-            database_.flagOtherInstances();
+        if (written == 0 && database_.addImportedBank(bank.releaseToLibraryBank()) == 0)
             return 0;
-        }
     }
     // Told outside the library's lock.
     return refuse(written == CBank::kFolderTaken ? kLibraryBusyMessage : kWriteFailedMessage);
