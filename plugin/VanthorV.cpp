@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <new>
+#include <optional>
 
 namespace
 {
@@ -239,15 +240,18 @@ void VanthorV::shutdownJuceGui()
     ProcessWideObjects& objects = shared();
     {
         // The windows still shown (a tooltip, say) go outside the host's calls into the editor,
-        // and may be gone already: their X errors are caught as in those calls.
-        const DisplayErrorTrap trap;
+        // and may be gone already: their X errors are caught as in those calls. With none shown
+        // there is nothing to ask of the display.
+        juce::Desktop& desktop = juce::Desktop::getInstance();
+        std::optional<DisplayErrorTrap> trap;
+        if (desktop.getNumComponents() > 0)
+            trap.emplace();
         if (objects.tooltipWindow != nullptr)
         {
             objects.tooltipWindow->removeFromDesktop();
             delete objects.tooltipWindow;
             objects.tooltipWindow = nullptr;
         }
-        juce::Desktop& desktop = juce::Desktop::getInstance();
         for (int n = desktop.getNumComponents(); n > 0; --n)
             if (juce::Component* component = desktop.getComponent(0))
             {

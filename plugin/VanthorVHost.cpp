@@ -1,6 +1,7 @@
 #include "plugin/VanthorV.h"
 
 #include "platform/vst/HostText.h"
+#include "platform/x11/X11TrapRelease.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +39,7 @@ intptr_t VanthorV::callHost(int32_t opcode, int32_t index, intptr_t value, void*
                                || opcode == vst::audioMasterEndEdit || opcode == vst::audioMasterUpdateDisplay;
     if (reportsToHost && !opened.load())
         return 0;
+    const X11TrapRelease outsideTheTrap;
     return AudioEffectX::callHost(opcode, index, value, ptr, opt);
 }
 

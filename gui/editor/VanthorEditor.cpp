@@ -43,8 +43,9 @@ VanthorEditor::VanthorEditor(VanthorV* plugin) : AEffGUIEditor(plugin), plugin(p
 VanthorEditor::~VanthorEditor()
 {
     // A plug-in that goes with its editor open closes the windows outside the host's calls into
-    // the editor: under the same error trap as those.
-    const auto scope = enterCall();
+    // the editor: under the same error trap as those. One whose editor is closed has no window
+    // left and makes no request of the display.
+    const auto scope = frame != nullptr ? enterCall() : nullptr;
     close();
 }
 

@@ -7,8 +7,11 @@ namespace
 {
 
 std::recursive_mutex trapMutex;
-// Traps alive on the thread that holds the mutex.
-int depth = 0;
+// Held with the mutex: the thread that holds it, how many of its traps are alive, and the
+// outermost one.
+std::atomic<std::thread::id> holder {};
+int trapDepth = 0;
+X11ErrorTrap* outermostTrap = nullptr;
 
 // What the handler reads. It runs on the thread that met the error, which for another connection
 // need not be the trap's thread.
@@ -45,6 +48,21 @@ void settle(Display* display, const XlibEntries& xlib)
         xlib.sync(display, False);
 }
 
+// The handler catches the connection's errors from its next request on.
+void catchFromNow(Display* display, const XlibEntries& xlib)
+{
+    trappedFrom = NextRequest(display);
+    trappedDisplay = display;
+    replacedHandler = nullptr;
+    replacedHandler = xlib.setErrorHandler(&catchError);
+}
+
+void stopCatching(const XlibEntries& xlib)
+{
+    xlib.setErrorHandler(replacedHandler.load());
+    trappedDisplay = nullptr;
+}
+
 } // namespace
 
 X11ErrorTrap::X11ErrorTrap(Display* display, const XlibEntries& xlib)
@@ -52,26 +70,56 @@ X11ErrorTrap::X11ErrorTrap(Display* display, const XlibEntries& xlib)
 {
     settle(display, xlib);
     firstSerial = NextRequest(display);
-    if (depth++ > 0)
+    if (trapDepth++ > 0)
         return;
+    holder = std::this_thread::get_id();
+    outermostTrap = this;
     lastCaught = 0;
-    trappedFrom = firstSerial;
-    trappedDisplay = display;
-    replacedHandler = nullptr;
-    replacedHandler = xlib.setErrorHandler(&catchError);
+    catchFromNow(display, xlib);
 }
 
 X11ErrorTrap::~X11ErrorTrap()
 {
     settle(display, xlib);
-    if (--depth > 0)
+    if (--trapDepth > 0)
         return;
-    xlib.setErrorHandler(replacedHandler.load());
-    trappedDisplay = nullptr;
+    stopCatching(xlib);
+    holder = std::thread::id();
+    outermostTrap = nullptr;
 }
 
 bool X11ErrorTrap::failed()
 {
     settle(display, xlib);
     return lastCaught.load() >= firstSerial;
+}
+
+X11ErrorTrap* X11ErrorTrap::letGo(int& depth)
+{
+    if (holder.load() != std::this_thread::get_id())
+        return nullptr;
+    X11ErrorTrap* outermost = outermostTrap;
+    settle(outermost->display, outermost->xlib);
+    outermost->caughtBeforeRelease = lastCaught.load();
+    stopCatching(outermost->xlib);
+    holder = std::thread::id();
+    outermostTrap = nullptr;
+    depth = trapDepth;
+    trapDepth = 0;
+    for (int n = 0; n < depth; ++n)
+        trapMutex.unlock();
+    return outermost;
+}
+
+void X11ErrorTrap::takeBack(X11ErrorTrap* outermost, int depth)
+{
+    for (int n = 0; n < depth; ++n)
+        trapMutex.lock();
+    trapDepth = depth;
+    outermostTrap = outermost;
+    holder = std::this_thread::get_id();
+    // Requests made meanwhile keep their errors where they went.
+    settle(outermost->display, outermost->xlib);
+    lastCaught = outermost->caughtBeforeRelease;
+    catchFromNow(outermost->display, outermost->xlib);
 }

@@ -19,6 +19,10 @@ struct XlibEntries
 // lives and put back after it; errors of other connections that arrive meanwhile are handed on to
 // the handler it replaced. One connection is trapped at a time in the process (a trap on another
 // thread waits); a trap made inside another, on the same thread and connection, joins it.
+//
+// A thread never holds a trap while it calls out of the plug-in, into its host: the host may take
+// a lock of its own there that another of its threads holds while it waits for the trap.
+// X11TrapRelease lets go of the calling thread's traps for the length of such a call.
 class X11ErrorTrap
 {
 public:
@@ -35,8 +39,18 @@ public:
     bool failed();
 
 private:
+    friend class X11TrapRelease;
+    // The calling thread's outermost trap and how many of its traps are alive, after the errors of
+    // its requests so far have been caught; no trap is held after it. Null on a thread that holds
+    // none.
+    static X11ErrorTrap* letGo(int& depth);
+    // The traps let go of are held again, with the errors they caught, and catch from now on.
+    static void takeBack(X11ErrorTrap* outermost, int depth);
+
     std::lock_guard<std::recursive_mutex> oneAtATime;
     Display* display;
     XlibEntries xlib;
     unsigned long firstSerial;
+    // The last error caught before its thread let go of it.
+    unsigned long caughtBeforeRelease = 0;
 };

@@ -1,9 +1,13 @@
 #include "tests/support/HostErrorHandler.h"
 #include "tests/support/PrivateDisplay.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/x11/X11ErrorTrap.h"
+#include "platform/x11/X11TrapRelease.h"
+
+#include <thread>
 
 namespace
 {
@@ -117,4 +121,53 @@ TEST_F(X11ErrorTrapTest, WaitsOnlyForRequestsNotYetAnswered)
     }
     EXPECT_GT(NextRequest(ours), answered + 1) << "a request without a reply is waited for";
     EXPECT_EQ(HostErrorHandler::errors(), 0);
+}
+
+// A thread lets go of its traps while it calls its host: meanwhile the host's handler takes the
+// errors, and another thread traps without waiting. Taken back, the traps still know the errors
+// caught before, take none of the other thread's, and catch again.
+TEST_F(X11ErrorTrapTest, AReleaseLetsGoOfTheThreadsTrapsUntilItEnds)
+{
+    const Watchdog watchdog("a trap on another thread during a release", std::chrono::seconds(60));
+    {
+        X11ErrorTrap outer(ours, kXlib);
+        X11ErrorTrap inner(ours, kXlib);
+        XMapWindow(ours, kNeverAWindow);
+        {
+            const X11TrapRelease release;
+            EXPECT_TRUE(handler.isInPlace());
+            fail(ours);
+            EXPECT_EQ(HostErrorHandler::errors(), 1) << "an error of a request made during the release";
+            std::thread([&] {
+                X11ErrorTrap other(ours, kXlib);
+                fail(ours);
+                EXPECT_TRUE(other.failed());
+            }).join();
+            EXPECT_EQ(HostErrorHandler::errors(), 1) << "the other thread's trap caught its error";
+        }
+        EXPECT_TRUE(inner.failed()) << "the error made before the release";
+        fail(ours);
+        EXPECT_EQ(HostErrorHandler::errors(), 1) << "an error after the release";
+    }
+    {
+        X11ErrorTrap trap(ours, kXlib);
+        {
+            const X11TrapRelease release;
+            std::thread([&] {
+                X11ErrorTrap other(ours, kXlib);
+                fail(ours);
+            }).join();
+        }
+        EXPECT_FALSE(trap.failed()) << "the other thread's error";
+    }
+    EXPECT_TRUE(handler.isInPlace());
+
+    // Without a trap a release asks nothing of any display.
+    XSync(ours, False);
+    const unsigned long settled = NextRequest(ours);
+    {
+        const X11TrapRelease release;
+        EXPECT_TRUE(handler.isInPlace());
+    }
+    EXPECT_EQ(NextRequest(ours), settled);
 }
