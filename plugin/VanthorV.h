@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ public:
     bool creationFailed() const { return failed; }
 
     // Until the host has opened the instance (effOpen) it may not know the effect yet, so no
-    // automation, edit gesture or display update reaches it before then.
+    // automation, edit gesture or display update reaches it before then. The host is called with
+    // no lock of the plug-in's held, the display's error trap included: it may take a lock of its
+    // own there that another of its threads holds while it waits for one of ours.
     void open() override;
     intptr_t callHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                       float opt = 0) override;
@@ -270,10 +273,14 @@ private:
     void moveSelectionOn(const PresetSnapshot& snapshot, int level);
     void choosePresetOn(const PresetSnapshot& snapshot, bool resetsEngine);
     void applyChosenPreset();
-    // The loader thread's work: the host and the editor hear of a preset MIDI put in place, and
-    // the snapshot follows the library.
+    // The loader thread's work: the editor hears of a preset MIDI put in place, and the snapshot
+    // follows the library.
     void serveLoader();
     void announceMidiPreset();
+    // The host hears of a preset MIDI put in place from the thread that delivered the MIDI, once
+    // the callback's render is done: never from the loader thread, which a closing instance waits
+    // for while the host may hold a lock of its own that the loader's call would wait for.
+    void tellHostOfMidiPreset();
     void refreshSnapshot();
     void echoToEditor(int index, float value);
     void renderBlockWalk(float** outputs, int32_t sampleFrames, bool accumulate);
@@ -284,6 +291,11 @@ private:
     int loadPresetFile();
     CCPFileIO* openCurrentPresetFile(PresetDatabase& database, CPreset*& presetNode);
     void applyLoadedRecord();
+    // Every parameter of the program applied, the editor told, the host not; false for a program
+    // number the instance does not have.
+    bool applyProgram(int32_t program);
+    // The host hears of every parameter it knows.
+    void reportParametersToHost();
     int exportPart(CCPFileIO* file, int type);
     void findCurrentEntries();
     void copyLoadedToCurrent();
@@ -323,6 +335,7 @@ private:
     ChosenPreset chosenPreset;
     int waitingSelectionLevel = -1;
     int waitedCallbacks = 0;
+    bool hostToHearOfMidiPreset = false;
     // Set by the audio thread when it put a preset in place, taken by the loader thread.
     std::atomic<int> announceRequest {0};
     std::atomic<bool> announcedWithFile {false};
@@ -353,6 +366,28 @@ private:
     int viewX = 0;
     int viewY = 0;
     double semitoneRatio = 0.0;
+
+    // The library's lock as this instance takes it. The host hears of a preset loaded under it
+    // only once the thread's outermost hold has let it go: no host call is made under a lock of
+    // ours, as the host may take a lock of its own there that another of its threads holds while
+    // it waits for the library.
+    class LibraryLock
+    {
+    public:
+        explicit LibraryLock(VanthorV& owner);
+        ~LibraryLock();
+
+        LibraryLock(const LibraryLock&) = delete;
+        LibraryLock& operator=(const LibraryLock&) = delete;
+
+    private:
+        VanthorV& owner;
+        std::unique_lock<std::recursive_mutex> lock;
+    };
+    // How deep this instance's code holds the library's lock; changed only under that lock.
+    int libraryLockDepth = 0;
+    // A preset was loaded under the library's lock and the host has yet to hear of it.
+    std::atomic<bool> programToTell {false};
 
     // Last member: its thread is stopped first thing in the destructor, before anything it uses
     // goes away.

@@ -298,6 +298,7 @@ void VanthorV::processReplacing(float** /*inputs*/, float** outputs, int32_t sam
     else
         renderBlockWalk(outputs, sampleFrames, false);
     exitCallback();
+    tellHostOfMidiPreset();
 }
 
 void VanthorV::process(float** /*inputs*/, float** outputs, int32_t sampleFrames)
@@ -307,6 +308,16 @@ void VanthorV::process(float** /*inputs*/, float** outputs, int32_t sampleFrames
     if (ready.load() != 0)
         renderBlockWalk(outputs, sampleFrames, true);
     exitCallback();
+    tellHostOfMidiPreset();
+}
+
+void VanthorV::tellHostOfMidiPreset()
+{
+    if (!hostToHearOfMidiPreset)
+        return;
+    hostToHearOfMidiPreset = false;
+    reportParametersToHost();
+    updateDisplay();
 }
 
 void VanthorV::renderBlockWalk(float** outputs, int32_t sampleFrames, bool accumulate)

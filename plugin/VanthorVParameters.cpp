@@ -662,6 +662,7 @@ void VanthorV::applyChosenPreset()
     announcedWithFile = chosenPreset.hasFile;
     announceRequest = 1;
     presetLoader.request();
+    hostToHearOfMidiPreset = true;
 }
 
 void VanthorV::setIntParameter(int index, int value)
@@ -687,9 +688,15 @@ int VanthorV::getIntParameter(int index)
 
 void VanthorV::setProgram(int32_t program)
 {
+    if (applyProgram(program))
+        reportParametersToHost();
+}
+
+bool VanthorV::applyProgram(int32_t program)
+{
     // The instance has one program record; other program numbers have nothing to re-apply.
     if (program < 0 || program >= programCount)
-        return;
+        return false;
     // Re-applying the current program (a preset load on the loader thread) leaves the number
     // alone: the audio thread reads it meanwhile.
     if (program != curProgram)
@@ -697,11 +704,12 @@ void VanthorV::setProgram(int32_t program)
     pending.holdBack();
     reapply = 1;
     for (int i = 0; i < kFirstMatrixLine; ++i)
-        setParameterAutomated(i, getParameter(i));
+        setParameter(i, getParameter(i));
     for (int j = kFirstMatrixLine; j <= kLastMatrixLine; ++j)
         setIntParameter(j, getIntParameter(j));
     reapply = 0;
     pending.release();
+    return true;
 }
 
 void VanthorV::setProgramName(char* name)

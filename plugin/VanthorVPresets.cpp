@@ -2,7 +2,6 @@
 
 #include "plugin/VanthorEditorInterface.h"
 #include "plugin/BankAutoLoader.h"
-#include "platform/os/CriticalSection.h"
 #include "platform/os/SystemFolders.h"
 #include "plugin/ParameterCatalogue.h"
 #include "presets/CBank.h"
@@ -77,6 +76,22 @@ void copyName(char* destination, const std::string& name)
 
 } // namespace
 
+VanthorV::LibraryLock::LibraryLock(VanthorV& owner) : owner(owner), lock(PresetDatabase::getLock())
+{
+    ++owner.libraryLockDepth;
+}
+
+VanthorV::LibraryLock::~LibraryLock()
+{
+    const bool outermost = --owner.libraryLockDepth == 0;
+    lock.unlock();
+    if (outermost && owner.programToTell.exchange(false))
+    {
+        owner.reportParametersToHost();
+        owner.updateDisplay();
+    }
+}
+
 void VanthorV::replaceCurrentRecord(ProgramRecord& incoming)
 {
     ParameterCatalogue::clampRecordToRange(incoming);
@@ -91,7 +106,7 @@ void VanthorV::resetCurrentProgram()
 
 void VanthorV::selectFirstPreset(int bank)
 {
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     bankCount = getNumBanks();
     bankIndex = bank < 0 ? 0 : bank;
     subBankCount = getNumSubBanks(bankIndex);
@@ -111,7 +126,7 @@ void VanthorV::selectFirstPreset(int bank)
 int VanthorV::loadCurrentPreset()
 {
     const ProcessLockScope processLock(*this);
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     router->queueNoteEvent(4, -1, 0);
     engine.reset();
     resetCurrentProgram();
@@ -143,7 +158,8 @@ int VanthorV::loadPresetFile()
     {
         // The engine was reset: the defaults now in the record are applied, so that what plays
         // is what the record says.
-        applyLoadedRecord();
+        applyProgram(curProgram);
+        programToTell = true;
         return 1;
     }
 
@@ -160,8 +176,8 @@ int VanthorV::loadPresetFile()
     PresetParameterFile::read(*file, incoming, presetNode);
     file->close();
     replaceCurrentRecord(incoming);
-    applyLoadedRecord();
-    updateDisplay();
+    applyProgram(curProgram);
+    programToTell = true;
     return 0;
 }
 
@@ -190,16 +206,22 @@ void VanthorV::applyLoadedRecord()
     setProgram(curProgram);
 }
 
-// The host and the editor hear of a preset that the audio thread put in place for a MIDI program
-// change or bank select, as they do of any load: the current names, the preset's attributes
-// read from its file, every parameter reported, the display and the preset names refreshed.
+void VanthorV::reportParametersToHost()
+{
+    for (int index = 0; index < kNumParams; ++index)
+        callHost(vst::audioMasterAutomate, index, 0, nullptr, storedValue(index));
+}
+
+// The editor hears of a preset that the audio thread put in place for a MIDI program change or
+// bank select, as it does of any load: the current names, the preset's attributes read from its
+// file, every parameter shown and the preset names refreshed.
 void VanthorV::announceMidiPreset()
 {
     PresetDatabase* database = getPresetDatabase();
     if (announcedWithFile.load() && database != nullptr)
     {
         // The library may have changed since the audio thread chose the preset.
-        const os::ScopedLock lock(PresetDatabase::getLock());
+        const LibraryLock lock(*this);
         keepSelectionInside();
         copyName(bankName, getBankNameAt(bankIndex));
         copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
@@ -215,17 +237,11 @@ void VanthorV::announceMidiPreset()
         }
     }
     for (int index = 0; index < kFirstMatrixLine; ++index)
-    {
-        const float value = getParameter(index);
-        if (index < kNumParams)
-            callHost(vst::audioMasterAutomate, index, 0, nullptr, value);
-        echoToEditor(index, value);
-    }
+        echoToEditor(index, getParameter(index));
     VanthorEditorInterface* vanthorEditor = getVanthorEditor();
     for (int index = kFirstMatrixLine; index <= kLastMatrixLine; ++index)
         if (vanthorEditor != nullptr)
             vanthorEditor->setIntParameter(index, getIntParameter(index));
-    updateDisplay();
     if (vanthorEditor != nullptr)
         vanthorEditor->refreshPresetDisplay();
 }
@@ -233,7 +249,7 @@ void VanthorV::announceMidiPreset()
 void VanthorV::selectPresetAt(int bank, int subBank, int preset, bool load)
 {
     const ProcessLockScope processLock(*this);
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     ProgramRecord& record = getCurrentRecord();
     bankIndex = wrapIndex(bank, bankCount);
     record.storeParameter(206, selectorValue(bankIndex, bankCount));
@@ -250,7 +266,7 @@ void VanthorV::selectPresetAt(int bank, int subBank, int preset, bool load)
 void VanthorV::selectPreset(int preset)
 {
     {
-        const os::ScopedLock lock(PresetDatabase::getLock());
+        const LibraryLock lock(*this);
         presetIndex = wrapIndex(preset, presetCount);
         getCurrentRecord().storeParameter(208, selectorValue(presetIndex, presetCount));
         loadCurrentPreset();
@@ -261,7 +277,7 @@ void VanthorV::selectPreset(int preset)
 void VanthorV::selectSubBank(int subBank)
 {
     {
-        const os::ScopedLock lock(PresetDatabase::getLock());
+        const LibraryLock lock(*this);
         subBankIndex = wrapIndex(subBank, subBankCount);
         presetCount = getNumPresets(bankIndex, subBankIndex);
         presetIndex = resetIndex(presetIndex, presetCount);
@@ -274,7 +290,7 @@ void VanthorV::selectSubBank(int subBank)
 void VanthorV::selectBank(int bank)
 {
     {
-        const os::ScopedLock lock(PresetDatabase::getLock());
+        const LibraryLock lock(*this);
         bankIndex = wrapIndex(bank, bankCount);
         subBankCount = getNumSubBanks(bankIndex);
         subBankIndex = resetIndex(subBankIndex, subBankCount);
@@ -313,7 +329,7 @@ int VanthorV::saveCurrentPreset()
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return 1;
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
 
     // Names may come from the editor or a host chunk: only valid entry names reach the library.
     char* const names[] = {bankName, subBankName, presetName, loadedBankName, loadedSubBankName,
@@ -475,7 +491,7 @@ int VanthorV::saveCurrentPreset()
 
 int VanthorV::saveToPreset(int bank, int subBank, int preset)
 {
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     selectPresetAt(bank, subBank, preset, false);
     copyName(bankName, getBankNameAt(bankIndex));
     copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
@@ -487,7 +503,7 @@ int VanthorV::saveToPreset(int bank, int subBank, int preset)
 
 int VanthorV::saveAsNewPreset(int bank, int subBank)
 {
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     newPresetRequest = true;
     bankCount = getNumBanks();
     bankIndex = bank;
@@ -507,7 +523,7 @@ int VanthorV::saveAsNewPreset(int bank, int subBank)
 
 int VanthorV::saveAsNewSubBank(int bank)
 {
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     newSubBankRequest = true;
     bankCount = getNumBanks();
     bankIndex = bank;
@@ -520,7 +536,7 @@ int VanthorV::saveAsNewSubBank(int bank)
 
 int VanthorV::saveAsNewBank()
 {
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     newBankRequest = true;
     const int saved = saveCurrentPreset();
     getCurrentRecord().storeParameter(206, selectorValue(bankIndex, bankCount));
@@ -532,7 +548,7 @@ void VanthorV::deletePreset(int bank, int subBank, int preset)
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return;
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     const bool current = bank == bankIndex && subBank == subBankIndex && preset == presetIndex;
     database->deletePreset(bank, subBank, preset);
     if (current)
@@ -549,7 +565,7 @@ void VanthorV::deleteSubBank(int bank, int subBank)
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return;
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     const bool current = bank == bankIndex && subBank == subBankIndex;
     database->deleteSubBank(bank, subBank);
     if (current)
@@ -568,7 +584,7 @@ void VanthorV::deleteBank(int bank)
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return;
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     const bool current = bank == bankIndex;
     database->deleteBank(bank);
     if (current)
@@ -587,7 +603,7 @@ int VanthorV::exportPart(CCPFileIO* file, int type)
 {
     if (file == nullptr)
         return 1;
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     // "All" has no folder of its own: an export from it takes the bank, sub-bank or preset where
     // the current preset lies.
     int folderBank = bankIndex;
@@ -648,7 +664,7 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return kBankFileRefused;
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     ProductSettings* settings = getProductSettings();
     auto bank = std::make_unique<CBank>(settings);
     // The new folder is the one the database numbers the bank with when it is appended.
@@ -691,7 +707,7 @@ bool VanthorV::findCurrentPresetByName(const char* name)
 // gone, the selection stays inside the lists.
 void VanthorV::findCurrentEntries()
 {
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     if (!findCurrentBankByName(loadedBankName))
         bankIndex = wrapIndex(bankIndex, bankCount);
     if (!findCurrentSubBankByName(loadedSubBankName))
@@ -772,7 +788,7 @@ void VanthorV::copyPresetName(char* buffer, int preset, int bank, int subBank)
 
 void VanthorV::setCurrentNames(const char* bank, const char* subBank, const char* preset)
 {
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     copyName(bankName, makeEntryName(bank));
     copyName(subBankName, makeEntryName(subBank));
     copyName(presetName, makeEntryName(preset));
@@ -780,7 +796,7 @@ void VanthorV::setCurrentNames(const char* bank, const char* subBank, const char
 
 void VanthorV::getCurrentNames(std::string& bank, std::string& subBank, std::string& preset)
 {
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     bank = bankName;
     subBank = subBankName;
     preset = presetName;
@@ -820,7 +836,7 @@ bool VanthorV::bankHasSubBank(const char* subBankName, int bank)
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return false;
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     const CBank* node = database->getBank(bank);
     return node != nullptr && node->findSubBank(subBankName) != -1;
 }
@@ -830,7 +846,7 @@ bool VanthorV::bankHasSubBankPreset(const char* presetName, int bank, int subBan
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return false;
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     const CBank* node = database->getBank(bank);
     const CSubBank* subBankNode = node != nullptr ? node->getSubBank(subBank) : nullptr;
     return subBankNode != nullptr && subBankNode->findPreset(presetName) != -1;
@@ -853,7 +869,7 @@ bool VanthorV::removeBank(const std::string& bankName)
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return false;
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     const int bank = database->findBank(bankName);
     if (bank < 0 || database->deleteBank(bank) != 0)
         return false;
@@ -927,7 +943,7 @@ int VanthorV::nextPresetId(int id)
     int subBank = 0;
     int preset = 0;
     decodePresetId(id, bank, subBank, preset);
-    const os::ScopedLock lock(PresetDatabase::getLock());
+    const LibraryLock lock(*this);
     if (preset + 1 < getNumPresets(bank, subBank))
         return encodePresetId(bank, subBank, preset + 1);
     if (subBank + 1 < getNumSubBanks(bank))

@@ -186,6 +186,11 @@ intptr_t HostedPlugin::hostCallback(vst::AEffect* effect, int32_t opcode, int32_
 
 intptr_t HostedPlugin::answer(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
+    std::unique_lock<std::recursive_mutex> hold;
+    if (callbackLock != nullptr)
+    {
+        hold = std::unique_lock<std::recursive_mutex>(*callbackLock);
+    }
     switch (opcode)
     {
     case vst::audioMasterVersion:

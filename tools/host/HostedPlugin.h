@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,6 +111,13 @@ public:
         sizeWindowHandler = std::move(handler);
     }
 
+    // A host that holds a lock of its own in every callback of the plug-in, as hosts that guard
+    // their plug-in lists do; set before the instance is made. None by default.
+    void setCallbackLock(std::recursive_mutex* lock)
+    {
+        callbackLock = lock;
+    }
+
 private:
     static intptr_t hostCallback(vst::AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
                                  void* ptr, float opt);
@@ -131,6 +139,7 @@ private:
 
     HostRequestLog requestLog;
     std::function<bool(int width, int height)> sizeWindowHandler;
+    std::recursive_mutex* callbackLock = nullptr;
     VstEventList pendingEvents;
 
     std::vector<std::vector<float>> inputs;
