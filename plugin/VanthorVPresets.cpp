@@ -605,11 +605,20 @@ int VanthorV::exportPart(CCPFileIO* file, int type)
         folderSubBank = presetNode->getRealSubBank();
         folderPreset = presetNode->getRealPreset();
     }
+    // The folders of the entries at those positions.
+    const CBank* bankNode =
+        database != nullptr && folderBank < database->getNumBanks() ? database->getBank(folderBank) : nullptr;
+    const CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(folderSubBank) : nullptr;
+    const CPreset* presetNode = subBankNode != nullptr ? subBankNode->getPreset(folderPreset) : nullptr;
+    if (bankNode == nullptr || (type != CBank::kExportBank && subBankNode == nullptr)
+        || (type == CBank::kExportPreset && presetNode == nullptr))
+        return 1;
     ProductSettings* settings = getProductSettings();
     CBank bank(settings);
-    const int result = bank.exportFromFolderTree(file, type, settings->getPresetFolder(), folderBank,
-                                                 type == CBank::kExportBank ? -1 : folderSubBank,
-                                                 type == CBank::kExportPreset ? folderPreset : -1);
+    const int result = bank.exportFromFolderTree(
+        file, type, settings->getPresetFolder(), bankNode->getFolderIndex(),
+        type == CBank::kExportBank ? -1 : subBankNode->getFolderNumber(),
+        type == CBank::kExportPreset ? presetNode->getFolderNumber() : -1);
     return result != 0 ? 1 : 0;
 }
 
@@ -651,8 +660,7 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     const os::ScopedLock lock(PresetDatabase::getLock());
     ProductSettings* settings = getProductSettings();
     auto bank = std::make_unique<CBank>(settings);
-    // The new folder is the one the database numbers the bank with when it is appended.
-    const int result = bank->importFile(settings->getPresetFolder(), file, database->getNumBanks());
+    const int result = bank->importFile(settings->getPresetFolder(), file, database->freeBankFolder());
     if (result == CBank::kCorrupted)
         return kBankFileCorrupted;
     if (result != 0)
