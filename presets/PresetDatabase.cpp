@@ -505,19 +505,25 @@ int PresetDatabase::renameBank(std::string& name, int bank)
     const std::string old = bankNode->getName();
     if (name == old)
         return 0;
-    int result = writeBankNameFile(name, bank);
+    // The folders move first and the name file is written last, so a failure at either step
+    // leaves the name file as it was.
+    bankNode->setName(name);
+    int result = sortBanks();
     if (result == 0)
     {
-        bankNode->setName(name);
-        result = sortBanks();
+        const auto position = std::find(banks.begin(), banks.end(), bankNode) - banks.begin();
+        result = writeBankNameFile(name, static_cast<int>(position));
         if (result != 0)
         {
             bankNode->setName(old);
-            writeBankNameFile(old, bank);
+            sortBanks();
         }
     }
     if (result != 0)
+    {
+        bankNode->setName(old);
         return refuseRename("bank", old, name, result);
+    }
     finishChange(&PresetDatabase::notifyBanksChanged);
     return 0;
 }
@@ -538,20 +544,23 @@ int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
     const std::string old = sub->getName();
     if (name == old)
         return 0;
-    const int bankFolder = bankNode->getFolderIndex();
-    int result = writeSubBankNameFile(name, bankFolder, sub->getFolderNumber());
+    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
+    sub->setName(name);
+    int result = bankNode->renumberSubBankFolders(bankPath);
     if (result == 0)
     {
-        sub->setName(name);
-        result = bankNode->renumberSubBankFolders(bankFolderPath(bankFolder));
+        result = writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber());
         if (result != 0)
         {
             sub->setName(old);
-            writeSubBankNameFile(old, bankFolder, sub->getFolderNumber());
+            bankNode->renumberSubBankFolders(bankPath);
         }
     }
     if (result != 0)
+    {
+        sub->setName(old);
         return refuseRename("sub-bank", old, name, result);
+    }
     finishChange(&PresetDatabase::notifySubBanksChanged);
     return 0;
 }
@@ -573,20 +582,24 @@ int PresetDatabase::renamePreset(std::string& name, int bank, int subBank, int p
     const std::string old = entry->getName();
     if (name == old)
         return 0;
-    const int bankFolder = bankNode->getFolderIndex();
-    int result = writePresetNameFile(name, bankFolder, sub->getFolderNumber(), entry->getFolderNumber());
+    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
+    entry->setName(name);
+    int result = sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
     if (result == 0)
     {
-        entry->setName(name);
-        result = sub->renumberPresetFolders(bankFolderPath(bankFolder), sub->getFolderNumber());
+        result =
+            writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(), entry->getFolderNumber());
         if (result != 0)
         {
             entry->setName(old);
-            writePresetNameFile(old, bankFolder, sub->getFolderNumber(), entry->getFolderNumber());
+            sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
         }
     }
     if (result != 0)
+    {
+        entry->setName(old);
         return refuseRename("preset", old, name, result);
+    }
     finishChange(&PresetDatabase::notifyPresetsChanged);
     return 0;
 }

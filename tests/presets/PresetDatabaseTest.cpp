@@ -648,23 +648,47 @@ TEST_F(PresetDatabaseTest, AStartListsEveryEntryWhoseNameFileIsOnDisk)
     }
 }
 
-// A library of four banks takes a new bank that sorts first, so the renumbering moves every
-// folder. Each call that makes a folder or renames a file or folder under the library fails in
-// turn (a failing disk): the creation is answered with its failure and logged, and the library
-// is left as it was, byte for byte. When every call from one on fails, so that what was moved
-// cannot be moved back, the next start still lists every bank with its preset.
-TEST_F(PresetDatabaseTest, ANewBankWhoseFolderCallFailsLeavesTheLibraryAsItWas)
+// A library of four banks takes a new bank that sorts first, or its last bank is renamed so that
+// it sorts first: the renumbering moves every folder. Each call that makes a folder or renames a
+// file or folder under the library fails in turn (a failing disk): the change is answered with
+// its failure and logged, and the library is left as it was, byte for byte. When every call from
+// one on fails, so that what was moved cannot be moved back, the next start still lists every
+// bank with its preset.
+TEST_F(PresetDatabaseTest, AChangeWhoseFolderCallFailsLeavesTheLibraryAsItWas)
 {
     const std::vector<std::string> old = {"B1", "B2", "B3", "B4"};
-    struct Mode
+    struct Case
     {
         const char* label;
         bool failsOnwards;
+        std::function<int(PresetDatabase&)> change;
+        const char* logged;
     };
-    for (const Mode mode : {Mode {"one call fails", false}, Mode {"every call from one on fails", true}})
+    const auto createBank = [](PresetDatabase& d) {
+        std::string bank = "A";
+        std::string subBank = "Sub";
+        std::string preset = "Tone";
+        return d.createBank(bank, subBank, preset);
+    };
+    const auto renameBank = [](PresetDatabase& d) {
+        std::string name = "A";
+        const int answer = d.renameBank(name, 3);
+        if (answer != 0)
+        {
+            EXPECT_EQ("B4", name) << "a rename that fails gives back the name the bank keeps";
+        }
+        return answer;
+    };
+    const Case cases[] = {
+        {"new bank, one call fails", false, createBank, "Cannot make the new bank A; the library stays as it was"},
+        {"new bank, every call from one on fails", true, createBank,
+         "Cannot make the new bank A; the library stays as it was"},
+        {"renamed bank, one call fails", false, renameBank, "Cannot rename the bank B4 to A; it keeps its name"},
+    };
+    for (const Case& c : cases)
         for (int failing = 1;; ++failing)
         {
-            SCOPED_TRACE(std::string(mode.label) + ", call " + std::to_string(failing));
+            SCOPED_TRACE(std::string(c.label) + ", call " + std::to_string(failing));
             std::filesystem::remove_all(userData() / "save");
             for (std::size_t b = 0; b < old.size(); ++b)
                 plant((int)b, {old[b], {{"Sub", {"p" + old[b]}}}});
@@ -676,33 +700,29 @@ TEST_F(PresetDatabaseTest, ANewBankWhoseFolderCallFailsLeavesTheLibraryAsItWas)
             int failed = 0;
             {
                 const FileCallFailures failures("/save/", [&](int count) {
-                    return count == failing || (mode.failsOnwards && count > failing);
+                    return count == failing || (c.failsOnwards && count > failing);
                 });
-                std::string bank = "A";
-                std::string subBank = "Sub";
-                std::string preset = "Tone";
-                answer = database->createBank(bank, subBank, preset);
+                answer = c.change(*database);
                 failed = failures.failed();
             }
             if (failed == 0)
             {
-                EXPECT_EQ(0, answer) << "a creation that met no failure is made";
-                EXPECT_GT(failing, 1) << "the creation meets calls that can fail";
+                EXPECT_EQ(0, answer) << "a change that met no failure is made";
+                EXPECT_GT(failing, 1) << "the change meets calls that can fail";
                 database.reset();
                 break;
             }
             EXPECT_NE(0, answer);
-            EXPECT_TRUE(log.holds("Cannot make the new bank A; the library stays as it was"))
-                << log.lines.joinIntoString("\n");
+            EXPECT_TRUE(log.holds(c.logged)) << log.lines.joinIntoString("\n");
             EXPECT_EQ(old, bankNames());
             database.reset();
 
-            if (!mode.failsOnwards)
+            if (!c.failsOnwards)
             {
                 EXPECT_EQ(before, FileBytes::treeOf(userData() / "save"));
             }
             open();
-            if (!mode.failsOnwards)
+            if (!c.failsOnwards)
             {
                 EXPECT_EQ(old, bankNames());
             }
