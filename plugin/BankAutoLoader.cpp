@@ -1,10 +1,12 @@
 #include "plugin/BankAutoLoader.h"
 
 #include "plugin/IAutoloaderSupport.h"
+#include "platform/os/CriticalSection.h"
 #include "presets/AutoloadRecord.h"
 #include "presets/CCPFileIO.h"
 #include "presets/EntryName.h"
 #include "presets/FileSystemNames.h"
+#include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
 
 #include <cerrno>
@@ -162,6 +164,10 @@ void BankAutoLoader::run()
                 return;
             }
         }
+        // The import, its entry and, when the entry cannot be written, the take-back of the bank
+        // happen under one hold of the library's lock, so no other change of the library comes
+        // between them.
+        const os::ScopedLock libraryLock(PresetDatabase::getLock());
         // A file without an entry that is named like a bank of the library counts as imported, as
         // the starts before the record was kept counted it. The import makes a bank's name fit for
         // the library ("My Pad" becomes My_Pad); the file's name is made fit the same way.
@@ -179,9 +185,16 @@ void BankAutoLoader::run()
             // be imported again at every start, so it goes again, and the file is left to the next
             // start, as are the files after it.
             logRecordNotWritten(recordFile);
-            if (!present && support.removeBank(imported))
+            if (present)
+                return;
+            if (support.removeBank(imported))
                 logLeft("Took the bank of an autoload file out of the library again, since its import could not be "
                         "recorded; it is imported at the next start: ",
+                        file);
+            else
+                logLeft("Cannot take the bank of an autoload file out of the library again, though its import "
+                        "could not be recorded; the bank stays in the library and the file is imported again at "
+                        "the next start: ",
                         file);
             return;
         }

@@ -23,7 +23,7 @@ public:
     // bankName is told the name the bank took in the library when it was imported.
     virtual BankImport importAutoloadBank(CCPFileIO* openBankFile, std::string& bankName) = 0;
     // Takes the bank of that name out of the library again, its folder with it; false when there
-    // is no such bank.
+    // is no such bank or its folder cannot be deleted (the bank then stays).
     virtual bool removeBank(const std::string& bankName) = 0;
     virtual std::string getAutoloadFolder() = 0;
     virtual ProductSettings* getProductSettings() = 0;

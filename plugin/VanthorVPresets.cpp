@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -72,6 +73,55 @@ void copyName(char* destination, const std::string& name)
     const std::size_t length = std::min(name.size(), (std::size_t)VanthorV::kNameSize - 1);
     std::memcpy(destination, name.data(), length);
     destination[length] = 0;
+}
+
+// What a save made in the library: the new node and the nodes that hold it.
+struct MadeEntry
+{
+    enum Level
+    {
+        kNothing,
+        kBank,
+        kSubBank,
+        kPreset,
+    };
+    Level level = kNothing;
+    const CBank* bank = nullptr;
+    const CSubBank* subBank = nullptr;
+    const CPreset* preset = nullptr;
+};
+
+// Deletes what a save made, found by its node wherever the renames since have moved it.
+void takeBack(PresetDatabase& database, const MadeEntry& made)
+{
+    for (int b = 0; b < database.getNumBanks() && made.level != MadeEntry::kNothing; ++b)
+    {
+        const CBank* bank = database.getBank(b);
+        if (bank != made.bank)
+            continue;
+        if (made.level == MadeEntry::kBank)
+        {
+            database.deleteBank(b);
+            return;
+        }
+        for (int s = 0; s < bank->getNumSubBanks(); ++s)
+        {
+            const CSubBank* sub = bank->getSubBank(s);
+            if (sub != made.subBank)
+                continue;
+            if (made.level == MadeEntry::kSubBank)
+            {
+                database.deleteSubBank(b, s);
+                return;
+            }
+            for (int p = 0; p < sub->getNumPresets(); ++p)
+                if (sub->getPreset(p) == made.preset)
+                {
+                    database.deletePreset(b, s, p);
+                    return;
+                }
+        }
+    }
 }
 
 } // namespace
@@ -362,6 +412,45 @@ int VanthorV::saveCurrentPreset()
     };
     locateTarget();
 
+    // A save that cannot make an entry, or write the preset into the entry it made, takes that
+    // entry out of the library again and leaves the selection as it was.
+    const std::string namesBefore[] = {bankName, subBankName, presetName, loadedBankName, loadedSubBankName,
+                                       loadedPresetName};
+    const int selectionBefore[] = {bankIndex, subBankIndex, presetIndex};
+    MadeEntry made;
+    const auto fail = [&] {
+        newBankRequest = newSubBankRequest = newPresetRequest = false;
+        takeBack(*database, made);
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            copyName(names[i], namesBefore[i]);
+        bankIndex = selectionBefore[0];
+        subBankIndex = selectionBefore[1];
+        presetIndex = selectionBefore[2];
+        findCurrentEntries();
+        return 1;
+    };
+    const auto makeBank = [&](std::string& b, std::string& s, std::string& p) {
+        if (database->createBank(b, s, p) != 0)
+            return false;
+        made = {MadeEntry::kBank, database->getBank(database->findBank(b))};
+        return true;
+    };
+    const auto makeSubBank = [&](std::string& s, std::string& p) {
+        if (database->createSubBank(s, p, targetBank) != 0)
+            return false;
+        const CBank* bank = database->getBank(targetBank);
+        made = {MadeEntry::kSubBank, bank, bank->getSubBank(bank->findSubBank(s))};
+        return true;
+    };
+    const auto makePreset = [&](std::string& p) {
+        if (database->createPreset(p, targetBank, targetSubBank) != 0)
+            return false;
+        const CBank* bank = database->getBank(targetBank);
+        const CSubBank* sub = bank->getSubBank(targetSubBank);
+        made = {MadeEntry::kPreset, bank, sub, sub->getPreset(sub->findPreset(p))};
+        return true;
+    };
+
     if (!newBankRequest)
     {
         if (!inAll)
@@ -369,7 +458,8 @@ int VanthorV::saveCurrentPreset()
             if (!findCurrentBankByName(loadedBankName))
             {
                 std::string b = loadedBankName, s = loadedSubBankName, p = loadedPresetName;
-                database->createBank(b, s, p);
+                if (!makeBank(b, s, p))
+                    return fail();
                 copyName(loadedBankName, b);
                 copyName(loadedSubBankName, s);
                 copyName(loadedPresetName, p);
@@ -383,7 +473,8 @@ int VanthorV::saveCurrentPreset()
             if (!findCurrentSubBankByName(loadedSubBankName))
             {
                 std::string s = loadedSubBankName, p = loadedPresetName;
-                database->createSubBank(s, p, targetBank);
+                if (!makeSubBank(s, p))
+                    return fail();
                 copyName(loadedSubBankName, s);
                 copyName(loadedPresetName, p);
                 findCurrentSubBankByName(loadedSubBankName);
@@ -395,7 +486,8 @@ int VanthorV::saveCurrentPreset()
                 if (!findCurrentPresetByName(loadedPresetName))
                 {
                     std::string p = loadedPresetName;
-                    database->createPreset(p, targetBank, targetSubBank);
+                    if (!makePreset(p))
+                        return fail();
                     copyName(loadedPresetName, p);
                     findCurrentPresetByName(loadedPresetName);
                 }
@@ -408,7 +500,8 @@ int VanthorV::saveCurrentPreset()
     {
         newBankRequest = false;
         std::string b, s, p;
-        database->createBank(b, s, p);
+        if (!makeBank(b, s, p))
+            return fail();
         copyName(bankName, b);
         copyName(subBankName, s);
         copyName(presetName, p);
@@ -422,7 +515,8 @@ int VanthorV::saveCurrentPreset()
     {
         newSubBankRequest = false;
         std::string s, p;
-        database->createSubBank(s, p, targetBank);
+        if (!makeSubBank(s, p))
+            return fail();
         copyName(subBankName, s);
         copyName(presetName, p);
         copyName(loadedSubBankName, s);
@@ -435,7 +529,8 @@ int VanthorV::saveCurrentPreset()
     {
         newPresetRequest = false;
         std::string p;
-        database->createPreset(p, targetBank, targetSubBank);
+        if (!makePreset(p))
+            return fail();
         copyName(presetName, p);
         copyName(loadedPresetName, p);
         findCurrentPresetByName(presetName);
@@ -470,13 +565,13 @@ int VanthorV::saveCurrentPreset()
 
     std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(targetBank, targetSubBank, targetPreset));
     if (file == nullptr)
-        return 1;
+        return made.level != MadeEntry::kNothing ? fail() : 1;
     const std::string headerBank = inAll ? database->getBankName(targetBank) : std::string(bankName);
     CBank* bankNode = database->getBank(bankIndex);
     CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(subBankIndex) : nullptr;
     const CPreset* presetNode = subBankNode != nullptr ? subBankNode->getPreset(presetIndex) : nullptr;
     if (PresetParameterFile::write(*file, headerBank, subBankName, presetName, presetNode, getCurrentRecord()) != 0)
-        return 1;
+        return made.level != MadeEntry::kNothing ? fail() : 1;
 
     ProgramRecord& record = getCurrentRecord();
     record.storeParameter(206, selectorValue(bankIndex, bankCount));
@@ -621,11 +716,20 @@ int VanthorV::exportPart(CCPFileIO* file, int type)
         folderSubBank = presetNode->getRealSubBank();
         folderPreset = presetNode->getRealPreset();
     }
+    // The folders of the entries at those positions.
+    const CBank* bankNode =
+        database != nullptr && folderBank < database->getNumBanks() ? database->getBank(folderBank) : nullptr;
+    const CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(folderSubBank) : nullptr;
+    const CPreset* presetNode = subBankNode != nullptr ? subBankNode->getPreset(folderPreset) : nullptr;
+    if (bankNode == nullptr || (type != CBank::kExportBank && subBankNode == nullptr)
+        || (type == CBank::kExportPreset && presetNode == nullptr))
+        return 1;
     ProductSettings* settings = getProductSettings();
     CBank bank(settings);
-    const int result = bank.exportFromFolderTree(file, type, settings->getPresetFolder(), folderBank,
-                                                 type == CBank::kExportBank ? -1 : folderSubBank,
-                                                 type == CBank::kExportPreset ? folderPreset : -1);
+    const int result = bank.exportFromFolderTree(
+        file, type, settings->getPresetFolder(), bankNode->getFolderIndex(),
+        type == CBank::kExportBank ? -1 : subBankNode->getFolderNumber(),
+        type == CBank::kExportPreset ? presetNode->getFolderNumber() : -1);
     return result != 0 ? 1 : 0;
 }
 
@@ -667,8 +771,7 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     const LibraryLock lock(*this);
     ProductSettings* settings = getProductSettings();
     auto bank = std::make_unique<CBank>(settings);
-    // The new folder is the one the database numbers the bank with when it is appended.
-    const int result = bank->importFile(settings->getPresetFolder(), file, database->getNumBanks());
+    const int result = bank->importFile(settings->getPresetFolder(), file, database->freeBankFolder());
     if (result == CBank::kCorrupted)
         return kBankFileCorrupted;
     if (result != 0)

@@ -16,19 +16,6 @@
 namespace
 {
 
-// Counts the folders <letter>0, <letter>1, ... of parent whose name file opens.
-int countNumberedFolders(ProductSettings* settings, const std::string& parent, char letter, const char* nameFile)
-{
-    int count = 0;
-    while (FolderTree::opens(settings,
-                                  FolderTree::join(settings,
-                                                        FolderTree::join(settings, parent,
-                                                                              FolderTree::numbered(letter, count)),
-                                                        nameFile)))
-        ++count;
-    return count;
-}
-
 constexpr const char* kBankFileTag = "VANT";
 constexpr int kTokenSize = 256;
 
@@ -144,15 +131,25 @@ int CBank::findSubBank(const std::string& name) const
     return -1;
 }
 
-void CBank::addSubBank(CSubBank* subBank, const std::string& bankPath, bool createFolder)
+int CBank::addSubBank(CSubBank* subBank, const std::string& bankPath, bool createFolder)
 {
     if (subBank == nullptr)
-        return;
-    const int number = getNumSubBanks();
+        return -1;
+    int number = getNumSubBanks();
+    if (createFolder)
+    {
+        number = FolderTree::freeNumber(settings_, bankPath, 'B');
+        const int created = createSubBankFolder(subBank->getName(), bankPath, number);
+        if (created != 0)
+        {
+            const std::string folder = FolderTree::join(settings_, bankPath, FolderTree::numbered('B', number));
+            FolderTree::removeFolder(settings_, folder, "a sub-bank");
+            return created;
+        }
+    }
     subBank->setFolderNumber(number);
     subBanks_.push_back(subBank);
-    if (createFolder)
-        createSubBankFolder(subBank->getName(), bankPath, number);
+    return 0;
 }
 
 int CBank::createSubBankFolder(const std::string& name, const std::string& bankPath, int number)
@@ -169,40 +166,38 @@ int CBank::createSubBankFolder(const std::string& name, const std::string& bankP
 
 int CBank::removeSubBank(const std::string& bankPath, int index)
 {
-    if (index < 0 || index >= getNumSubBanks())
-        return -1;
-    const int result = deleteSubBankFolder(bankPath, index);
-    subBanks_.erase(subBanks_.begin() + index);
-    return result;
+    const int deleted = deleteSubBankFolder(bankPath, index);
+    if (deleted == 0)
+        subBanks_.erase(subBanks_.begin() + index);
+    return deleted;
 }
 
 int CBank::deleteSubBankFolder(const std::string& bankPath, int index)
 {
-    CSubBank* subBank = getSubBank(index);
+    const CSubBank* subBank = getSubBank(index);
     if (subBank == nullptr)
         return -1;
-    for (int preset = 0; preset < subBank->getNumPresets(); ++preset)
-    {
-        const int deleted = subBank->deletePresetFolder(bankPath, index, preset);
-        if (deleted != 0)
-            return deleted;
-    }
-
-    const std::string folder = FolderTree::join(settings_, bankPath, FolderTree::numbered('B', index));
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings_));
-    file->deleteFile(FolderTree::join(settings_, folder, FolderTree::kSubBankNameFile).c_str());
-    return file->deleteFolder(folder.c_str());
+    return FolderTree::removeFolder(
+        settings_, FolderTree::join(settings_, bankPath, FolderTree::numbered('B', subBank->getFolderNumber())),
+        "a sub-bank");
 }
 
 int CBank::renumberSubBankFolders(const std::string& bankPath)
 {
+    const std::vector<CSubBank*> before = subBanks_;
     std::stable_sort(subBanks_.begin(), subBanks_.end(),
                      [](const CSubBank* a, const CSubBank* b) { return a->getName() < b->getName(); });
 
     std::vector<int> numbers;
     for (const CSubBank* subBank : subBanks_)
         numbers.push_back(subBank->getFolderNumber());
-    const std::vector<int> moved = FolderTree::moveToPositions(settings_, bankPath, 'B', numbers);
+    std::vector<int> moved;
+    const int result = FolderTree::moveToPositions(settings_, bankPath, 'B', numbers, moved);
+    if (result != 0)
+    {
+        subBanks_ = before;
+        return result;
+    }
     for (std::size_t i = 0; i < subBanks_.size(); ++i)
         subBanks_[i]->setFolderNumber(moved[i]);
     return 0;
@@ -213,22 +208,9 @@ void CBank::releaseSubBanks()
     subBanks_.clear();
 }
 
-int countBankFolders(ProductSettings* settings)
+void CBank::releaseSubBank(const CSubBank* subBank)
 {
-    if (settings == nullptr)
-        return 0;
-    return countNumberedFolders(settings, settings->getPresetFolder(), 'P', FolderTree::kBankNameFile);
-}
-
-int countSubBankFolders(ProductSettings* settings, const std::string& bankPath)
-{
-    return countNumberedFolders(settings, bankPath, 'B', FolderTree::kSubBankNameFile);
-}
-
-int countPresetFolders(ProductSettings* settings, const std::string& bankPath, int subBank)
-{
-    return countNumberedFolders(settings, FolderTree::join(settings, bankPath, FolderTree::numbered('B', subBank)),
-                                'I', FolderTree::kPresetNameFile);
+    subBanks_.erase(std::remove(subBanks_.begin(), subBanks_.end(), subBank), subBanks_.end());
 }
 
 int CBank::exportFromFolderTree(CCPFileIO* io, int type, const std::string& rootFolder, int bankFolder,
@@ -261,8 +243,7 @@ int CBank::loadFromFolderTree(const std::string& bankPath, int subBankMode, int 
 
     std::vector<int> subBankFolders;
     if (subBankMode == -1)
-        for (int i = 0; i < countSubBankFolders(settings_, bankPath); ++i)
-            subBankFolders.push_back(i);
+        subBankFolders = FolderTree::listEntries(settings_, bankPath, 'B', FolderTree::kSubBankNameFile);
     else
         subBankFolders.push_back(subBankFolder);
 
@@ -278,8 +259,7 @@ int CBank::loadFromFolderTree(const std::string& bankPath, int subBankMode, int 
 
         std::vector<int> presetFolders;
         if (presetMode == -1)
-            for (int j = 0; j < countPresetFolders(settings_, bankPath, folder); ++j)
-                presetFolders.push_back(j);
+            presetFolders = FolderTree::listEntries(settings_, subBankPath, 'I', FolderTree::kPresetNameFile);
         else
             presetFolders.push_back(presetFolder);
 
@@ -451,7 +431,7 @@ int CBank::writeToFolderTree(const std::string& rootFolder, int bankFolder)
         result = writeSubBankFolder(bankPath, *subBanks_[static_cast<std::size_t>(i)], i);
     if (result != 0)
     {
-        file->deleteFolder(bankPath.c_str());
+        FolderTree::removeFolder(settings_, bankPath, "an imported bank that could not be written whole");
         return result;
     }
     folderIndex_ = bankFolder;

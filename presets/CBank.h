@@ -10,7 +10,8 @@ class CSubBank;
 class ProductSettings;
 
 // A bank of the tree: its sub-banks, kept sorted by name, with the sub-bank folders B<n> of its
-// bank folder kept in step with the list.
+// bank folder kept in step with the list. Each node knows the number of its own folder, which is
+// its position in a library the plug-in wrote whole, and may differ where folders were missing.
 class CBank
 {
 public:
@@ -38,19 +39,28 @@ public:
     CSubBank* getSubBank(int index) const;
     int findSubBank(const std::string& name) const;
 
-    // Takes ownership; the sub-bank's folder number becomes its position.
-    void addSubBank(CSubBank* subBank, const std::string& bankPath, bool createFolder);
+    // Takes ownership when it answers 0; the sub-bank's folder number becomes its position. With
+    // createFolder, its folder and name file are made first under a number free in the bank's
+    // folder; when either cannot be made, the folder goes again, the sub-bank is not added (it
+    // stays the caller's) and the answer is the failing step's code.
+    int addSubBank(CSubBank* subBank, const std::string& bankPath, bool createFolder);
     int createSubBankFolder(const std::string& name, const std::string& bankPath, int number);
 
-    // Deletes the sub-bank's folder and takes it out of the list; the node is not destroyed.
+    // Deletes the sub-bank's folder and takes it out of the list (the node is not destroyed); a
+    // sub-bank whose folder cannot be deleted stays, and the answer is the failure.
     int removeSubBank(const std::string& bankPath, int index);
     int deleteSubBankFolder(const std::string& bankPath, int index);
 
-    // Sorts the sub-banks by name and moves their folders so that folder numbers equal positions.
+    // Sorts the sub-banks by name and moves their folders into that order
+    // (FolderTree::moveToPositions); when a folder cannot move, the list and the folders stay as
+    // they were and the answer is the failure.
     int renumberSubBankFolders(const std::string& bankPath);
 
     // Empties the list without destroying the sub-banks, which belong to other banks.
     void releaseSubBanks();
+    // Takes the sub-bank out of the list without touching it or its folder; it becomes the
+    // caller's.
+    void releaseSubBank(const CSubBank* subBank);
 
     // Bank files. Export types: the whole bank, one sub-bank, one preset.
     static constexpr int kExportBank = 0;
@@ -98,9 +108,3 @@ private:
     std::string name_ = "Bank?";
     ProductSettings* settings_;
 };
-
-// Numbers of consecutive folders P0.., B0.. and I0.. whose name file opens; counting stops at
-// the first gap.
-int countBankFolders(ProductSettings* settings);
-int countSubBankFolders(ProductSettings* settings, const std::string& bankPath);
-int countPresetFolders(ProductSettings* settings, const std::string& bankPath, int subBank);

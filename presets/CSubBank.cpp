@@ -42,15 +42,24 @@ std::string CSubBank::subBankFolder(const std::string& bankPath, int subBankNumb
     return FolderTree::join(settings_, bankPath, FolderTree::numbered('B', subBankNumber));
 }
 
-void CSubBank::addPreset(CPreset* preset, const std::string& bankPath, int subBankNumber, bool createFiles)
+int CSubBank::addPreset(CPreset* preset, const std::string& bankPath, int subBankNumber, bool createFiles)
 {
     if (preset == nullptr)
-        return;
-    const int number = getNumPresets();
+        return -1;
+    int number = getNumPresets();
+    if (createFiles)
+    {
+        number = FolderTree::freeNumber(settings_, subBankFolder(bankPath, subBankNumber), 'I');
+        const int created = createPresetFiles(preset->getName(), bankPath, subBankNumber, number);
+        if (created != 0)
+        {
+            deletePresetFolder(bankPath, subBankNumber, number);
+            return created;
+        }
+    }
     preset->setFolderNumber(number);
     entries_.push_back({preset, true});
-    if (createFiles)
-        createPresetFiles(preset->getName(), bankPath, subBankNumber, number);
+    return 0;
 }
 
 int CSubBank::createPresetFiles(const std::string& name, const std::string& bankPath, int subBankNumber,
@@ -78,34 +87,48 @@ void CSubBank::addPresetReference(CPreset* preset)
         entries_.push_back({preset, false});
 }
 
+void CSubBank::releasePreset(const CPreset* preset)
+{
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [preset](const Entry& entry) { return entry.preset == preset; }),
+                   entries_.end());
+}
+
 int CSubBank::removePreset(const std::string& bankPath, int subBankNumber, int index)
 {
-    if (index < 0 || index >= getNumPresets())
+    const CPreset* preset = getPreset(index);
+    if (preset == nullptr)
         return -1;
-    entries_.erase(entries_.begin() + index);
-    return deletePresetFolder(bankPath, subBankNumber, index);
+    const int deleted = deletePresetFolder(bankPath, subBankNumber, preset->getFolderNumber());
+    if (deleted == 0)
+        entries_.erase(entries_.begin() + index);
+    return deleted;
 }
 
 int CSubBank::deletePresetFolder(const std::string& bankPath, int subBankNumber, int presetNumber)
 {
     const std::string folder =
         FolderTree::join(settings_, subBankFolder(bankPath, subBankNumber), FolderTree::numbered('I', presetNumber));
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings_));
-    file->deleteFile(FolderTree::join(settings_, folder, FolderTree::kPresetNameFile).c_str());
-    file->deleteFile(FolderTree::join(settings_, folder, FolderTree::kParameterFile).c_str());
-    return file->deleteFolder(folder.c_str());
+    return FolderTree::removeFolder(settings_, folder, "a preset");
 }
 
 int CSubBank::renumberPresetFolders(const std::string& bankPath, int subBankNumber)
 {
+    const std::vector<Entry> before = entries_;
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.preset->getName() < b.preset->getName(); });
 
     std::vector<int> numbers;
     for (const Entry& entry : entries_)
         numbers.push_back(entry.preset->getFolderNumber());
-    const std::vector<int> moved =
-        FolderTree::moveToPositions(settings_, subBankFolder(bankPath, subBankNumber), 'I', numbers);
+    std::vector<int> moved;
+    const int result =
+        FolderTree::moveToPositions(settings_, subBankFolder(bankPath, subBankNumber), 'I', numbers, moved);
+    if (result != 0)
+    {
+        entries_ = before;
+        return result;
+    }
     for (std::size_t i = 0; i < entries_.size(); ++i)
         entries_[i].preset->setFolderNumber(moved[i]);
     return 0;

@@ -28,16 +28,24 @@ public:
     CPreset* getPreset(int index) const;
     int findPreset(const std::string& name) const;
 
-    // Takes ownership; the preset's folder number becomes its position.
-    void addPreset(CPreset* preset, const std::string& bankPath, int subBankNumber, bool createFiles);
+    // Takes ownership when it answers 0; the preset's folder number becomes its position. With
+    // createFiles, its folder and files are made first under a number free in the sub-bank's
+    // folder; when one of them cannot be made, the folder goes again, the preset is not added (it
+    // stays the caller's) and the answer is the failing step's code.
+    int addPreset(CPreset* preset, const std::string& bankPath, int subBankNumber, bool createFiles);
     int createPresetFiles(const std::string& name, const std::string& bankPath, int subBankNumber, int presetNumber);
     void addPresetReference(CPreset* preset);
+    // Takes the preset out of the list without touching it or its folder; it becomes the caller's.
+    void releasePreset(const CPreset* preset);
 
-    // Takes the entry out of the list (the node is not destroyed) and deletes its folder.
+    // Deletes the entry's folder and takes the entry out of the list (the node is not destroyed);
+    // an entry whose folder cannot be deleted stays, and the answer is the failure.
     int removePreset(const std::string& bankPath, int subBankNumber, int index);
     int deletePresetFolder(const std::string& bankPath, int subBankNumber, int presetNumber);
 
-    // Sorts the presets by name and moves their folders so that folder numbers equal positions.
+    // Sorts the presets by name and moves their folders into that order (FolderTree::moveToPositions);
+    // when a folder cannot move, the list and the folders stay as they were and the answer is the
+    // failure.
     int renumberPresetFolders(const std::string& bankPath, int subBankNumber);
 
     void clearPresets();

@@ -52,6 +52,7 @@ CBank* CVanthorBank::releaseToLibraryBank()
     auto* bank = new CBank(settings_);
     bank->setName(getName());
     bank->setVersion(getVersion());
+    bank->setFolderIndex(getFolderIndex());
     for (int s = 0; s < getNumSubBanks(); ++s)
         bank->addSubBank(getSubBank(s), std::string(), false);
     releaseSubBanks();

@@ -3,7 +3,82 @@
 #include "presets/CCPFileIO.h"
 #include "presets/ProductSettings.h"
 
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
 #include <memory>
+#include <set>
+
+namespace
+{
+
+using FileAccess = std::unique_ptr<CCPFileIO>;
+
+constexpr int kFirstListing = 256;
+constexpr std::size_t kMaxDigits = 9;
+
+// The names of the folders in parent; none when it cannot be listed (a parent not made yet).
+std::vector<std::string> folderNames(ProductSettings* settings, const std::string& parent)
+{
+    FileAccess file(CCPFileIO::create(settings));
+    for (int capacity = kFirstListing;;)
+    {
+        auto names = std::make_unique<CCPFileIO::NameBuffer[]>(static_cast<std::size_t>(capacity));
+        const int total = file->listFolders(parent.c_str(), capacity, names.get());
+        if (total < 0)
+            return {};
+        if (total <= capacity)
+            return std::vector<std::string>(names.get(), names.get() + total);
+        capacity = total;
+    }
+}
+
+// The number of a folder named <letter><number>, or of a bare number when letter is 0, written
+// as the plug-in writes it (decimal, no leading zero); -1 for any other name.
+int numberIn(const std::string& name, char letter)
+{
+    const std::size_t start = letter != 0 ? 1 : 0;
+    if (letter != 0 && (name.empty() || name[0] != letter))
+        return -1;
+    const std::string digits = name.substr(std::min(start, name.size()));
+    if (digits.empty() || digits.size() > kMaxDigits || (digits.size() > 1 && digits[0] == '0'))
+        return -1;
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    return std::stoi(digits);
+}
+
+// The numbers that the folders of a parent bear.
+struct FolderNumbers
+{
+    std::set<int> lettered;
+    std::set<int> bare;
+    int past = 0; // one after every number in use
+};
+
+FolderNumbers numbersIn(ProductSettings* settings, const std::string& parent, char letter)
+{
+    FolderNumbers numbers;
+    for (const std::string& name : folderNames(settings, parent))
+    {
+        int number = numberIn(name, letter);
+        if (number >= 0)
+            numbers.lettered.insert(number);
+        else if ((number = numberIn(name, 0)) >= 0)
+            numbers.bare.insert(number);
+        else
+            continue;
+        numbers.past = std::max(numbers.past, number + 1);
+    }
+    return numbers;
+}
+
+void log(const std::string& line)
+{
+    juce::Logger::writeToLog(juce::String::fromUTF8(line.c_str()));
+}
+
+} // namespace
 
 std::string FolderTree::numbered(char letter, int number)
 {
@@ -18,7 +93,7 @@ std::string FolderTree::join(const ProductSettings* settings, const std::string&
 
 int FolderTree::writeNameFile(ProductSettings* settings, const std::string& relativePath, const std::string& name)
 {
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings));
+    FileAccess file(CCPFileIO::create(settings));
     const int opened = file->open(relativePath.c_str(), "w");
     if (opened != 0)
         return opened;
@@ -29,7 +104,7 @@ int FolderTree::writeNameFile(ProductSettings* settings, const std::string& rela
 
 int FolderTree::writeEmptyFile(ProductSettings* settings, const std::string& relativePath)
 {
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings));
+    FileAccess file(CCPFileIO::create(settings));
     const int opened = file->open(relativePath.c_str(), "w");
     if (opened != 0)
         return opened;
@@ -38,34 +113,137 @@ int FolderTree::writeEmptyFile(ProductSettings* settings, const std::string& rel
 
 bool FolderTree::opens(ProductSettings* settings, const std::string& relativePath)
 {
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings));
+    FileAccess file(CCPFileIO::create(settings));
     if (file->open(relativePath.c_str(), "rb") != 0)
         return false;
     file->close();
     return true;
 }
 
-std::vector<int> FolderTree::moveToPositions(ProductSettings* settings, const std::string& parent, char letter,
-                                             const std::vector<int>& numbers)
+std::vector<int> FolderTree::listEntries(ProductSettings* settings, const std::string& parent, char letter,
+                                         const char* nameFile)
 {
-    std::vector<int> result = numbers;
-    std::vector<bool> parked(numbers.size(), false);
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings));
-    for (std::size_t i = 0; i < numbers.size(); ++i)
+    FolderNumbers onDisk = numbersIn(settings, parent, letter);
+    const auto holdsEntry = [&](const std::string& folder) {
+        if (opens(settings, join(settings, join(settings, parent, folder), nameFile)))
+            return true;
+        log("Skipped the library folder " + join(settings, parent, folder) + ", which holds no name file "
+            + nameFile);
+        return false;
+    };
+
+    std::vector<int> numbers;
+    for (int number : onDisk.lettered)
+        if (holdsEntry(numbered(letter, number)))
+            numbers.push_back(number);
+
+    // A renumbering moves each folder to its bare number and on to its lettered name: a folder
+    // found under a bare number is finished on its way, keeping its place in the order where its
+    // lettered name is free.
+    FileAccess file(CCPFileIO::create(settings));
+    for (int number : onDisk.bare)
     {
-        if (numbers[i] == static_cast<int>(i))
+        const std::string bare = std::to_string(number);
+        if (!holdsEntry(bare))
             continue;
-        parked[i] = file->renameEntry(parent.c_str(), numbered(letter, numbers[i]).c_str(), std::to_string(i).c_str()) == 0;
+        const int renamed = onDisk.lettered.count(number) == 0 ? number : onDisk.past++;
+        const std::string name = numbered(letter, renamed);
+        if (file->renameEntry(parent.c_str(), bare.c_str(), name.c_str()) != 0)
+        {
+            log("Skipped the library folder " + join(settings, parent, bare)
+                + ", left by a renumbering cut short: it cannot be renamed to " + name);
+            continue;
+        }
+        log("Renamed the library folder " + join(settings, parent, bare) + ", left by a renumbering cut short, to "
+            + name);
+        onDisk.lettered.insert(renamed);
+        numbers.push_back(renamed);
     }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+int FolderTree::freeNumber(ProductSettings* settings, const std::string& parent, char letter)
+{
+    return numbersIn(settings, parent, letter).past;
+}
+
+int FolderTree::moveToPositions(ProductSettings* settings, const std::string& parent, char letter,
+                                const std::vector<int>& numbers, std::vector<int>& targets)
+{
+    targets = numbers;
+    bool inPlace = true;
     for (std::size_t i = 0; i < numbers.size(); ++i)
+        inPlace = inPlace && numbers[i] == static_cast<int>(i);
+    if (inPlace)
+        return 0;
+
+    // Folders that are none of the list's (without a name file, say) keep their numbers: the
+    // list's folders take the numbers around them.
+    const FolderNumbers onDisk = numbersIn(settings, parent, letter);
+    const std::set<int> own(numbers.begin(), numbers.end());
+    int next = 0;
+    for (int& target : targets)
     {
-        if (!parked[i])
-            continue;
-        const std::string bare = std::to_string(i);
-        if (file->renameEntry(parent.c_str(), bare.c_str(), numbered(letter, static_cast<int>(i)).c_str()) == 0)
-            result[i] = static_cast<int>(i);
-        else
-            file->renameEntry(parent.c_str(), bare.c_str(), numbered(letter, numbers[i]).c_str());
+        while (onDisk.lettered.count(next) != 0 && own.count(next) == 0)
+            ++next;
+        target = next++;
     }
-    return result;
+
+    struct Move
+    {
+        std::string from;
+        std::string parked;
+        std::string to;
+    };
+    std::vector<Move> moves;
+    int spare = std::max(onDisk.past, next);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        if (numbers[i] != targets[i])
+        {
+            const int parked = onDisk.bare.count(targets[i]) == 0 ? targets[i] : spare++;
+            moves.push_back({numbered(letter, numbers[i]), std::to_string(parked), numbered(letter, targets[i])});
+        }
+
+    FileAccess file(CCPFileIO::create(settings));
+    const auto move = [&](const std::string& from, const std::string& to) {
+        return file->renameEntry(parent.c_str(), from.c_str(), to.c_str()) == 0;
+    };
+    std::size_t parked = 0;
+    while (parked < moves.size() && move(moves[parked].from, moves[parked].parked))
+        ++parked;
+    std::size_t placed = 0;
+    if (parked == moves.size())
+        while (placed < moves.size() && move(moves[placed].parked, moves[placed].to))
+            ++placed;
+    if (placed == moves.size())
+        return 0;
+
+    const bool firstPass = parked < moves.size();
+    const Move& failed = firstPass ? moves[parked] : moves[placed];
+    log("Cannot move the library folder " + join(settings, parent, firstPass ? failed.from : failed.parked) + " to "
+        + (firstPass ? failed.parked : failed.to) + "; the folders of " + parent + " are moved back to their numbers");
+    std::vector<bool> stuck(moves.size(), false);
+    for (std::size_t i = placed; i-- > 0;)
+        if (!move(moves[i].to, moves[i].parked))
+        {
+            stuck[i] = true;
+            log("Cannot move the library folder " + join(settings, parent, moves[i].to) + " back to "
+                + moves[i].from + "; the next start lists it under its new number");
+        }
+    for (std::size_t i = parked; i-- > 0;)
+        if (!stuck[i] && !move(moves[i].parked, moves[i].from))
+            log("Cannot move the library folder " + join(settings, parent, moves[i].parked) + " back to "
+                + moves[i].from + "; the next start lists it again");
+    targets = numbers;
+    return CCPFileIO::kFailed;
+}
+
+int FolderTree::removeFolder(ProductSettings* settings, const std::string& relativePath, const char* what)
+{
+    FileAccess file(CCPFileIO::create(settings));
+    const int removed = file->deleteFolder(relativePath.c_str());
+    if (removed != 0)
+        log("Cannot remove the folder " + relativePath + " of " + what);
+    return removed;
 }

@@ -5,9 +5,9 @@
 
 class ProductSettings;
 
-// The library's folder tree on disk: every folder is a letter and its position (P for a bank,
-// B for a sub-bank, I for a preset), and each holds a name file with the entry's name. Names
-// given by users or read from files only ever go into name files, never into a path.
+// The library's folder tree on disk: every folder is a letter and a number (P for a bank, B for a
+// sub-bank, I for a preset), and each holds a name file with the entry's name. Names given by
+// users or read from files only ever go into name files, never into a path.
 class FolderTree
 {
 public:
@@ -31,10 +31,27 @@ public:
     // Whether the file opens for reading: one probe through a fresh file-access object.
     static bool opens(ProductSettings* settings, const std::string& relativePath);
 
-    // Moves the folders <letter><numbers[i]> of parent to <letter><i>, in two passes: each folder
-    // that has to move is parked under the bare number i first, so no move meets a folder that
-    // has not left its place yet. Returns the folder number each entry ends with: i when its
-    // folder moved, its old number when it could not.
-    static std::vector<int> moveToPositions(ProductSettings* settings, const std::string& parent, char letter,
-                                            const std::vector<int>& numbers);
+    // The numbers n of the folders <letter><n> of parent that hold an entry (their name file
+    // opens), ascending; a gap in the numbers ends nothing. A folder left under a bare number <n>
+    // by a renumbering that was cut short is renamed back to <letter><n>, or, when that name is
+    // taken, to the number after every number in use, and listed under its new number. A
+    // numbered folder without its name file is skipped; every folder skipped is logged.
+    static std::vector<int> listEntries(ProductSettings* settings, const std::string& parent, char letter,
+                                        const char* nameFile);
+
+    // A number for a new folder <letter><n> of parent: one after every number that a folder of
+    // parent bears, lettered or bare; 0 in a parent that holds none.
+    static int freeNumber(ProductSettings* settings, const std::string& parent, char letter);
+
+    // Moves the folders <letter><numbers[i]> of parent so that their numbers follow the order of
+    // the list: i, or, where a folder that is none of the list's is in the way, the next number
+    // free of such folders. Two passes: each folder that moves is parked under a bare number
+    // first, so no move meets a folder that has not left its place yet. On 0, targets holds the
+    // number each folder now bears. When a move fails, every folder moved so far is moved back to
+    // its number, the failure is logged, and the answer is CCPFileIO::kFailed.
+    static int moveToPositions(ProductSettings* settings, const std::string& parent, char letter,
+                               const std::vector<int>& numbers, std::vector<int>& targets);
+
+    // Removes the folder with whatever it holds; a failure is logged with what the folder is.
+    static int removeFolder(ProductSettings* settings, const std::string& relativePath, const char* what);
 };

@@ -9,6 +9,8 @@
 #include "presets/FolderTree.h"
 #include "presets/ProductSettings.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -117,6 +119,17 @@ int getChunkCount(BankChunk& chunk, const char* tag, int& count)
     if (chunk.getPayloadInt(&count) != 0 || count <= 0)
         return BankChunk::kBadCount;
     return 0;
+}
+
+void log(const std::string& line)
+{
+    juce::Logger::writeToLog(juce::String::fromUTF8(line.c_str()));
+}
+
+// A name for the new entries below a new bank or sub-bank, which have no siblings yet.
+std::string firstEntryName(const std::string& requested)
+{
+    return uniqueEntryName(requested, [](const std::string&) { return false; });
 }
 
 } // namespace
@@ -360,18 +373,47 @@ int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, 
 {
     const os::ScopedLock guard(getLock());
     bankName = uniqueEntryName(bankName, [this](const std::string& name) { return findBank(name) >= 0; });
-    auto* bank = new CBank(settings);
+    subBankName = firstEntryName(subBankName);
+    presetName = firstEntryName(presetName);
+    auto bank = std::make_unique<CBank>(settings);
     bank->setName(bankName);
-    bumpGeneration();
-    const int number = static_cast<int>(banks.size());
-    bank->setFolderIndex(number);
-    banks.push_back(bank);
-    createBankFolder(bankName, number);
-    sortBanks();
 
-    const auto position = std::find(banks.begin(), banks.end(), bank) - banks.begin();
-    createSubBank(subBankName, presetName, static_cast<int>(position));
-    finishChange(&PresetDatabase::notifyBanksChanged);
+    // The whole bank is made in a folder of its own before the library takes it in, so that
+    // nothing of it is left when a step fails.
+    const int number = FolderTree::freeNumber(settings, settings->getPresetFolder(), 'P');
+    int result = createBankFolder(bankName, number);
+    if (result == 0)
+    {
+        bank->setFolderIndex(number);
+        const std::string bankPath = bankFolderPath(number);
+        auto sub = std::make_unique<CSubBank>(settings);
+        sub->setName(subBankName);
+        result = bank->addSubBank(sub.get(), bankPath, true);
+        CSubBank* added = result == 0 ? sub.release() : nullptr;
+        auto preset = std::make_unique<CPreset>();
+        preset->setName(presetName);
+        if (result == 0 && (result = added->addPreset(preset.get(), bankPath, added->getFolderNumber(), true)) == 0)
+            preset.release();
+    }
+    if (result == 0)
+    {
+        bumpGeneration();
+        banks.push_back(bank.get());
+        result = sortBanks();
+        if (result != 0)
+            banks.pop_back();
+    }
+    if (result != 0)
+    {
+        FolderTree::removeFolder(settings, bankFolderPath(number), "a new bank that could not be made whole");
+        return refuseChange("Cannot make the new bank " + bankName + "; the library stays as it was", result);
+    }
+    bank.release();
+    rebuildAllBank();
+    notifyPresetsChanged();
+    notifySubBanksChanged();
+    notifyBanksChanged();
+    flagOtherInstances();
     return 0;
 }
 
@@ -383,17 +425,39 @@ int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetN
         return -1;
     subBankName = uniqueEntryName(subBankName,
                              [bankNode](const std::string& name) { return bankNode->findSubBank(name) >= 0; });
-    auto* sub = new CSubBank(settings);
+    presetName = firstEntryName(presetName);
+    auto sub = std::make_unique<CSubBank>(settings);
     sub->setName(subBankName);
     const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    bankNode->addSubBank(sub, bankPath, true);
-    bankNode->renumberSubBankFolders(bankPath);
-
-    int position = 0;
-    while (bankNode->getSubBank(position) != sub)
-        ++position;
-    createPreset(presetName, bank, position);
-    finishChange(&PresetDatabase::notifySubBanksChanged);
+    int result = bankNode->addSubBank(sub.get(), bankPath, true);
+    if (result == 0)
+    {
+        CSubBank* added = sub.release();
+        auto preset = std::make_unique<CPreset>();
+        preset->setName(presetName);
+        result = added->addPreset(preset.get(), bankPath, added->getFolderNumber(), true);
+        if (result == 0)
+        {
+            preset.release();
+            result = bankNode->renumberSubBankFolders(bankPath);
+        }
+        if (result != 0)
+        {
+            bankNode->releaseSubBank(added);
+            const std::string folder =
+                FolderTree::join(settings, bankPath, FolderTree::numbered('B', added->getFolderNumber()));
+            FolderTree::removeFolder(settings, folder, "a new sub-bank that could not be made whole");
+            delete added;
+        }
+    }
+    if (result != 0)
+        return refuseChange("Cannot make the new sub-bank " + subBankName + " in the bank " + bankNode->getName()
+                                + "; the library stays as it was",
+                            result);
+    rebuildAllBank();
+    notifyPresetsChanged();
+    notifySubBanksChanged();
+    flagOtherInstances();
     return 0;
 }
 
@@ -405,11 +469,25 @@ int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank)
     if (sub == nullptr)
         return -1;
     presetName = uniqueEntryName(presetName, [sub](const std::string& name) { return sub->findPreset(name) >= 0; });
-    auto* preset = new CPreset();
+    auto preset = std::make_unique<CPreset>();
     preset->setName(presetName);
     const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    sub->addPreset(preset, bankPath, sub->getFolderNumber(), true);
-    sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
+    int result = sub->addPreset(preset.get(), bankPath, sub->getFolderNumber(), true);
+    if (result == 0)
+    {
+        CPreset* added = preset.release();
+        result = sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
+        if (result != 0)
+        {
+            sub->releasePreset(added);
+            sub->deletePresetFolder(bankPath, sub->getFolderNumber(), added->getFolderNumber());
+            delete added;
+        }
+    }
+    if (result != 0)
+        return refuseChange("Cannot make the new preset " + presetName + " in the sub-bank " + sub->getName()
+                                + "; the library stays as it was",
+                            result);
     finishChange(&PresetDatabase::notifyPresetsChanged);
     return 0;
 }
@@ -424,13 +502,30 @@ int PresetDatabase::renameBank(std::string& name, int bank)
         return std::any_of(banks.begin(), banks.end(),
                            [&](const CBank* other) { return other != bankNode && other->getName() == candidate; });
     });
-    if (name == bankNode->getName())
+    const std::string old = bankNode->getName();
+    if (name == old)
         return 0;
+    // The folders move first and the name file is written last, so a failure at either step
+    // leaves the name file as it was.
     bankNode->setName(name);
-    const int written = writeBankNameFile(name, bankNode->getFolderIndex());
-    sortBanks();
+    int result = sortBanks();
+    if (result == 0)
+    {
+        const auto position = std::find(banks.begin(), banks.end(), bankNode) - banks.begin();
+        result = writeBankNameFile(name, static_cast<int>(position));
+        if (result != 0)
+        {
+            bankNode->setName(old);
+            sortBanks();
+        }
+    }
+    if (result != 0)
+    {
+        bankNode->setName(old);
+        return refuseRename("bank", old, name, result);
+    }
     finishChange(&PresetDatabase::notifyBanksChanged);
-    return written;
+    return 0;
 }
 
 int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
@@ -446,13 +541,28 @@ int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
                 return true;
         return false;
     });
-    if (name == sub->getName())
+    const std::string old = sub->getName();
+    if (name == old)
         return 0;
+    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
     sub->setName(name);
-    const int written = writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber());
-    bankNode->renumberSubBankFolders(bankFolderPath(bankNode->getFolderIndex()));
+    int result = bankNode->renumberSubBankFolders(bankPath);
+    if (result == 0)
+    {
+        result = writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber());
+        if (result != 0)
+        {
+            sub->setName(old);
+            bankNode->renumberSubBankFolders(bankPath);
+        }
+    }
+    if (result != 0)
+    {
+        sub->setName(old);
+        return refuseRename("sub-bank", old, name, result);
+    }
     finishChange(&PresetDatabase::notifySubBanksChanged);
-    return written;
+    return 0;
 }
 
 int PresetDatabase::renamePreset(std::string& name, int bank, int subBank, int preset)
@@ -469,25 +579,58 @@ int PresetDatabase::renamePreset(std::string& name, int bank, int subBank, int p
                 return true;
         return false;
     });
-    if (name == entry->getName())
+    const std::string old = entry->getName();
+    if (name == old)
         return 0;
+    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
     entry->setName(name);
-    const int written =
-        writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(), entry->getFolderNumber());
-    sub->renumberPresetFolders(bankFolderPath(bankNode->getFolderIndex()), sub->getFolderNumber());
+    int result = sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
+    if (result == 0)
+    {
+        result =
+            writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(), entry->getFolderNumber());
+        if (result != 0)
+        {
+            entry->setName(old);
+            sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
+        }
+    }
+    if (result != 0)
+    {
+        entry->setName(old);
+        return refuseRename("preset", old, name, result);
+    }
     finishChange(&PresetDatabase::notifyPresetsChanged);
-    return written;
+    return 0;
+}
+
+int PresetDatabase::refuseRename(const char* level, const std::string& old, std::string& name, int result)
+{
+    const std::string line =
+        std::string("Cannot rename the ") + level + " " + old + " to " + name + "; it keeps its name";
+    name = old;
+    return refuseChange(line, result);
+}
+
+int PresetDatabase::refuseChange(const std::string& line, int result)
+{
+    log(line);
+    rebuildAllBank();
+    return result;
 }
 
 // A removed node is freed only once "All" has been rebuilt without it and the listeners have
-// re-read the tree.
+// re-read the tree. The renumbering that closes the gap is tidying only: where it fails, the
+// folders keep their numbers, which the library reads as they are.
 int PresetDatabase::deleteBank(int bank)
 {
     const os::ScopedLock guard(getLock());
     CBank* bankNode = findRealBank(bank);
     if (bankNode == nullptr)
         return -1;
-    deleteBankFolder(bankNode->getFolderIndex());
+    const int deleted = deleteBankFolder(bank);
+    if (deleted != 0)
+        return refuseChange("Cannot delete the bank " + bankNode->getName() + "; it stays in the library", deleted);
     banks.erase(banks.begin() + bank);
     sortBanks();
     finishChange(&PresetDatabase::notifyBanksChanged);
@@ -503,7 +646,9 @@ int PresetDatabase::deleteSubBank(int bank, int subBank)
     if (sub == nullptr)
         return -1;
     const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    bankNode->removeSubBank(bankPath, subBank);
+    const int deleted = bankNode->removeSubBank(bankPath, subBank);
+    if (deleted != 0)
+        return refuseChange("Cannot delete the sub-bank " + sub->getName() + "; it stays in the library", deleted);
     bankNode->renumberSubBankFolders(bankPath);
     finishChange(&PresetDatabase::notifySubBanksChanged);
     delete sub;
@@ -519,7 +664,9 @@ int PresetDatabase::deletePreset(int bank, int subBank, int preset)
     if (entry == nullptr)
         return -1;
     const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    sub->removePreset(bankPath, sub->getFolderNumber(), preset);
+    const int deleted = sub->removePreset(bankPath, sub->getFolderNumber(), preset);
+    if (deleted != 0)
+        return refuseChange("Cannot delete the preset " + entry->getName() + "; it stays in the library", deleted);
     sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
     finishChange(&PresetDatabase::notifyPresetsChanged);
     delete entry;
@@ -531,12 +678,22 @@ int PresetDatabase::addBank(CBank* bank, bool createFolder)
     const os::ScopedLock guard(getLock());
     if (bank == nullptr)
         return -1;
+    if (createFolder || bank->getFolderIndex() < 0)
+    {
+        const int number = freeBankFolder();
+        if (createFolder)
+        {
+            const int created = createBankFolder(bank->getName(), number);
+            if (created != 0)
+            {
+                FolderTree::removeFolder(settings, bankFolderPath(number), "a new bank that could not be made whole");
+                return created;
+            }
+        }
+        bank->setFolderIndex(number);
+    }
     bumpGeneration();
-    const int number = static_cast<int>(banks.size());
-    bank->setFolderIndex(number);
     banks.push_back(bank);
-    if (createFolder)
-        createBankFolder(bank->getName(), number);
     return 0;
 }
 
@@ -545,24 +702,36 @@ int PresetDatabase::addImportedBank(CBank* bank)
     const os::ScopedLock guard(getLock());
     if (addBank(bank, false) != 0)
         return -1;
-    const int last = getNumBanks() - 1;
-    if (writeBankNameFile(bank->getName(), last) != 0)
+    if (writeBankNameFile(bank->getName(), getNumBanks() - 1) != 0 || sortBanks() != 0)
     {
-        deleteBank(last);
-        return -1;
+        banks.pop_back();
+        FolderTree::removeFolder(settings, bankFolderPath(bank->getFolderIndex()),
+                                 "an imported bank that the library could not take in");
+        const std::string name = bank->getName();
+        delete bank;
+        return refuseChange("Cannot take the imported bank " + name + " into the library; the library stays as it was",
+                            -1);
     }
-    sortBanks();
     notifyBanksChanged();
     flagOtherInstances();
     return 0;
 }
 
-void PresetDatabase::sortBanks()
+int PresetDatabase::freeBankFolder() const
+{
+    return FolderTree::freeNumber(settings, settings->getPresetFolder(), 'P');
+}
+
+int PresetDatabase::sortBanks()
 {
     const os::ScopedLock guard(getLock());
+    const std::vector<CBank*> before = banks;
     std::stable_sort(banks.begin(), banks.end(), compareBanks);
-    renumberBankFolders();
+    const int renumbered = renumberBankFolders();
+    if (renumbered != 0)
+        banks = before;
     rebuildAllBank();
+    return renumbered;
 }
 
 void PresetDatabase::rebuildAllBank()
@@ -634,7 +803,8 @@ int PresetDatabase::writeBankNameFile(const std::string& name, int bank)
     if (bankNode != nullptr && !bankNode->isWritable())
         bytes += std::string(" ") + kFactoryMark;
     bytes.push_back('\0');
-    return writeNameBytes(FolderTree::join(settings, bankFolderPath(bank), FolderTree::kBankNameFile), bytes);
+    const int folder = bankNode != nullptr ? bankNode->getFolderIndex() : bank;
+    return writeNameBytes(FolderTree::join(settings, bankFolderPath(folder), FolderTree::kBankNameFile), bytes);
 }
 
 int PresetDatabase::writeSubBankNameFile(const std::string& name, int bank, int subBank)
@@ -653,30 +823,25 @@ int PresetDatabase::writePresetNameFile(const std::string& name, int bank, int s
 int PresetDatabase::deleteBankFolder(int bank)
 {
     const os::ScopedLock guard(getLock());
-    CBank* bankNode = findRealBank(bank);
+    const CBank* bankNode = findRealBank(bank);
     if (bankNode == nullptr)
         return CCPFileIO::kFailed;
-    const std::string bankPath = bankFolderPath(bank);
-    for (int subBank = 0; subBank < bankNode->getNumSubBanks(); ++subBank)
-    {
-        const int deleted = bankNode->deleteSubBankFolder(bankPath, subBank);
-        if (deleted != 0)
-            return deleted;
-    }
-    FileAccess file = newFileAccess(settings);
-    file->deleteFile(FolderTree::join(settings, bankPath, FolderTree::kBankNameFile).c_str());
-    return file->deleteFolder(bankPath.c_str());
+    return FolderTree::removeFolder(settings, bankFolderPath(bankNode->getFolderIndex()), "a bank");
 }
 
-void PresetDatabase::renumberBankFolders()
+int PresetDatabase::renumberBankFolders()
 {
     const os::ScopedLock guard(getLock());
     std::vector<int> numbers;
     for (const CBank* bank : banks)
         numbers.push_back(bank->getFolderIndex());
-    const std::vector<int> moved = FolderTree::moveToPositions(settings, settings->getPresetFolder(), 'P', numbers);
+    std::vector<int> moved;
+    const int result = FolderTree::moveToPositions(settings, settings->getPresetFolder(), 'P', numbers, moved);
+    if (result != 0)
+        return result;
     for (std::size_t i = 0; i < banks.size(); ++i)
         banks[i]->setFolderIndex(moved[i]);
+    return 0;
 }
 
 int PresetDatabase::countRunningInstances() const
@@ -769,18 +934,20 @@ void PresetDatabase::syncWithOtherInstances()
     std::vector<CBank*> previous;
     previous.swap(banks);
     FileAccess file = newFileAccess(settings);
-    if (file->open(cachePath.c_str(), "rb") == 0)
+    int result = file->open(cachePath.c_str(), "rb");
+    if (result == 0)
     {
-        const int result = readCache(file.get());
+        result = readCache(file.get());
         file->close();
-        if (result != 0)
-        {
-            // a cache that does not read back (an empty sub-bank) is replaced by the folders
-            for (CBank* bank : banks)
-                delete bank;
-            banks.clear();
-            saveCache(true);
-        }
+    }
+    if (result != 0)
+    {
+        // A cache that was not written (folders numbered apart from their positions, a full
+        // disk) or does not read back (an empty sub-bank) is replaced by the folders.
+        for (CBank* bank : banks)
+            delete bank;
+        banks.clear();
+        saveCache(true);
     }
 
     clearModifiedFlag(instanceNumber);
@@ -810,17 +977,19 @@ int PresetDatabase::saveCache(bool rebuild, bool* written)
     }
     FileAccess file = newFileAccess(settings);
     file->open(cachePath.c_str(), "wb");
-    const int result = writeCache(file.get(), rebuild);
-    // A walk that ended early would leave a cache that holds part of the library: the cache
-    // there was stays instead.
-    if (result != 0)
+    bool inOrder = true;
+    const int result = writeCache(file.get(), rebuild, &inOrder);
+    // A walk that ended early would leave a cache that holds part of the library, and one over
+    // folders numbered apart from their positions a cache that points at other folders: the
+    // cache there was stays instead.
+    if (result != 0 || !inOrder)
         file->abandon();
     else if (file->getState() == CCPFileIO::kStateOpen && file->close() == 0 && written != nullptr)
         *written = true;
     return result;
 }
 
-int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
+int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
 {
     const os::ScopedLock guard(getLock());
     // Chunk writes that fail (no stream, a stream that did not open) are not errors: the walk
@@ -829,10 +998,20 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
     chunk.attach(stream);
     putChunk(chunk, settings->getFileTag().substr(0, BankChunk::kTagSize).c_str(), version);
 
-    const int bankCount = countBankFolders(settings);
-    putChunk(chunk, "NBBK", countText(bankCount));
+    // The cache numbers every folder by its position: a tree whose folder numbers are not their
+    // positions is read from the folders at the next start instead.
+    bool numberedByPosition = true;
+    const auto checkPositions = [&numberedByPosition](const std::vector<int>& numbers) {
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            numberedByPosition = numberedByPosition && numbers[i] == static_cast<int>(i);
+    };
+
+    const std::vector<int> bankFolders =
+        FolderTree::listEntries(settings, settings->getPresetFolder(), 'P', FolderTree::kBankNameFile);
+    checkPositions(bankFolders);
+    putChunk(chunk, "NBBK", countText(static_cast<int>(bankFolders.size())));
     LevelNames bankNames;
-    for (int bank = 0; bank < bankCount; ++bank)
+    for (const int bank : bankFolders)
     {
         const std::string bankPath = bankFolderPath(bank);
         std::string name;
@@ -854,10 +1033,12 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
             bankNode->setFolderIndex(bank);
         }
 
-        const int subBankCount = countSubBankFolders(settings, bankPath);
-        putChunk(chunk, "NBSB", countText(subBankCount));
+        const std::vector<int> subBankFolders =
+            FolderTree::listEntries(settings, bankPath, 'B', FolderTree::kSubBankNameFile);
+        checkPositions(subBankFolders);
+        putChunk(chunk, "NBSB", countText(static_cast<int>(subBankFolders.size())));
         LevelNames subBankNames;
-        for (int subBank = 0; subBank < subBankCount; ++subBank)
+        for (const int subBank : subBankFolders)
         {
             const std::string subBankPath = FolderTree::join(settings, bankPath, FolderTree::numbered('B', subBank));
             result = readNameFile(settings, FolderTree::join(settings, subBankPath, FolderTree::kSubBankNameFile), name);
@@ -871,12 +1052,15 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
                 sub = new CSubBank(settings);
                 sub->setName(name);
                 bankNode->addSubBank(sub, bankPath, false);
+                sub->setFolderNumber(subBank);
             }
 
-            const int presetCount = countPresetFolders(settings, bankPath, subBank);
-            putChunk(chunk, "NBPR", countText(presetCount));
+            const std::vector<int> presetFolders =
+                FolderTree::listEntries(settings, subBankPath, 'I', FolderTree::kPresetNameFile);
+            checkPositions(presetFolders);
+            putChunk(chunk, "NBPR", countText(static_cast<int>(presetFolders.size())));
             LevelNames presetNames;
-            for (int preset = 0; preset < presetCount; ++preset)
+            for (const int preset : presetFolders)
             {
                 const std::string presetPath = FolderTree::join(settings, subBankPath, FolderTree::numbered('I', preset));
                 result = readNameFile(settings, FolderTree::join(settings, presetPath, FolderTree::kPresetNameFile),
@@ -890,12 +1074,15 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild)
                     auto* entry = new CPreset();
                     entry->setName(name);
                     sub->addPreset(entry, bankPath, subBank, false);
+                    entry->setFolderNumber(preset);
                 }
             }
         }
         if (bankNode != nullptr)
             banks.push_back(bankNode.release());
     }
+    if (inOrder != nullptr)
+        *inOrder = numberedByPosition;
     return 0;
 }
 

@@ -16,7 +16,9 @@ class ProductSettings;
 // presets found in the folder tree under "save", plus the "All" pseudo-bank that lists every
 // preset grouped by sub-bank name and comes after the real banks (its index equals the number of
 // real banks). Every change is carried into the folder tree at once, and the folders are
-// renumbered so that folder numbers equal list positions.
+// renumbered into the order of the lists. Each node knows the number of its folder: in a library
+// the plug-in wrote whole it equals the node's position, and a start lists every entry whose name
+// file is on disk, in the order of the numbers, whatever gaps lie between them (FolderTree).
 //
 // Every operation holds the process-wide lock of the library (getLock). A caller that keeps a node
 // pointer from getBank across several calls holds the lock itself for that time, so no other
@@ -73,11 +75,15 @@ public:
     void notifySubBanksChanged();
     void notifyPresetsChanged();
 
-    // Changes: 0, or -1 when an index addresses nothing. The names are made unique among their
-    // siblings ("Name", "Name0", "Name1", ...; an empty name becomes "Default0", "Default1", ...)
-    // and the names finally used are written back. Renaming an entry to the name it has changes
-    // nothing; a rename whose name file could not be written returns that write's failure, the
-    // entry renamed in the tree all the same.
+    // Changes: 0, -1 when an index addresses nothing, or the code of the step that failed. The
+    // names are made unique among their siblings ("Name", "Name0", "Name1", ...; an empty name
+    // becomes "Default0", "Default1", ...) and the names finally used are written back. Renaming
+    // an entry to the name it has changes nothing. A change whose step fails (a folder made, a
+    // name or preset file written, a folder moved) leaves the library as it was: what it made is
+    // removed, the folders it moved are moved back, a renamed entry keeps its old name (written
+    // back into name), and the failure is logged. A deletion whose folder cannot be deleted keeps
+    // the entry; once the folder is gone, a renumbering that fails leaves the others' folders
+    // where they are, which the library reads as they are.
     int createBank(std::string& bankName, std::string& subBankName, std::string& presetName);
     int createSubBank(std::string& subBankName, std::string& presetName, int bank);
     int createPreset(std::string& presetName, int bank, int subBank);
@@ -89,26 +95,35 @@ public:
     int deletePreset(int bank, int subBank, int preset);
 
     // Appends a bank built elsewhere (imports) and takes it over; the importer sorts, notifies and
-    // flags the other instances itself.
+    // flags the other instances itself. A bank that has no folder yet gets a free number, and
+    // with createFolder its folder and name file are made; when they cannot be, nothing is
+    // appended, the bank stays the caller's and the answer is the failure.
     int addBank(CBank* bank, bool createFolder);
-    // Takes over a bank that an import wrote into the next bank folder: appends it, writes its
-    // name file, sorts the banks, notifies and flags the other instances. A bank whose name file
-    // cannot be written would come back under another name, so it goes again, its folder with it,
-    // and the answer is -1.
+    // Takes over a bank that an import wrote into the folder freeBankFolder named: appends it,
+    // writes its name file, sorts the banks, notifies and flags the other instances. A bank whose
+    // name file cannot be written would come back under another name, and one whose folders
+    // cannot be put in order would upset the others': either goes again, its folder with it, and
+    // the answer is -1.
     int addImportedBank(CBank* bank);
+    // A number for a new bank folder: past every bank folder on disk.
+    int freeBankFolder() const;
 
-    // Factory banks first, then by name; renumbers the bank folders and rebuilds "All".
-    void sortBanks();
+    // Factory banks first, then by name; renumbers the bank folders and rebuilds "All". When a
+    // folder cannot move, the order and the folders stay as they were and the answer is the
+    // failure.
+    int sortBanks();
     void rebuildAllBank();
 
-    // Folder operations; results are 0 or the code of the failing step.
+    // Folder operations; results are 0 or the code of the failing step. bankFolderPath,
+    // createBankFolder, writeSubBankNameFile and writePresetNameFile take folder numbers;
+    // writeBankNameFile and deleteBankFolder the position of a bank.
     std::string bankFolderPath(int bank) const;
     int createBankFolder(const std::string& name, int bank);
     int writeBankNameFile(const std::string& name, int bank);
     int writeSubBankNameFile(const std::string& name, int bank, int subBank);
     int writePresetNameFile(const std::string& name, int bank, int subBank, int preset);
     int deleteBankFolder(int bank);
-    void renumberBankFolders();
+    int renumberBankFolders();
 
     // Marker files through which library instances of different processes tell each other of
     // changes.
@@ -127,8 +142,10 @@ public:
 
     // The tree cache "ambt.dat" in the temporary folder. saveCache returns the result of the walk
     // over the folders; written, when given, tells whether the cache now holds what it found.
+    // inOrder, when given, tells whether every folder the walk listed bears its position, the
+    // only tree a cache can describe.
     int saveCache(bool rebuild, bool* written = nullptr);
-    int writeCache(CCPFileIO* stream, bool rebuild);
+    int writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder = nullptr);
     int readCache(CCPFileIO* stream);
     int loadCache();
 
@@ -142,6 +159,10 @@ private:
     void mergeBankIntoAll(int bank);
     void destroyBanks();
     void finishChange(void (PresetDatabase::*notify)());
+    // Logs why a change failed, rebuilds "All" from the lists as they are again and answers result.
+    int refuseChange(const std::string& line, int result);
+    // The same for a rename, whose name gets the entry's own name back.
+    int refuseRename(const char* level, const std::string& old, std::string& name, int result);
     std::string modifiedFlagPath(int instance) const;
     int writeNameBytes(const std::string& relativePath, const std::string& bytes);
     CCPFileIO* openParameters(int bank, int subBank, int preset, const char* mode);

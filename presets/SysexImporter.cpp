@@ -115,10 +115,10 @@ int SysexImporter::addToLibrary(CVanthorBank& bank, const std::string& fileName)
             candidate = name + "." + std::to_string(counter);
         bank.setName(candidate);
 
-        // The new folder is the one the library numbers the bank with when it is appended; when
-        // the disk holds a bank there already (another process changed the library), the import
-        // is refused rather than writing into that bank's folder.
-        written = bank.writeToFolderTree(settings_->getPresetFolder(), database_.getNumBanks());
+        // The new folder is one past every bank folder on disk; when the disk holds a bank there
+        // already (another process wrote it meanwhile), the import is refused rather than writing
+        // into that bank's folder.
+        written = bank.writeToFolderTree(settings_->getPresetFolder(), database_.freeBankFolder());
         if (written == 0 && database_.addImportedBank(bank.releaseToLibraryBank()) == 0)
             return 0;
     }

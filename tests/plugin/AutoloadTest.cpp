@@ -3,6 +3,7 @@
 #include "tests/support/BareDisplayClient.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/DisplayInUse.h"
+#include "tests/support/FileCallFailures.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/Watchdog.h"
 
@@ -181,6 +182,37 @@ TEST_F(AutoloadTest, NothingIsImportedWhileTheRecordCannotBeWritten)
     data.recordFile().deleteRecursively();
     EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
     EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+}
+
+// The record's entry of an imported bank cannot be written (its rename into place fails): the
+// bank is taken out again under the same hold of the library's lock as its import, so another
+// thread's change of the library waits until the take-back is done and cannot make it take out
+// another bank. The next start imports the file.
+TEST_F(AutoloadTest, ATakeBackHoldsTheLibrarysLockFromTheImportOn)
+{
+    BankFileBuilder::simpleBank("Pads").writeTo(data.padsFile());
+    std::vector<bool> lockFree;
+    {
+        // the first write of the record, before any import, goes through
+        const FileCallFailures failures(BankAutoLoader::kRecordFileName, [&](int count) {
+            if (count < 2)
+                return false;
+            std::thread([&] {
+                const bool free = PresetDatabase::getLock().try_lock();
+                if (free)
+                    PresetDatabase::getLock().unlock();
+                lockFree.push_back(free);
+            }).join();
+            return true;
+        });
+        CapturingLogger log;
+        EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
+        EXPECT_TRUE(log.holds("Took the bank of an autoload file out of the library again"))
+            << log.lines.joinIntoString("\n");
+    }
+    EXPECT_EQ((std::vector<bool> {false}), lockFree);
+    EXPECT_FALSE(data.library.bankFolder(1).exists());
+    EXPECT_EQ((Names {"Fix", "Pads"}), banksAfterAStart());
 }
 
 // A record that is damaged or not ours counts for the whole entries it holds: the file is imported

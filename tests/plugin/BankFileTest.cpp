@@ -385,12 +385,14 @@ TEST_F(BankFileTest, ImportGoesToTheFolderTheDatabaseNumbersItWith)
     EXPECT_EQ("Tone", plugin().getPresetNameAt(bank, 0, 0));
     EXPECT_EQ("Pads", PresetLibraryFiles::readFile(bankFolderOf("Pads").getChildFile("NomPreset")));
 
-    // A bank folder the database does not know (left by another session) is never written into.
+    // A bank folder the database does not know (left by another session) is never written into:
+    // the import takes a folder past it.
     files.writeBank(2, "Foreign");
     files.writeSubBank(2, 0, "Kept");
     BankFileBuilder::simpleBank("Late").writeTo(bankFile);
     importFrom(bankFile);
-    EXPECT_EQ(-1, VanthorV::getPresetDatabase()->findBank("Late"));
+    ASSERT_NE(-1, VanthorV::getPresetDatabase()->findBank("Late"));
+    EXPECT_EQ("Late", PresetLibraryFiles::readFile(bankFolderOf("Late").getChildFile("NomPreset")));
     EXPECT_EQ("Foreign", PresetLibraryFiles::readFile(files.bankFolder(2).getChildFile("NomPreset")));
     EXPECT_EQ("Kept", PresetLibraryFiles::readFile(files.subBankFolder(2, 0).getChildFile("NomBanque")));
 }

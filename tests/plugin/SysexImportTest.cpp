@@ -37,10 +37,10 @@ TEST(PluginSysexImport, ImportedVsPresetSelectsVsModeAndMixEnvelope)
     EXPECT_EQ(plugin.getParameter(185), 1.0f);
 }
 
-// Another instance wrote a bank into the folder the import would take: the import of either
-// instrument's dump does not happen, and the user is told so and why, once per import; an
-// import that succeeds says nothing.
-TEST(PluginSysexImport, ImportRefusedWhileAnotherInstanceWritesTheLibraryTellsTheUserWhy)
+// Another instance wrote a bank into the folder after the library's last: the imports of either
+// instrument's dump take folders past it and leave it as it is; an import that succeeds says
+// nothing.
+TEST(PluginSysexImport, ImportsLeaveABankOfAnotherInstanceAsItIs)
 {
     ScratchFolders folders;
     plugintest::PresetLibraryFiles files(folders.getUserData());
@@ -68,14 +68,15 @@ TEST(PluginSysexImport, ImportRefusedWhileAnotherInstanceWritesTheLibraryTellsTh
 
     files.writeBank(2, "Foreign");
     files.writeSubBank(2, 0, "Kept");
-    EXPECT_EQ(importDump(van5, false, "late.syx"), -1);
-    EXPECT_EQ(importDump(vs, true, "late.syx"), -1);
+    EXPECT_EQ(importDump(van5, false, "late.syx"), 0);
+    EXPECT_EQ(importDump(vs, true, "late.syx"), 0);
 
-    const std::string told = "Import failed|The dump was not imported: another instance is writing to the preset "
-                             "library at the same time. Please try again in a moment.";
-    EXPECT_EQ(dialogs.warnings, (std::vector<std::string> {told, told}));
-    EXPECT_EQ(VanthorV::getPresetDatabase()->findBank("late.syx"), -1);
+    EXPECT_TRUE(dialogs.warnings.empty());
+    PresetDatabase* database = VanthorV::getPresetDatabase();
+    EXPECT_NE(database->findBank("late.syx"), -1);
+    EXPECT_NE(database->findBank("late.syx.1"), -1);
     EXPECT_EQ("Foreign", plugintest::PresetLibraryFiles::readFile(files.bankFolder(2).getChildFile("NomPreset")));
+    EXPECT_EQ("Kept", plugintest::PresetLibraryFiles::readFile(files.subBankFolder(2, 0).getChildFile("NomBanque")));
 }
 
 // A file that holds no dump of the chosen instrument, and a dump whose bank cannot be written,

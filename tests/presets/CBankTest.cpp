@@ -3,6 +3,7 @@
 #include "presets/CBank.h"
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
+#include "presets/FolderTree.h"
 
 #include <vector>
 
@@ -70,23 +71,22 @@ TEST_F(CBankTest, RenumberingSortsByNameAndMovesEveryFolderWithIt)
         EXPECT_FALSE(exists(kBankPath + "/" + parked)) << parked;
 }
 
-TEST_F(CBankTest, AFolderThatCannotMoveKeepsItsNumber)
+// A stray folder under the bare number that the first move would park at is left as it is: the
+// move parks elsewhere.
+TEST_F(CBankTest, AStrayFolderWhereAMoveWouldParkIsLeftAlone)
 {
     addSubBanks({"Pads", "Bass", "Leads"});
-    // a stray, non-empty folder in the way of the first move
     writeFile(kBankPath + "/0/stray", "x");
 
-    bank->renumberSubBankFolders(kBankPath);
+    ASSERT_EQ(0, bank->renumberSubBankFolders(kBankPath));
 
-    const int bass = bank->findSubBank("Bass");
-    ASSERT_EQ(0, bass);
-    EXPECT_EQ(1, bank->getSubBank(bass)->getFolderNumber());
-    for (int i = 0; i < bank->getNumSubBanks(); ++i)
+    const std::vector<std::string> expected = {"Bass", "Leads", "Pads"};
+    for (int i = 0; i < 3; ++i)
     {
-        const CSubBank* subBank = bank->getSubBank(i);
-        SCOPED_TRACE(subBank->getName());
-        EXPECT_EQ(subBank->getName(), subBankNameFile(subBank->getFolderNumber()))
-            << "the number in memory names the folder that holds the sub-bank";
+        SCOPED_TRACE(expected[i]);
+        EXPECT_EQ(expected[i], bank->getSubBank(i)->getName());
+        EXPECT_EQ(i, bank->getSubBank(i)->getFolderNumber());
+        EXPECT_EQ(expected[i], subBankNameFile(i));
     }
     EXPECT_EQ("x", readFile(kBankPath + "/0/stray"));
 }
@@ -105,24 +105,10 @@ TEST_F(CBankTest, RemovingASubBankDeletesItsFolderAndRenumberingClosesTheGap)
     EXPECT_EQ("Pads", subBankNameFile(1));
     EXPECT_EQ("PadsPreset", readFile(kBankPath + "/B1/I0/NomInstrument"));
     EXPECT_FALSE(exists(kBankPath + "/B2"));
-    EXPECT_EQ(2, countSubBankFolders(settings(), kBankPath));
+    EXPECT_EQ((std::vector<int> {0, 1}),
+              FolderTree::listEntries(settings(), kBankPath, 'B', FolderTree::kSubBankNameFile));
     EXPECT_EQ(-1, bank->removeSubBank(kBankPath, 2));
     EXPECT_EQ(-1, bank->deleteSubBankFolder(kBankPath, -1));
-}
-
-TEST_F(CBankTest, CountsStopAtTheFirstFolderWithoutANameFile)
-{
-    for (int number : {0, 1, 3})
-        writeFile(kBankPath + "/B" + std::to_string(number) + "/NomBanque", "Sub");
-    std::filesystem::create_directories(userData() / kBankPath / "B2");
-    writeFile(kBankPath + "/B0/I0/NomInstrument", "One");
-    writeFile(kBankPath + "/B0/I1/NomInstrument", "Two");
-    writeFile("save/P1/NomPreset", "Other");
-
-    EXPECT_EQ(2, countSubBankFolders(settings(), kBankPath));
-    EXPECT_EQ(2, countPresetFolders(settings(), kBankPath, 0));
-    EXPECT_EQ(0, countPresetFolders(settings(), kBankPath, 1));
-    EXPECT_EQ(2, countBankFolders(settings()));
 }
 
 TEST_F(CBankTest, LooksUpSubBanksByExactName)

@@ -1,5 +1,8 @@
 #include "ScratchFolderTest.h"
+#include "tests/support/CapturingLogger.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FileCallFailures.h"
 
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace
@@ -522,11 +526,10 @@ TEST_F(PresetDatabaseTest, ParameterFilesOpenOnlyForPresetsOfTheTree)
     EXPECT_FALSE(exists("save/P0/B0/I1"));
 }
 
-TEST_F(PresetDatabaseTest, GapsBlanksAndAMissingProductFolder)
+TEST_F(PresetDatabaseTest, BlanksAndAMissingProductFolder)
 {
     plant(0, {"Lead Sound", {{"Pads Warm", {"Soft Pad"}}}});
     plant(1, {"Second", {{"Keys", {"E"}}}});
-    plant(3, {"Hidden", {{"Keys", {"H"}}}});
     open();
 
     EXPECT_EQ((std::vector<std::string> {"Lead", "Second"}), bankNames());
@@ -544,8 +547,195 @@ TEST_F(PresetDatabaseTest, GapsBlanksAndAMissingProductFolder)
 
     database.reset();
     EXPECT_FALSE(exists("session.dat"));
-    EXPECT_EQ("Hidden", readFile("save/P3/NomPreset"));
-    EXPECT_EQ("H", readFile("save/P3/B0/I0/NomInstrument"));
+}
+
+// Folders left by older sessions, by a renumbering cut short or by a failing disk, at each level:
+// an empty numbered folder, a gap, a folder under a bare number whose lettered name is free, one
+// whose lettered name is taken and one without a name file. Every entry with its name file is
+// listed in the order of its number, each reaches its own files, what was skipped is logged,
+// and the next start lists the same.
+TEST_F(PresetDatabaseTest, AStartListsEveryEntryWhoseNameFileIsOnDisk)
+{
+    struct Level
+    {
+        const char* label;
+        std::string parent;
+        char letter;
+        const char* nameFile;
+        // The names at the level, and the parameter file of the entry at a position.
+        std::function<std::vector<std::string>(PresetDatabase&)> names;
+        std::function<std::string(PresetDatabase&, int)> parameters;
+    };
+    const auto read = [](PresetDatabase& d, int b, int s, int p) {
+        std::unique_ptr<CCPFileIO> file(d.openParametersForRead(b, s, p));
+        char token[64] = {};
+        return file != nullptr && file->readToken(token, sizeof token) == 0 ? std::string(token) : std::string();
+    };
+    const Level levels[] = {
+        {"banks", "save", 'P', "NomPreset",
+         [](PresetDatabase& d) {
+             std::vector<std::string> names;
+             for (int b = 0; b < d.getNumBanks(); ++b)
+                 names.push_back(d.getBankName(b));
+             return names;
+         },
+         [read](PresetDatabase& d, int b) { return read(d, b, 0, 0); }},
+        {"sub-banks", "save/P0", 'B', "NomBanque",
+         [](PresetDatabase& d) {
+             std::vector<std::string> names;
+             for (int s = 0; s < d.getNumSubBanks(0); ++s)
+                 names.push_back(d.getSubBankName(0, s));
+             return names;
+         },
+         [read](PresetDatabase& d, int s) { return read(d, 0, s, 0); }},
+        {"presets", "save/P0/B0", 'I', "NomInstrument",
+         [](PresetDatabase& d) {
+             std::vector<std::string> names;
+             for (int p = 0; p < d.getNumPresets(0, 0); ++p)
+                 names.push_back(d.getPresetName(0, 0, p));
+             return names;
+         },
+         [read](PresetDatabase& d, int p) { return read(d, 0, 0, p); }},
+    };
+    for (const Level& level : levels)
+    {
+        SCOPED_TRACE(level.label);
+        std::filesystem::remove_all(userData() / "save");
+        // An entry of the level holds what the levels below need; its parameters file holds its name.
+        const auto plantEntry = [&](const std::string& folder, const std::string& name) {
+            const std::string path = level.parent + "/" + folder;
+            writeFile(path + "/" + level.nameFile, name);
+            const std::string below = level.letter == 'P' ? "/B0/I0" : level.letter == 'B' ? "/I0" : "";
+            if (level.letter == 'P')
+                writeFile(path + "/B0/NomBanque", "Sub");
+            if (level.letter != 'I')
+                writeFile(path + below + "/NomInstrument", "Tone");
+            writeFile(path + below + "/Parametres", name);
+        };
+        if (level.letter != 'P')
+            writeFile("save/P0/NomPreset", "Bank");
+        if (level.letter == 'I')
+            writeFile("save/P0/B0/NomBanque", "Sub");
+        const std::string letter(1, level.letter);
+        std::filesystem::create_directories(userData() / level.parent / (letter + "0") / "left");
+        plantEntry(letter + "1", "One");
+        plantEntry(letter + "3", "Three");
+        plantEntry("5", "Five");
+        plantEntry("3", "Bare");
+        std::filesystem::create_directories(userData() / level.parent / "7");
+
+        CapturingLogger log;
+        const std::vector<std::string> expected = {"One", "Three", "Five", "Bare"};
+        open();
+        EXPECT_EQ(expected, level.names(*database));
+        for (int i = 0; i < static_cast<int>(expected.size()); ++i)
+            EXPECT_EQ(expected[(std::size_t)i], level.parameters(*database, i)) << i;
+        EXPECT_TRUE(
+            log.holds("Skipped the library folder " + level.parent + "/" + letter + "0, which holds no name file"))
+            << log.lines.joinIntoString("\n");
+        EXPECT_TRUE(log.holds("Skipped the library folder " + level.parent + "/7, which holds no name file"));
+        EXPECT_TRUE(log.holds("Renamed the library folder " + level.parent + "/5, left by a renumbering cut short, to "
+                              + letter + "5"));
+        // the lettered name is taken: the folder goes after every number in use
+        EXPECT_TRUE(log.holds("Renamed the library folder " + level.parent + "/3, left by a renumbering cut short, to "
+                              + letter + "8"));
+        EXPECT_TRUE(exists(level.parent + "/" + letter + "0/left"));
+        database.reset();
+
+        open();
+        EXPECT_EQ(expected, level.names(*database));
+        database.reset();
+    }
+}
+
+// A library of four banks takes a new bank that sorts first, or its last bank is renamed so that
+// it sorts first: the renumbering moves every folder. Each call that makes a folder or renames a
+// file or folder under the library fails in turn (a failing disk): the change is answered with
+// its failure and logged, and the library is left as it was, byte for byte. When every call from
+// one on fails, so that what was moved cannot be moved back, the next start still lists every
+// bank with its preset.
+TEST_F(PresetDatabaseTest, AChangeWhoseFolderCallFailsLeavesTheLibraryAsItWas)
+{
+    const std::vector<std::string> old = {"B1", "B2", "B3", "B4"};
+    struct Case
+    {
+        const char* label;
+        bool failsOnwards;
+        std::function<int(PresetDatabase&)> change;
+        const char* logged;
+    };
+    const auto createBank = [](PresetDatabase& d) {
+        std::string bank = "A";
+        std::string subBank = "Sub";
+        std::string preset = "Tone";
+        return d.createBank(bank, subBank, preset);
+    };
+    const auto renameBank = [](PresetDatabase& d) {
+        std::string name = "A";
+        const int answer = d.renameBank(name, 3);
+        if (answer != 0)
+        {
+            EXPECT_EQ("B4", name) << "a rename that fails gives back the name the bank keeps";
+        }
+        return answer;
+    };
+    const Case cases[] = {
+        {"new bank, one call fails", false, createBank, "Cannot make the new bank A; the library stays as it was"},
+        {"new bank, every call from one on fails", true, createBank,
+         "Cannot make the new bank A; the library stays as it was"},
+        {"renamed bank, one call fails", false, renameBank, "Cannot rename the bank B4 to A; it keeps its name"},
+    };
+    for (const Case& c : cases)
+        for (int failing = 1;; ++failing)
+        {
+            SCOPED_TRACE(std::string(c.label) + ", call " + std::to_string(failing));
+            std::filesystem::remove_all(userData() / "save");
+            for (std::size_t b = 0; b < old.size(); ++b)
+                plant((int)b, {old[b], {{"Sub", {"p" + old[b]}}}});
+            open();
+            const std::map<std::string, std::string> before = FileBytes::treeOf(userData() / "save");
+
+            CapturingLogger log;
+            int answer = 0;
+            int failed = 0;
+            {
+                const FileCallFailures failures("/save/", [&](int count) {
+                    return count == failing || (c.failsOnwards && count > failing);
+                });
+                answer = c.change(*database);
+                failed = failures.failed();
+            }
+            if (failed == 0)
+            {
+                EXPECT_EQ(0, answer) << "a change that met no failure is made";
+                EXPECT_GT(failing, 1) << "the change meets calls that can fail";
+                database.reset();
+                break;
+            }
+            EXPECT_NE(0, answer);
+            EXPECT_TRUE(log.holds(c.logged)) << log.lines.joinIntoString("\n");
+            EXPECT_EQ(old, bankNames());
+            database.reset();
+
+            if (!c.failsOnwards)
+            {
+                EXPECT_EQ(before, FileBytes::treeOf(userData() / "save"));
+            }
+            open();
+            if (!c.failsOnwards)
+            {
+                EXPECT_EQ(old, bankNames());
+            }
+            for (std::size_t b = 0; b < old.size(); ++b)
+            {
+                const int at = database->findBank(old[b]);
+                ASSERT_GE(at, 0) << old[b];
+                EXPECT_EQ((std::vector<std::string> {"p" + old[b]}), presetNames(at, 0));
+                std::unique_ptr<CCPFileIO> file(database->openParametersForRead(at, 0, 0));
+                EXPECT_NE(nullptr, file) << old[b];
+            }
+            database.reset();
+        }
 }
 
 TEST_F(PresetDatabaseTest, RunningMarkersFlagTheOtherInstances)

@@ -158,9 +158,8 @@ TEST_F(SysexImporterTest, RepeatedProgramsAndAnEmptyFileNameGetUniqueNames)
     EXPECT_NE(readFile("save/P0/B0/I1/Parametres"), readFile("save/P0/B0/I0/Parametres"));
 }
 
-// The library was changed on disk after it was read (another process added a bank): the folder
-// the import would take holds a bank, which stays as it is, nothing is added, and the user is
-// told each time.
+// The library was changed on disk after it was read (another process added a bank in the next
+// folder): the imports take folders past it, and the bank there stays as it is.
 TEST_F(SysexImporterTest, AFolderTheLibraryDoesNotKnowIsNeverWrittenInto)
 {
     ASSERT_EQ(import(van5Message(0, {}), "first.syx", false), 0);
@@ -174,15 +173,15 @@ TEST_F(SysexImporterTest, AFolderTheLibraryDoesNotKnowIsNeverWrittenInto)
     for (const std::string& file : files)
         before.push_back(readFile(file));
 
-    EXPECT_EQ(import(sysextest::vsMessage(1, {VsRecordPacker().record()}), "late.syx", true), -1);
-    EXPECT_EQ(import(van5Message(0, {}), "late.syx", false), -1);
+    EXPECT_EQ(import(sysextest::vsMessage(1, {VsRecordPacker().record()}), "late.syx", true), 0);
+    EXPECT_EQ(import(van5Message(0, {}), "late.syx", false), 0);
 
-    EXPECT_EQ(database->getNumBanks(), 1);
-    EXPECT_EQ(database->findBank("late.syx"), -1);
-    EXPECT_EQ(dialogs.warnings.size(), 2u);
+    EXPECT_EQ(database->getNumBanks(), 3);
+    EXPECT_TRUE(dialogs.warnings.empty());
     for (std::size_t n = 0; n < files.size(); ++n)
         EXPECT_EQ(readFile(files[n]), before[n]) << files[n];
-    EXPECT_FALSE(exists("save/P2"));
+    EXPECT_EQ(readFile("save/P2/NomPreset"), std::string("late.syx") + '\0');
+    EXPECT_EQ(readFile("save/P3/NomPreset"), std::string("late.syx.1") + '\0');
 }
 
 TEST_F(SysexImporterTest, Van5ScanningFindsMessagesAmongOtherBytes)

@@ -3,6 +3,9 @@
 #include <juce_core/juce_core.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -26,6 +29,27 @@ inline std::set<std::string> filesIn(const juce::File& folder)
         if (!entry.is_directory())
             names.insert(entry.path().filename().string());
     return names;
+}
+
+// Everything below a folder: each file's path relative to it with its bytes, and each folder's
+// path with a '/' after it; nothing when the folder is not there.
+inline std::map<std::string, std::string> treeOf(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> tree;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        const std::string path = entry->path().lexically_relative(folder).string();
+        if (entry->is_directory())
+            tree[path + "/"];
+        else
+        {
+            std::ifstream in(entry->path(), std::ios::binary);
+            tree[path] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return tree;
 }
 
 } // namespace FileBytes

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Makes chosen calls of rename(2) and mkdir(2) fail with EIO while it lives, as a failing disk
+// does: the calls whose (first) path holds pathPart are counted from 1, and those whose count
+// fails() accepts fail without touching the disk; every other call goes to the C library. The
+// test program defines rename and mkdir itself, so the product code and JUCE linked into it meet
+// these. One object at a time.
+class FileCallFailures
+{
+public:
+    FileCallFailures(std::string pathPart, std::function<bool(int count)> fails);
+    ~FileCallFailures();
+
+    FileCallFailures(const FileCallFailures&) = delete;
+    FileCallFailures& operator=(const FileCallFailures&) = delete;
+
+    // The calls counted so far, and how many of them failed.
+    int counted() const { return count; }
+    int failed() const { return failures; }
+
+    // Counts the call of the path; true when it is to fail.
+    bool take(const char* path);
+
+private:
+    std::string pathPart;
+    std::function<bool(int)> fails;
+    int count = 0;
+    int failures = 0;
+};
