@@ -26,6 +26,17 @@ public:
     static constexpr int kStateOpen = 0;
     static constexpr int kStateClosed = 2;
 
+    // The largest file of each kind that an open takes for reading and for writing over: a file
+    // above its limit is no file of the library however it came there, and is left as it is.
+    // A name file holds one name of at most kMaxEntryNameLength bytes and a mark.
+    static constexpr std::uint64_t kMaxNameFileSize = 64 * 1024;
+    // A preset file ("Parametres") written from a program record is about 10 KB: three names, the
+    // attributes and 216 values of at most 18 bytes under their keys.
+    static constexpr std::uint64_t kMaxParameterFileSize = 1024 * 1024;
+    // Any other file: bank files and the caches take a few KB per preset, so a file this large
+    // would hold some ten thousand presets.
+    static constexpr std::uint64_t kMaxFileSize = 64 * 1024 * 1024;
+
     // A new file-access object over the given settings; the caller deletes it.
     static CCPFileIO* create(ProductSettings* context);
 
@@ -47,7 +58,12 @@ public:
                                   ChoiceDone done) = 0;
 
     // A file opened for writing ("w" in the mode) is written beside its place and takes it only
-    // when it is closed whole.
+    // when it is closed whole and on the disk. Any other mode opens a regular file for reading.
+    // Either open refuses, with a line in the log, an entry that is not a regular file or a file
+    // larger than the limit of its kind, told by its name (kMaxNameFileSize for "NomPreset",
+    // "NomBanque" and "NomInstrument", kMaxParameterFileSize for "Parametres", else
+    // kMaxFileSize): a FIFO would hold the reader for ever, a huge file take seconds and its size
+    // in memory.
     virtual int open(const char* relativePath, const char* mode) = 0;
     virtual int openAbsolute(const char* path, const char* mode) = 0;
     // Ends the open file. For a file opened for writing, 0 only when it now holds every byte
