@@ -47,8 +47,10 @@ public:
     CCPFileIO& operator=(const CCPFileIO&) = delete;
 
     // Told once the user has answered a chooser: 0 with the chosen file open (for reading after an
-    // import chooser, for writing after an export chooser), else the failure (kFailed when the
-    // user cancelled). fileName is the chosen file's name after an import chooser.
+    // import chooser, for writing after an export chooser), else the failure: kFailed when the
+    // user cancelled, or refused to replace a file, or an export chooser told the user why it
+    // refused the file; kOpenFailed when the chosen file could not be opened. fileName is the
+    // chosen file's name after an import chooser.
     using ChoiceDone = std::function<void(int result, const std::string& fileName)>;
 
     // Choosers; extension null means the bank file extension. Each returns at once and tells

@@ -197,10 +197,11 @@ void CJuceFileIO::chooseExportFile(const char*, const char* extension, void*, Ch
 void CJuceFileIO::confirmExport(const std::string& path, const ChoiceDone& done)
 {
     juce::File file;
+    // The user has been told why: the refusal answers as one of the overwrite.
     if (!FileSystemNames::toFile(path, file))
     {
         refuseChoice(path);
-        return done(kOpenFailed, {});
+        return done(kFailed, {});
     }
     // The user chose the file to replace, whatever its size.
     if (!file.exists())
