@@ -30,8 +30,8 @@ public:
     // above its limit is no file of the library however it came there, and is left as it is.
     // A name file holds one name of at most kMaxEntryNameLength bytes and a mark.
     static constexpr std::uint64_t kMaxNameFileSize = 64 * 1024;
-    // A preset file ("Parametres") written from a program record is about 10 KB: three names, the
-    // attributes and 216 values of at most 18 bytes under their keys.
+    // A preset file ("Parametres") written from a program record holds three names, the preset's
+    // attributes and some 300 lines of a key and a number: about 12 KB.
     static constexpr std::uint64_t kMaxParameterFileSize = 1024 * 1024;
     // Any other file: bank files and the caches take a few KB per preset, so a file this large
     // would hold some ten thousand presets.
