@@ -87,6 +87,7 @@ bool parseLine(std::string_view line, std::string& name, AutoloadRecord::Fingerp
            && unescapeName(line.substr(digestEnd + 1), name) && isFileName(name);
 }
 
+// What the record tells of a file, from what its reader found.
 AutoloadRecord::FileCheck fileCheckOf(RegularFileInputStream::Check check)
 {
     switch (check)

@@ -189,10 +189,12 @@ void WholeFileWriter::compareWithTarget(const char* data, std::size_t size)
 // True when the target held every byte written and ends with them.
 bool WholeFileWriter::targetUnchanged()
 {
+    if (compared < 0)
+        return false;
     char next = 0;
     ssize_t count = 0;
     do
-        count = compared >= 0 ? ::read(compared, &next, 1) : -1;
+        count = ::read(compared, &next, 1);
     while (count < 0 && errno == EINTR);
     stopComparing();
     return count == 0;
