@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -203,13 +202,8 @@ void BankAutoLoader::run()
 
 bool BankAutoLoader::importFile(const juce::File& file, std::string& bankName)
 {
-    // Another entry may have taken the file's place since it was fingerprinted.
-    struct stat info {};
-    if (::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && !S_ISREG(info.st_mode))
-    {
-        logSkipped(file, AutoloadRecord::FileCheck::notRegularFile);
-        return false;
-    }
+    // Another entry may have taken the file's place since it was fingerprinted: the open takes
+    // only a regular file, and logs any other entry.
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getProductSettings()));
     if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") != 0)
         return false;

@@ -6,8 +6,11 @@
 #include "plugin/XmlFileReader.h"
 #include "plugin/XmlFileWriter.h"
 #include "presets/FileSystemNames.h"
+#include "presets/RegularFileInputStream.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -22,16 +25,27 @@ juce::File propertiesFileIn(const juce::File& folder)
 
 // The keys and values of the defaults file, key names without case, taken as JUCE's
 // PropertiesFile takes them from its XML form: a <VALUE> with a name gives its first child
-// element as text or, without one, its "val" attribute. The file is read once, by the XML reader,
-// and never by JUCE, which would read it whole whatever its size; a file the reader refuses holds
-// none.
-juce::StringPairArray readProperties(const juce::File& folder)
+// element as text or, without one, its "val" attribute. The file is read once, as the XML reader
+// reads it, and never by JUCE, which would read it whole whatever its size. None when there is
+// no file; nothing, and why in unreadable, when there is one that cannot be read.
+std::optional<juce::StringPairArray> readProperties(const juce::File& folder, juce::String& unreadable)
 {
     juce::StringPairArray values(true);
-    const std::unique_ptr<juce::XmlElement> root = XmlFileReader::parse(propertiesFileIn(folder));
-    if (root == nullptr || !root->getTagName().equalsIgnoreCase("PROPERTIES"))
+    std::string bytes;
+    const RegularFileInputStream::Check check = RegularFileInputStream::readWhole(
+        propertiesFileIn(folder).getFullPathName().toStdString(), XmlFileReader::kMaxFileSize, bytes);
+    if (check == RegularFileInputStream::Check::missing)
     {
         return values;
+    }
+    const std::unique_ptr<juce::XmlElement> root =
+        check == RegularFileInputStream::Check::opened ? XmlFileReader::parse(bytes.data(), bytes.size()) : nullptr;
+    if (root == nullptr || !root->getTagName().equalsIgnoreCase("PROPERTIES"))
+    {
+        unreadable = check == RegularFileInputStream::Check::opened
+                         ? juce::String("not a defaults file")
+                         : RegularFileInputStream::reasonOf(check, XmlFileReader::kMaxFileSize);
+        return std::nullopt;
     }
     for (const juce::XmlElement* value : root->getChildIterator())
     {
@@ -203,7 +217,14 @@ void ControlMapRepository::loadFolder()
         add(name, map);
     }
     // A defaults file that cannot be read names no map.
-    current = maps.find(readProperties(folder)[kDefaultKey]);
+    juce::String unreadable;
+    const std::optional<juce::StringPairArray> properties = readProperties(folder, unreadable);
+    if (!properties)
+    {
+        juce::Logger::writeToLog("Skipped the defaults file (" + unreadable + "), so no default map is named: "
+                                 + propertiesFileIn(folder).getFullPathName());
+    }
+    current = properties ? maps.find((*properties)[kDefaultKey]) : maps.end();
     if (current == maps.end())
     {
         current = maps.begin();
@@ -240,12 +261,23 @@ bool ControlMapRepository::saveAll()
     }
     // The other keys of the defaults file are kept. One that cannot be read holds nothing to
     // keep: it is written afresh.
-    juce::StringPairArray properties = readProperties(folder);
+    juce::String unreadable;
+    const std::optional<juce::StringPairArray> read = readProperties(folder, unreadable);
+    juce::StringPairArray properties = read.value_or(juce::StringPairArray(true));
     if (current != maps.end())
     {
         properties.set(kDefaultKey, current->first);
     }
-    return writeProperties(properties, folder) && written;
+    if (!writeProperties(properties, folder))
+    {
+        return false;
+    }
+    if (!read)
+    {
+        juce::Logger::writeToLog("Wrote the defaults file afresh over one that could not be read (" + unreadable
+                                 + "): " + propertiesFileIn(folder).getFullPathName());
+    }
+    return written;
 }
 
 int ControlMapRepository::findFreeId()

@@ -15,7 +15,9 @@
 // whoever still holds it. A map file that cannot be read at load (one larger than
 // XmlFileReader::kMaxFileSize among them, which is not read at all) is left as it is: no map is
 // stored under its name, and it is never written over or deleted. So is an entry of a map
-// file's name that is not a file at all (a folder, a FIFO, a device).
+// file's name that is not a file at all (a folder, a FIFO, a device). A defaults file that cannot
+// be read names no default, and is written afresh by saveAll (unless it is not a regular file),
+// each with a line in the log that tells why it could not be read.
 class ControlMapRepository
 {
 public:

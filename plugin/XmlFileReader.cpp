@@ -1,10 +1,10 @@
 #include "plugin/XmlFileReader.h"
 
+#include "presets/RegularFileInputStream.h"
 #include "presets/Utf8Text.h"
 
-#include <cstdint>
+#include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace
 {
@@ -42,20 +42,11 @@ bool holdsRefusedMarkup(std::string_view text)
 
 std::unique_ptr<juce::XmlElement> XmlFileReader::parse(const juce::File& file)
 {
-    // stat follows links, as the open does, and opens nothing.
-    struct stat info {};
-    if (::stat(file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode)
-        || static_cast<std::uint64_t>(info.st_size) > kMaxFileSize)
+    std::string bytes;
+    if (RegularFileInputStream::readWhole(file.getFullPathName().toStdString(), kMaxFileSize, bytes)
+        != RegularFileInputStream::Check::opened)
         return nullptr;
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return nullptr;
-    // One byte more than the limit tells a file that grew past it since the stat.
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock(bytes, static_cast<ssize_t>(kMaxFileSize + 1));
-    if (in.getStatus().failed() || bytes.getSize() > kMaxFileSize)
-        return nullptr;
-    return parse(bytes.getData(), bytes.getSize());
+    return parse(bytes.data(), bytes.size());
 }
 
 std::unique_ptr<juce::XmlElement> XmlFileReader::parse(const void* data, std::size_t size)

@@ -20,10 +20,9 @@ public:
     static constexpr std::size_t kMaxFileSize = 1024 * 1024;
 
     // The document's root element; nullptr when the file cannot be read or is refused or does
-    // not parse. Only a regular file of at most kMaxFileSize bytes is opened, told by its size
-    // before any of it is read: a FIFO would hold the reader for ever, and a file of gigabytes
-    // would take seconds and its size in memory. No more than that is read either, should the
-    // file grow meanwhile.
+    // not parse. Only a regular file of at most kMaxFileSize bytes is read, as
+    // RegularFileInputStream reads it: a FIFO would hold the reader for ever, and a file of
+    // gigabytes would take seconds and its size in memory.
     static std::unique_ptr<juce::XmlElement> parse(const juce::File& file);
 
     // The same for text already in memory.

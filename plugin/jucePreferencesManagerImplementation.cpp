@@ -1,7 +1,10 @@
 #include "plugin/jucePreferencesManagerImplementation.h"
 
+#include "presets/RegularFileInputStream.h"
 #include "presets/Utf8Text.h"
 #include "presets/WholeFileWriter.h"
+
+#include <string>
 
 namespace
 {
@@ -41,16 +44,21 @@ void jucePreferencesManagerImplementation::load(const juce::String& path)
         file.create();
     }
 
-    juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
+    // Read under the lock that every instance's start takes: an entry that could hold the read,
+    // or a file far larger than this store ever writes, is left unread.
+    const std::string bytePath = file.getFullPathName().toStdString();
+    std::string bytes;
+    const RegularFileInputStream::Check check = RegularFileInputStream::readWhole(bytePath, kMaxFileSize, bytes);
+    if (check != RegularFileInputStream::Check::opened)
     {
+        RegularFileInputStream::logSkipped("the preferences file", bytePath, check, kMaxFileSize);
         return;
     }
 
     // Pairs go straight into the set: loading is not a change to be written back. Lines end at
     // CR, LF or CR LF; bytes that are not UTF-8 read as U+FFFD.
     auto& pairs = getAllProperties();
-    for (const juce::String& line : juce::StringArray::fromLines(Utf8Text::fromBytes(bytes.getData(), bytes.getSize())))
+    for (const juce::String& line : juce::StringArray::fromLines(Utf8Text::fromBytes(bytes.data(), bytes.size())))
     {
         const int colon = line.indexOfChar(':');
         const juce::String key = colon < 0 ? line : line.substring(0, colon);
@@ -126,5 +134,15 @@ bool jucePreferencesManagerImplementation::writeFile()
     {
         text << keys[i] << ":" << values[i] << "\r\n";
     }
-    return WholeFileWriter::writeFile(file.getFullPathName().toStdString(), text.toStdString());
+    const std::string bytes = text.toStdString();
+    const std::string path = file.getFullPathName().toStdString();
+    // A file the next start would not read is not written; nor is one written over that this
+    // store could not read.
+    if (bytes.size() > kMaxFileSize)
+    {
+        juce::Logger::writeToLog("Cannot write the preferences file: its pairs take more than "
+                                 + juce::String(static_cast<juce::int64>(kMaxFileSize)) + " bytes");
+        return false;
+    }
+    return WholeFileWriter::writeFile(path, bytes, kMaxFileSize);
 }

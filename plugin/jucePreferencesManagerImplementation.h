@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <cstddef>
+
 // The editor preferences shared by every plug-in instance of the process, kept in one small text
 // file of "key:value" lines. Keys compare without regard to letter case and keep the order in which
 // they were first seen, which is the order they are written in. A change is written to the file
@@ -21,8 +23,14 @@ public:
     // The one store of the process, made on first use and kept until the process ends.
     static jucePreferencesManagerImplementation& getInstance();
 
+    // Far above what the store writes: five keys of one digit each, and whatever keys an older
+    // file held.
+    static constexpr std::size_t kMaxFileSize = 1024 * 1024;
+
     // Binds the store to the file and reads its pairs over the ones in memory. A missing file is
-    // created empty (with its folders); an unreadable one leaves the store as it was.
+    // created empty (with its folders); an unreadable one leaves the store as it was, and so does
+    // an entry that is not a regular file or a file larger than kMaxFileSize, with a line in the
+    // log. Such a file is never written over either: a save fails while it is there.
     void load(const juce::String& path);
 
     // Writes the file when a change has not been written yet. True when nothing had to be written

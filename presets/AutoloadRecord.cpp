@@ -1,15 +1,12 @@
 #include "presets/AutoloadRecord.h"
 
+#include "presets/RegularFileInputStream.h"
 #include "presets/Utf8Text.h"
 #include "presets/WholeFileWriter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -90,39 +87,22 @@ bool parseLine(std::string_view line, std::string& name, AutoloadRecord::Fingerp
            && unescapeName(line.substr(digestEnd + 1), name) && isFileName(name);
 }
 
-// Checks and reads the file the descriptor stands for, so that what is read is the file that was
-// checked. One byte more than maxSize is asked for, which tells a file that grew since the check.
-AutoloadRecord::FileCheck fingerprintOpenFile(int descriptor, std::uint64_t maxSize,
-                                              AutoloadRecord::Fingerprint& fingerprint)
+// What the record tells of a file, from what its reader found.
+AutoloadRecord::FileCheck fileCheckOf(RegularFileInputStream::Check check)
 {
-    using FileCheck = AutoloadRecord::FileCheck;
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0)
-        return FileCheck::unreadable;
-    if (!S_ISREG(info.st_mode))
-        return FileCheck::notRegularFile;
-    if (static_cast<std::uint64_t>(info.st_size) > maxSize)
-        return FileCheck::tooLarge;
-    std::vector<unsigned char> piece(kReadPieceSize);
-    AutoloadRecord::Fingerprint result {0, kFnvOffsetBasis};
-    for (;;)
+    switch (check)
     {
-        const std::uint64_t wanted = std::min<std::uint64_t>(piece.size(), maxSize + 1 - result.size);
-        const ssize_t count = ::read(descriptor, piece.data(), static_cast<std::size_t>(wanted));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return FileCheck::unreadable;
-        if (count == 0)
-            break;
-        for (ssize_t i = 0; i < count; ++i)
-            result.digest = (result.digest ^ piece[static_cast<std::size_t>(i)]) * kFnvPrime;
-        result.size += static_cast<std::uint64_t>(count);
-        if (result.size > maxSize)
-            return FileCheck::tooLarge;
+    case RegularFileInputStream::Check::opened:
+        return AutoloadRecord::FileCheck::fingerprinted;
+    case RegularFileInputStream::Check::notRegularFile:
+        return AutoloadRecord::FileCheck::notRegularFile;
+    case RegularFileInputStream::Check::tooLarge:
+        return AutoloadRecord::FileCheck::tooLarge;
+    case RegularFileInputStream::Check::missing:
+    case RegularFileInputStream::Check::unreadable:
+        break;
     }
-    fingerprint = result;
-    return FileCheck::fingerprinted;
+    return AutoloadRecord::FileCheck::unreadable;
 }
 
 } // namespace
@@ -130,12 +110,19 @@ AutoloadRecord::FileCheck fingerprintOpenFile(int descriptor, std::uint64_t maxS
 AutoloadRecord::FileCheck AutoloadRecord::fingerprintOf(const juce::File& file, std::uint64_t maxSize,
                                                         Fingerprint& fingerprint)
 {
-    const int descriptor = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return FileCheck::unreadable;
-    const FileCheck check = fingerprintOpenFile(descriptor, maxSize, fingerprint);
-    ::close(descriptor);
-    return check;
+    RegularFileInputStream in(file.getFullPathName().toStdString(), maxSize);
+    std::vector<unsigned char> piece(kReadPieceSize);
+    Fingerprint result {0, kFnvOffsetBasis};
+    // The read that ends the loop, at the limit, tells a file that grew past it.
+    for (int count = 0; in.openedOk() && (count = in.read(piece.data(), static_cast<int>(piece.size()))) > 0;)
+    {
+        for (int i = 0; i < count; ++i)
+            result.digest = (result.digest ^ piece[static_cast<std::size_t>(i)]) * kFnvPrime;
+        result.size += static_cast<std::uint64_t>(count);
+    }
+    if (in.openedOk())
+        fingerprint = result;
+    return fileCheckOf(in.getCheck());
 }
 
 AutoloadRecord AutoloadRecord::parse(std::string_view text)
@@ -183,20 +170,20 @@ std::string AutoloadRecord::toText() const
 
 AutoloadRecord AutoloadRecord::load(const juce::File& file)
 {
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
+    const std::string path = file.getFullPathName().toStdString();
+    std::string bytes;
+    const RegularFileInputStream::Check check = RegularFileInputStream::readWhole(path, kMaxFileSize, bytes);
+    if (check != RegularFileInputStream::Check::opened)
+    {
+        RegularFileInputStream::logSkipped("the record of imported bank files", path, check, kMaxFileSize);
         return {};
-    // One byte more than the limit tells a file at the limit from a larger one.
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock(bytes, static_cast<ssize_t>(kMaxFileSize + 1));
-    if (in.getStatus().failed() || bytes.getSize() > kMaxFileSize)
-        return {};
-    return parse(std::string_view(static_cast<const char*>(bytes.getData()), bytes.getSize()));
+    }
+    return parse(bytes);
 }
 
 bool AutoloadRecord::save(const juce::File& file) const
 {
-    return WholeFileWriter::writeFile(file.getFullPathName().toStdString(), toText());
+    return WholeFileWriter::writeFile(file.getFullPathName().toStdString(), toText(), kMaxFileSize);
 }
 
 const AutoloadRecord::Fingerprint* AutoloadRecord::find(const std::string& name) const

@@ -52,12 +52,13 @@ public:
     static AutoloadRecord parse(std::string_view text);
     std::string toText() const;
 
-    // The record kept in the file; empty when there is none or when it cannot be read whole or is
-    // larger than kMaxFileSize.
+    // The record kept in the file; empty when there is none or when it cannot be read whole, is
+    // not a regular file or is larger than kMaxFileSize (the last two with a line in the log).
     static AutoloadRecord load(const juce::File& file);
 
     // Writes the record through WholeFileWriter, so that a failed write leaves the previous record
-    // whole. False when the record could not be written (a line in the log names the file).
+    // whole, and an entry that load does not read is never written over. False when the record
+    // could not be written (a line in the log names the file).
     bool save(const juce::File& file) const;
 
     // The fingerprint recorded for a file name (UTF-8), or null.

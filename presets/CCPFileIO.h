@@ -26,6 +26,17 @@ public:
     static constexpr int kStateOpen = 0;
     static constexpr int kStateClosed = 2;
 
+    // The largest file of each kind that an open takes for reading and for writing over: a file
+    // above its limit is no file of the library however it came there, and is left as it is.
+    // A name file holds one name of at most kMaxEntryNameLength bytes and a mark.
+    static constexpr std::uint64_t kMaxNameFileSize = 64 * 1024;
+    // A preset file ("Parametres") written from a program record holds three names, the preset's
+    // attributes and some 300 lines of a key and a number: about 12 KB.
+    static constexpr std::uint64_t kMaxParameterFileSize = 1024 * 1024;
+    // Any other file: bank files and the caches take a few KB per preset, so a file this large
+    // would hold some ten thousand presets.
+    static constexpr std::uint64_t kMaxFileSize = 64 * 1024 * 1024;
+
     // A new file-access object over the given settings; the caller deletes it.
     static CCPFileIO* create(ProductSettings* context);
 
@@ -36,8 +47,10 @@ public:
     CCPFileIO& operator=(const CCPFileIO&) = delete;
 
     // Told once the user has answered a chooser: 0 with the chosen file open (for reading after an
-    // import chooser, for writing after an export chooser), else the failure (kFailed when the
-    // user cancelled). fileName is the chosen file's name after an import chooser.
+    // import chooser, for writing after an export chooser), else the failure: kFailed when the
+    // user cancelled, or refused to replace a file, or an export chooser told the user why it
+    // refused the file; kOpenFailed when the chosen file could not be opened. fileName is the
+    // chosen file's name after an import chooser.
     using ChoiceDone = std::function<void(int result, const std::string& fileName)>;
 
     // Choosers; extension null means the bank file extension. Each returns at once and tells
@@ -47,7 +60,12 @@ public:
                                   ChoiceDone done) = 0;
 
     // A file opened for writing ("w" in the mode) is written beside its place and takes it only
-    // when it is closed whole.
+    // when it is closed whole and on the disk. Any other mode opens a regular file for reading.
+    // Either open refuses, with a line in the log, an entry that is not a regular file or a file
+    // larger than the limit of its kind, told by its name (kMaxNameFileSize for "NomPreset",
+    // "NomBanque" and "NomInstrument", kMaxParameterFileSize for "Parametres", else
+    // kMaxFileSize): a FIFO would hold the reader for ever, a huge file take seconds and its size
+    // in memory.
     virtual int open(const char* relativePath, const char* mode) = 0;
     virtual int openAbsolute(const char* path, const char* mode) = 0;
     // Ends the open file. For a file opened for writing, 0 only when it now holds every byte

@@ -3,8 +3,10 @@
 #include "platform/os/SystemFolders.h"
 #include "presets/FileDialogs.h"
 #include "presets/FileSystemNames.h"
+#include "presets/FolderTree.h"
 #include "presets/NumberText.h"
 #include "presets/ProductSettings.h"
+#include "presets/RegularFileInputStream.h"
 #include "presets/WholeFileWriter.h"
 
 #include <juce_core/juce_core.h>
@@ -102,6 +104,17 @@ std::string withExtension(const std::string& path, std::string extension)
     return result;
 }
 
+// The largest file of its kind, told by its name.
+std::uint64_t sizeLimitOf(const juce::File& file)
+{
+    const juce::String name = file.getFileName();
+    if (name == FolderTree::kBankNameFile || name == FolderTree::kSubBankNameFile || name == FolderTree::kPresetNameFile)
+        return CCPFileIO::kMaxNameFileSize;
+    if (name == FolderTree::kParameterFile)
+        return CCPFileIO::kMaxParameterFileSize;
+    return CCPFileIO::kMaxFileSize;
+}
+
 } // namespace
 
 CJuceFileIO::CJuceFileIO(ProductSettings* context) : CCPFileIO(context)
@@ -184,16 +197,18 @@ void CJuceFileIO::chooseExportFile(const char*, const char* extension, void*, Ch
 void CJuceFileIO::confirmExport(const std::string& path, const ChoiceDone& done)
 {
     juce::File file;
+    // The user has been told why: the refusal answers as one of the overwrite.
     if (!FileSystemNames::toFile(path, file))
     {
         refuseChoice(path);
-        return done(kOpenFailed, {});
+        return done(kFailed, {});
     }
+    // The user chose the file to replace, whatever its size.
     if (!file.exists())
-        return done(openAbsolute(path.c_str(), "wb"), {});
+        return done(openForWriting(file, WholeFileWriter::kNoSizeLimit), {});
     const std::string title = file.getFileName().toStdString() + kReplaceQuestion;
-    FileDialogs::get().confirmReplace(title, kReplaceMessage, [this, path, done](bool replace) {
-        done(replace ? openAbsolute(path.c_str(), "wb") : kFailed, {});
+    FileDialogs::get().confirmReplace(title, kReplaceMessage, [this, file, done](bool replace) {
+        done(replace ? openForWriting(file, WholeFileWriter::kNoSizeLimit) : kFailed, {});
     });
 }
 
@@ -211,24 +226,30 @@ int CJuceFileIO::openAbsolute(const char* path, const char* mode)
     if (path == nullptr || mode == nullptr || !FileSystemNames::toFile(path, file))
         return kOpenFailed;
 
+    const std::uint64_t sizeLimit = sizeLimitOf(file);
     if (std::strchr(mode, 'w') != nullptr)
+        return openForWriting(file, sizeLimit);
+
+    const std::string bytePath = file.getFullPathName().toStdString();
+    auto source = std::make_unique<RegularFileInputStream>(bytePath, sizeLimit);
+    if (!source->openedOk())
     {
-        auto writer = std::make_unique<WholeFileWriter>(file.getFullPathName().toStdString());
-        if (!writer->open())
-            return kOpenFailed;
-        input_.reset();
-        output_ = std::move(writer);
+        RegularFileInputStream::logSkipped("a file", bytePath, source->getCheck(), sizeLimit);
+        return kOpenFailed;
     }
-    else
-    {
-        if (!file.existsAsFile())
-            return kOpenFailed;
-        auto source = std::make_unique<juce::FileInputStream>(file);
-        if (!source->openedOk())
-            return kOpenFailed;
-        output_.reset();
-        input_ = std::make_unique<juce::BufferedInputStream>(source.release(), kReadBufferSize, true);
-    }
+    output_.reset();
+    input_ = std::make_unique<juce::BufferedInputStream>(source.release(), kReadBufferSize, true);
+    state_ = kStateOpen;
+    return 0;
+}
+
+int CJuceFileIO::openForWriting(const juce::File& file, std::uint64_t maxReplacedSize)
+{
+    auto writer = std::make_unique<WholeFileWriter>(file.getFullPathName().toStdString(), maxReplacedSize);
+    if (!writer->open())
+        return kOpenFailed;
+    input_.reset();
+    output_ = std::move(writer);
     state_ = kStateOpen;
     return 0;
 }

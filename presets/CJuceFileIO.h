@@ -2,17 +2,19 @@
 
 #include "presets/CCPFileIO.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace juce
 {
 class BufferedInputStream;
+class File;
 }
 class WholeFileWriter;
 
-// File access on JUCE's File and stream classes: reading through a 4096-byte buffer, writing
-// through a WholeFileWriter, paths as UTF-8 text.
+// File access on JUCE's File and stream classes: reading a regular file of a bounded size through a
+// 4096-byte buffer, writing through a WholeFileWriter, paths as UTF-8 text.
 class CJuceFileIO : public CCPFileIO
 {
 public:
@@ -66,6 +68,7 @@ public:
 
 private:
     void confirmExport(const std::string& path, const ChoiceDone& done);
+    int openForWriting(const juce::File& file, std::uint64_t maxReplacedSize);
     int nextByte();
     bool endsLine(int byte);
     int readLineNumber(int* out);

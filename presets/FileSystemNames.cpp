@@ -97,4 +97,11 @@ std::string printable(const std::string& bytes)
     return text;
 }
 
+juce::String printablePath(const std::string& path)
+{
+    if (const std::optional<juce::String> text = Utf8Text::toString(path))
+        return *text;
+    return printable(path);
+}
+
 } // namespace FileSystemNames

@@ -39,4 +39,7 @@ bool listFolder(const juce::File& folder, std::vector<Entry>& entries);
 // The bytes for a log line: printable ASCII as it is, every other byte and the backslash as \xNN.
 std::string printable(const std::string& bytes);
 
+// A path for a log line: as it is when it is UTF-8 text, else as printable() shows it.
+juce::String printablePath(const std::string& path);
+
 } // namespace FileSystemNames

@@ -1,7 +1,7 @@
 #include "presets/WholeFileWriter.h"
 
+#include "presets/DiskCalls.h"
 #include "presets/FileSystemNames.h"
-#include "presets/Utf8Text.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <system_error>
@@ -20,6 +20,7 @@ namespace
 {
 
 constexpr std::size_t kBufferSize = 32768;
+constexpr std::size_t kComparePiece = 4096;
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxNameTries = 100;
 constexpr std::size_t kMaxFileNameBytes = 255;
@@ -77,16 +78,10 @@ std::string temporaryName(const std::string& name)
     return "." + name.substr(0, length) + "." + digits + kTemporaryEnd;
 }
 
-juce::String printablePath(const std::string& path)
-{
-    if (const std::optional<juce::String> text = Utf8Text::toString(path))
-        return *text;
-    return FileSystemNames::printable(path);
-}
-
 } // namespace
 
-WholeFileWriter::WholeFileWriter(std::string path) : path(std::move(path))
+WholeFileWriter::WholeFileWriter(std::string path, std::uint64_t maxReplacedSize)
+    : path(std::move(path)), maxReplacedSize(maxReplacedSize)
 {
 }
 
@@ -101,6 +96,14 @@ bool WholeFileWriter::open()
         return fail(error);
     struct stat replaced {};
     const bool replacing = ::stat(target.c_str(), &replaced) == 0;
+    if (replacing && S_ISDIR(replaced.st_mode))
+        return fail(EISDIR);
+    if (replacing && !S_ISREG(replaced.st_mode))
+        return fail(std::string("Not a regular file"));
+    if (replacing && static_cast<std::uint64_t>(replaced.st_size) > maxReplacedSize)
+        return fail("Larger than " + std::to_string(maxReplacedSize) + " bytes, so not read");
+    if (replacing)
+        compared = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     const std::string folder = folderOf(target);
     const std::string name = nameOf(target);
     for (int tries = 0; descriptor < 0; ++tries)
@@ -147,9 +150,10 @@ bool WholeFileWriter::flush()
 // rest is written again until every byte is in or the system refuses.
 bool WholeFileWriter::writeOut(const char* data, std::size_t size)
 {
+    compareWithTarget(data, size);
     while (size > 0)
     {
-        const ssize_t count = ::write(descriptor, data, size);
+        const ssize_t count = DiskCalls::get().write(descriptor, data, size);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
@@ -162,18 +166,71 @@ bool WholeFileWriter::writeOut(const char* data, std::size_t size)
     return true;
 }
 
+// The target's next bytes, read alongside the ones written: a difference, or a target that ends
+// first, means that the write changes the file.
+void WholeFileWriter::compareWithTarget(const char* data, std::size_t size)
+{
+    char piece[kComparePiece];
+    while (compared >= 0 && size > 0)
+    {
+        const ssize_t count = ::read(compared, piece, std::min(size, sizeof(piece)));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0 || std::memcmp(piece, data, static_cast<std::size_t>(count)) != 0)
+        {
+            stopComparing();
+            return;
+        }
+        data += count;
+        size -= static_cast<std::size_t>(count);
+    }
+}
+
+// True when the target held every byte written and ends with them.
+bool WholeFileWriter::targetUnchanged()
+{
+    if (compared < 0)
+        return false;
+    char next = 0;
+    ssize_t count = 0;
+    do
+        count = ::read(compared, &next, 1);
+    while (count < 0 && errno == EINTR);
+    stopComparing();
+    return count == 0;
+}
+
+void WholeFileWriter::stopComparing()
+{
+    if (compared >= 0)
+        ::close(compared);
+    compared = -1;
+}
+
 bool WholeFileWriter::commit()
 {
     if (!flush())
         return false;
+    if (targetUnchanged())
+    {
+        abandon();
+        return true;
+    }
+    DiskCalls& disk = DiskCalls::get();
+    // The bytes reach the disk before the name does: a rename that outlasts a power cut the
+    // bytes did not would leave an empty or cut file in the target's place.
+    if (disk.syncFile(descriptor) != 0)
+        return fail(errno);
     // Some file systems report a failed write only when the file is closed.
     const int closed = ::close(descriptor);
     descriptor = -1;
     if (closed != 0)
         return fail(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
+    if (disk.rename(temporary.c_str(), target.c_str()) != 0)
         return fail(errno);
     temporary.clear();
+    if (disk.syncFolder(folderOf(target).c_str()) != 0)
+        return fail(errno);
     return true;
 }
 
@@ -181,6 +238,7 @@ void WholeFileWriter::abandon()
 {
     failed = true;
     buffer.clear();
+    stopComparing();
     if (descriptor >= 0)
         ::close(descriptor);
     descriptor = -1;
@@ -191,15 +249,20 @@ void WholeFileWriter::abandon()
 
 bool WholeFileWriter::fail(int error)
 {
+    return fail(std::generic_category().message(error));
+}
+
+bool WholeFileWriter::fail(const std::string& reason)
+{
     if (!failed)
-        juce::Logger::writeToLog("Cannot write the file (" + juce::String(std::generic_category().message(error))
-                                 + "): " + printablePath(path));
+        juce::Logger::writeToLog("Cannot write the file (" + juce::String(reason)
+                                 + "): " + FileSystemNames::printablePath(path));
     abandon();
     return false;
 }
 
-bool WholeFileWriter::writeFile(const std::string& path, std::string_view bytes)
+bool WholeFileWriter::writeFile(const std::string& path, std::string_view bytes, std::uint64_t maxReplacedSize)
 {
-    WholeFileWriter writer(path);
+    WholeFileWriter writer(path, maxReplacedSize);
     return writer.open() && writer.write(bytes.data(), bytes.size()) && writer.commit();
 }

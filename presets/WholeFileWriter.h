@@ -1,15 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Writes a file whole or not at all. The bytes go to a temporary file beside the target through
-// write(2), every partial write and interruption retried; only when all of them are written and the
-// temporary is closed without error does it take the target's place, in one rename. A failure at
-// any step deletes the temporary, leaves the target byte for byte as it was, and is logged as
-// "Cannot write the file (<reason>): <path>".
+// Writes a file whole or not at all, and on the disk before it counts as written. The bytes go to a
+// temporary file beside the target through write(2), every partial write and interruption
+// retried; only when all of them are written, synced to the disk and the temporary closed without
+// error does it take the target's place, in one rename, after which the folder is synced so that
+// the rename outlasts a power cut too. A failure at any step before the rename deletes the
+// temporary, leaves the target byte for byte as it was, and is logged as
+// "Cannot write the file (<reason>): <path>"; a folder that cannot be synced after the rename is
+// logged and answered the same way, with the new file in place.
+//
+// A target that already holds exactly the bytes written is left as it is, unsynced: a close that
+// writes back what it read costs no wait on the disk. A target that is not a regular file (a
+// FIFO, a device, a folder), or that is larger than the size given, is never written over: such a
+// file is one that its reader does not take, and it is left as it is.
 //
 // A target that is a symbolic link is written where the link leads, and the link stays. The new
 // file keeps the permission bits of the file it replaces. The temporary is hidden and ends in
@@ -19,8 +28,10 @@
 class WholeFileWriter
 {
 public:
-    // The target's path, as bytes.
-    explicit WholeFileWriter(std::string path);
+    static constexpr std::uint64_t kNoSizeLimit = UINT64_MAX;
+
+    // The target's path, as bytes, and the largest file it may replace.
+    explicit WholeFileWriter(std::string path, std::uint64_t maxReplacedSize = kNoSizeLimit);
     // A write that was not committed is dropped: the temporary goes, the target stays.
     ~WholeFileWriter();
 
@@ -33,23 +44,30 @@ public:
     bool write(const void* data, std::size_t size);
     // Writes what is buffered into the temporary file. False once anything has failed.
     bool flush();
-    // Writes what is left, closes the temporary and renames it over the target. True when the
-    // target now holds every byte written.
+    // Writes what is left, syncs and closes the temporary and renames it over the target, then
+    // syncs the folder. True when the target now holds every byte written, on the disk.
     bool commit();
     // Drops what was written, without a line in the log: the target stays as it was.
     void abandon();
 
     // The whole file in one call: open, write and commit.
-    static bool writeFile(const std::string& path, std::string_view bytes);
+    static bool writeFile(const std::string& path, std::string_view bytes, std::uint64_t maxReplacedSize = kNoSizeLimit);
 
 private:
     bool writeOut(const char* data, std::size_t size);
+    void compareWithTarget(const char* data, std::size_t size);
+    bool targetUnchanged();
+    void stopComparing();
     bool fail(int error);
+    bool fail(const std::string& reason);
 
     std::string path;
+    std::uint64_t maxReplacedSize;
     std::string target;
     std::string temporary;
     std::vector<char> buffer;
     int descriptor = -1;
+    // The target opened for reading while every byte written so far matches its own.
+    int compared = -1;
     bool failed = false;
 };

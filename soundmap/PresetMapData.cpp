@@ -5,6 +5,7 @@
 #include "presets/NumberText.h"
 #include "presets/ProcessLockScope.h"
 #include "presets/ProgramRecord.h"
+#include "presets/RegularFileInputStream.h"
 #include "soundmap/MapFeatureWeights.h"
 #include "soundmap/VeltaneFileOutputStream.h"
 
@@ -14,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace
@@ -239,11 +241,20 @@ bool PresetMapData::saveBackgroundPng(ISoundMapSupport& support, const std::func
 
 juce::Image PresetMapData::readBackgroundPng(const std::string& path)
 {
+    // Read first as any file the plug-in reads, so that no FIFO or huge file in the picture's
+    // place can hold or bloat the window that shows it.
+    std::string bytes;
+    const RegularFileInputStream::Check check = RegularFileInputStream::readWhole(path, CCPFileIO::kMaxFileSize, bytes);
+    if (check != RegularFileInputStream::Check::opened)
+    {
+        RegularFileInputStream::logSkipped("the map's picture", path, check, CCPFileIO::kMaxFileSize);
+        return {};
+    }
     // libpng's simplified reading keeps its errors to itself: any fault of the file ends the read
     // with a false answer
     png_image png {};
     png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0)
+    if (png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()) == 0)
         return {};
     if (png.width != (png_uint_32)kMapSize || png.height != (png_uint_32)kMapSize)
     {

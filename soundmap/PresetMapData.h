@@ -48,7 +48,9 @@ public:
     // when the new picture is in place.
     bool saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested = {}) const;
     // The picture of the file when it is a PNG of 1024 x 1024 pixels that decodes without error;
-    // else a null image. A picture of another size is refused before its pixels are read.
+    // else a null image. A picture of another size is refused before its pixels are read, and an
+    // entry that is not a regular file, or one larger than CCPFileIO::kMaxFileSize, before it is
+    // opened or read, with a line in the log.
     static juce::Image readBackgroundPng(const std::string& path);
 
     // Loads every preset of the library in turn, under the process lock, and makes one record

@@ -613,10 +613,14 @@ void VanthorInterface::exportPart(const std::string& name, Export exportTo)
     const juce::WeakReference<VanthorInterface> self(this);
     file->chooseExportFile(exportFileName(name).c_str(), extension.c_str(), nullptr,
                            [self, file, exportTo](int result, const std::string&) {
-                               // An export the editor is no longer there for writes nothing.
+                               // An export the editor is no longer there for writes nothing. A
+                               // cancel stays silent; a file that could not be opened fails the
+                               // export.
                                if (self == nullptr || result != 0)
                                {
                                    file->abandon();
+                                   if (self != nullptr && result != CCPFileIO::kFailed)
+                                       FileDialogs::get().showWarning(kExportFailedTitle, kExportFailedMessage);
                                    return;
                                }
                                // A part of a bank is no backup: a file whose export failed is

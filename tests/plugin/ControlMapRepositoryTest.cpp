@@ -12,9 +12,11 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -215,6 +217,64 @@ TEST_F(ControlMapRepositoryTest, TheDefaultsFileKeepsEveryValueAsText)
         EXPECT_EQ(value->getTagName(), "VALUE");
         EXPECT_EQ(value->getNumChildElements(), 0);
         EXPECT_EQ(value->getStringAttribute("val"), expected[value->getStringAttribute("name")]);
+    }
+}
+
+// A defaults file that cannot be read names no default: the first map is current, and the log
+// says why the file was skipped. The close writes the file afresh and says so, but over an entry
+// that is no regular file, which it leaves as it is.
+TEST_F(ControlMapRepositoryTest, ADefaultsFileThatCannotBeReadIsLoggedWhenSkippedAndWhenReplaced)
+{
+    const juce::File file = scratch.get().getChildFile(ControlMapRepository::kPropertiesFileName);
+    const juce::String valid = "<PROPERTIES><VALUE name=\"default\" val=\"Gamma\"/></PROPERTIES>";
+    struct Case
+    {
+        const char* label;
+        juce::String text; // empty: a FIFO
+        const char* why;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a valid file of 2 MiB", valid + juce::String::repeatedString(" ", 2 * 1024 * 1024), "larger than 1048576 bytes",
+         true},
+        {"a file that is no XML", "this is <not xml", "not a defaults file", true},
+        {"a FIFO", {}, "not a regular file", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        file.deleteFile();
+        if (c.text.isEmpty())
+        {
+            ASSERT_EQ(0, ::mkfifo(file.getFullPathName().toRawUTF8(), 0644));
+        }
+        else
+        {
+            ASSERT_TRUE(file.replaceWithText(c.text));
+        }
+        CapturingLogger log;
+        {
+            const Watchdog watchdog(c.label, std::chrono::seconds(120));
+            Repository::Ptr repository = Repository::getInstance();
+            repository->setFolder(scratch.get().getFullPathName());
+            EXPECT_EQ(repository->getCurrent()->getName(), "Alpha");
+        }
+        EXPECT_TRUE(log.holds("Skipped the defaults file (" + juce::String(c.why)
+                              + "), so no default map is named: " + file.getFullPathName()))
+            << log.lines.joinIntoString("\n");
+        EXPECT_EQ(c.replaced, log.holds("Wrote the defaults file afresh over one that could not be read ("
+                                        + juce::String(c.why) + "): " + file.getFullPathName()));
+        if (c.replaced)
+        {
+            const auto properties = readBack(ControlMapRepository::kPropertiesFileName);
+            ASSERT_NE(properties, nullptr);
+            EXPECT_EQ(properties->getChildByAttribute("name", "default")->getStringAttribute("val"), "Alpha");
+        }
+        else
+        {
+            EXPECT_TRUE(log.holds("Cannot write the file (Not a regular file): " + file.getFullPathName()));
+            EXPECT_TRUE(std::filesystem::is_fifo(file.getFullPathName().toStdString()));
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/Watchdog.h"
 
 #include "plugin/ControlMapRepository.h"
+#include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,11 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
+using plugintest::BankFileBuilder;
 using plugintest::HostedInstance;
+using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
 
 namespace
@@ -233,6 +238,116 @@ TEST(HostileFiles, AControlFileOfGigabytesIsRefusedUnread)
         if (c.keptThroughTheClose)
         {
             EXPECT_TRUE(isKept(huge, c));
+        }
+    }
+}
+
+namespace
+{
+
+// What a start made of the library and the current sound: every bank, sub-bank and preset name,
+// and every automatable parameter.
+std::string startedState(const VanthorV& plugin)
+{
+    const PresetDatabase* database = VanthorV::getPresetDatabase();
+    std::string state;
+    for (int bank = 0; bank < database->getNumBanks(); ++bank)
+    {
+        state += "bank " + database->getBankName(bank) + "\n";
+        for (int sub = 0; sub < database->getNumSubBanks(bank); ++sub)
+        {
+            state += " sub-bank " + database->getSubBankName(bank, sub) + "\n";
+            for (int preset = 0; preset < database->getNumPresets(bank, sub); ++preset)
+                state += "  preset " + database->getPresetName(bank, sub, preset) + "\n";
+        }
+    }
+    for (int index = 0; index < 108; ++index)
+        state += std::to_string(const_cast<VanthorV&>(plugin).getParameter(index)) + " ";
+    return state;
+}
+
+// A user data folder with a library of one preset, its tree cache trusted by the next start, and
+// a bank file in the autoload folder.
+struct StartFiles
+{
+    StartFiles()
+    {
+        library.writeBank(0, "User");
+        library.writeSubBank(0, 0, "Sub");
+        library.writePreset(0, 0, 0, "Tone", "VOLUME 2.500000e-01\nCUTOFF 7.500000e-01\n");
+        PresetLibraryFiles::writeFile(scratch.getUserData().getChildFile("VanthorV.prefs"), "AnimOn:0\r\n");
+        BankFileBuilder::simpleBank("Pads").writeTo(scratch.getUserData().getChildFile("autoload/Pads.vanvbank"));
+        // The cache of a session that ended cleanly, which the start reads rather than the folders.
+        {
+            HostedInstance instance;
+        }
+    }
+
+    ScratchFolders scratch;
+    PresetLibraryFiles library {scratch.getUserData()};
+};
+
+} // namespace
+
+// A FIFO, or a file of gigabytes, in the place of a file that every start reads: the preferences,
+// a name file or a preset file of the library, its tree cache, the record of imported bank files.
+// The start returns at once (a FIFO once held it in open(2) for good) and makes of the library and
+// the sound what it makes where the file is missing; it says in the log that it left the entry,
+// and leaves it as it was, through the close too.
+TEST(HostileFiles, AnEntryThatIsNoFileOfItsKindIsSkippedAtTheStart)
+{
+    const char* const places[] = {
+        "userdata/VanthorV.prefs",
+        "userdata/save/P0/NomPreset",
+        "userdata/save/P0/B0/NomBanque",
+        "userdata/save/P0/B0/I0/NomInstrument",
+        "userdata/save/P0/B0/I0/Parametres",
+        "temp/ambt.dat",
+        "userdata/autoload.dat",
+    };
+    for (const char* place : places)
+    {
+        std::string missingState;
+        {
+            const StartFiles files;
+            ASSERT_TRUE(files.scratch.getRoot().getChildFile(place).deleteFile());
+            HostedInstance instance;
+            missingState = startedState(instance.plugin());
+        }
+        for (const bool fifo : {true, false})
+        {
+            SCOPED_TRACE(std::string(fifo ? "a FIFO as " : "a file of gigabytes as ") + place);
+            const StartFiles files;
+            const juce::File entry = files.scratch.getRoot().getChildFile(place);
+            const std::string path = entry.getFullPathName().toStdString();
+            ASSERT_TRUE(entry.deleteFile());
+            if (fifo)
+            {
+                ASSERT_EQ(0, ::mkfifo(path.c_str(), 0644));
+            }
+            else
+            {
+                { std::ofstream created(path); }
+                std::filesystem::resize_file(path, kHugeFileSize);
+            }
+            {
+                const Watchdog watchdog(path, std::chrono::seconds(120));
+                CapturingLogger log;
+                {
+                    HostedInstance instance;
+                    EXPECT_EQ(missingState, startedState(instance.plugin()));
+                }
+                EXPECT_TRUE(log.holds("; it is left as it is: " + entry.getFullPathName()))
+                    << log.lines.joinIntoString("\n");
+            }
+            if (fifo)
+            {
+                EXPECT_TRUE(std::filesystem::is_fifo(path));
+            }
+            else
+            {
+                EXPECT_EQ(kHugeFileSize, std::filesystem::file_size(path));
+            }
         }
     }
 }

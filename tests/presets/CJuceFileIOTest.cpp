@@ -6,9 +6,12 @@
 #include "tests/support/CapturingLogger.h"
 
 #include <clocale>
+#include <cstdint>
+#include <filesystem>
 #include <cstring>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -234,6 +237,43 @@ TEST_F(FileAccessTest, ReportsOpenCloseAndReadFailures)
     EXPECT_EQ(-27, file->read(buffer, 1, 4));
     EXPECT_EQ(0, file->close());
     EXPECT_EQ(-1, file->open("", "rb")) << "the user data folder itself is no file";
+}
+
+// Each kind of file, told by its name, is opened for reading and written over only up to its own
+// limit: a file one byte larger is refused either way, with a line in the log, and left as it is.
+TEST_F(FileAccessTest, OpensAFileOnlyUpToTheLimitOfItsKind)
+{
+    struct Case
+    {
+        const char* path;
+        std::uint64_t limit;
+    };
+    const Case cases[] = {
+        {"save/P0/NomPreset", CCPFileIO::kMaxNameFileSize},
+        {"save/P0/B0/NomBanque", CCPFileIO::kMaxNameFileSize},
+        {"save/P0/B0/I0/NomInstrument", CCPFileIO::kMaxNameFileSize},
+        {"save/P0/B0/I0/Parametres", CCPFileIO::kMaxParameterFileSize},
+        {"save/presetCache.dat", CCPFileIO::kMaxFileSize},
+    };
+    for (const Case& c : cases)
+    {
+        for (const std::uint64_t size : {c.limit, c.limit + 1})
+        {
+            SCOPED_TRACE(std::string(c.path) + ", " + std::to_string(size) + " bytes");
+            const std::filesystem::path path = userData() / c.path;
+            writeFile(c.path, "");
+            std::filesystem::resize_file(path, size);
+            const bool taken = size <= c.limit;
+            CapturingLogger log;
+            std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+            EXPECT_EQ(taken ? 0 : -1, file->open(c.path, "r"));
+            file->close();
+            EXPECT_EQ(taken ? 0 : -1, file->open(c.path, "w"));
+            file->abandon();
+            EXPECT_EQ(taken ? 0 : 2, log.lines.size()) << log.lines.joinIntoString("\n");
+            EXPECT_EQ(size, std::filesystem::file_size(path));
+        }
+    }
 }
 
 TEST_F(FileAccessTest, BinaryHelpersRoundTripAndRefuseLongStrings)
@@ -544,7 +584,8 @@ TEST_F(FileAccessTest, ChoosersRefuseAPathThatIsNotUtf8WithAMessage)
         else
             file->chooseExportFile("bank", nullptr, nullptr, choice.done());
 
-        EXPECT_EQ(-1, choice.result);
+        // An export's refusal answers as a refused overwrite: the user has been told.
+        EXPECT_EQ(c.import ? -1 : -21, choice.result);
         EXPECT_EQ("Unsupported file name", dialogs.warning);
         EXPECT_TRUE(log.holds("Refused a chosen file whose path is not UTF-8: " + juce::String(home().string())
                               + "/" + kNotUtf8Logged));

@@ -1,15 +1,20 @@
 #include "presets/WholeFileWriter.h"
 
+#include "presets/DiskCalls.h"
 #include "tests/presets/ScratchFolderTest.h"
 #include "tests/support/CapturingLogger.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -17,6 +22,49 @@ namespace
 {
 
 namespace fs = std::filesystem;
+
+// Records the calls that put a file on the disk, in order, and makes the one named fail with EIO.
+class RecordingDiskCalls : public DiskCalls
+{
+public:
+    RecordingDiskCalls() { DiskCalls::install(this); }
+    ~RecordingDiskCalls() override { DiskCalls::install(nullptr); }
+
+    ssize_t write(int descriptor, const void* data, std::size_t size) override
+    {
+        // a write taken in several calls is one step
+        if (calls.empty() || calls.back() != "write")
+            calls.push_back("write");
+        return fails("write") ? -1 : DiskCalls::write(descriptor, data, size);
+    }
+    int syncFile(int descriptor) override
+    {
+        calls.push_back("sync file");
+        return fails("sync file") ? -1 : DiskCalls::syncFile(descriptor);
+    }
+    int rename(const char* from, const char* to) override
+    {
+        calls.push_back("rename to " + std::string(to));
+        return fails("rename") ? -1 : DiskCalls::rename(from, to);
+    }
+    int syncFolder(const char* folder) override
+    {
+        calls.push_back("sync folder " + std::string(folder));
+        return fails("sync folder") ? -1 : DiskCalls::syncFolder(folder);
+    }
+
+    std::string failing;
+    std::vector<std::string> calls;
+
+private:
+    bool fails(const std::string& call) const
+    {
+        if (call != failing)
+            return false;
+        errno = EIO;
+        return true;
+    }
+};
 
 class WholeFileWriterTest : public ScratchFolderTest
 {
@@ -137,6 +185,139 @@ TEST_F(WholeFileWriterTest, AWriteGivenUpLeavesTheTargetAsItWas)
 
     EXPECT_EQ("old", read(file));
     EXPECT_EQ((std::set<std::string> {"folder.dat", "target.dat"}), names());
+}
+
+// The bytes are on the disk before they take the old file's place, and the rename is on the disk
+// before the write counts as done: write, sync of the file, rename, sync of the folder the file
+// is in, which for a link is the folder it leads into.
+TEST_F(WholeFileWriterTest, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt)
+{
+    const fs::path other = userData() / "other";
+    fs::create_directories(other);
+    fs::create_symlink(other / "real.dat", folder() / "link.dat");
+    const std::string large(100000, 'x');
+    struct Case
+    {
+        const char* label;
+        fs::path target;
+        fs::path written;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a new file", folder() / "new.dat", folder() / "new.dat", "new bytes"},
+        {"a file of many writes", folder() / "large.dat", folder() / "large.dat", large},
+        {"a link into another folder", folder() / "link.dat", other / "real.dat", "linked bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        RecordingDiskCalls disk;
+        ASSERT_TRUE(WholeFileWriter::writeFile(c.target.string(), c.bytes));
+        const std::vector<std::string> expected {"write", "sync file", "rename to " + c.written.string(),
+                                                 "sync folder " + c.written.parent_path().string()};
+        EXPECT_EQ(expected, disk.calls);
+        EXPECT_EQ(c.bytes, read(c.written));
+    }
+}
+
+// A write that the disk refuses at any step before the rename leaves the old file byte for byte,
+// nothing beside it and a line in the log, and is answered as a failure. A folder that cannot be
+// synced after the rename fails the write the same way, with the new file in place.
+TEST_F(WholeFileWriterTest, AFailedWriteOrSyncKeepsTheOldFile)
+{
+    struct Case
+    {
+        const char* failing;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"write", "old"},
+        {"sync file", "old"},
+        {"rename", "old"},
+        {"sync folder", "new"},
+    };
+    const fs::path file = folder() / "kept.dat";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.failing);
+        std::ofstream(file, std::ios::trunc) << "old";
+        RecordingDiskCalls disk;
+        disk.failing = c.failing;
+        CapturingLogger log;
+        EXPECT_FALSE(WholeFileWriter::writeFile(file.string(), "new"));
+        EXPECT_EQ(c.left, read(file));
+        EXPECT_EQ(std::set<std::string> {"kept.dat"}, names());
+        EXPECT_EQ(juce::StringArray("Cannot write the file (Input/output error): " + juce::String(file.string())),
+                  log.lines);
+    }
+}
+
+// A file that already holds exactly the bytes is left as it is, with no sync and no rename; any
+// other content, one byte more or less included, is written.
+TEST_F(WholeFileWriterTest, AFileThatWouldNotChangeIsNotWrittenAgain)
+{
+    const std::string old = "header\n" + std::string(50000, 'v') + "\nend\n";
+    struct Case
+    {
+        const char* label;
+        std::string bytes;
+        bool written;
+    };
+    const Case cases[] = {
+        {"the same bytes", old, false},
+        {"the last byte changed", old.substr(0, old.size() - 1) + "!", true},
+        {"one byte less", old.substr(0, old.size() - 1), true},
+        {"one byte more", old + "!", true},
+        {"no bytes", "", true},
+    };
+    const fs::path file = folder() / "same.dat";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::ofstream(file, std::ios::trunc) << old;
+        struct stat info {};
+        ASSERT_EQ(0, ::stat(file.c_str(), &info));
+        RecordingDiskCalls disk;
+        ASSERT_TRUE(WholeFileWriter::writeFile(file.string(), c.bytes));
+        EXPECT_EQ(c.bytes, read(file));
+        struct stat after {};
+        ASSERT_EQ(0, ::stat(file.c_str(), &after));
+        EXPECT_EQ(!c.written, after.st_ino == info.st_ino) << "a file written takes the old one's place";
+        EXPECT_EQ(c.written, std::find(disk.calls.begin(), disk.calls.end(), "sync file") != disk.calls.end());
+        EXPECT_EQ(std::set<std::string> {"same.dat"}, names());
+    }
+}
+
+// An entry that its reader does not take, being no regular file or larger than the size given, is
+// never written over: the write fails with a line in the log, and the entry stays.
+TEST_F(WholeFileWriterTest, NeverWritesOverAnEntryItsReaderDoesNotTake)
+{
+    const fs::path fifo = folder() / "fifo.dat";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0644));
+    const fs::path large = folder() / "large.dat";
+    std::ofstream(large) << std::string(101, 'x');
+    struct Case
+    {
+        fs::path target;
+        std::uint64_t maxReplacedSize;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {fifo, WholeFileWriter::kNoSizeLimit, "Not a regular file"},
+        {large, 100, "Larger than 100 bytes, so not read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.target.filename().string());
+        CapturingLogger log;
+        EXPECT_FALSE(WholeFileWriter::writeFile(c.target.string(), "new", c.maxReplacedSize));
+        EXPECT_EQ(juce::StringArray("Cannot write the file (" + juce::String(c.reason) + "): " + juce::String(c.target.string())),
+                  log.lines);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(std::string(101, 'x'), read(large));
+    EXPECT_TRUE(WholeFileWriter::writeFile(large.string(), "new", 101)) << "a file at the size given is replaced";
+    EXPECT_EQ((std::set<std::string> {"fifo.dat", "large.dat"}), names());
 }
 
 } // namespace

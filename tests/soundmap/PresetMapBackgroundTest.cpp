@@ -1,6 +1,7 @@
 #include "tests/presets/ScratchFolderTest.h"
 #include "tests/soundmap/FakeMapSupport.h"
 #include "tests/support/DesktopAtoms.h"
+#include "tests/support/Watchdog.h"
 
 #include "soundmap/CPresetBrowser.h"
 #include "soundmap/CPresetBrowserWindow.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -221,7 +223,7 @@ TEST_F(PresetMapPictureFileTest, ASaveThatStopsLeavesTheOldPictureWhole)
 }
 
 // Only a PNG of the map's size that decodes without error is a picture; nothing else, however
-// damaged, gets further than a null image.
+// damaged, gets further than a null image, nor holds the reader.
 TEST_F(PresetMapPictureFileTest, OnlyAWholePngOfTheMapsSizeIsRead)
 {
     const std::string png = mapPng();
@@ -262,6 +264,14 @@ TEST_F(PresetMapPictureFileTest, OnlyAWholePngOfTheMapsSizeIsRead)
     }
     std::filesystem::remove(picturePath());
     EXPECT_FALSE(PresetMapData::readBackgroundPng(picturePath()).isValid());
+
+    // A FIFO in the picture's place is no picture either, told at once rather than waited on.
+    ASSERT_EQ(0, ::mkfifo(picturePath().c_str(), 0644));
+    {
+        const Watchdog watchdog("a FIFO as the map's picture", std::chrono::seconds(60));
+        EXPECT_FALSE(PresetMapData::readBackgroundPng(picturePath()).isValid());
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(picturePath()));
 }
 
 // The Sound MAP window over a picture that does not decode: the map shows its plane and its

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -291,6 +292,44 @@ TEST_F(BridgeLibraryTest, AFailedExportTellsTheUser)
     ASSERT_EQ(1u, dialogs.warnings.size());
     EXPECT_EQ(0u, dialogs.warnings[0].rfind("Export failed|", 0)) << dialogs.warnings[0];
     EXPECT_FALSE(scratch.getRoot().getChildFile("out.vanvbank").exists()) << "no part of a bank is left";
+}
+
+// A chosen file that the export cannot open (a link into a missing folder, a link loop, a FIFO)
+// fails the export with its box, and the entry stays as it was; a cancel shows nothing.
+TEST_F(BridgeLibraryTest, AnExportWhoseFileCannotBeOpenedTellsTheUserButACancelDoesNot)
+{
+    const std::filesystem::path root = scratch.getRoot().getFullPathName().toStdString();
+    std::filesystem::create_symlink("missing/out.vanvbank", root / "into-missing.vanvbank");
+    std::filesystem::create_symlink("loop-b.vanvbank", root / "loop-a.vanvbank");
+    std::filesystem::create_symlink("loop-a.vanvbank", root / "loop-b.vanvbank");
+    ASSERT_EQ(0, ::mkfifo((root / "fifo.vanvbank").c_str(), 0644));
+    struct Case
+    {
+        const char* label;
+        const char* chosen; // in the scratch folder; empty for a cancel
+        bool told;
+    };
+    const Case cases[] = {
+        {"a cancel", "", false},
+        {"a link into a missing folder", "into-missing.vanvbank", true},
+        {"a link loop", "loop-a.vanvbank", true},
+        {"a FIFO", "fifo.vanvbank", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        RecordingDialogs dialogs;
+        bridge->chosenPath = *c.chosen == '\0' ? std::string() : (root / c.chosen).string();
+        bridge->exportBank();
+        EXPECT_EQ(1, bridge->request->closes);
+        EXPECT_EQ(c.told ? 1u : 0u, dialogs.warnings.size());
+        for (const std::string& warning : dialogs.warnings)
+            EXPECT_EQ(0u, warning.rfind("Export failed|", 0)) << warning;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(root / "into-missing.vanvbank"));
+    EXPECT_FALSE(std::filesystem::exists(root / "missing"));
+    EXPECT_TRUE(std::filesystem::is_symlink(root / "loop-a.vanvbank"));
+    EXPECT_TRUE(std::filesystem::is_fifo(root / "fifo.vanvbank"));
 }
 
 // A save of the current sound and an export whose files cannot be written whole (the disk fills

@@ -1,0 +1,54 @@
+#include "presets/DiskCalls.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+DiskCalls* installedCalls = nullptr;
+
+} // namespace
+
+ssize_t DiskCalls::write(int descriptor, const void* data, std::size_t size)
+{
+    return ::write(descriptor, data, size);
+}
+
+int DiskCalls::syncFile(int descriptor)
+{
+    return ::fsync(descriptor);
+}
+
+int DiskCalls::rename(const char* from, const char* to)
+{
+    return ::rename(from, to);
+}
+
+int DiskCalls::syncFolder(const char* folder)
+{
+    const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    int synced = ::fsync(descriptor);
+    // Some file systems cannot sync a folder, and keep its entries by other means.
+    if (synced != 0 && errno == EINVAL)
+        synced = 0;
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return synced;
+}
+
+DiskCalls& DiskCalls::get()
+{
+    static DiskCalls systemCalls;
+    return installedCalls != nullptr ? *installedCalls : systemCalls;
+}
+
+void DiskCalls::install(DiskCalls* calls)
+{
+    installedCalls = calls;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+// The system calls by which a written file reaches the disk and takes its place, each answering
+// as the system does (-1 with errno set on failure). The system's own serve unless others are
+// installed: tests record their order, or make one fail.
+class DiskCalls
+{
+public:
+    virtual ~DiskCalls() = default;
+
+    virtual ssize_t write(int descriptor, const void* data, std::size_t size);
+    // Waits until the file's bytes and size are on the disk.
+    virtual int syncFile(int descriptor);
+    virtual int rename(const char* from, const char* to);
+    // Waits until the folder's entries (a rename into it) are on the disk.
+    virtual int syncFolder(const char* folder);
+
+    // The installed calls, else the system's.
+    static DiskCalls& get();
+
+    // Installs calls that are not owned; null restores the system's.
+    static void install(DiskCalls* calls);
+};
