@@ -33,6 +33,7 @@ namespace
 {
 
 using plugintest::BankFileBuilder;
+using plugintest::bankNames;
 using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
@@ -61,15 +62,6 @@ struct UserData
     ScratchFolders scratch;
     PresetLibraryFiles library {scratch.getUserData()};
 };
-
-Names bankNames()
-{
-    PresetDatabase* database = VanthorV::getPresetDatabase();
-    Names names;
-    for (int bank = 0; bank < database->getNumBanks(); ++bank)
-        names.push_back(database->getBankName(bank));
-    return names;
-}
 
 // A start of the plug-in, as in a new process: the library is read afresh from the disk.
 Names banksAfterAStart()

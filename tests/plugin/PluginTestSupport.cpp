@@ -1,5 +1,7 @@
 #include "tests/plugin/PluginTestSupport.h"
 
+#include "presets/PresetDatabase.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -30,6 +32,15 @@ ScratchFolders::~ScratchFolders()
     std::filesystem::remove_all(base.getFullPathName().toStdString(), error);
     unsetenv("VANTHOR_USER_DATA");
     unsetenv("TEMP");
+}
+
+std::vector<std::string> bankNames()
+{
+    PresetDatabase* database = VanthorV::getPresetDatabase();
+    std::vector<std::string> names;
+    for (int bank = 0; bank < database->getNumBanks(); ++bank)
+        names.push_back(database->getBankName(bank));
+    return names;
 }
 
 HostedInstance::HostedInstance()

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plugintest
 {
@@ -31,6 +32,9 @@ private:
     juce::File base;
     juce::File root;
 };
+
+// The names of the banks of the process's library, in order, "All" left out.
+std::vector<std::string> bankNames();
 
 // One instance made through the entry and driven by the host harness.
 struct HostedInstance

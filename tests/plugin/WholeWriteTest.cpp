@@ -28,6 +28,7 @@ namespace
 {
 
 using plugintest::BankFileBuilder;
+using plugintest::bankNames;
 using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
@@ -368,15 +369,6 @@ TEST(WholeWrite, ATemporaryLeftByASaveCutOffIsNoMap)
     EXPECT_EQ(juce::StringArray("Live"), repository.getNames());
     EXPECT_TRUE(log.lines.isEmpty()) << log.lines.joinIntoString("\n");
     EXPECT_EQ(old, bytesOf(file));
-}
-
-std::vector<std::string> bankNames()
-{
-    PresetDatabase* database = VanthorV::getPresetDatabase();
-    std::vector<std::string> names;
-    for (int bank = 0; bank < database->getNumBanks(); ++bank)
-        names.push_back(database->getBankName(bank));
-    return names;
 }
 
 // A start that imports a bank file but cannot write the record's new entry (the disk is full once

@@ -1,5 +1,4 @@
 #include "gui/editor/VanthorPanel.h"
-#include "presets/PresetDatabase.h"
 #include "presets/ProgramRecord.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
@@ -22,6 +21,7 @@
 using editorhost::EditorHost;
 using editorhost::MouseButton;
 using plugintest::BankFileBuilder;
+using plugintest::bankNames;
 using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
@@ -51,15 +51,6 @@ enum class EditorWork
     knobMoves,   // a drag of a knob: an edit gesture with its automation
     presetLoads, // the next preset, loaded under the library's lock: automation, a display update
 };
-
-Names bankNames()
-{
-    PresetDatabase* database = VanthorV::getPresetDatabase();
-    Names names;
-    for (int bank = 0; bank < database->getNumBanks(); ++bank)
-        names.push_back(database->getBankName(bank));
-    return names;
-}
 
 void setModeByChunk(HostedInstance& instance, float mode)
 {
