@@ -45,7 +45,7 @@ void changeProgram(vsthost::HostedPlugin& host, int program)
 // parameter and a display update, from the audio thread's next callbacks. A host that closes the
 // instance at once, under a lock of its own that its callbacks take too, gets the close back: the
 // instance's own threads never wait for the host meanwhile.
-TEST(HostLock, AProgramChangeIsToldFromTheAudioThreadAndACloseRightAfterItReturns)
+TEST(HostLockConcurrency, AProgramChangeIsToldFromTheAudioThreadAndACloseRightAfterItReturns)
 {
     ScratchFolders folders;
     const PresetLibraryFiles library(folders.getUserData());

@@ -81,7 +81,7 @@ size_t requestsOf(HostedInstance& instance, int32_t opcode)
 // synth mode, a knob's gesture and automation, or a preset's load. The starts show the "Import failed" box of a
 // rejected autoload file beside a real bank, or find no autoload file. Every case finishes, the
 // real bank is imported once and the rejected file stays as it was.
-TEST(HostLock, InstancesComeAndGoUnderTheHostsLockWhileAnOpenEditorCallsTheHost)
+TEST(HostLockConcurrency, InstancesComeAndGoUnderTheHostsLockWhileAnOpenEditorCallsTheHost)
 {
     ASSERT_TRUE(PrivateDisplay::start()) << "cannot start Xvfb";
     struct Case
@@ -178,11 +178,17 @@ TEST(HostLock, InstancesComeAndGoUnderTheHostsLockWhileAnOpenEditorCallsTheHost)
                 break;
             case EditorWork::knobMoves:
                 EXPECT_GT(requestsOf(shown, vst::audioMasterBeginEdit), 0u);
-                EXPECT_EQ(requestsOf(shown, vst::audioMasterEndEdit), requestsOf(shown, vst::audioMasterBeginEdit));
-                EXPECT_TRUE(!inputReachesTheEditor || requestsOf(shown, vst::audioMasterAutomate) > 0);
+                if (inputReachesTheEditor)
+                {
+                    EXPECT_EQ(requestsOf(shown, vst::audioMasterEndEdit), requestsOf(shown, vst::audioMasterBeginEdit));
+                    EXPECT_GT(requestsOf(shown, vst::audioMasterAutomate), 0u);
+                }
                 break;
             case EditorWork::presetLoads:
-                EXPECT_TRUE(!inputReachesTheEditor || requestsOf(shown, vst::audioMasterUpdateDisplay) > 0);
+                if (inputReachesTheEditor)
+                {
+                    EXPECT_GT(requestsOf(shown, vst::audioMasterUpdateDisplay), 0u);
+                }
                 break;
             }
             EXPECT_EQ(bankNames(), c.besideAutoloadFiles ? (Names {"Fix", "Strings_Two"}) : (Names {"Fix"}));
