@@ -1,5 +1,6 @@
 #include "plugin/XmlFileWriter.h"
 
+#include "plugin/XmlFileReader.h"
 #include "presets/WholeFileWriter.h"
 
 #include <string_view>
@@ -9,5 +10,6 @@ bool XmlFileWriter::write(const juce::XmlElement& document, const juce::File& fi
     juce::MemoryOutputStream text;
     document.writeTo(text);
     return WholeFileWriter::writeFile(file.getFullPathName().toStdString(),
-                                      std::string_view(static_cast<const char*>(text.getData()), text.getDataSize()));
+                                      std::string_view(static_cast<const char*>(text.getData()), text.getDataSize()),
+                                      XmlFileReader::kMaxFileSize);
 }

@@ -138,11 +138,5 @@ bool jucePreferencesManagerImplementation::writeFile()
     const std::string path = file.getFullPathName().toStdString();
     // A file the next start would not read is not written; nor is one written over that this
     // store could not read.
-    if (bytes.size() > kMaxFileSize)
-    {
-        juce::Logger::writeToLog("Cannot write the preferences file: its pairs take more than "
-                                 + juce::String(static_cast<juce::int64>(kMaxFileSize)) + " bytes");
-        return false;
-    }
     return WholeFileWriter::writeFile(path, bytes, kMaxFileSize);
 }

@@ -65,7 +65,8 @@ public:
     // larger than the limit of its kind, told by its name (kMaxNameFileSize for "NomPreset",
     // "NomBanque" and "NomInstrument", kMaxParameterFileSize for "Parametres", else
     // kMaxFileSize): a FIFO would hold the reader for ever, a huge file take seconds and its size
-    // in memory.
+    // in memory. A file is not written larger than that limit either, so every file written is
+    // read again.
     virtual int open(const char* relativePath, const char* mode) = 0;
     virtual int openAbsolute(const char* path, const char* mode) = 0;
     // Ends the open file. For a file opened for writing, 0 only when it now holds every byte

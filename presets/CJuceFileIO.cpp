@@ -243,9 +243,9 @@ int CJuceFileIO::openAbsolute(const char* path, const char* mode)
     return 0;
 }
 
-int CJuceFileIO::openForWriting(const juce::File& file, std::uint64_t maxReplacedSize)
+int CJuceFileIO::openForWriting(const juce::File& file, std::uint64_t maxSize)
 {
-    auto writer = std::make_unique<WholeFileWriter>(file.getFullPathName().toStdString(), maxReplacedSize);
+    auto writer = std::make_unique<WholeFileWriter>(file.getFullPathName().toStdString(), maxSize);
     if (!writer->open())
         return kOpenFailed;
     input_.reset();

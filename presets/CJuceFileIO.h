@@ -68,7 +68,7 @@ public:
 
 private:
     void confirmExport(const std::string& path, const ChoiceDone& done);
-    int openForWriting(const juce::File& file, std::uint64_t maxReplacedSize);
+    int openForWriting(const juce::File& file, std::uint64_t maxSize);
     int nextByte();
     bool endsLine(int byte);
     int readLineNumber(int* out);

@@ -80,8 +80,8 @@ std::string temporaryName(const std::string& name)
 
 } // namespace
 
-WholeFileWriter::WholeFileWriter(std::string path, std::uint64_t maxReplacedSize)
-    : path(std::move(path)), maxReplacedSize(maxReplacedSize)
+WholeFileWriter::WholeFileWriter(std::string path, std::uint64_t maxSize)
+    : path(std::move(path)), maxSize(maxSize)
 {
 }
 
@@ -100,8 +100,8 @@ bool WholeFileWriter::open()
         return fail(EISDIR);
     if (replacing && !S_ISREG(replaced.st_mode))
         return fail(std::string("Not a regular file"));
-    if (replacing && static_cast<std::uint64_t>(replaced.st_size) > maxReplacedSize)
-        return fail("Larger than " + std::to_string(maxReplacedSize) + " bytes, so not read");
+    if (replacing && static_cast<std::uint64_t>(replaced.st_size) > maxSize)
+        return fail("Larger than " + std::to_string(maxSize) + " bytes, so not read");
     if (replacing)
         compared = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     const std::string folder = folderOf(target);
@@ -128,6 +128,9 @@ bool WholeFileWriter::write(const void* data, std::size_t size)
 {
     if (failed || descriptor < 0)
         return false;
+    if (size > maxSize - written)
+        return fail("Larger than " + std::to_string(maxSize) + " bytes");
+    written += size;
     const char* bytes = static_cast<const char*>(data);
     if (buffer.size() + size > kBufferSize && !flush())
         return false;
@@ -261,8 +264,8 @@ bool WholeFileWriter::fail(const std::string& reason)
     return false;
 }
 
-bool WholeFileWriter::writeFile(const std::string& path, std::string_view bytes, std::uint64_t maxReplacedSize)
+bool WholeFileWriter::writeFile(const std::string& path, std::string_view bytes, std::uint64_t maxSize)
 {
-    WholeFileWriter writer(path, maxReplacedSize);
+    WholeFileWriter writer(path, maxSize);
     return writer.open() && writer.write(bytes.data(), bytes.size()) && writer.commit();
 }

@@ -18,7 +18,8 @@
 // A target that already holds exactly the bytes written is left as it is, unsynced: a close that
 // writes back what it read costs no wait on the disk. A target that is not a regular file (a
 // FIFO, a device, a folder), or that is larger than the size given, is never written over: such a
-// file is one that its reader does not take, and it is left as it is.
+// file is one that its reader does not take, and it is left as it is. Nor is a file written larger
+// than that size, which its reader would refuse: the write fails.
 //
 // A target that is a symbolic link is written where the link leads, and the link stays. The new
 // file keeps the permission bits of the file it replaces. The temporary is hidden and ends in
@@ -30,8 +31,8 @@ class WholeFileWriter
 public:
     static constexpr std::uint64_t kNoSizeLimit = UINT64_MAX;
 
-    // The target's path, as bytes, and the largest file it may replace.
-    explicit WholeFileWriter(std::string path, std::uint64_t maxReplacedSize = kNoSizeLimit);
+    // The target's path, as bytes, and the largest file it may replace or write.
+    explicit WholeFileWriter(std::string path, std::uint64_t maxSize = kNoSizeLimit);
     // A write that was not committed is dropped: the temporary goes, the target stays.
     ~WholeFileWriter();
 
@@ -51,7 +52,7 @@ public:
     void abandon();
 
     // The whole file in one call: open, write and commit.
-    static bool writeFile(const std::string& path, std::string_view bytes, std::uint64_t maxReplacedSize = kNoSizeLimit);
+    static bool writeFile(const std::string& path, std::string_view bytes, std::uint64_t maxSize = kNoSizeLimit);
 
 private:
     bool writeOut(const char* data, std::size_t size);
@@ -62,7 +63,8 @@ private:
     bool fail(const std::string& reason);
 
     std::string path;
-    std::uint64_t maxReplacedSize;
+    std::uint64_t maxSize;
+    std::uint64_t written = 0;
     std::string target;
     std::string temporary;
     std::vector<char> buffer;

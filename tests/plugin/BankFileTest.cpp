@@ -214,8 +214,13 @@ TEST_F(BankFileTest, RefusedFilesCreateNothing)
         file.bytes.replace(at, 4, tag);
         return file;
     };
+    // entries whose text would make a parameter file larger than any the library reads
+    std::vector<std::pair<std::string, std::string>> longEntries;
+    for (int entry = 0; entry < 6000; ++entry)
+        longEntries.push_back({"VOLUME_GENERAL", std::string(200, '7')});
     const Case cases[] = {
         {"second chunk is not BANK", wrongTag, true},
+        {"a parameter file of over 1 MiB", BankFileBuilder::simpleBank("Long", longEntries), false},
         {"ends inside a chunk", truncated, false},
         {"third chunk is not NBSB", retagged(2, "NBPR"), false},
         {"sub-bank name under another tag", retagged(3, "PRST"), false},

@@ -221,8 +221,9 @@ TEST_F(ControlMapRepositoryTest, TheDefaultsFileKeepsEveryValueAsText)
 }
 
 // A defaults file that cannot be read names no default: the first map is current, and the log
-// says why the file was skipped. The close writes the file afresh and says so, but over an entry
-// that is no regular file, which it leaves as it is.
+// says why the file was skipped. The close writes afresh a file that is no defaults file, and says
+// so; one that the plug-in cannot read (no regular file, or too large) it leaves as it is, with a
+// line in the log.
 TEST_F(ControlMapRepositoryTest, ADefaultsFileThatCannotBeReadIsLoggedWhenSkippedAndWhenReplaced)
 {
     const juce::File file = scratch.get().getChildFile(ControlMapRepository::kPropertiesFileName);
@@ -232,13 +233,13 @@ TEST_F(ControlMapRepositoryTest, ADefaultsFileThatCannotBeReadIsLoggedWhenSkippe
         const char* label;
         juce::String text; // empty: a FIFO
         const char* why;
-        bool replaced;
+        const char* refusal; // null: the file is written afresh
     };
     const Case cases[] = {
         {"a valid file of 2 MiB", valid + juce::String::repeatedString(" ", 2 * 1024 * 1024), "larger than 1048576 bytes",
-         true},
-        {"a file that is no XML", "this is <not xml", "not a defaults file", true},
-        {"a FIFO", {}, "not a regular file", false},
+         "Larger than 1048576 bytes, so not read"},
+        {"a file that is no XML", "this is <not xml", "not a defaults file", nullptr},
+        {"a FIFO", {}, "not a regular file", "Not a regular file"},
     };
     for (const Case& c : cases)
     {
@@ -262,9 +263,9 @@ TEST_F(ControlMapRepositoryTest, ADefaultsFileThatCannotBeReadIsLoggedWhenSkippe
         EXPECT_TRUE(log.holds("Skipped the defaults file (" + juce::String(c.why)
                               + "), so no default map is named: " + file.getFullPathName()))
             << log.lines.joinIntoString("\n");
-        EXPECT_EQ(c.replaced, log.holds("Wrote the defaults file afresh over one that could not be read ("
-                                        + juce::String(c.why) + "): " + file.getFullPathName()));
-        if (c.replaced)
+        EXPECT_EQ(c.refusal == nullptr, log.holds("Wrote the defaults file afresh over one that could not be read ("
+                                                  + juce::String(c.why) + "): " + file.getFullPathName()));
+        if (c.refusal == nullptr)
         {
             const auto properties = readBack(ControlMapRepository::kPropertiesFileName);
             ASSERT_NE(properties, nullptr);
@@ -272,8 +273,16 @@ TEST_F(ControlMapRepositoryTest, ADefaultsFileThatCannotBeReadIsLoggedWhenSkippe
         }
         else
         {
-            EXPECT_TRUE(log.holds("Cannot write the file (Not a regular file): " + file.getFullPathName()));
-            EXPECT_TRUE(std::filesystem::is_fifo(file.getFullPathName().toStdString()));
+            EXPECT_TRUE(log.holds("Cannot write the file (" + juce::String(c.refusal) + "): " + file.getFullPathName()))
+                << log.lines.joinIntoString("\n");
+            if (c.text.isEmpty())
+            {
+                EXPECT_TRUE(std::filesystem::is_fifo(file.getFullPathName().toStdString()));
+            }
+            else
+            {
+                EXPECT_EQ(file.loadFileAsString(), c.text);
+            }
         }
     }
 }

@@ -241,6 +241,7 @@ TEST_F(FileAccessTest, ReportsOpenCloseAndReadFailures)
 
 // Each kind of file, told by its name, is opened for reading and written over only up to its own
 // limit: a file one byte larger is refused either way, with a line in the log, and left as it is.
+// Nor is a file of the kind written larger than the limit (checked for the smaller limits).
 TEST_F(FileAccessTest, OpensAFileOnlyUpToTheLimitOfItsKind)
 {
     struct Case
@@ -272,6 +273,15 @@ TEST_F(FileAccessTest, OpensAFileOnlyUpToTheLimitOfItsKind)
             file->abandon();
             EXPECT_EQ(taken ? 0 : 2, log.lines.size()) << log.lines.joinIntoString("\n");
             EXPECT_EQ(size, std::filesystem::file_size(path));
+
+            if (c.limit > CCPFileIO::kMaxParameterFileSize)
+                continue;
+            std::filesystem::remove(path);
+            ASSERT_EQ(0, file->open(c.path, "w"));
+            const std::string bytes(size, 'x');
+            file->write(bytes.data(), 1, (int)bytes.size());
+            EXPECT_EQ(taken ? 0 : CCPFileIO::kWriteRefused, file->close());
+            EXPECT_EQ(taken, std::filesystem::exists(path));
         }
     }
 }
