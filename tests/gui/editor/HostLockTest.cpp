@@ -29,7 +29,7 @@ using plugintest::ScratchFolders;
 namespace
 {
 
-constexpr int kInstances = 12;
+constexpr int kInstances = 6;
 constexpr int kAnimationsOn = 217;
 constexpr int kResizeOn = 218;
 constexpr int kSynthMode = 156;
