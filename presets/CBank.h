@@ -39,10 +39,10 @@ public:
     CSubBank* getSubBank(int index) const;
     int findSubBank(const std::string& name) const;
 
-    // Takes ownership when it answers 0; the sub-bank's folder number becomes its position. With
-    // createFolder, its folder and name file are made first under a number free in the bank's
-    // folder; when either cannot be made, the folder goes again, the sub-bank is not added (it
-    // stays the caller's) and the answer is the failing step's code.
+    // Takes ownership when it answers 0. Without createFolder the sub-bank's folder number becomes
+    // its position; with it, its folder and name file are made first under a number free in the
+    // bank's folder, which it takes; when either cannot be made, the folder goes again, the
+    // sub-bank is not added (it stays the caller's) and the answer is the failing step's code.
     int addSubBank(CSubBank* subBank, const std::string& bankPath, bool createFolder);
     int createSubBankFolder(const std::string& name, const std::string& bankPath, int number);
 

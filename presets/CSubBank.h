@@ -28,10 +28,10 @@ public:
     CPreset* getPreset(int index) const;
     int findPreset(const std::string& name) const;
 
-    // Takes ownership when it answers 0; the preset's folder number becomes its position. With
-    // createFiles, its folder and files are made first under a number free in the sub-bank's
-    // folder; when one of them cannot be made, the folder goes again, the preset is not added (it
-    // stays the caller's) and the answer is the failing step's code.
+    // Takes ownership when it answers 0. Without createFiles the preset's folder number becomes
+    // its position; with it, its folder and files are made first under a number free in the
+    // sub-bank's folder, which it takes; when one of them cannot be made, the folder goes again,
+    // the preset is not added (it stays the caller's) and the answer is the failing step's code.
     int addPreset(CPreset* preset, const std::string& bankPath, int subBankNumber, bool createFiles);
     int createPresetFiles(const std::string& name, const std::string& bankPath, int subBankNumber, int presetNumber);
     void addPresetReference(CPreset* preset);

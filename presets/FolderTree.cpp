@@ -163,6 +163,14 @@ std::vector<int> FolderTree::listEntries(ProductSettings* settings, const std::s
     return numbers;
 }
 
+bool FolderTree::inPositions(const std::vector<int>& numbers)
+{
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        if (numbers[i] != static_cast<int>(i))
+            return false;
+    return true;
+}
+
 int FolderTree::freeNumber(ProductSettings* settings, const std::string& parent, char letter)
 {
     return numbersIn(settings, parent, letter).past;
@@ -172,10 +180,7 @@ int FolderTree::moveToPositions(ProductSettings* settings, const std::string& pa
                                 const std::vector<int>& numbers, std::vector<int>& targets)
 {
     targets = numbers;
-    bool inPlace = true;
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        inPlace = inPlace && numbers[i] == static_cast<int>(i);
-    if (inPlace)
+    if (inPositions(numbers))
         return 0;
 
     // Folders that are none of the list's (without a name file, say) keep their numbers: the

@@ -39,6 +39,9 @@ public:
     static std::vector<int> listEntries(ProductSettings* settings, const std::string& parent, char letter,
                                         const char* nameFile);
 
+    // Whether each folder number is its position in the list, as in a library written whole.
+    static bool inPositions(const std::vector<int>& numbers);
+
     // A number for a new folder <letter><n> of parent: one after every number that a folder of
     // parent bears, lettered or bare; 0 in a parent that holds none.
     static int freeNumber(ProductSettings* settings, const std::string& parent, char letter);

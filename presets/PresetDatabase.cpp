@@ -126,6 +126,50 @@ void log(const std::string& line)
     juce::Logger::writeToLog(juce::String::fromUTF8(line.c_str()));
 }
 
+// Renames a node in two steps: its folders are put in the order of the new name first and its
+// name file is written last, so that a failure at either step leaves the name file as it was. On
+// a failure the node keeps its old name, its folders go back into the old order, and the answer
+// is the failing step's code.
+template <typename Node, typename Reorder, typename WriteNameFile>
+int renameInTwoSteps(Node& node, const std::string& old, const std::string& name, Reorder reorder,
+                     WriteNameFile writeNameFile)
+{
+    node.setName(name);
+    const int reordered = reorder();
+    if (reordered != 0)
+    {
+        node.setName(old);
+        return reordered;
+    }
+    const int written = writeNameFile();
+    if (written != 0)
+    {
+        node.setName(old);
+        reorder();
+    }
+    return written;
+}
+
+// Adds to bank a new sub-bank, its folder and name file made, that holds one new preset, its folder
+// and files made. Answers 0 or the failing step's code; added is the sub-bank once the bank holds
+// it, whether or not its preset could be made.
+int addSubBankWithPreset(ProductSettings* settings, CBank& bank, const std::string& bankPath,
+                         const std::string& subBankName, const std::string& presetName, CSubBank*& added)
+{
+    auto sub = std::make_unique<CSubBank>(settings);
+    sub->setName(subBankName);
+    const int subBankAdded = bank.addSubBank(sub.get(), bankPath, true);
+    if (subBankAdded != 0)
+        return subBankAdded;
+    added = sub.release();
+    auto preset = std::make_unique<CPreset>();
+    preset->setName(presetName);
+    const int presetAdded = added->addPreset(preset.get(), bankPath, added->getFolderNumber(), true);
+    if (presetAdded == 0)
+        preset.release();
+    return presetAdded;
+}
+
 // A name for the new entries below a new bank or sub-bank, which have no siblings yet.
 std::string firstEntryName(const std::string& requested)
 {
@@ -380,20 +424,13 @@ int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, 
 
     // The whole bank is made in a folder of its own before the library takes it in, so that
     // nothing of it is left when a step fails.
-    const int number = FolderTree::freeNumber(settings, settings->getPresetFolder(), 'P');
+    const int number = freeBankFolder();
     int result = createBankFolder(bankName, number);
     if (result == 0)
     {
         bank->setFolderIndex(number);
-        const std::string bankPath = bankFolderPath(number);
-        auto sub = std::make_unique<CSubBank>(settings);
-        sub->setName(subBankName);
-        result = bank->addSubBank(sub.get(), bankPath, true);
-        CSubBank* added = result == 0 ? sub.release() : nullptr;
-        auto preset = std::make_unique<CPreset>();
-        preset->setName(presetName);
-        if (result == 0 && (result = added->addPreset(preset.get(), bankPath, added->getFolderNumber(), true)) == 0)
-            preset.release();
+        CSubBank* added = nullptr;
+        result = addSubBankWithPreset(settings, *bank, bankFolderPath(number), subBankName, presetName, added);
     }
     if (result == 0)
     {
@@ -426,29 +463,18 @@ int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetN
     subBankName = uniqueEntryName(subBankName,
                              [bankNode](const std::string& name) { return bankNode->findSubBank(name) >= 0; });
     presetName = firstEntryName(presetName);
-    auto sub = std::make_unique<CSubBank>(settings);
-    sub->setName(subBankName);
     const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    int result = bankNode->addSubBank(sub.get(), bankPath, true);
+    CSubBank* added = nullptr;
+    int result = addSubBankWithPreset(settings, *bankNode, bankPath, subBankName, presetName, added);
     if (result == 0)
+        result = bankNode->renumberSubBankFolders(bankPath);
+    if (result != 0 && added != nullptr)
     {
-        CSubBank* added = sub.release();
-        auto preset = std::make_unique<CPreset>();
-        preset->setName(presetName);
-        result = added->addPreset(preset.get(), bankPath, added->getFolderNumber(), true);
-        if (result == 0)
-        {
-            preset.release();
-            result = bankNode->renumberSubBankFolders(bankPath);
-        }
-        if (result != 0)
-        {
-            bankNode->releaseSubBank(added);
-            const std::string folder =
-                FolderTree::join(settings, bankPath, FolderTree::numbered('B', added->getFolderNumber()));
-            FolderTree::removeFolder(settings, folder, "a new sub-bank that could not be made whole");
-            delete added;
-        }
+        bankNode->releaseSubBank(added);
+        const std::string folder =
+            FolderTree::join(settings, bankPath, FolderTree::numbered('B', added->getFolderNumber()));
+        FolderTree::removeFolder(settings, folder, "a new sub-bank that could not be made whole");
+        delete added;
     }
     if (result != 0)
         return refuseChange("Cannot make the new sub-bank " + subBankName + " in the bank " + bankNode->getName()
@@ -505,25 +531,12 @@ int PresetDatabase::renameBank(std::string& name, int bank)
     const std::string old = bankNode->getName();
     if (name == old)
         return 0;
-    // The folders move first and the name file is written last, so a failure at either step
-    // leaves the name file as it was.
-    bankNode->setName(name);
-    int result = sortBanks();
-    if (result == 0)
-    {
+    const int result = renameInTwoSteps(*bankNode, old, name, [this] { return sortBanks(); }, [&] {
         const auto position = std::find(banks.begin(), banks.end(), bankNode) - banks.begin();
-        result = writeBankNameFile(name, static_cast<int>(position));
-        if (result != 0)
-        {
-            bankNode->setName(old);
-            sortBanks();
-        }
-    }
+        return writeBankNameFile(name, static_cast<int>(position));
+    });
     if (result != 0)
-    {
-        bankNode->setName(old);
         return refuseRename("bank", old, name, result);
-    }
     finishChange(&PresetDatabase::notifyBanksChanged);
     return 0;
 }
@@ -545,22 +558,11 @@ int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
     if (name == old)
         return 0;
     const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    sub->setName(name);
-    int result = bankNode->renumberSubBankFolders(bankPath);
-    if (result == 0)
-    {
-        result = writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber());
-        if (result != 0)
-        {
-            sub->setName(old);
-            bankNode->renumberSubBankFolders(bankPath);
-        }
-    }
+    const int result = renameInTwoSteps(
+        *sub, old, name, [&] { return bankNode->renumberSubBankFolders(bankPath); },
+        [&] { return writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber()); });
     if (result != 0)
-    {
-        sub->setName(old);
         return refuseRename("sub-bank", old, name, result);
-    }
     finishChange(&PresetDatabase::notifySubBanksChanged);
     return 0;
 }
@@ -583,23 +585,14 @@ int PresetDatabase::renamePreset(std::string& name, int bank, int subBank, int p
     if (name == old)
         return 0;
     const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    entry->setName(name);
-    int result = sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
-    if (result == 0)
-    {
-        result =
-            writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(), entry->getFolderNumber());
-        if (result != 0)
-        {
-            entry->setName(old);
-            sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
-        }
-    }
+    const int result = renameInTwoSteps(
+        *entry, old, name, [&] { return sub->renumberPresetFolders(bankPath, sub->getFolderNumber()); },
+        [&] {
+            return writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(),
+                                       entry->getFolderNumber());
+        });
     if (result != 0)
-    {
-        entry->setName(old);
         return refuseRename("preset", old, name, result);
-    }
     finishChange(&PresetDatabase::notifyPresetsChanged);
     return 0;
 }
@@ -1001,14 +994,10 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
     // The cache numbers every folder by its position: a tree whose folder numbers are not their
     // positions is read from the folders at the next start instead.
     bool numberedByPosition = true;
-    const auto checkPositions = [&numberedByPosition](const std::vector<int>& numbers) {
-        for (std::size_t i = 0; i < numbers.size(); ++i)
-            numberedByPosition = numberedByPosition && numbers[i] == static_cast<int>(i);
-    };
 
     const std::vector<int> bankFolders =
         FolderTree::listEntries(settings, settings->getPresetFolder(), 'P', FolderTree::kBankNameFile);
-    checkPositions(bankFolders);
+    numberedByPosition = numberedByPosition && FolderTree::inPositions(bankFolders);
     putChunk(chunk, "NBBK", countText(static_cast<int>(bankFolders.size())));
     LevelNames bankNames;
     for (const int bank : bankFolders)
@@ -1035,7 +1024,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
 
         const std::vector<int> subBankFolders =
             FolderTree::listEntries(settings, bankPath, 'B', FolderTree::kSubBankNameFile);
-        checkPositions(subBankFolders);
+        numberedByPosition = numberedByPosition && FolderTree::inPositions(subBankFolders);
         putChunk(chunk, "NBSB", countText(static_cast<int>(subBankFolders.size())));
         LevelNames subBankNames;
         for (const int subBank : subBankFolders)
@@ -1057,7 +1046,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
 
             const std::vector<int> presetFolders =
                 FolderTree::listEntries(settings, subBankPath, 'I', FolderTree::kPresetNameFile);
-            checkPositions(presetFolders);
+            numberedByPosition = numberedByPosition && FolderTree::inPositions(presetFolders);
             putChunk(chunk, "NBPR", countText(static_cast<int>(presetFolders.size())));
             LevelNames presetNames;
             for (const int preset : presetFolders)
