@@ -70,6 +70,14 @@ protected:
         return names;
     }
 
+    std::vector<std::string> subBankNames(int bank) const
+    {
+        std::vector<std::string> names;
+        for (int s = 0; s < database->getNumSubBanks(bank); ++s)
+            names.push_back(database->getSubBankName(bank, s));
+        return names;
+    }
+
     std::vector<std::string> presetNames(int bank, int subBank) const
     {
         std::vector<std::string> names;
@@ -318,33 +326,18 @@ TEST_F(PresetDatabaseTest, RenamesKeepSiblingNamesUnique)
     {
         const char* label;
         std::function<int(PresetDatabase&, std::string&)> rename;
-        std::function<std::vector<std::string>(PresetDatabase&)> names;
+        std::function<std::vector<std::string>()> names;
         std::function<std::string(int position)> nameFile;
     };
     const Level levels[] = {
         {"bank", [](PresetDatabase& d, std::string& n) { return d.renameBank(n, 0); },
-         [](PresetDatabase& d) {
-             std::vector<std::string> names;
-             for (int b = 0; b < d.getNumBanks(); ++b)
-                 names.push_back(d.getBankName(b));
-             return names;
-         },
+         [this] { return bankNames(); },
          [](int position) { return "save/P" + std::to_string(position) + "/NomPreset"; }},
         {"sub-bank", [](PresetDatabase& d, std::string& n) { return d.renameSubBank(n, 0, 0); },
-         [](PresetDatabase& d) {
-             std::vector<std::string> names;
-             for (int s = 0; s < d.getNumSubBanks(0); ++s)
-                 names.push_back(d.getSubBankName(0, s));
-             return names;
-         },
+         [this] { return subBankNames(0); },
          [](int position) { return "save/P0/B" + std::to_string(position) + "/NomBanque"; }},
         {"preset", [](PresetDatabase& d, std::string& n) { return d.renamePreset(n, 0, 0, 0); },
-         [](PresetDatabase& d) {
-             std::vector<std::string> names;
-             for (int p = 0; p < d.getNumPresets(0, 0); ++p)
-                 names.push_back(d.getPresetName(0, 0, p));
-             return names;
-         },
+         [this] { return presetNames(0, 0); },
          [](int position) { return "save/P0/B0/I" + std::to_string(position) + "/NomInstrument"; }},
     };
     struct Case
@@ -372,7 +365,7 @@ TEST_F(PresetDatabaseTest, RenamesKeepSiblingNamesUnique)
             std::string name = c.requested;
             ASSERT_EQ(0, level.rename(*database, name));
             EXPECT_EQ(c.expected, name);
-            std::vector<std::string> names = level.names(*database);
+            std::vector<std::string> names = level.names();
             const auto renamed = std::find(names.begin(), names.end(), c.expected);
             ASSERT_NE(names.end(), renamed);
             // A rewritten name file ends with a NUL; the planted ones do not.
@@ -563,7 +556,7 @@ TEST_F(PresetDatabaseTest, AStartListsEveryEntryWhoseNameFileIsOnDisk)
         char letter;
         const char* nameFile;
         // The names at the level, and the parameter file of the entry at a position.
-        std::function<std::vector<std::string>(PresetDatabase&)> names;
+        std::function<std::vector<std::string>()> names;
         std::function<std::string(PresetDatabase&, int)> parameters;
     };
     const auto read = [](PresetDatabase& d, int b, int s, int p) {
@@ -573,28 +566,13 @@ TEST_F(PresetDatabaseTest, AStartListsEveryEntryWhoseNameFileIsOnDisk)
     };
     const Level levels[] = {
         {"banks", "save", 'P', "NomPreset",
-         [](PresetDatabase& d) {
-             std::vector<std::string> names;
-             for (int b = 0; b < d.getNumBanks(); ++b)
-                 names.push_back(d.getBankName(b));
-             return names;
-         },
+         [this] { return bankNames(); },
          [read](PresetDatabase& d, int b) { return read(d, b, 0, 0); }},
         {"sub-banks", "save/P0", 'B', "NomBanque",
-         [](PresetDatabase& d) {
-             std::vector<std::string> names;
-             for (int s = 0; s < d.getNumSubBanks(0); ++s)
-                 names.push_back(d.getSubBankName(0, s));
-             return names;
-         },
+         [this] { return subBankNames(0); },
          [read](PresetDatabase& d, int s) { return read(d, 0, s, 0); }},
         {"presets", "save/P0/B0", 'I', "NomInstrument",
-         [](PresetDatabase& d) {
-             std::vector<std::string> names;
-             for (int p = 0; p < d.getNumPresets(0, 0); ++p)
-                 names.push_back(d.getPresetName(0, 0, p));
-             return names;
-         },
+         [this] { return presetNames(0, 0); },
          [read](PresetDatabase& d, int p) { return read(d, 0, 0, p); }},
     };
     for (const Level& level : levels)
@@ -627,7 +605,7 @@ TEST_F(PresetDatabaseTest, AStartListsEveryEntryWhoseNameFileIsOnDisk)
         CapturingLogger log;
         const std::vector<std::string> expected = {"One", "Three", "Five", "Bare"};
         open();
-        EXPECT_EQ(expected, level.names(*database));
+        EXPECT_EQ(expected, level.names());
         for (int i = 0; i < static_cast<int>(expected.size()); ++i)
             EXPECT_EQ(expected[(std::size_t)i], level.parameters(*database, i)) << i;
         EXPECT_TRUE(
@@ -643,7 +621,7 @@ TEST_F(PresetDatabaseTest, AStartListsEveryEntryWhoseNameFileIsOnDisk)
         database.reset();
 
         open();
-        EXPECT_EQ(expected, level.names(*database));
+        EXPECT_EQ(expected, level.names());
         database.reset();
     }
 }
