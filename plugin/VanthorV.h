@@ -200,8 +200,8 @@ public:
     int exportBank(CCPFileIO* file);
     int exportSubBank(CCPFileIO* file);
     int exportPreset(CCPFileIO* file);
-    // 0, kBankFileRefused or kBankNotStored; the library is unchanged after a failure. A file
-    // that is no bank file is refused with "Import failed", shown once the library's lock is let go.
+    // 0, kBankFileRefused or kBankNotStored; the library is unchanged after a failure. Every
+    // failure is told with "Import failed" and its reason, shown once the library's lock is let go.
     int importBankFile(CCPFileIO* file);
     static constexpr int kBankFileRefused = -1;
     static constexpr int kBankNotStored = -2;

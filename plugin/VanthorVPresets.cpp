@@ -752,10 +752,20 @@ int VanthorV::importBankFile(CCPFileIO* file)
 {
     std::string bankName;
     const int result = storeBankFile(file, bankName);
-    if (result != kBankFileCorrupted)
-        return result;
-    tellBankFileCorrupted();
-    return kBankFileRefused;
+    if (result == kBankFileCorrupted)
+    {
+        tellBankFileCorrupted();
+        return kBankFileRefused;
+    }
+    if (result == kBankFileRefused)
+        FileDialogs::get().showWarning("Import failed", "The file could not be read whole as a bank file: it is "
+                                                        "damaged or cut short, so nothing was imported.");
+    else if (result == kBankNotStored)
+        FileDialogs::get().showWarning("Import failed",
+                                       "The bank could not be written to the preset library, so nothing was "
+                                       "imported. Check that the disk has room and that the preset folder can be "
+                                       "written to.");
+    return result;
 }
 
 void VanthorV::tellBankFileCorrupted()

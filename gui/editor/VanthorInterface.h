@@ -117,8 +117,10 @@ public:
     // creates a new entry there, else that preset is overwritten.
     void saveAs(int bank, int subBank, int preset);
     // Imports and exports open their file chooser and return at once; the file is read or written
-    // when the user has chosen it, unless the editor has closed meanwhile. An export that fails,
-    // its file's close included, leaves no file and tells the user with a warning box.
+    // when the user has chosen it, unless the editor has closed meanwhile. An import whose chosen
+    // file cannot be opened or read, and an export that fails, its file's close included, tell the
+    // user why with a warning box; a cancel tells nothing. A failed export leaves no file, and no
+    // export writes a bank file larger than the import reads.
     void importBank();
     void importVan5Sysex();
     void importVanVsSysex();
