@@ -187,9 +187,12 @@ public:
     void selectBank(int bank);
     void selectSubBank(int subBank);
     void selectPreset(int preset);
-    // Saves of the current sound: 0, or 1 when its preset file or a name file of its entries
-    // could not be written (the files they were to replace then stay as they were).
+    // Saves of the current sound: 0, or 1 when its preset file or an entry it makes could not be
+    // written (the files they were to replace then stay as they were), or kNameNotChanged when an
+    // entry could not take its new name: the save then stops before it writes the preset, and the
+    // entry keeps its name.
     int saveCurrentPreset();
+    static constexpr int kNameNotChanged = 2;
     int saveToPreset(int bank, int subBank, int preset);
     int saveAsNewPreset(int bank, int subBank);
     int saveAsNewSubBank(int bank);

@@ -562,6 +562,9 @@ int VanthorV::saveCurrentPreset()
     copyName(presetName, name);
     findCurrentPresetByName(presetName);
     locateTarget();
+    // A rename that failed saves no sound under the old name: the user asked for the new one.
+    if (!named)
+        return made.level != MadeEntry::kNothing ? fail() : kNameNotChanged;
 
     std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(targetBank, targetSubBank, targetPreset));
     if (file == nullptr)
@@ -581,7 +584,7 @@ int VanthorV::saveCurrentPreset()
     database->rebuildAllBank();
     presetLoader.request();
     presetModified = false;
-    return named ? 0 : 1;
+    return 0;
 }
 
 int VanthorV::saveToPreset(int bank, int subBank, int preset)

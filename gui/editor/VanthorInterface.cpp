@@ -25,6 +25,10 @@ constexpr const char* kSaveFailedTitle = "Save failed";
 constexpr const char* kSaveFailedMessage =
     "The preset could not be written, so the library keeps its previous files. Check that the disk has room and "
     "that the preset folder can be written to.";
+constexpr const char* kRenameFailedTitle = "Rename failed";
+constexpr const char* kRenameFailedMessage =
+    "The name could not be changed, so nothing was saved: the library keeps its previous names and files. Check "
+    "that the disk has room and that the preset folder can be written to.";
 constexpr const char* kImportOpenFailedTitle = "Import failed";
 constexpr const char* kImportNotRegularMessage =
     "The chosen entry is not a regular file (a folder, a pipe or a device, say), so nothing was imported.";
@@ -591,7 +595,9 @@ void VanthorInterface::saveAs(int bank, int subBank, int preset)
 
 int VanthorInterface::reportSave(int result)
 {
-    if (result != 0)
+    if (result == VanthorV::kNameNotChanged)
+        FileDialogs::get().showWarning(kRenameFailedTitle, kRenameFailedMessage);
+    else if (result != 0)
         FileDialogs::get().showWarning(kSaveFailedTitle, kSaveFailedMessage);
     return result;
 }

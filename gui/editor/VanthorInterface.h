@@ -109,7 +109,8 @@ public:
     bool subBankNameExists(const char* name, int bank);
     bool bankNameExists(const char* name);
     // Every save of the current sound (these, saveAs and the new and create calls above) that
-    // could not write its files tells the user with a warning box.
+    // could not write its files tells the user with a warning box; so does a save whose entry
+    // could not take the new name it was given, which writes nothing.
     void saveCurrentPreset();
     int trySaveCurrentPreset();
     int loadCurrentPreset();

@@ -4,6 +4,7 @@
 #include "tests/presets/RecordingDialogs.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FileCallFailures.h"
 
 #include "presets/CJuceFileIO.h"
 #include "presets/PresetDatabase.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,6 +28,7 @@ using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
 using FileBytes::bytesOf;
 using FileBytes::filesIn;
+using FileBytes::treeOf;
 using plugintest::BankFileBuilder;
 
 namespace
@@ -463,6 +466,87 @@ TEST_F(BridgeLibraryTest, AnExportNeverWritesABankFileTheImportRefuses)
         EXPECT_EQ(banks + 1, bridge->getBankCount());
         EXPECT_TRUE(dialogs.warnings.empty());
     }
+}
+
+// A toolbar rename whose entry cannot take the new name (a folder move or the name file's rename
+// fails, as on a failing disk) writes nothing, says so, and the names stay; the same rename with
+// no failure renames.
+TEST(BridgeRenameFailure, ARenameThatFailsSavesNothingAndSaysSo)
+{
+    struct Case
+    {
+        const char* label;
+        int level; // bank, sub-bank, preset
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a bank that sorts first", 0, "Aaa"},
+        {"a bank that keeps its place", 0, "Uzer"},
+        {"a sub-bank that sorts first", 1, "Aaa"},
+        {"a preset that sorts first", 2, "Aaa"},
+        {"a preset that keeps its place", 2, "Wood"},
+    };
+    for (const Case& c : cases)
+        for (const bool failing : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.label) + (failing ? ", its first rename failing" : ""));
+            const ScratchFolders scratch;
+            const PresetLibraryFiles files(scratch.getUserData());
+            files.writeBank(0, "Keys");
+            files.writeSubBank(0, 0, "Main");
+            files.writePreset(0, 0, 0, "K1", "VOLUME 5.000000e-01\n");
+            files.writeBank(1, "User");
+            files.writeSubBank(1, 0, "Pad");
+            files.writePreset(1, 0, 0, "P1", "VOLUME 5.000000e-01\n");
+            files.writeSubBank(1, 1, "Sub");
+            files.writePreset(1, 1, 0, "Tone", "VOLUME 5.000000e-01\n");
+            files.writePreset(1, 1, 1, "Warm", "VOLUME 2.500000e-01\n");
+            const std::filesystem::path save = scratch.getUserData().getChildFile("save").getFullPathName().toStdString();
+            const std::map<std::string, std::string> before = treeOf(save);
+
+            RecordingDialogs dialogs;
+            const HostedInstance instance;
+            VanthorInterface bridge(&instance.plugin());
+            bridge.selectPreset(1, 1, 1);
+            std::string names[3];
+            bridge.getCurrentNames(names[0], names[1], names[2]);
+            ASSERT_EQ("Warm", names[2]);
+            std::string renamed[3] = {names[0], names[1], names[2]};
+            renamed[c.level] = c.name;
+            bridge.setCurrentNames(renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str());
+            int answer = 0;
+            if (failing)
+            {
+                const FileCallFailures failures("/save/", [](int count) { return count == 1; });
+                answer = bridge.trySaveCurrentPreset();
+                EXPECT_EQ(1, failures.failed());
+            }
+            else
+                answer = bridge.trySaveCurrentPreset();
+
+            std::string after[3];
+            bridge.getCurrentNames(after[0], after[1], after[2]);
+            if (!failing)
+            {
+                EXPECT_EQ(0, answer);
+                EXPECT_TRUE(dialogs.warnings.empty());
+                EXPECT_EQ(c.name, after[c.level]);
+                continue;
+            }
+            EXPECT_EQ(VanthorV::kNameNotChanged, answer);
+            EXPECT_EQ(std::vector<std::string> {"Rename failed|The name could not be changed, so nothing was saved: "
+                                                "the library keeps its previous names and files. Check that the "
+                                                "disk has room and that the preset folder can be written to."},
+                      dialogs.warnings);
+            EXPECT_EQ(before, treeOf(save));
+            EXPECT_EQ(names[c.level], after[c.level]);
+            EXPECT_EQ(names[c.level], c.level == 0   ? bridge.getBankName(bridge.getCurrentBank())
+                                      : c.level == 1 ? bridge.getSubBankName(bridge.getCurrentBank(),
+                                                                             bridge.getCurrentSubBank())
+                                                     : bridge.getPresetName(bridge.getCurrentBank(),
+                                                                            bridge.getCurrentSubBank(),
+                                                                            bridge.getCurrentPreset()));
+        }
 }
 
 // A save of the current sound and an export whose files cannot be written whole (the disk fills
