@@ -187,9 +187,12 @@ public:
     void selectBank(int bank);
     void selectSubBank(int subBank);
     void selectPreset(int preset);
-    // Saves of the current sound: 0, or 1 when its preset file or a name file of its entries
-    // could not be written (the files they were to replace then stay as they were).
+    // Saves of the current sound: 0, or 1 when its preset file or an entry it makes could not be
+    // written (the files they were to replace then stay as they were), or kNameNotChanged when an
+    // entry could not take its new name: the save then stops before it writes the preset, and the
+    // entry keeps its name.
     int saveCurrentPreset();
+    static constexpr int kNameNotChanged = 2;
     int saveToPreset(int bank, int subBank, int preset);
     int saveAsNewPreset(int bank, int subBank);
     int saveAsNewSubBank(int bank);
@@ -200,8 +203,8 @@ public:
     int exportBank(CCPFileIO* file);
     int exportSubBank(CCPFileIO* file);
     int exportPreset(CCPFileIO* file);
-    // 0, kBankFileRefused or kBankNotStored; the library is unchanged after a failure. A file
-    // that is no bank file is refused with "Import failed", shown once the library's lock is let go.
+    // 0, kBankFileRefused or kBankNotStored; the library is unchanged after a failure. Every
+    // failure is told with "Import failed" and its reason, shown once the library's lock is let go.
     int importBankFile(CCPFileIO* file);
     static constexpr int kBankFileRefused = -1;
     static constexpr int kBankNotStored = -2;

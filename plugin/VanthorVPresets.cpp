@@ -562,6 +562,9 @@ int VanthorV::saveCurrentPreset()
     copyName(presetName, name);
     findCurrentPresetByName(presetName);
     locateTarget();
+    // A rename that failed saves no sound under the old name: the user asked for the new one.
+    if (!named)
+        return made.level != MadeEntry::kNothing ? fail() : kNameNotChanged;
 
     std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(targetBank, targetSubBank, targetPreset));
     if (file == nullptr)
@@ -581,7 +584,7 @@ int VanthorV::saveCurrentPreset()
     database->rebuildAllBank();
     presetLoader.request();
     presetModified = false;
-    return named ? 0 : 1;
+    return 0;
 }
 
 int VanthorV::saveToPreset(int bank, int subBank, int preset)
@@ -752,10 +755,20 @@ int VanthorV::importBankFile(CCPFileIO* file)
 {
     std::string bankName;
     const int result = storeBankFile(file, bankName);
-    if (result != kBankFileCorrupted)
-        return result;
-    tellBankFileCorrupted();
-    return kBankFileRefused;
+    if (result == kBankFileCorrupted)
+    {
+        tellBankFileCorrupted();
+        return kBankFileRefused;
+    }
+    if (result == kBankFileRefused)
+        FileDialogs::get().showWarning("Import failed", "The file could not be read whole as a bank file: it is "
+                                                        "damaged or cut short, so nothing was imported.");
+    else if (result == kBankNotStored)
+        FileDialogs::get().showWarning("Import failed",
+                                       "The bank could not be written to the preset library, so nothing was "
+                                       "imported. Check that the disk has room and that the preset folder can be "
+                                       "written to.");
+    return result;
 }
 
 void VanthorV::tellBankFileCorrupted()
