@@ -553,7 +553,8 @@ void VanthorInterface::saveAs(int bank, int subBank, int preset)
 
 int VanthorInterface::reportSave(int result)
 {
-    if (result != 0)
+    // A refused change has told the user why already.
+    if (result != 0 && result != VanthorV::kChangeRefused)
         FileDialogs::get().showWarning(kSaveFailedTitle, kSaveFailedMessage);
     return result;
 }

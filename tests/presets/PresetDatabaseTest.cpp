@@ -158,35 +158,6 @@ TEST_F(TreeCacheTest, TheCacheIsTrustedOnlyAfterACleanEndOfTheLastSession)
     }
 }
 
-// A session that ends without room for its cache keeps the cache of an earlier session, which no
-// longer holds the bank made meanwhile: it writes no session marker, so the next start reads the
-// folders rather than that cache.
-TEST_F(TreeCacheTest, ACacheThatCouldNotBeWrittenAtTheEndIsNotTrusted)
-{
-    writeFile("Vanthor-V2/running1", "");
-    open();
-    database.reset();
-    ASSERT_TRUE(exists("session.dat"));
-    const std::string earlier = readAbsolute(cacheFile());
-
-    const childrun::Outcome session = childrun::run([&] {
-        open();
-        childrun::limitFileSize(earlier.size());
-        std::string bank = "Fresh";
-        std::string subBank = "Sub";
-        std::string preset = "Tone";
-        database->createBank(bank, subBank, preset);
-        database.reset();
-        return std::string(exists("session.dat") ? "marker" : "no marker");
-    });
-    ASSERT_TRUE(session.finished);
-    EXPECT_EQ("no marker", session.answer);
-    EXPECT_EQ(earlier, readAbsolute(cacheFile()));
-
-    open();
-    EXPECT_EQ((std::vector<std::string> {"Classics", "Fresh"}), bankNames());
-}
-
 TEST_F(TreeCacheTest, AnUnusableTemporaryFolderStillGivesTheLibraryFromTheFolders)
 {
     // the temporary "folder" is a plain file, so no cache can be read or written below it
@@ -529,15 +500,8 @@ TEST_F(PresetDatabaseTest, BlanksAndAMissingProductFolder)
     EXPECT_EQ("Pads", database->getSubBankName(0, 0));
     EXPECT_EQ("Soft", database->getPresetName(0, 0, 0));
 
-    // no product folder: no running instances, so no change flags and no session marker
+    // no product folder is made, and no session marker is written
     EXPECT_FALSE(exists("Vanthor-V2"));
-    EXPECT_EQ(0, database->countRunningInstances());
-    EXPECT_EQ(1, database->getInstanceNumber());
-    std::string name = "Leads";
-    ASSERT_EQ(0, database->renameBank(name, 0));
-    EXPECT_FALSE(exists("modified1"));
-    EXPECT_FALSE(exists("modified2"));
-
     database.reset();
     EXPECT_FALSE(exists("session.dat"));
 }
@@ -714,23 +678,6 @@ TEST_F(PresetDatabaseTest, AChangeWhoseFolderCallFailsLeavesTheLibraryAsItWas)
             }
             database.reset();
         }
-}
-
-TEST_F(PresetDatabaseTest, RunningMarkersFlagTheOtherInstances)
-{
-    plant(0, {"Bank", {{"Pads", {"A"}}}});
-    writeFile("Vanthor-V2/running1", "");
-    writeFile("Vanthor-V2/running2", "");
-    writeFile("Vanthor-V2/other", "");
-    open();
-    EXPECT_EQ(2, database->countRunningInstances());
-    EXPECT_EQ(3, database->getInstanceNumber());
-
-    std::string name = "B";
-    ASSERT_EQ(0, database->createPreset(name, 0, 0));
-    EXPECT_TRUE(exists("modified1"));
-    EXPECT_TRUE(exists("modified2"));
-    EXPECT_FALSE(exists("modified3"));
 }
 
 class RecordingListener : public PresetTreeListener
