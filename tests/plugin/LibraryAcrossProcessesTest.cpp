@@ -269,20 +269,19 @@ TEST(LibraryAcrossProcesses, ASaveAfterAnotherProcessChangedTheLibraryWritesInto
         }
 }
 
-// Whether a call's path names a bank folder of the library that is there: a folder move of a
-// change, not the making of a folder.
-bool isBankFolder(const char* path)
+// Whether a call's path names a bank folder parked under a bare number by a renumbering.
+bool isParkedBankFolder(const char* path)
 {
     const std::filesystem::path folder(path);
     const std::string name = folder.filename().string();
-    return folder.parent_path().filename() == "save" && name.size() > 1 && name[0] == 'P'
-           && name.find_first_not_of("0123456789", 1) == std::string::npos && std::filesystem::is_directory(folder);
+    return folder.parent_path().filename() == "save" && !name.empty()
+           && name.find_first_not_of("0123456789") == std::string::npos && std::filesystem::is_directory(folder);
 }
 
 // A process reads the library (and, under the library's lock, writes what a start writes) in the
-// middle of a change that another process makes: at the change's first move of a bank folder, the
-// changing process lets the starting one go and waits until its start is done, or until kStartWaitMs
-// have passed while the start waits for the library. Every entry of the user is then on disk once,
+// middle of a change that another process makes: when a renumbering of the change has parked its
+// bank folders under bare numbers, the changing process lets the starting one go and waits until
+// its start is done, or until kStartWaitMs have passed while the start waits for the library. Every entry of the user is then on disk once,
 // with its own files; the change is made when it was answered done, and nothing else.
 TEST(LibraryAcrossProcesses, AStartInTheMiddleOfAChangeTakesNothingFromIt)
 {
@@ -344,7 +343,7 @@ TEST(LibraryAcrossProcesses, AStartInTheMiddleOfAChangeTakesNothingFromIt)
             HostedInstance instance;
             bool paused = false;
             const FileCallFailures pause("save/", [&](int, const char* path) {
-                if (!paused && isBankFolder(path))
+                if (!paused && isParkedBankFolder(path))
                 {
                     paused = true;
                     childrun::writeAll(go[1], "g");
