@@ -397,7 +397,8 @@ private:
     // is let go (no dialog under a lock); changed only under that lock.
     const char* refusalToTell = nullptr;
     // Another process took the entry of the loaded names out of the library: a save is refused
-    // rather than making it again, until another entry is loaded. Changed only under the lock.
+    // rather than making it again, until another entry is loaded or the library, read again,
+    // holds the entry again. Changed only under the lock.
     bool loadedEntryGone = false;
     int refuseChange(const char* refusal);
     // A preset was loaded under the library's lock and the host has yet to hear of it.

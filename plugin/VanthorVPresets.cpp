@@ -912,8 +912,9 @@ void VanthorV::followLibrary()
 {
     const LibraryLock lock(*this);
     PresetDatabase* database = getPresetDatabase();
-    if (!findCurrentEntries() && database != nullptr && database->isReadingAgain())
-        loadedEntryGone = true;
+    const bool found = findCurrentEntries();
+    if (database != nullptr && database->isReadingAgain())
+        loadedEntryGone = !found;
     presetLoader.request();
 }
 

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -693,6 +695,55 @@ private:
     std::vector<std::string>& log;
     std::string name;
 };
+
+// Another process makes a bank and keeps the library held: the editor's idle of this one does not
+// wait for it and reads nothing meanwhile; once the other process let go, the next idle reads the
+// library again and the listeners hear of it.
+TEST_F(PresetDatabaseTest, TheIdleReadsAChangeOfAnotherProcessOnceItCanHaveTheLibrary)
+{
+    plant(0, {"Keys", {{"Main", {"K1"}}}});
+    open();
+    std::vector<std::string> heard;
+    RecordingListener listener(heard, "instance");
+    database->addListener(&listener);
+
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    ASSERT_EQ(0, ::pipe(go));
+    const pid_t other = ::fork();
+    if (other == 0)
+    {
+        PresetDatabase library(settings());
+        std::string bank = "Abc";
+        std::string subBank = "Sub";
+        std::string preset = "Tone";
+        const int made = library.createBank(bank, subBank, preset);
+        const PresetDatabase::Hold hold(library);
+        childrun::writeAll(ready[1], made == 0 && hold.isHeld() ? "y" : "n");
+        char signal = 0;
+        while (::read(go[0], &signal, 1) < 0)
+        {
+        }
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(1, ::read(ready[0], &answer, 1));
+    ASSERT_EQ('y', answer);
+
+    database->syncWithOtherInstances();
+    EXPECT_EQ((std::vector<std::string> {"Keys"}), bankNames());
+    EXPECT_TRUE(heard.empty());
+
+    childrun::writeAll(go[1], "g");
+    ::waitpid(other, nullptr, 0);
+    for (const int end : {ready[0], ready[1], go[0], go[1]})
+        ::close(end);
+    database->syncWithOtherInstances();
+    EXPECT_EQ((std::vector<std::string> {"Abc", "Keys"}), bankNames());
+    EXPECT_EQ((std::vector<std::string> {"instance:banks", "instance:subBanks", "instance:presets"}), heard);
+    database->removeListener(&listener);
+}
 
 TEST_F(PresetDatabaseTest, ListenersHearEachChangeOnceInRegistrationOrder)
 {
