@@ -188,11 +188,14 @@ public:
     void selectSubBank(int subBank);
     void selectPreset(int preset);
     // Saves of the current sound: 0, or 1 when its preset file or an entry it makes could not be
-    // written (the files they were to replace then stay as they were), or kNameNotChanged when an
-    // entry could not take its new name: the save then stops before it writes the preset, and the
-    // entry keeps its name.
+    // written (the files they were to replace then stay as they were), kNameNotChanged when an
+    // entry could not take its new name (the save then stops before it writes the preset, and the
+    // entry keeps its name), or kChangeRefused when nothing was written since another process kept
+    // the library busy or took the chosen entry out of it; the user has been told so. The deletes
+    // refuse the same way.
     int saveCurrentPreset();
     static constexpr int kNameNotChanged = 2;
+    static constexpr int kChangeRefused = 3;
     int saveToPreset(int bank, int subBank, int preset);
     int saveAsNewPreset(int bank, int subBank);
     int saveAsNewSubBank(int bank);
@@ -300,8 +303,12 @@ private:
     // The host hears of every parameter it knows.
     void reportParametersToHost();
     int exportPart(CCPFileIO* file, int type);
-    void findCurrentEntries();
+    // False when an entry of the loaded names is no longer in the library.
+    bool findCurrentEntries();
+    // Follows a change of the library told to the listener.
+    void followLibrary();
     void copyLoadedToCurrent();
+    // The current names become the loaded ones: the entry the instance works on from now.
     void copyCurrentToLoaded();
     void adaptLoadedProgram();
     float storedValue(int index) const;
@@ -389,6 +396,14 @@ private:
     };
     // How deep this instance's code holds the library's lock; changed only under that lock.
     int libraryLockDepth = 0;
+    // Why a change was refused, shown to the user once the outermost hold of the library's lock
+    // is let go (no dialog under a lock); changed only under that lock.
+    const char* refusalToTell = nullptr;
+    // Another process took the entry of the loaded names out of the library: a save is refused
+    // rather than making it again, until another entry is loaded or the library, read again,
+    // holds the entry again. Changed only under the lock.
+    bool loadedEntryGone = false;
+    int refuseChange(const char* refusal);
     // A preset was loaded under the library's lock and the host has yet to hear of it.
     std::atomic<bool> programToTell {false};
 

@@ -121,7 +121,7 @@ bool FolderTree::opens(ProductSettings* settings, const std::string& relativePat
 }
 
 std::vector<int> FolderTree::listEntries(ProductSettings* settings, const std::string& parent, char letter,
-                                         const char* nameFile)
+                                         const char* nameFile, bool repair)
 {
     FolderNumbers onDisk = numbersIn(settings, parent, letter);
     const auto holdsEntry = [&](const std::string& folder) {
@@ -146,6 +146,12 @@ std::vector<int> FolderTree::listEntries(ProductSettings* settings, const std::s
         const std::string bare = std::to_string(number);
         if (!holdsEntry(bare))
             continue;
+        if (!repair)
+        {
+            log("Skipped the library folder " + join(settings, parent, bare)
+                + ", left by a renumbering cut short: another process holds the library");
+            continue;
+        }
         const int renamed = onDisk.lettered.count(number) == 0 ? number : onDisk.past++;
         const std::string name = numbered(letter, renamed);
         if (file->renameEntry(parent.c_str(), bare.c_str(), name.c_str()) != 0)

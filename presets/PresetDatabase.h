@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CBank;
 class CCPFileIO;
+class LibraryFileLock;
 class ProductSettings;
 
 // The process-wide preset library shared by every plug-in instance: the banks of sub-banks of
@@ -23,6 +25,16 @@ class ProductSettings;
 // Every operation holds the process-wide lock of the library (getLock). A caller that keeps a node
 // pointer from getBank across several calls holds the lock itself for that time, so no other
 // thread can delete the node meanwhile. Listeners are told with the lock held.
+//
+// Several processes share the library's folders. Every change, and every walk over the folders
+// that may write, runs under a Hold: the process lock, then the library's lock file
+// (LibraryFileLock), which one process at a time holds. Lock order: the X error trap first, then
+// getLock, then the lock file; none of them is held while calling the host or showing a dialog,
+// and the audio thread takes none. What this process keeps of the tree (positions, folder numbers)
+// is its picture of the library when it last read it: before a change, under the hold, the
+// picture is read again from the folders when another process changed the library since (the
+// change count in the lock file moved on), and the entries the change addresses are found again
+// by their names.
 class PresetDatabase
 {
 public:
@@ -31,9 +43,42 @@ public:
     static constexpr const char* kFactoryMark = "FACTORY";
     static constexpr const char* kUserMark = "USER";
     static constexpr int kMaxListedNames = 1024;
+    // The answer of a change that another process kept out of the library for the whole wait.
+    static constexpr int kBusy = -31;
+    // How long a change waits for another process's hold of the library: longer than any change
+    // of the library takes.
+    static constexpr int kChangeWaitMs = 5000;
 
+    // The library held against every other process for the life of the object. Holds nest; only
+    // the outermost takes the lock file, waiting at most waitMs for another process (0: one try).
+    class Hold
+    {
+    public:
+        explicit Hold(PresetDatabase& database, int waitMs = kChangeWaitMs);
+        ~Hold();
+
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+        // False when another process held the library for the whole wait: nothing may be written.
+        bool isHeld() const { return held; }
+        // For the outermost hold: when another process changed the library since this process read
+        // it, reads it again (listeners are told) and points bank, subBank and preset, positions
+        // in the tree as it was, at the entries of the same names. False, with the positions
+        // unchanged, when one of them is no longer in the library. A nested hold changes nothing.
+        bool catchUp(int* bank = nullptr, int* subBank = nullptr, int* preset = nullptr);
+
+    private:
+        PresetDatabase& database;
+        bool held = false;
+        bool outermost = false;
+        bool readAgain = false;
+    };
+
+    // Reads the library from the folders under its hold; a start that cannot have the hold reads
+    // them without writing anything, and reads them again before its first change.
     explicit PresetDatabase(ProductSettings* settings);
-    // Writes the tree cache from the folder tree and, when due, the session marker.
+    // Writes the tree cache from the folder tree when the hold can be had at once.
     ~PresetDatabase();
 
     PresetDatabase(const PresetDatabase&) = delete;
@@ -75,7 +120,8 @@ public:
     void notifySubBanksChanged();
     void notifyPresetsChanged();
 
-    // Changes: 0, -1 when an index addresses nothing, or the code of the step that failed. The
+    // Changes: 0, -1 when an index addresses nothing (also when the entry it addressed is gone
+    // from the library another process changed), kBusy, or the code of the step that failed. The
     // names are made unique among their siblings ("Name", "Name0", "Name1", ...; an empty name
     // becomes "Default0", "Default1", ...) and the names finally used are written back. Renaming
     // an entry to the name it has changes nothing. A change whose step fails (a folder made, a
@@ -95,7 +141,9 @@ public:
     int deletePreset(int bank, int subBank, int preset);
 
     // Appends a bank built elsewhere (imports) and takes it over; the importer sorts, notifies and
-    // flags the other instances itself. A bank that has no folder yet gets a free number, and
+    // flags the other instances itself. An importer holds the library (Hold, caught up) from
+    // before it asks freeBankFolder for its folder until the bank is taken over, so that no other
+    // process takes the same folder. A bank that has no folder yet gets a free number, and
     // with createFolder its folder and name file are made; when they cannot be, nothing is
     // appended, the bank stays the caller's and the answer is the failure.
     int addBank(CBank* bank, bool createFolder);
@@ -125,23 +173,22 @@ public:
     int deleteBankFolder(int bank);
     int renumberBankFolders();
 
-    // Marker files through which library instances of different processes tell each other of
-    // changes.
-    int countRunningInstances() const;
-    int setModifiedFlag(int instance);
-    int clearModifiedFlag(int instance);
-    bool isModifiedFlagSet(int instance) const;
+    // Other processes hear of a change through the change count in the lock file:
+    // flagOtherInstances moves it on (a change does, under its hold); syncWithOtherInstances (the
+    // editor's idle) reads the library again when the count moved, but only when it can have the
+    // hold at once, and looks again at a later idle otherwise. A session marker found at a start
+    // lets it read the tree cache instead of the folders; it is deleted then.
     void flagOtherInstances();
     void checkSessionMarker();
-    void writeSessionMarker();
     void syncWithOtherInstances();
-
-    // A repair of the folder tree the plug-in may ask for when exactly one instance marker exists;
-    // there is nothing it repairs.
-    void scanRoot();
+    // True while listeners are told of the library read again from the folders (a change made by
+    // another process), false while they are told of a change made by this one.
+    bool isReadingAgain() const { return reloadRunning; }
 
     // The tree cache "ambt.dat" in the temporary folder. saveCache returns the result of the walk
-    // over the folders; written, when given, tells whether the cache now holds what it found.
+    // over the folders; written, when given, tells whether the cache now holds what it found. Only
+    // under the hold (taken at once, or not at all) does the walk write: the cache, and the folders
+    // a renumbering cut short left under bare numbers, renamed back (FolderTree::listEntries).
     // inOrder, when given, tells whether every folder the walk listed bears its position, the
     // only tree a cache can describe.
     int saveCache(bool rebuild, bool* written = nullptr);
@@ -149,7 +196,6 @@ public:
     int readCache(CCPFileIO* stream);
     int loadCache();
 
-    int getInstanceNumber() const { return instanceNumber; }
     const std::string& getVersion() const { return version; }
 
 private:
@@ -163,7 +209,12 @@ private:
     int refuseChange(const std::string& line, int result);
     // The same for a rename, whose name gets the entry's own name back.
     int refuseRename(const char* level, const std::string& old, std::string& name, int result);
-    std::string modifiedFlagPath(int instance) const;
+    // The folders read again in place of the tree held: listeners are told, the old nodes freed.
+    void readAgain();
+    // Logs and answers kBusy for a change that could not have the hold.
+    int refuseBusy(const std::string& what);
+    // Logs and answers -1 for a change whose entry another process took out of the library.
+    int refuseGone(const std::string& what);
     int writeNameBytes(const std::string& relativePath, const std::string& bytes);
     CCPFileIO* openParameters(int bank, int subBank, int preset, const char* mode);
 
@@ -172,7 +223,10 @@ private:
     std::vector<PresetTreeListener*> listeners;
     std::unique_ptr<CBank> allBank;
     std::string version = "0000";
-    int instanceNumber = 1;
+    std::unique_ptr<LibraryFileLock> fileLock;
+    // The change count of the library when this process last read it or changed it; none until it
+    // has read it under the hold.
+    std::optional<std::uint64_t> knownCount;
     bool rebuildPending = false;
     bool reloadRunning = false;
 };

@@ -108,7 +108,11 @@ int SysexImporter::addToLibrary(CVanthorBank& bank, const std::string& fileName)
 {
     int written = 0;
     {
-        const os::ScopedLock guard(PresetDatabase::getLock());
+        // The folder number is chosen and taken under one hold of the library.
+        PresetDatabase::Hold hold(database_);
+        if (!hold.isHeld())
+            return refuse(kLibraryBusyMessage);
+        hold.catchUp();
         const std::string name = fileName.empty() ? std::string(kDefaultEntryName) : fileName;
         std::string candidate = name;
         for (int counter = 1; database_.findBank(candidate) != -1; ++counter)

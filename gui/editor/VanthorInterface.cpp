@@ -597,7 +597,8 @@ int VanthorInterface::reportSave(int result)
 {
     if (result == VanthorV::kNameNotChanged)
         FileDialogs::get().showWarning(kRenameFailedTitle, kRenameFailedMessage);
-    else if (result != 0)
+    // A refused change has told the user why already.
+    else if (result != 0 && result != VanthorV::kChangeRefused)
         FileDialogs::get().showWarning(kSaveFailedTitle, kSaveFailedMessage);
     return result;
 }

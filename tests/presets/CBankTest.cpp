@@ -106,7 +106,7 @@ TEST_F(CBankTest, RemovingASubBankDeletesItsFolderAndRenumberingClosesTheGap)
     EXPECT_EQ("PadsPreset", readFile(kBankPath + "/B1/I0/NomInstrument"));
     EXPECT_FALSE(exists(kBankPath + "/B2"));
     EXPECT_EQ((std::vector<int> {0, 1}),
-              FolderTree::listEntries(settings(), kBankPath, 'B', FolderTree::kSubBankNameFile));
+              FolderTree::listEntries(settings(), kBankPath, 'B', FolderTree::kSubBankNameFile, true));
     EXPECT_EQ(-1, bank->removeSubBank(kBankPath, 2));
     EXPECT_EQ(-1, bank->deleteSubBankFolder(kBankPath, -1));
 }
