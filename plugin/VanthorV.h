@@ -386,8 +386,9 @@ private:
     };
     // How deep this instance's code holds the library's lock; changed only under that lock.
     int libraryLockDepth = 0;
-    // A preset was loaded under the library's lock and the host has yet to hear of it.
-    std::atomic<bool> programToTell {false};
+    // A preset was loaded under the library's lock and the host has yet to hear of it; read and
+    // changed only under that lock.
+    bool programToTell = false;
 
     // Last member: its thread is stopped first thing in the destructor, before anything it uses
     // goes away.

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -133,9 +134,11 @@ VanthorV::LibraryLock::LibraryLock(VanthorV& owner) : owner(owner), lock(PresetD
 
 VanthorV::LibraryLock::~LibraryLock()
 {
-    const bool outermost = --owner.libraryLockDepth == 0;
+    // The outermost hold takes the program to tell while it still holds the lock: a hold of
+    // another thread that comes between the unlock and the telling finds nothing to tell.
+    const bool tell = --owner.libraryLockDepth == 0 && std::exchange(owner.programToTell, false);
     lock.unlock();
-    if (outermost && owner.programToTell.exchange(false))
+    if (tell)
     {
         owner.reportParametersToHost();
         owner.updateDisplay();
