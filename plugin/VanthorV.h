@@ -404,8 +404,9 @@ private:
     // holds the entry again. Changed only under the lock.
     bool loadedEntryGone = false;
     int refuseChange(const char* refusal);
-    // A preset was loaded under the library's lock and the host has yet to hear of it.
-    std::atomic<bool> programToTell {false};
+    // A preset was loaded under the library's lock and the host has yet to hear of it; read and
+    // changed only under that lock.
+    bool programToTell = false;
 
     // Last member: its thread is stopped first thing in the destructor, before anything it uses
     // goes away.

@@ -151,10 +151,13 @@ VanthorV::LibraryLock::LibraryLock(VanthorV& owner) : owner(owner), lock(PresetD
 
 VanthorV::LibraryLock::~LibraryLock()
 {
+    // The outermost hold takes what it has to tell while it still holds the lock: a hold of
+    // another thread that comes between the unlock and the telling finds nothing to tell.
     const bool outermost = --owner.libraryLockDepth == 0;
+    const bool tell = outermost && std::exchange(owner.programToTell, false);
     const char* refusal = outermost ? std::exchange(owner.refusalToTell, nullptr) : nullptr;
     lock.unlock();
-    if (outermost && owner.programToTell.exchange(false))
+    if (tell)
     {
         owner.reportParametersToHost();
         owner.updateDisplay();

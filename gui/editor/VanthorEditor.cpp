@@ -26,6 +26,56 @@ constexpr int64_t kRedrawInterval = 33;
 // The library is polled on the second idle, then on every 42nd.
 constexpr int kPollInterval = 40;
 
+// The parts of a closed editor's window, torn down together: menus, dialogs and modal windows
+// first (a dialog closed here answers as cancelled), then the tree, then the frame, and the last
+// editor to close lets every picture go, and the heap gives their pages back.
+class ClosedVanthorWindow : public AEffGUIEditor::ClosedWindow
+{
+public:
+    ClosedVanthorWindow(CFrame* frame, AFrame* aframe, VanthorBar* toolbar,
+                        std::unique_ptr<VanthorInterface> parameterBridge,
+                        std::unique_ptr<VanthorGuiInterface> guiInterface)
+        : frame(frame), aframe(aframe), toolbar(toolbar), parameterBridge(std::move(parameterBridge)),
+          guiInterface(std::move(guiInterface))
+    {
+    }
+
+    ~ClosedVanthorWindow() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        FileDialogs::get().closeAll();
+        if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+            modal->cancelAllModalComponents();
+        if (aframe != nullptr)
+        {
+            // The learn window hangs in the panel tree: it goes before the tree does.
+            if (parameterBridge != nullptr)
+                parameterBridge->closeMidiLearnWindow();
+            aframe->close();
+            frame->removeView(toolbar, false);
+            frame->removeView(aframe, false);
+            toolbar->forget();
+            aframe->forget();
+        }
+        parameterBridge.reset();
+        guiInterface.reset();
+        frame->forget();
+        AEffGUIEditor::pumpMessages();
+        if (BitmapCache::removeUser())
+            os::returnFreedMemory();
+    }
+
+    ClosedVanthorWindow(const ClosedVanthorWindow&) = delete;
+    ClosedVanthorWindow& operator=(const ClosedVanthorWindow&) = delete;
+
+private:
+    CFrame* frame;
+    AFrame* aframe;
+    VanthorBar* toolbar;
+    std::unique_ptr<VanthorInterface> parameterBridge;
+    std::unique_ptr<VanthorGuiInterface> guiInterface;
+};
+
 } // namespace
 
 VanthorEditorInterface* createVanthorEditor(VanthorV* plugin)
@@ -44,9 +94,10 @@ VanthorEditor::~VanthorEditor()
 {
     // A plug-in that goes with its editor open closes the windows outside the host's calls into
     // the editor: under the same error trap as those. One whose editor is closed has no window
-    // left and makes no request of the display.
+    // left and makes no request of the display. The windows go now, with the plug-in, not at the
+    // end of a host call into another editor that may be running.
     const auto scope = frame != nullptr ? enterCall() : nullptr;
-    close();
+    const auto window = closeWindow();
 }
 
 bool VanthorEditor::open(void* parentWindow)
@@ -89,43 +140,30 @@ bool VanthorEditor::open(void* parentWindow)
 
 void VanthorEditor::close()
 {
+    // The code of the window that called the host, if it did, finishes on the parts it holds.
+    if (auto window = closeWindow())
+        tearDownAfterCalls(std::move(window));
+}
+
+std::unique_ptr<AEffGUIEditor::ClosedWindow> VanthorEditor::closeWindow()
+{
     closing = true;
     guiOpen = false;
     AEffGUIEditor::close();
+    std::unique_ptr<ClosedWindow> window;
     if (frame != nullptr)
     {
-        // Menus, dialogs and modal windows first, then the tree, then the frame. A dialog closed
-        // here answers as cancelled.
-        juce::PopupMenu::dismissAllActiveMenus();
-        FileDialogs::get().closeAll();
-        if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
-            modal->cancelAllModalComponents();
-        if (aframe != nullptr)
-        {
-            // The learn window hangs in the panel tree: it goes before the tree does.
-            if (parameterBridge != nullptr)
-                parameterBridge->closeMidiLearnWindow();
-            aframe->close();
-            frame->removeView(toolbar, false);
-            frame->removeView(aframe, false);
-            toolbar->forget();
-            aframe->forget();
-            toolbar = nullptr;
-            aframe = nullptr;
-        }
-        parameterBridge.reset();
-        guiInterface.reset();
-        frame->forget();
+        window = std::make_unique<ClosedVanthorWindow>(frame, aframe, toolbar, std::move(parameterBridge),
+                                                       std::move(guiInterface));
         frame = nullptr;
-        pumpMessages();
-        // The last editor to close lets every picture go, and the heap gives their pages back.
-        if (BitmapCache::removeUser())
-            os::returnFreedMemory();
+        aframe = nullptr;
+        toolbar = nullptr;
     }
     modeChangePending = false;
     echoes.clear();
     plugin->flushPreferences();
     closing = false;
+    return window;
 }
 
 void VanthorEditor::idle()

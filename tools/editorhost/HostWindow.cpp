@@ -144,6 +144,15 @@ void HostWindow::resize(WindowSize size)
     }
 }
 
+void HostWindow::destroy()
+{
+    if (window == 0)
+        return;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    window = 0;
+}
+
 WindowSize HostWindow::getSize() const
 {
     XWindowAttributes attributes {};

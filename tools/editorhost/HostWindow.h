@@ -35,6 +35,9 @@ public:
     bool show(WindowSize size);
     // Returns once the server has the new size (or a window manager refused it).
     void resize(WindowSize size);
+    // Destroys the window, and with it the windows inside it, as a host does that goes away with
+    // its window; returns once the server has done it. The next show makes a new one.
+    void destroy();
 
     // 0 until the window is first shown.
     unsigned long getId() const { return window; }

@@ -191,6 +191,10 @@ intptr_t HostedPlugin::answer(int32_t opcode, int32_t index, intptr_t value, voi
     {
         hold = std::unique_lock<std::recursive_mutex>(*callbackLock);
     }
+    if (requestListener)
+    {
+        requestListener(opcode);
+    }
     switch (opcode)
     {
     case vst::audioMasterVersion:

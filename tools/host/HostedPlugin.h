@@ -111,6 +111,14 @@ public:
         sizeWindowHandler = std::move(handler);
     }
 
+    // Told of every request of the plug-in, on the thread that makes it, before it is answered:
+    // what a host does inside its callback besides answering (closing the plug-in's editor, say).
+    // Set while the plug-in makes no request.
+    void setRequestListener(std::function<void(int32_t opcode)> listener)
+    {
+        requestListener = std::move(listener);
+    }
+
     // A host that holds a lock of its own in every callback of the plug-in, as hosts that guard
     // their plug-in lists do; set before the instance is made. None by default.
     void setCallbackLock(std::recursive_mutex* lock)
@@ -139,6 +147,7 @@ private:
 
     HostRequestLog requestLog;
     std::function<bool(int width, int height)> sizeWindowHandler;
+    std::function<void(int32_t opcode)> requestListener;
     std::recursive_mutex* callbackLock = nullptr;
     VstEventList pendingEvents;
 
