@@ -771,16 +771,18 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     const LibraryLock lock(*this);
     ProductSettings* settings = getProductSettings();
     auto bank = std::make_unique<CBank>(settings);
-    const int result = bank->importFile(settings->getPresetFolder(), file, database->freeBankFolder());
+    const int result = bank->readFile(file);
     if (result == CBank::kCorrupted)
         return kBankFileCorrupted;
     if (result != 0)
-        return result == CBank::kNotWritten ? kBankNotStored : kBankFileRefused;
+        return kBankFileRefused;
 
+    // The bank takes its name in the library before it is written, so it enters whole.
     const std::string name =
         uniqueEntryName(bank->getName(), [database](const std::string& taken) { return database->findBank(taken) != -1; });
     bank->setName(name);
-    if (database->addImportedBank(bank.release()) != 0)
+    if (bank->writeToFolderTree(settings->getPresetFolder(), database->freeBankFolder()) != 0
+        || database->addImportedBank(bank.release()) != 0)
         return kBankNotStored;
     findCurrentEntries();
     bankName = name;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -24,6 +25,22 @@ int DiskCalls::syncFile(int descriptor)
 
 int DiskCalls::rename(const char* from, const char* to)
 {
+    return ::rename(from, to);
+}
+
+int DiskCalls::renameNoReplace(const char* from, const char* to)
+{
+    const int renamed = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (renamed == 0 || (errno != EINVAL && errno != ENOSYS))
+        return renamed;
+    // A file system without the flag: the target is looked at first. The library's changes run
+    // one at a time, so nothing of ours takes the name in between.
+    struct stat target {};
+    if (::lstat(to, &target) == 0)
+    {
+        errno = EEXIST;
+        return -1;
+    }
     return ::rename(from, to);
 }
 

@@ -15,6 +15,9 @@ public:
     // Waits until the file's bytes and size are on the disk.
     virtual int syncFile(int descriptor);
     virtual int rename(const char* from, const char* to);
+    // A rename that never replaces what is at its target: it fails with EEXIST when the target
+    // name is taken, whatever it names (a file, a folder, a link, a FIFO).
+    virtual int renameNoReplace(const char* from, const char* to);
     // Waits until the folder's entries (a rename into it) are on the disk.
     virtual int syncFolder(const char* folder);
 

@@ -65,7 +65,8 @@ public:
     bool isBankWritable(int bank) const;
 
     // The preset's "Parametres" file opened for writing ("wb") or reading ("rt"); null when it does
-    // not open. The caller closes and deletes the object.
+    // not open, and, for writing, when the name files of its folders do not name the preset, its
+    // sub-bank and its bank (logged). The caller closes and deletes the object.
     CCPFileIO* openParametersForWrite(int bank, int subBank, int preset);
     CCPFileIO* openParametersForRead(int bank, int subBank, int preset);
 
@@ -78,12 +79,14 @@ public:
     // Changes: 0, -1 when an index addresses nothing, or the code of the step that failed. The
     // names are made unique among their siblings ("Name", "Name0", "Name1", ...; an empty name
     // becomes "Default0", "Default1", ...) and the names finally used are written back. Renaming
-    // an entry to the name it has changes nothing. A change whose step fails (a folder made, a
-    // name or preset file written, a folder moved) leaves the library as it was: what it made is
-    // removed, the folders it moved are moved back, a renamed entry keeps its old name (written
-    // back into name), and the failure is logged. A deletion whose folder cannot be deleted keeps
-    // the entry; once the folder is gone, a renumbering that fails leaves the others' folders
-    // where they are, which the library reads as they are.
+    // an entry to the name it has changes nothing. Each change is one step on disk: a new entry
+    // is built whole aside and enters with one rename, a rename is the whole write of one name
+    // file, a deletion takes the folder out with one rename before its files are removed. A change
+    // whose step fails (a folder made, a file written or synced, the folder moved) leaves the
+    // library as it was, a renamed entry keeps its old name (written back into name), and the
+    // failure is logged. A deletion whose folder cannot leave the library keeps the entry; once
+    // it has left, the entry is gone, even where some of its files cannot be removed (they stay
+    // hidden, logged, for a later start to remove).
     int createBank(std::string& bankName, std::string& subBankName, std::string& presetName);
     int createSubBank(std::string& subBankName, std::string& presetName, int bank);
     int createPreset(std::string& presetName, int bank, int subBank);
@@ -96,34 +99,28 @@ public:
 
     // Appends a bank built elsewhere (imports) and takes it over; the importer sorts, notifies and
     // flags the other instances itself. A bank that has no folder yet gets a free number, and
-    // with createFolder its folder and name file are made; when they cannot be, nothing is
-    // appended, the bank stays the caller's and the answer is the failure.
+    // with createFolder the whole bank is written as a new bank folder (CBank::writeToFolderTree);
+    // when it cannot be, nothing is appended, the bank stays the caller's and the answer is the
+    // failure.
     int addBank(CBank* bank, bool createFolder);
-    // Takes over a bank that an import wrote into the folder freeBankFolder named: appends it,
-    // writes its name file, sorts the banks, notifies and flags the other instances. A bank whose
-    // name file cannot be written would come back under another name, and one whose folders
-    // cannot be put in order would upset the others': either goes again, its folder with it, and
-    // the answer is -1.
+    // Takes over a bank that an import wrote whole into the library (CBank::writeToFolderTree):
+    // appends it, sorts the banks, notifies and flags the other instances.
     int addImportedBank(CBank* bank);
     // A number for a new bank folder: past every bank folder on disk.
     int freeBankFolder() const;
 
-    // Factory banks first, then by name; renumbers the bank folders and rebuilds "All". When a
-    // folder cannot move, the order and the folders stay as they were and the answer is the
-    // failure.
-    int sortBanks();
+    // Factory banks first, then by name; rebuilds "All". The folders keep their numbers.
+    void sortBanks();
     void rebuildAllBank();
 
     // Folder operations; results are 0 or the code of the failing step. bankFolderPath,
-    // createBankFolder, writeSubBankNameFile and writePresetNameFile take folder numbers;
-    // writeBankNameFile and deleteBankFolder the position of a bank.
+    // writeSubBankNameFile and writePresetNameFile take folder numbers; writeBankNameFile and
+    // deleteBankFolder the position of a bank.
     std::string bankFolderPath(int bank) const;
-    int createBankFolder(const std::string& name, int bank);
     int writeBankNameFile(const std::string& name, int bank);
     int writeSubBankNameFile(const std::string& name, int bank, int subBank);
     int writePresetNameFile(const std::string& name, int bank, int subBank, int preset);
     int deleteBankFolder(int bank);
-    int renumberBankFolders();
 
     // Marker files through which library instances of different processes tell each other of
     // changes.
@@ -156,6 +153,9 @@ private:
     static void bumpGeneration();
     CBank* findRealBank(int bank) const;
     void resetAllBank();
+    // Puts the lists in the order the changes keep them: banks as sortBanks, sub-banks and
+    // presets by name.
+    void sortLists();
     void mergeBankIntoAll(int bank);
     void destroyBanks();
     void finishChange(void (PresetDatabase::*notify)());

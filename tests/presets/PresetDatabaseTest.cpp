@@ -238,6 +238,7 @@ TEST_F(TreeCacheTest, NamesFromTheFoldersAndTheCacheBecomeValidEntryNames)
         }
         else
         {
+            std::filesystem::remove_all(userData() / "save");
             plant(0, {"Lead/Pads FACTORY", {{"", {longName}}, {"", {"a\001b", ""}}}});
         }
 
@@ -248,40 +249,42 @@ TEST_F(TreeCacheTest, NamesFromTheFoldersAndTheCacheBecomeValidEntryNames)
         EXPECT_EQ("Default1", database->getSubBankName(0, 1));
         EXPECT_EQ(std::string(kMaxEntryNameLength, 'x'), database->getPresetName(0, 0, 0));
         // a name file is read as tokens (the control byte ends the name); the cache keeps its bytes
-        EXPECT_EQ(c.fromCache ? "a_b" : "a", database->getPresetName(0, 1, 0));
-        EXPECT_EQ("Default0", database->getPresetName(0, 1, 1));
+        EXPECT_EQ("Default0", database->getPresetName(0, 1, 0));
+        EXPECT_EQ(c.fromCache ? "a_b" : "a", database->getPresetName(0, 1, 1));
         database.reset();
     }
 }
 
-TEST_F(PresetDatabaseTest, SortingPutsFactoryBanksFirstAndSurvivesAReload)
+TEST_F(PresetDatabaseTest, AStartSortsFactoryBanksFirstAndEveryEntryKeepsItsFolder)
 {
     plant(0, {"Zeta FACTORY", {{"Pads", {"Z"}}}});
     plant(1, {"Alpha", {{"Pads", {"A"}}}});
     plant(2, {"Beta FACTORY", {{"Bass", {"B"}}}});
-    plant(3, {"Gamma", {{"Keys", {"G"}}}});
-    open();
-    EXPECT_EQ((std::vector<std::string> {"Zeta", "Alpha", "Beta", "Gamma"}), bankNames());
-
-    database->sortBanks();
-
-    const std::vector<std::string> expectedFiles = {"Beta FACTORY", "Zeta FACTORY", "Alpha", "Gamma"};
-    const std::vector<std::string> expectedPresets = {"B", "Z", "A", "G"};
-    for (int b = 0; b < 4; ++b)
+    plant(3, {"Gamma", {{"Keys", {"Y", "G"}}}});
+    const std::map<std::string, std::string> before = FileBytes::treeOf(userData() / "save");
+    for (int start = 0; start < 2; ++start)
     {
-        SCOPED_TRACE(expectedFiles[b]);
-        EXPECT_EQ(expectedFiles[b], readFile("save/P" + std::to_string(b) + "/NomPreset"));
-        EXPECT_EQ("parameters of " + expectedPresets[b], readFile("save/P" + std::to_string(b) + "/B0/I0/Parametres"));
+        SCOPED_TRACE(start);
+        open();
+        EXPECT_EQ((std::vector<std::string> {"Beta", "Zeta", "Alpha", "Gamma"}), bankNames());
+        EXPECT_EQ((std::vector<std::string> {"G", "Y"}), presetNames(3, 0));
+        const std::vector<bool> writable = {false, false, true, true};
+        const std::vector<std::string> presets = {"B", "Z", "A", "G"};
+        for (int b = 0; b < 4; ++b)
+        {
+            EXPECT_EQ(writable[(std::size_t)b], database->isBankWritable(b)) << b;
+            std::unique_ptr<CCPFileIO> file(database->openParametersForRead(b, 0, 0));
+            ASSERT_NE(nullptr, file);
+            char token[64] = {};
+            file->readToken(token, sizeof token);
+            file->readToken(token, sizeof token);
+            file->readToken(token, sizeof token);
+            EXPECT_EQ(presets[(std::size_t)b], std::string(token)) << b;
+        }
+        database->sortBanks();
+        database.reset();
+        EXPECT_EQ(before, FileBytes::treeOf(userData() / "save"));
     }
-    EXPECT_FALSE(exists("save/0"));
-    EXPECT_FALSE(exists("save/P4"));
-
-    database.reset();
-    open();
-    EXPECT_EQ((std::vector<std::string> {"Beta", "Zeta", "Alpha", "Gamma"}), bankNames());
-    const std::vector<bool> writable = {false, false, true, true};
-    for (int b = 0; b < 4; ++b)
-        EXPECT_EQ(writable[b], database->isBankWritable(b)) << b;
 }
 
 TEST_F(PresetDatabaseTest, RenamingABankRewritesItsNameFileAndKeepsTheFactoryMark)
@@ -329,16 +332,22 @@ TEST_F(PresetDatabaseTest, RenamesKeepSiblingNamesUnique)
         std::function<std::vector<std::string>()> names;
         std::function<std::string(int position)> nameFile;
     };
+    // The entry renamed is the one planted as "Old" in the folder numbered 0 of its level; the
+    // lists are sorted, so it is found by name.
+    const auto bank = [](PresetDatabase& d) { return d.findBank("Old"); };
+    const auto subBank = [bank](PresetDatabase& d) { return d.getBank(bank(d))->findSubBank("Old"); };
+    const auto preset = [bank, subBank](PresetDatabase& d) {
+        return d.getBank(bank(d))->getSubBank(subBank(d))->findPreset("Old");
+    };
     const Level levels[] = {
-        {"bank", [](PresetDatabase& d, std::string& n) { return d.renameBank(n, 0); },
-         [this] { return bankNames(); },
-         [](int position) { return "save/P" + std::to_string(position) + "/NomPreset"; }},
-        {"sub-bank", [](PresetDatabase& d, std::string& n) { return d.renameSubBank(n, 0, 0); },
-         [this] { return subBankNames(0); },
-         [](int position) { return "save/P0/B" + std::to_string(position) + "/NomBanque"; }},
-        {"preset", [](PresetDatabase& d, std::string& n) { return d.renamePreset(n, 0, 0, 0); },
-         [this] { return presetNames(0, 0); },
-         [](int position) { return "save/P0/B0/I" + std::to_string(position) + "/NomInstrument"; }},
+        {"bank", [bank](PresetDatabase& d, std::string& n) { return d.renameBank(n, bank(d)); },
+         [this] { return bankNames(); }, [](int) { return std::string("save/P0/NomPreset"); }},
+        {"sub-bank", [=](PresetDatabase& d, std::string& n) { return d.renameSubBank(n, bank(d), subBank(d)); },
+         [this, bank] { return subBankNames(bank(*database)); }, [](int) { return std::string("save/P0/B0/NomBanque"); }},
+        {"preset",
+         [=](PresetDatabase& d, std::string& n) { return d.renamePreset(n, bank(d), subBank(d), preset(d)); },
+         [this, bank, subBank] { return presetNames(bank(*database), subBank(*database)); },
+         [](int) { return std::string("save/P0/B0/I0/NomInstrument"); }},
     };
     struct Case
     {
@@ -403,9 +412,11 @@ TEST_F(PresetDatabaseTest, NewPresetsTakeTheFirstFreeName)
         std::string name = c.requested;
         ASSERT_EQ(0, database->createPreset(name, 0, 0));
         EXPECT_EQ(c.expected, name);
-        const int position = database->getBank(0)->getSubBank(0)->findPreset(c.expected);
-        ASSERT_GE(position, 0);
-        EXPECT_EQ(c.expected, readFile("save/P0/B0/I" + std::to_string(position) + "/NomInstrument"));
+        const CPreset* made = database->getBank(0)->getSubBank(0)->getPreset(
+            database->getBank(0)->getSubBank(0)->findPreset(c.expected));
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(c.existing.size(), static_cast<std::size_t>(made->getFolderNumber()));
+        EXPECT_EQ(c.expected, readFile("save/P0/B0/I" + std::to_string(made->getFolderNumber()) + "/NomInstrument"));
         database.reset();
     }
 }
@@ -423,14 +434,14 @@ TEST_F(PresetDatabaseTest, CreatingABankBuildsItsFoldersAndSortsItIn)
     EXPECT_EQ("Mid0", bankName);
     EXPECT_EQ("Default0", subBankName);
     EXPECT_EQ((std::vector<std::string> {"Mid", "Mid0"}), bankNames());
-    EXPECT_EQ("Mid0", readFile("save/P1/NomPreset"));
+    EXPECT_EQ(std::string("Mid0") + '\0', readFile("save/P1/NomPreset"));
     EXPECT_EQ("Default0", readFile("save/P1/B0/NomBanque"));
     EXPECT_EQ("Init", readFile("save/P1/B0/I0/NomInstrument"));
     EXPECT_TRUE(exists("save/P1/B0/I0/Parametres"));
     EXPECT_TRUE(database->isBankWritable(1));
 }
 
-TEST_F(PresetDatabaseTest, DeletingAPresetClosesTheGapOnDiskAndInAll)
+TEST_F(PresetDatabaseTest, DeletingAPresetLeavesTheOthersInTheirFoldersAndAllInStep)
 {
     plant(0, {"Bank", {{"Pads", {"A", "B", "C"}}}});
     open();
@@ -438,10 +449,13 @@ TEST_F(PresetDatabaseTest, DeletingAPresetClosesTheGapOnDiskAndInAll)
     ASSERT_EQ(0, database->deletePreset(0, 0, 0));
 
     EXPECT_EQ((std::vector<std::string> {"B", "C"}), presetNames(0, 0));
-    EXPECT_EQ("B", readFile("save/P0/B0/I0/NomInstrument"));
-    EXPECT_EQ("parameters of B", readFile("save/P0/B0/I0/Parametres"));
-    EXPECT_EQ("C", readFile("save/P0/B0/I1/NomInstrument"));
-    EXPECT_FALSE(exists("save/P0/B0/I2"));
+    EXPECT_FALSE(exists("save/P0/B0/I0"));
+    EXPECT_EQ("B", readFile("save/P0/B0/I1/NomInstrument"));
+    EXPECT_EQ("parameters of B", readFile("save/P0/B0/I1/Parametres"));
+    EXPECT_EQ("C", readFile("save/P0/B0/I2/NomInstrument"));
+    EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(userData() / "save/P0/B0"),
+                               std::filesystem::directory_iterator()))
+        << "nothing hidden is left";
 
     const int all = database->getNumBanks();
     EXPECT_EQ((std::vector<std::string> {"B", "C"}), presetNames(all, 0));
@@ -487,11 +501,14 @@ TEST_F(PresetDatabaseTest, AllGroupsPresetsBySubBankNameAndIndexingIsBounded)
     EXPECT_EQ("Error", database->getBankName(-1));
     EXPECT_FALSE(database->isBankWritable(all));
     ASSERT_EQ(3, database->getNumSubBanks(all));
-    EXPECT_EQ("Pads", database->getSubBankName(all, 0));
-    EXPECT_EQ((std::vector<std::string> {"P1", "P3a", "P3b"}), presetNames(all, 0));
-    const CSubBank* pads = database->getBank(all)->getSubBank(0);
+    // the banks and sub-banks are sorted: One (Bass, Pads), Three (Pads), Two (Keys)
+    EXPECT_EQ((std::vector<std::string> {"Bass", "Pads", "Keys"}), subBankNames(all));
+    EXPECT_EQ((std::vector<std::string> {"P1", "P3a", "P3b"}), presetNames(all, 1));
+    const CSubBank* pads = database->getBank(all)->getSubBank(1);
+    ASSERT_EQ(3, pads->getNumPresets());
     EXPECT_EQ(0, pads->getPreset(0)->getRealBank());
-    EXPECT_EQ(2, pads->getPreset(1)->getRealBank());
+    EXPECT_EQ(1, pads->getPreset(0)->getRealSubBank());
+    EXPECT_EQ(1, pads->getPreset(1)->getRealBank());
     EXPECT_EQ(1, pads->getPreset(2)->getRealPreset());
 
     EXPECT_EQ(0, database->getNumPresets(all, 3));
@@ -500,7 +517,7 @@ TEST_F(PresetDatabaseTest, AllGroupsPresetsBySubBankNameAndIndexingIsBounded)
     EXPECT_EQ(0, database->getNumSubBanks(all + 1));
     EXPECT_EQ(nullptr, database->getBank(-1));
     EXPECT_EQ(-1, database->findBank("two"));
-    EXPECT_EQ(1, database->findBank("Two"));
+    EXPECT_EQ(2, database->findBank("Two"));
 }
 
 TEST_F(PresetDatabaseTest, ParameterFilesOpenOnlyForPresetsOfTheTree)
@@ -603,7 +620,7 @@ TEST_F(PresetDatabaseTest, AStartListsEveryEntryWhoseNameFileIsOnDisk)
         std::filesystem::create_directories(userData() / level.parent / "7");
 
         CapturingLogger log;
-        const std::vector<std::string> expected = {"One", "Three", "Five", "Bare"};
+        const std::vector<std::string> expected = {"Bare", "Five", "One", "Three"};
         open();
         EXPECT_EQ(expected, level.names());
         for (int i = 0; i < static_cast<int>(expected.size()); ++i)
