@@ -8,6 +8,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
+#include "presets/DiskCalls.h"
 #include "presets/EntryName.h"
 #include "presets/PresetDatabase.h"
 
@@ -16,6 +17,11 @@
 #include <functional>
 #include <map>
 #include <vector>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -731,6 +737,396 @@ TEST_F(PresetDatabaseTest, AChangeWhoseFolderCallFailsLeavesTheLibraryAsItWas)
             }
             database.reset();
         }
+}
+
+// The changes of the library, each on an entry that sorts first, over a library of four banks:
+// B1 holds the sub-banks Sub (presets pB1, q) and Tub (t); B2 to B4 hold Sub with one preset.
+class LibraryChangeTest : public PresetDatabaseTest
+{
+protected:
+    struct Change
+    {
+        const char* label;
+        std::function<int(PresetDatabase&)> make;
+    };
+
+    std::vector<Change> changes() const
+    {
+        ProductSettings* const settings = this->settings();
+        const auto named = [](const char* text, const std::function<int(PresetDatabase&, std::string&)>& call) {
+            return [text, call](PresetDatabase& d) {
+                std::string name = text;
+                return call(d, name);
+            };
+        };
+        return {
+            {"new bank", named("A", [](PresetDatabase& d, std::string& n) {
+                 std::string sub = "S";
+                 std::string preset = "P";
+                 return d.createBank(n, sub, preset);
+             })},
+            {"new sub-bank", named("A", [](PresetDatabase& d, std::string& n) {
+                 std::string preset = "P";
+                 return d.createSubBank(n, preset, 0);
+             })},
+            {"new preset", named("A", [](PresetDatabase& d, std::string& n) { return d.createPreset(n, 0, 0); })},
+            {"import", [settings](PresetDatabase& d) {
+                 auto bank = std::make_unique<CBank>(settings);
+                 bank->setName("A");
+                 auto* sub = new CSubBank(settings);
+                 sub->setName("S");
+                 for (const char* name : {"x", "y"})
+                 {
+                     auto* preset = new CPreset();
+                     preset->setName(name);
+                     sub->addPreset(preset, std::string(), -1, false);
+                 }
+                 bank->addSubBank(sub, std::string(), false);
+                 const int answer = d.addBank(bank.get(), true);
+                 if (answer == 0)
+                     bank.release();
+                 return answer;
+             }},
+            {"renamed bank", named("A", [](PresetDatabase& d, std::string& n) { return d.renameBank(n, 3); })},
+            {"renamed sub-bank", named("A", [](PresetDatabase& d, std::string& n) { return d.renameSubBank(n, 0, 1); })},
+            {"renamed preset", named("A", [](PresetDatabase& d, std::string& n) { return d.renamePreset(n, 0, 0, 1); })},
+            {"deleted bank", [](PresetDatabase& d) { return d.deleteBank(0); }},
+            {"deleted sub-bank", [](PresetDatabase& d) { return d.deleteSubBank(0, 0); }},
+            {"deleted preset", [](PresetDatabase& d) { return d.deletePreset(0, 0, 0); }},
+        };
+    }
+
+    void plantLibrary()
+    {
+        std::filesystem::remove_all(userData() / "save");
+        plant(0, {"B1", {{"Sub", {"pB1", "q"}}, {"Tub", {"t"}}}});
+        for (int b = 1; b < 4; ++b)
+            plant(b, {"B" + std::to_string(b + 1), {{"Sub", {"pB" + std::to_string(b + 1)}}}});
+    }
+
+    static std::string nameIn(std::string bytes)
+    {
+        return bytes.substr(0, std::min(bytes.find('\0'), bytes.find(' ')));
+    }
+
+    // Every entry the open database lists, with the parameters its own folder holds; an entry
+    // whose folders' name files name another entry is marked.
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> lines;
+        for (int b = 0; b < database->getNumBanks(); ++b)
+        {
+            const CBank* bank = database->getBank(b);
+            const std::string bankPath = "save/P" + std::to_string(bank->getFolderIndex());
+            std::string line = bank->getName();
+            if (nameIn(readFile(bankPath + "/NomPreset")) != bank->getName())
+                line += " (in another bank's folder)";
+            for (int s = 0; s < bank->getNumSubBanks(); ++s)
+            {
+                const CSubBank* sub = bank->getSubBank(s);
+                const std::string subPath = bankPath + "/B" + std::to_string(sub->getFolderNumber());
+                std::string subLine = line + "/" + sub->getName();
+                if (nameIn(readFile(subPath + "/NomBanque")) != sub->getName())
+                    subLine += " (in another sub-bank's folder)";
+                if (sub->getNumPresets() == 0)
+                    lines.push_back(subLine);
+                for (int p = 0; p < sub->getNumPresets(); ++p)
+                {
+                    const CPreset* preset = sub->getPreset(p);
+                    const std::string presetPath = subPath + "/I" + std::to_string(preset->getFolderNumber());
+                    std::string presetLine = subLine + "/" + preset->getName();
+                    if (nameIn(readFile(presetPath + "/NomInstrument")) != preset->getName())
+                        presetLine += " (in another preset's folder)";
+                    if (!exists(presetPath + "/Parametres"))
+                        presetLine += " (no parameters)";
+                    lines.push_back(presetLine + ": " + readFile(presetPath + "/Parametres"));
+                }
+            }
+            if (bank->getNumSubBanks() == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // What a start lists.
+    std::vector<std::string> listingOfAStart()
+    {
+        open();
+        std::vector<std::string> lines = listing();
+        database.reset();
+        return lines;
+    }
+
+    // The folders below the library that a change left under hidden names.
+    std::vector<std::string> hiddenFolders() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(userData() / "save"))
+            if (entry.is_directory() && entry.path().filename().string()[0] == '.')
+                found.push_back(entry.path().string());
+        return found;
+    }
+
+    // The library before and after the change, as a start lists them.
+    std::pair<std::vector<std::string>, std::vector<std::string>> oldAndNew(const Change& change)
+    {
+        plantLibrary();
+        const std::vector<std::string> before = listingOfAStart();
+        open();
+        EXPECT_EQ(0, change.make(*database));
+        database.reset();
+        const std::vector<std::string> after = listingOfAStart();
+        EXPECT_NE(before, after);
+        plantLibrary();
+        return {before, after};
+    }
+};
+
+// A disk that fails from one call on: the change fails, and what it did cannot be taken back
+// either. The session goes on with the library it had, each entry opening its own files, and the
+// next start lists the old library or the new one.
+TEST_F(LibraryChangeTest, AChangeOnADiskThatFailsFromOneCallOnLeavesTheOldOrTheNewLibrary)
+{
+    for (const Change& change : changes())
+    {
+        const auto [before, after] = oldAndNew(change);
+        for (int failing = 1;; ++failing)
+        {
+            SCOPED_TRACE(std::string(change.label) + ", calls from " + std::to_string(failing) + " on fail");
+            plantLibrary();
+            open();
+            int answer = 0;
+            int failed = 0;
+            {
+                CapturingLogger log;
+                const FileCallFailures failures("/save/", [&](int count) { return count >= failing; });
+                answer = change.make(*database);
+                failed = failures.failed();
+            }
+            if (failed == 0)
+            {
+                EXPECT_EQ(0, answer);
+                EXPECT_GT(failing, 1) << "the change meets calls that can fail";
+                database.reset();
+                break;
+            }
+            EXPECT_NE(0, answer);
+            EXPECT_EQ(before, listing());
+            database.reset();
+            const std::vector<std::string> next = listingOfAStart();
+            EXPECT_TRUE(next == before || next == after) << ::testing::PrintToString(next);
+        }
+    }
+}
+
+// What holds the name a new bank would take (a user's file, a FIFO, a link to a bank on a disk
+// not mounted) stays as it is: the bank goes past it, and the log says so.
+TEST_F(LibraryChangeTest, ANewBankGoesPastWhateverHoldsItsName)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void(const std::filesystem::path&)> make;
+        std::filesystem::file_type type;
+    };
+    const Case cases[] = {
+        {"file", [](const std::filesystem::path& at) { std::ofstream(at) << "user's file"; },
+         std::filesystem::file_type::regular},
+        {"FIFO", [](const std::filesystem::path& at) { ::mkfifo(at.c_str(), 0600); }, std::filesystem::file_type::fifo},
+        {"dangling link", [](const std::filesystem::path& at) { std::filesystem::create_symlink("/nowhere/P2", at); },
+         std::filesystem::file_type::symlink},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        plantLibrary();
+        c.make(userData() / "save/P4");
+        open();
+        CapturingLogger log;
+        std::string name = "A";
+        std::string sub = "S";
+        std::string preset = "P";
+        ASSERT_EQ(0, database->createBank(name, sub, preset));
+        EXPECT_EQ(c.type, std::filesystem::symlink_status(userData() / "save/P4").type());
+        EXPECT_EQ(std::string("A") + '\0', readFile("save/P5/NomPreset"));
+        EXPECT_TRUE(log.holds("The name save/P4 is taken")) << log.lines.joinIntoString("\n");
+        database.reset();
+        EXPECT_EQ("A/S/P: ", listingOfAStart().front());
+    }
+}
+
+// A folder whose files cannot be removed (read-only, or immutable where the test runs as root)
+// and the way to free it again.
+class StuckFolder
+{
+public:
+    explicit StuckFolder(const std::filesystem::path& folder) : file(folder / "stuck")
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream(file) << "x";
+        if (::geteuid() != 0)
+        {
+            stuck = ::chmod(folder.c_str(), 0555) == 0;
+            return;
+        }
+        const int descriptor = ::open(file.c_str(), O_RDONLY);
+        int flags = 0;
+        stuck = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0
+                && (flags |= FS_IMMUTABLE_FL, ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0);
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+
+    ~StuckFolder() { free(); }
+
+    bool isStuck() const { return stuck; }
+
+    // Frees the folder, at the place given when it has moved.
+    void free(const std::filesystem::path& movedTo = {})
+    {
+        if (!stuck)
+            return;
+        const std::filesystem::path at = movedTo.empty() ? file : movedTo / "stuck";
+        ::chmod(at.parent_path().c_str(), 0755);
+        const int descriptor = ::open(at.c_str(), O_RDONLY);
+        int flags = 0;
+        if (descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0)
+        {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+        }
+        if (descriptor >= 0)
+            ::close(descriptor);
+        stuck = false;
+    }
+
+private:
+    std::filesystem::path file;
+    bool stuck = false;
+};
+
+// A deleted entry holding a folder whose files cannot be removed leaves the library whole in one
+// step: nothing of it is listed, nothing of the others is touched, what is left stays hidden and
+// logged, and a later start removes it once it can.
+TEST_F(LibraryChangeTest, ADeletedEntryWhoseFilesCannotAllBeRemovedLeavesTheLibraryWhole)
+{
+    struct Case
+    {
+        const char* label;
+        const char* stuckIn;
+        const char* parent;
+        const char* inside; // the stuck folder's path in the deleted entry's
+        std::function<int(PresetDatabase&)> remove;
+    };
+    const Case cases[] = {
+        {"preset", "save/P0/B0/I0/locked", "save/P0/B0", "locked", [](PresetDatabase& d) { return d.deletePreset(0, 0, 0); }},
+        {"sub-bank", "save/P0/B0/I1/locked", "save/P0", "I1/locked", [](PresetDatabase& d) { return d.deleteSubBank(0, 0); }},
+        {"bank", "save/P0/B1/locked", "save", "B1/locked", [](PresetDatabase& d) { return d.deleteBank(0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const auto [before, after] = oldAndNew({c.label, c.remove});
+        std::filesystem::remove_all(userData() / c.stuckIn);
+        StuckFolder stuck(userData() / c.stuckIn);
+        if (!stuck.isStuck())
+            GTEST_SKIP() << "no folder can be made that resists its removal here";
+
+        const childrun::Outcome outcome = childrun::run([&] {
+            open();
+            const int answer = c.remove(*database);
+            database.reset();
+            return std::to_string(answer);
+        });
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ("0", outcome.answer);
+        EXPECT_TRUE(outcome.logHolds("what is left stays hidden as " + juce::String(c.parent) + "/.gone."))
+            << outcome.log.joinIntoString("\n");
+        EXPECT_EQ(after, listingOfAStart());
+        const std::vector<std::string> left = hiddenFolders();
+        ASSERT_EQ(1u, left.size());
+
+        stuck.free(std::filesystem::path(left.front()) / c.inside);
+        EXPECT_EQ(after, listingOfAStart());
+        EXPECT_EQ(std::vector<std::string> {}, hiddenFolders());
+    }
+}
+
+// Calls of the disk that stop the process when the count reaches the step chosen, as a kill or a
+// power cut does between two steps.
+class StoppingDiskCalls : public DiskCalls
+{
+public:
+    explicit StoppingDiskCalls(int step) : step(step) { DiskCalls::install(this); }
+    ~StoppingDiskCalls() override { DiskCalls::install(nullptr); }
+
+    ssize_t write(int descriptor, const void* data, std::size_t size) override
+    {
+        stopAtStep();
+        return DiskCalls::write(descriptor, data, size);
+    }
+    int syncFile(int descriptor) override
+    {
+        stopAtStep();
+        return DiskCalls::syncFile(descriptor);
+    }
+    int rename(const char* from, const char* to) override
+    {
+        stopAtStep();
+        return DiskCalls::rename(from, to);
+    }
+    int renameNoReplace(const char* from, const char* to) override
+    {
+        stopAtStep();
+        return DiskCalls::renameNoReplace(from, to);
+    }
+    int syncFolder(const char* folder) override
+    {
+        stopAtStep();
+        return DiskCalls::syncFolder(folder);
+    }
+
+private:
+    void stopAtStep()
+    {
+        if (++count == step)
+            ::_exit(3);
+    }
+
+    int step;
+    int count = 0;
+};
+
+// A process stopped at any step of a change: the next start lists the old library or the new one,
+// and removes what the stopped change left under hidden names.
+TEST_F(LibraryChangeTest, AChangeStoppedAtAnyStepLeavesTheOldOrTheNewLibrary)
+{
+    for (const Change& change : changes())
+    {
+        const auto [before, after] = oldAndNew(change);
+        for (int step = 1;; ++step)
+        {
+            SCOPED_TRACE(std::string(change.label) + ", stopped at step " + std::to_string(step));
+            plantLibrary();
+            const childrun::Outcome outcome = childrun::run([&] {
+                open();
+                const StoppingDiskCalls stopping(step);
+                const int answer = change.make(*database);
+                database.reset();
+                return std::to_string(answer);
+            });
+            const std::vector<std::string> next = listingOfAStart();
+            EXPECT_TRUE(next == before || next == after) << ::testing::PrintToString(next);
+            EXPECT_EQ(std::vector<std::string> {}, hiddenFolders());
+            if (outcome.finished)
+            {
+                EXPECT_EQ("0", outcome.answer);
+                EXPECT_EQ(after, next);
+                EXPECT_GT(step, 1);
+                break;
+            }
+        }
+    }
 }
 
 TEST_F(PresetDatabaseTest, RunningMarkersFlagTheOtherInstances)
