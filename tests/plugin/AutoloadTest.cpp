@@ -139,22 +139,20 @@ TEST(AutoloadDeletedBank, IsNotBroughtBack)
     }
 }
 
-// A file that is in the way of the new bank's folder makes the import fail: the file gets no entry
-// and is imported at the first start after that file is gone.
+// A library whose folders cannot be made (a failing disk) makes the import fail: the file gets no
+// entry and is imported at the first start after the disk works again.
 TEST_F(AutoloadTest, FileWhoseImportFailedIsTriedAgainAtTheNextStart)
 {
     BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
-    const juce::File blocking = data.library.bankFolder(1);
-    blocking.replaceWithText("not a folder");
 
     {
         CapturingLogger log;
+        const FileCallFailures failures("/save/", [](int) { return true; });
         EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
         EXPECT_TRUE(log.holds("Skipped an autoload file whose bank the library could not store; it is tried again "
                               "at the next start: "
                               + data.padsFile().getFullPathName()));
     }
-    blocking.deleteFile();
     EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
     EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
 }
