@@ -10,6 +10,7 @@
 #include "presets/CSubBank.h"
 #include "presets/EntryName.h"
 #include "presets/FileDialogs.h"
+#include "presets/FolderChange.h"
 #include "presets/FileSystemNames.h"
 #include "presets/PresetDatabase.h"
 #include "presets/PresetFileImage.h"
@@ -768,7 +769,6 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return kBankFileRefused;
-    const LibraryLock lock(*this);
     ProductSettings* settings = getProductSettings();
     auto bank = std::make_unique<CBank>(settings);
     const int result = bank->readFile(file);
@@ -777,11 +777,21 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     if (result != 0)
         return kBankFileRefused;
 
-    // The bank takes its name in the library before it is written, so it enters whole.
+    // The bank is written and synced aside without the library's lock, which every editor's idle
+    // takes; the one step that makes it the library's, and its name, are taken under the lock.
+    FolderChange change(settings->getPresetFolder(), 'P');
+    if (bank->stageFolderTree(change) != 0 || change.sync() != 0)
+        return kBankNotStored;
+    const LibraryLock lock(*this);
     const std::string name =
         uniqueEntryName(bank->getName(), [database](const std::string& taken) { return database->findBank(taken) != -1; });
-    bank->setName(name);
-    if (bank->writeToFolderTree(settings->getPresetFolder(), database->freeBankFolder()) != 0
+    if (name != bank->getName())
+    {
+        bank->setName(name);
+        if (bank->stageName(change) != 0)
+            return kBankNotStored;
+    }
+    if (bank->enterFolderTree(change, database->freeBankFolder()) != 0
         || database->addImportedBank(bank.release()) != 0)
         return kBankNotStored;
     findCurrentEntries();

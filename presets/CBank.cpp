@@ -406,12 +406,7 @@ int CBank::stageFolderTree(FolderChange& change) const
 {
     int result = change.makeFolder(std::string());
     if (result == 0)
-    {
-        // as a rename writes it: the name, the factory mark of a factory bank, a NUL
-        std::string bytes = writable_ ? name_ : name_ + " " + PresetDatabase::kFactoryMark;
-        bytes.push_back('\0');
-        result = change.writeFile(FolderTree::kBankNameFile, bytes, CCPFileIO::kMaxNameFileSize);
-    }
+        result = stageName(change);
     for (int i = 0; i < getNumSubBanks() && result == 0; ++i)
     {
         const std::string folder = FolderTree::numbered('B', i);
@@ -420,6 +415,14 @@ int CBank::stageFolderTree(FolderChange& change) const
             result = subBanks_[static_cast<std::size_t>(i)]->stageSubBank(change, folder);
     }
     return result;
+}
+
+int CBank::stageName(FolderChange& change) const
+{
+    // as a rename writes it: the name, the factory mark of a factory bank, a NUL
+    std::string bytes = writable_ ? name_ : name_ + " " + PresetDatabase::kFactoryMark;
+    bytes.push_back('\0');
+    return change.writeFile(FolderTree::kBankNameFile, bytes, CCPFileIO::kMaxNameFileSize);
 }
 
 int CBank::enterFolderTree(FolderChange& change, int bankFolder)

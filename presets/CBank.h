@@ -94,6 +94,8 @@ public:
     // synced, then the one step that makes them the library's.
     int writeToFolderTree(const std::string& rootFolder, int bankFolder);
     int stageFolderTree(FolderChange& change) const;
+    // Writes the bank's name file of a staged bank again, for a name changed since.
+    int stageName(FolderChange& change) const;
     int enterFolderTree(FolderChange& change, int bankFolder);
 
 private:
