@@ -59,6 +59,18 @@ int DiskCalls::syncFolder(const char* folder)
     return synced;
 }
 
+int DiskCalls::syncFileSystem(const char* path)
+{
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    const int synced = ::syncfs(descriptor);
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return synced;
+}
+
 DiskCalls& DiskCalls::get()
 {
     static DiskCalls systemCalls;

@@ -20,6 +20,9 @@ public:
     virtual int renameNoReplace(const char* from, const char* to);
     // Waits until the folder's entries (a rename into it) are on the disk.
     virtual int syncFolder(const char* folder);
+    // Waits until everything written to the file system that holds the path is on the disk: one
+    // wait for many files.
+    virtual int syncFileSystem(const char* path);
 
     // The installed calls, else the system's.
     static DiskCalls& get();

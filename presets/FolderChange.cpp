@@ -23,6 +23,10 @@ constexpr const char* kNewPrefix = ".new.";
 constexpr const char* kGonePrefix = ".gone.";
 // Names tried for a hidden folder or a numbered place before the change gives up.
 constexpr int kMaxTries = 64;
+// A change of more files than this (an import) is synced with its file system in one wait, which
+// costs less than a wait per file; a smaller one syncs its own files, without waiting for what
+// others wrote to the disk.
+constexpr std::size_t kFilesSyncedOneByOne = 16;
 
 std::atomic<unsigned> serial{0};
 
@@ -181,6 +185,13 @@ int FolderChange::sync()
 {
     if (synced)
         return 0;
+    if (files.size() > kFilesSyncedOneByOne && !folders.empty())
+    {
+        if (DiskCalls::get().syncFileSystem(folders.front().c_str()) != 0)
+            return fail("sync the new library folder " + folders.front());
+        synced = true;
+        return 0;
+    }
     for (const std::string& file : files)
         if (syncPath(file) != 0)
             return fail("sync the file " + file);
