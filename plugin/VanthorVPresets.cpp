@@ -782,19 +782,23 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     FolderChange change(settings->getPresetFolder(), 'P');
     if (bank->stageFolderTree(change) != 0 || change.sync() != 0)
         return kBankNotStored;
-    const LibraryLock lock(*this);
-    const std::string name =
-        uniqueEntryName(bank->getName(), [database](const std::string& taken) { return database->findBank(taken) != -1; });
-    if (name != bank->getName())
+    std::string name;
     {
-        bank->setName(name);
-        if (bank->stageName(change) != 0)
+        const LibraryLock lock(*this);
+        name = uniqueEntryName(bank->getName(),
+                               [database](const std::string& taken) { return database->findBank(taken) != -1; });
+        if (name != bank->getName())
+        {
+            bank->setName(name);
+            if (bank->stageName(change) != 0)
+                return kBankNotStored;
+        }
+        if (bank->enterFolderTree(change, database->freeBankFolder()) != 0
+            || database->addImportedBank(bank.release()) != 0)
             return kBankNotStored;
+        findCurrentEntries();
     }
-    if (bank->enterFolderTree(change, database->freeBankFolder()) != 0
-        || database->addImportedBank(bank.release()) != 0)
-        return kBankNotStored;
-    findCurrentEntries();
+    change.syncParent();
     bankName = name;
     return 0;
 }

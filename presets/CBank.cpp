@@ -399,6 +399,7 @@ int CBank::writeToFolderTree(const std::string& rootFolder, int bankFolder)
     int result = stageFolderTree(change);
     if (result == 0)
         result = enterFolderTree(change, bankFolder);
+    change.syncParent();
     return result;
 }
 
@@ -428,7 +429,7 @@ int CBank::stageName(FolderChange& change) const
 int CBank::enterFolderTree(FolderChange& change, int bankFolder)
 {
     int number = bankFolder;
-    const int result = change.enter(bankFolder, number);
+    const int result = change.place(bankFolder, number);
     if (result != 0)
         return result;
     folderIndex_ = number;

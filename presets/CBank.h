@@ -90,8 +90,9 @@ public:
     // Writes this bank whole as a new bank folder of rootFolder, P<bankFolder> or, where that name
     // is taken, the first free one after it (FolderChange); its sub-banks and presets take their
     // positions as folder numbers. 0 or the code of the failed step, with nothing of the bank
-    // listed. stageFolderTree and enterFolderTree are its two halves: the files written and
-    // synced, then the one step that makes them the library's.
+    // listed. stageFolderTree and enterFolderTree are its halves: the files written and synced,
+    // then the one step that makes them the library's (FolderChange::place), after which the
+    // caller syncs the parent (FolderChange::syncParent).
     int writeToFolderTree(const std::string& rootFolder, int bankFolder);
     int stageFolderTree(FolderChange& change) const;
     // Writes the bank's name file of a staged bank again, for a name changed since.

@@ -204,6 +204,21 @@ int FolderChange::sync()
 
 int FolderChange::enter(int first, int& number)
 {
+    const int placed = place(first, number);
+    if (placed == 0)
+        syncParent();
+    return placed;
+}
+
+void FolderChange::syncParent()
+{
+    if (entered && DiskCalls::get().syncFolder(absolute(parent).c_str()) != 0)
+        logLine("Cannot sync the library folder " + parent + " after a new entry entered it (" + std::strerror(errno)
+                + ")");
+}
+
+int FolderChange::place(int first, int& number)
+{
     if (folders.empty() || sync() != 0)
         return CCPFileIO::kFailed;
     const std::string base = absolute(parent);
@@ -214,9 +229,6 @@ int FolderChange::enter(int first, int& number)
         {
             entered = true;
             number = first + tries;
-            if (DiskCalls::get().syncFolder(base.c_str()) != 0)
-                logLine("Cannot sync the library folder " + parent + " after " + name + " entered it ("
-                        + std::strerror(errno) + ")");
             return 0;
         }
         if (errno != EEXIST)

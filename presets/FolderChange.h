@@ -43,6 +43,10 @@ public:
     // up from first past every taken name, and syncs the parent. On 0 number is the one taken; on
     // a failure nothing of the entry is listed, and the failure is logged.
     int enter(int first, int& number);
+    // The two halves of enter: the rename, which is the one step a lock of the library needs to
+    // cover, and the sync of the parent, which may follow once the lock is let go.
+    int place(int first, int& number);
+    void syncParent();
 
     // Takes the folder of parent out of the listing and removes it as above; what names what the
     // folder holds, for the log. 0 once the folder has left the listing, else CCPFileIO::kFailed
