@@ -542,6 +542,43 @@ TEST_F(PresetDatabaseTest, ParameterFilesOpenOnlyForPresetsOfTheTree)
     EXPECT_FALSE(exists("save/P0/B0/I1"));
 }
 
+// Another process changed the library after it was read, so that a folder the session knows now
+// holds another entry: the preset's file is not written there.
+TEST_F(PresetDatabaseTest, APresetFileIsWrittenOnlyIntoAFolderThatHoldsThatPreset)
+{
+    struct Case
+    {
+        const char* label;
+        const char* nameFile; // rewritten on disk after the start, or null
+        bool opens;
+    };
+    const Case cases[] = {
+        {"folders as read", nullptr, true},
+        {"another bank's folder", "save/P0/NomPreset", false},
+        {"another sub-bank's folder", "save/P0/B0/NomBanque", false},
+        {"another preset's folder", "save/P0/B0/I0/NomInstrument", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(userData() / "save");
+        plant(0, {"Bank FACTORY", {{"Pads", {"A"}}}});
+        open();
+        if (c.nameFile != nullptr)
+            writeFile(c.nameFile, "Other");
+
+        CapturingLogger log;
+        std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(0, 0, 0));
+        EXPECT_EQ(c.opens, file != nullptr);
+        if (file != nullptr)
+            file->abandon();
+        EXPECT_EQ(!c.opens, log.holds("Cannot write the preset A: its folder save/P0/B0/I0 does not hold it"))
+            << log.lines.joinIntoString("\n");
+        EXPECT_EQ("parameters of A", readFile("save/P0/B0/I0/Parametres"));
+        database.reset();
+    }
+}
+
 TEST_F(PresetDatabaseTest, BlanksAndAMissingProductFolder)
 {
     plant(0, {"Lead Sound", {{"Pads Warm", {"Soft Pad"}}}});
