@@ -3,12 +3,12 @@
 #include "tests/support/ChildRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileCallFailures.h"
+#include "tests/support/StoppingDiskCalls.h"
 
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
-#include "presets/DiskCalls.h"
 #include "presets/EntryName.h"
 #include "presets/PresetDatabase.h"
 
@@ -1088,51 +1088,6 @@ TEST_F(LibraryChangeTest, ADeletedEntryWhoseFilesCannotAllBeRemovedLeavesTheLibr
         EXPECT_EQ(std::vector<std::string> {}, hiddenFolders());
     }
 }
-
-// Calls of the disk that stop the process when the count reaches the step chosen, as a kill or a
-// power cut does between two steps.
-class StoppingDiskCalls : public DiskCalls
-{
-public:
-    explicit StoppingDiskCalls(int step) : step(step) { DiskCalls::install(this); }
-    ~StoppingDiskCalls() override { DiskCalls::install(nullptr); }
-
-    ssize_t write(int descriptor, const void* data, std::size_t size) override
-    {
-        stopAtStep();
-        return DiskCalls::write(descriptor, data, size);
-    }
-    int syncFile(int descriptor) override
-    {
-        stopAtStep();
-        return DiskCalls::syncFile(descriptor);
-    }
-    int rename(const char* from, const char* to) override
-    {
-        stopAtStep();
-        return DiskCalls::rename(from, to);
-    }
-    int renameNoReplace(const char* from, const char* to) override
-    {
-        stopAtStep();
-        return DiskCalls::renameNoReplace(from, to);
-    }
-    int syncFolder(const char* folder) override
-    {
-        stopAtStep();
-        return DiskCalls::syncFolder(folder);
-    }
-
-private:
-    void stopAtStep()
-    {
-        if (++count == step)
-            ::_exit(3);
-    }
-
-    int step;
-    int count = 0;
-};
 
 // A process stopped at any step of a change: the next start lists the old library or the new one,
 // and removes what the stopped change left under hidden names.
