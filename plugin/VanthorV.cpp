@@ -117,9 +117,6 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
         objects.database->addListener(this);
     }
 
-    if (objects.database->countRunningInstances() == 1)
-        objects.database->scanRoot();
-
     editorInterface = createVanthorEditor(this);
     if (editorInterface == nullptr || getEditor() == nullptr)
     {
@@ -295,9 +292,7 @@ void VanthorV::resizeEngineBuffers()
 void VanthorV::onProgramDataLoaded()
 {
     splitPresetPath();
-    std::memcpy(loadedBankName, bankName, kNameSize);
-    std::memcpy(loadedSubBankName, subBankName, kNameSize);
-    std::memcpy(loadedPresetName, presetName, kNameSize);
+    copyCurrentToLoaded();
     setProgram(0);
 
     const float stored = getCurrentRecord().getFloatAt(ProgramRecord::kMidiChannelOffset);

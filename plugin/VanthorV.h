@@ -187,9 +187,15 @@ public:
     void selectBank(int bank);
     void selectSubBank(int subBank);
     void selectPreset(int preset);
-    // Saves of the current sound: 0, or 1 when its preset file or a name file of its entries
-    // could not be written (the files they were to replace then stay as they were).
+    // Saves of the current sound: 0, or 1 when its preset file or an entry it makes could not be
+    // written (the files they were to replace then stay as they were), kNameNotChanged when an
+    // entry could not take its new name (the save then stops before it writes the preset, and the
+    // entry keeps its name), or kChangeRefused when nothing was written since another process kept
+    // the library busy or took the chosen entry out of it; the user has been told so. The deletes
+    // refuse the same way.
     int saveCurrentPreset();
+    static constexpr int kNameNotChanged = 2;
+    static constexpr int kChangeRefused = 3;
     int saveToPreset(int bank, int subBank, int preset);
     int saveAsNewPreset(int bank, int subBank);
     int saveAsNewSubBank(int bank);
@@ -200,8 +206,8 @@ public:
     int exportBank(CCPFileIO* file);
     int exportSubBank(CCPFileIO* file);
     int exportPreset(CCPFileIO* file);
-    // 0, kBankFileRefused or kBankNotStored; the library is unchanged after a failure. A file
-    // that is no bank file is refused with "Import failed", shown once the library's lock is let go.
+    // 0, kBankFileRefused or kBankNotStored; the library is unchanged after a failure. Every
+    // failure is told with "Import failed" and its reason, shown once the library's lock is let go.
     int importBankFile(CCPFileIO* file);
     static constexpr int kBankFileRefused = -1;
     static constexpr int kBankNotStored = -2;
@@ -298,8 +304,12 @@ private:
     // The host hears of every parameter it knows.
     void reportParametersToHost();
     int exportPart(CCPFileIO* file, int type);
-    void findCurrentEntries();
+    // False when an entry of the loaded names is no longer in the library.
+    bool findCurrentEntries();
+    // Follows a change of the library told to the listener.
+    void followLibrary();
     void copyLoadedToCurrent();
+    // The current names become the loaded ones: the entry the instance works on from now.
     void copyCurrentToLoaded();
     void adaptLoadedProgram();
     float storedValue(int index) const;
@@ -387,6 +397,14 @@ private:
     };
     // How deep this instance's code holds the library's lock; changed only under that lock.
     int libraryLockDepth = 0;
+    // Why a change was refused, shown to the user once the outermost hold of the library's lock
+    // is let go (no dialog under a lock); changed only under that lock.
+    const char* refusalToTell = nullptr;
+    // Another process took the entry of the loaded names out of the library: a save is refused
+    // rather than making it again, until another entry is loaded or the library, read again,
+    // holds the entry again. Changed only under the lock.
+    bool loadedEntryGone = false;
+    int refuseChange(const char* refusal);
     // A preset was loaded under the library's lock and the host has yet to hear of it.
     std::atomic<bool> programToTell {false};
 

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -67,6 +68,23 @@ bool findIndexByName(std::atomic<int>& index, int count, const char* name, NameA
             return true;
         }
     return false;
+}
+
+constexpr const char* kChangeRefusedTitle = "The library was not changed";
+constexpr const char* kLibraryBusyRefusal =
+    "Another program kept the preset library busy, so nothing was written. Please try again in a moment.";
+constexpr const char* kEntryGoneRefusal = "Another program changed the preset library meanwhile, and the entry you "
+                                          "chose is no longer in it, so nothing was written.";
+
+// Nothing when a change may go on under the hold: the library is held and caught up with what
+// other processes changed, and the positions point at the same entries as before. Otherwise why
+// the change is refused.
+const char* libraryChangeRefusal(PresetDatabase::Hold& hold, int* bank = nullptr, int* subBank = nullptr,
+                                 int* preset = nullptr)
+{
+    if (!hold.isHeld())
+        return kLibraryBusyRefusal;
+    return hold.catchUp(bank, subBank, preset) ? nullptr : kEntryGoneRefusal;
 }
 
 void copyName(char* destination, const std::string& name)
@@ -135,12 +153,23 @@ VanthorV::LibraryLock::LibraryLock(VanthorV& owner) : owner(owner), lock(PresetD
 VanthorV::LibraryLock::~LibraryLock()
 {
     const bool outermost = --owner.libraryLockDepth == 0;
+    const char* refusal = outermost ? std::exchange(owner.refusalToTell, nullptr) : nullptr;
     lock.unlock();
     if (outermost && owner.programToTell.exchange(false))
     {
         owner.reportParametersToHost();
         owner.updateDisplay();
     }
+    if (refusal != nullptr)
+        FileDialogs::get().showWarning(kChangeRefusedTitle, refusal);
+}
+
+// The caller holds the library's lock.
+int VanthorV::refuseChange(const char* refusal)
+{
+    newBankRequest = newSubBankRequest = newPresetRequest = false;
+    refusalToTell = refusal;
+    return kChangeRefused;
 }
 
 void VanthorV::replaceCurrentRecord(ProgramRecord& incoming)
@@ -363,6 +392,7 @@ void VanthorV::adaptLoadedProgram()
 
 void VanthorV::copyCurrentToLoaded()
 {
+    loadedEntryGone = false;
     std::memcpy(loadedBankName, bankName, kNameSize);
     std::memcpy(loadedSubBankName, subBankName, kNameSize);
     std::memcpy(loadedPresetName, presetName, kNameSize);
@@ -381,12 +411,21 @@ int VanthorV::saveCurrentPreset()
     if (database == nullptr)
         return 1;
     const LibraryLock lock(*this);
+    // The whole save runs under one hold of the library, after the library has been read again
+    // where another process changed it; the listeners found this selection again by its names.
+    PresetDatabase::Hold hold(*database);
+    if (const char* refusal = libraryChangeRefusal(hold))
+        return refuseChange(refusal);
 
     // Names may come from the editor or a host chunk: only valid entry names reach the library.
     char* const names[] = {bankName, subBankName, presetName, loadedBankName, loadedSubBankName,
                            loadedPresetName};
     for (char* name : names)
         copyName(name, makeEntryName(name));
+
+    // An entry the save works on that another process took out of the library is not made again.
+    if (loadedEntryGone && !newBankRequest)
+        return refuseChange(kEntryGoneRefusal);
 
     // Entries reached through "All" are created, renamed and written in their real place.
     bool inAll = false;
@@ -563,6 +602,9 @@ int VanthorV::saveCurrentPreset()
     copyName(presetName, name);
     findCurrentPresetByName(presetName);
     locateTarget();
+    // A rename that failed saves no sound under the old name: the user asked for the new one.
+    if (!named)
+        return made.level != MadeEntry::kNothing ? fail() : kNameNotChanged;
 
     std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(targetBank, targetSubBank, targetPreset));
     if (file == nullptr)
@@ -582,12 +624,18 @@ int VanthorV::saveCurrentPreset()
     database->rebuildAllBank();
     presetLoader.request();
     presetModified = false;
-    return named ? 0 : 1;
+    return 0;
 }
 
 int VanthorV::saveToPreset(int bank, int subBank, int preset)
 {
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return 1;
     const LibraryLock lock(*this);
+    PresetDatabase::Hold hold(*database);
+    if (const char* refusal = libraryChangeRefusal(hold, &bank, &subBank, &preset))
+        return refuseChange(refusal);
     selectPresetAt(bank, subBank, preset, false);
     copyName(bankName, getBankNameAt(bankIndex));
     copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
@@ -599,7 +647,13 @@ int VanthorV::saveToPreset(int bank, int subBank, int preset)
 
 int VanthorV::saveAsNewPreset(int bank, int subBank)
 {
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return 1;
     const LibraryLock lock(*this);
+    PresetDatabase::Hold hold(*database);
+    if (const char* refusal = libraryChangeRefusal(hold, &bank, &subBank))
+        return refuseChange(refusal);
     newPresetRequest = true;
     bankCount = getNumBanks();
     bankIndex = bank;
@@ -609,6 +663,7 @@ int VanthorV::saveAsNewPreset(int bank, int subBank)
     copyName(loadedBankName, bankName);
     copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
     copyName(loadedSubBankName, subBankName);
+    loadedEntryGone = false;
     const int saved = saveCurrentPreset();
     ProgramRecord& record = getCurrentRecord();
     record.storeParameter(208, selectorValue(presetIndex, presetCount));
@@ -619,12 +674,19 @@ int VanthorV::saveAsNewPreset(int bank, int subBank)
 
 int VanthorV::saveAsNewSubBank(int bank)
 {
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return 1;
     const LibraryLock lock(*this);
+    PresetDatabase::Hold hold(*database);
+    if (const char* refusal = libraryChangeRefusal(hold, &bank))
+        return refuseChange(refusal);
     newSubBankRequest = true;
     bankCount = getNumBanks();
     bankIndex = bank;
     copyName(bankName, getBankNameAt(bankIndex));
     copyName(loadedBankName, bankName);
+    loadedEntryGone = false;
     const int saved = saveCurrentPreset();
     getCurrentRecord().storeParameter(207, selectorValue(subBankIndex, subBankCount));
     return saved;
@@ -645,6 +707,12 @@ void VanthorV::deletePreset(int bank, int subBank, int preset)
     if (database == nullptr)
         return;
     const LibraryLock lock(*this);
+    PresetDatabase::Hold hold(*database);
+    if (const char* refusal = libraryChangeRefusal(hold, &bank, &subBank, &preset))
+    {
+        refuseChange(refusal);
+        return;
+    }
     const bool current = bank == bankIndex && subBank == subBankIndex && preset == presetIndex;
     database->deletePreset(bank, subBank, preset);
     if (current)
@@ -662,6 +730,12 @@ void VanthorV::deleteSubBank(int bank, int subBank)
     if (database == nullptr)
         return;
     const LibraryLock lock(*this);
+    PresetDatabase::Hold hold(*database);
+    if (const char* refusal = libraryChangeRefusal(hold, &bank, &subBank))
+    {
+        refuseChange(refusal);
+        return;
+    }
     const bool current = bank == bankIndex && subBank == subBankIndex;
     database->deleteSubBank(bank, subBank);
     if (current)
@@ -681,6 +755,12 @@ void VanthorV::deleteBank(int bank)
     if (database == nullptr)
         return;
     const LibraryLock lock(*this);
+    PresetDatabase::Hold hold(*database);
+    if (const char* refusal = libraryChangeRefusal(hold, &bank))
+    {
+        refuseChange(refusal);
+        return;
+    }
     const bool current = bank == bankIndex;
     database->deleteBank(bank);
     if (current)
@@ -753,10 +833,20 @@ int VanthorV::importBankFile(CCPFileIO* file)
 {
     std::string bankName;
     const int result = storeBankFile(file, bankName);
-    if (result != kBankFileCorrupted)
-        return result;
-    tellBankFileCorrupted();
-    return kBankFileRefused;
+    if (result == kBankFileCorrupted)
+    {
+        tellBankFileCorrupted();
+        return kBankFileRefused;
+    }
+    if (result == kBankFileRefused)
+        FileDialogs::get().showWarning("Import failed", "The file could not be read whole as a bank file: it is "
+                                                        "damaged or cut short, so nothing was imported.");
+    else if (result == kBankNotStored)
+        FileDialogs::get().showWarning("Import failed",
+                                       "The bank could not be written to the preset library, so nothing was "
+                                       "imported. Check that the disk has room and that the preset folder can be "
+                                       "written to.");
+    return result;
 }
 
 void VanthorV::tellBankFileCorrupted()
@@ -777,14 +867,21 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     if (result != 0)
         return kBankFileRefused;
 
-    // The bank is written and synced aside without the library's lock, which every editor's idle
-    // takes; the one step that makes it the library's, and its name, are taken under the lock.
+    // The bank is written and synced aside without the library's locks, which every editor's idle
+    // takes; its name and the one step that makes it the library's are taken under them, so that
+    // no other process or thread changes the library in between.
     FolderChange change(settings->getPresetFolder(), 'P');
     if (bank->stageFolderTree(change) != 0 || change.sync() != 0)
         return kBankNotStored;
     std::string name;
     {
         const LibraryLock lock(*this);
+        PresetDatabase::Hold hold(*database);
+        if (libraryChangeRefusal(hold) != nullptr)
+        {
+            juce::Logger::writeToLog("Cannot store the bank file in the library: another process kept the library busy");
+            return kBankNotStored;
+        }
         name = uniqueEntryName(bank->getName(),
                                [database](const std::string& taken) { return database->findBank(taken) != -1; });
         if (name != bank->getName())
@@ -824,33 +921,44 @@ bool VanthorV::findCurrentPresetByName(const char* name)
 
 // After a change of the library the selection follows the loaded entries by name; where one has
 // gone, the selection stays inside the lists.
-void VanthorV::findCurrentEntries()
+bool VanthorV::findCurrentEntries()
 {
     const LibraryLock lock(*this);
-    if (!findCurrentBankByName(loadedBankName))
+    const bool bankFound = findCurrentBankByName(loadedBankName);
+    if (!bankFound)
         bankIndex = wrapIndex(bankIndex, bankCount);
-    if (!findCurrentSubBankByName(loadedSubBankName))
+    const bool subBankFound = findCurrentSubBankByName(loadedSubBankName);
+    if (!subBankFound)
         subBankIndex = wrapIndex(subBankIndex, subBankCount);
-    if (!findCurrentPresetByName(loadedPresetName))
+    const bool presetFound = findCurrentPresetByName(loadedPresetName);
+    if (!presetFound)
         presetIndex = wrapIndex(presetIndex, presetCount);
+    return bankFound && subBankFound && presetFound;
+}
+
+void VanthorV::followLibrary()
+{
+    const LibraryLock lock(*this);
+    PresetDatabase* database = getPresetDatabase();
+    const bool found = findCurrentEntries();
+    if (database != nullptr && database->isReadingAgain())
+        loadedEntryGone = !found;
+    presetLoader.request();
 }
 
 void VanthorV::banksChanged()
 {
-    findCurrentEntries();
-    presetLoader.request();
+    followLibrary();
 }
 
 void VanthorV::subBanksChanged()
 {
-    findCurrentEntries();
-    presetLoader.request();
+    followLibrary();
 }
 
 void VanthorV::presetsChanged()
 {
-    findCurrentEntries();
-    presetLoader.request();
+    followLibrary();
 }
 
 int VanthorV::getNumBanks()

@@ -216,7 +216,7 @@ int CBank::loadFromFolderTree(const std::string& bankPath, int subBankMode, int 
 
     std::vector<int> subBankFolders;
     if (subBankMode == -1)
-        subBankFolders = FolderTree::listEntries(settings_, bankPath, 'B', FolderTree::kSubBankNameFile);
+        subBankFolders = FolderTree::listEntries(settings_, bankPath, 'B', FolderTree::kSubBankNameFile, false);
     else
         subBankFolders.push_back(subBankFolder);
 
@@ -232,7 +232,7 @@ int CBank::loadFromFolderTree(const std::string& bankPath, int subBankMode, int 
 
         std::vector<int> presetFolders;
         if (presetMode == -1)
-            presetFolders = FolderTree::listEntries(settings_, subBankPath, 'I', FolderTree::kPresetNameFile);
+            presetFolders = FolderTree::listEntries(settings_, subBankPath, 'I', FolderTree::kPresetNameFile, false);
         else
             presetFolders.push_back(presetFolder);
 

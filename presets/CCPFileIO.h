@@ -22,6 +22,8 @@ public:
     static constexpr int kFailed = -21;
     static constexpr int kEndOfInput = -27;
     static constexpr int kWriteRefused = -29;
+    static constexpr int kNotRegularFile = -30;
+    static constexpr int kFileTooLarge = -31;
 
     static constexpr int kStateOpen = 0;
     static constexpr int kStateClosed = 2;
@@ -48,13 +50,16 @@ public:
 
     // Told once the user has answered a chooser: 0 with the chosen file open (for reading after an
     // import chooser, for writing after an export chooser), else the failure: kFailed when the
-    // user cancelled, or refused to replace a file, or an export chooser told the user why it
-    // refused the file; kOpenFailed when the chosen file could not be opened. fileName is the
-    // chosen file's name after an import chooser.
+    // user cancelled, or refused to replace a file, or the chooser told the user why it refused
+    // the file; kOpenFailed when the chosen file could not be opened. An import chooser tells
+    // kNotRegularFile for a chosen entry that is no regular file and kFileTooLarge for a file
+    // larger than kMaxFileSize in place of kOpenFailed. fileName is the chosen file's name after
+    // an import chooser.
     using ChoiceDone = std::function<void(int result, const std::string& fileName)>;
 
     // Choosers; extension null means the bank file extension. Each returns at once and tells
-    // done later; the object must live until then.
+    // done later; the object must live until then. The file an export chooser opens replaces a
+    // file of any size, and is written no larger than kMaxFileSize, which the import reads.
     virtual void chooseImportFile(void* owner, const char* extension, const char* description, ChoiceDone done) = 0;
     virtual void chooseExportFile(const char* suggestedName, const char* extension, void* reserved,
                                   ChoiceDone done) = 0;
@@ -76,6 +81,9 @@ public:
     // as it was. For a file opened for reading, the same as close.
     virtual int abandon() = 0;
     virtual int write(const void* data, int size, int count) = 0;
+    // True, until the file is closed or abandoned, once a write was refused because it would have
+    // made the file larger than the limit of its kind.
+    virtual bool isOverSizeLimit() = 0;
     virtual int read(void* buffer, int size, int count) = 0;
     virtual bool isEndOfFile() = 0;
 

@@ -105,20 +105,21 @@ std::string withExtension(const std::string& path, std::string extension)
     return result;
 }
 
-// The largest file of its kind, told by its name.
-std::uint64_t sizeLimitOf(const juce::File& file)
+// The largest file of its kind, told by its name; maxFileSize for any other file.
+std::uint64_t sizeLimitOf(const juce::File& file, std::uint64_t maxFileSize)
 {
     const juce::String name = file.getFileName();
     if (name == FolderTree::kBankNameFile || name == FolderTree::kSubBankNameFile || name == FolderTree::kPresetNameFile)
         return CCPFileIO::kMaxNameFileSize;
     if (name == FolderTree::kParameterFile)
         return CCPFileIO::kMaxParameterFileSize;
-    return CCPFileIO::kMaxFileSize;
+    return maxFileSize;
 }
 
 } // namespace
 
-CJuceFileIO::CJuceFileIO(ProductSettings* context) : CCPFileIO(context)
+CJuceFileIO::CJuceFileIO(ProductSettings* context, std::uint64_t maxFileSize)
+    : CCPFileIO(context), maxFileSize_(maxFileSize)
 {
 }
 
@@ -176,9 +177,10 @@ void CJuceFileIO::chooseImportFile(void*, const char* extension, const char*, Ch
                                             if (!FileSystemNames::toFile(chosen, file))
                                             {
                                                 refuseChoice(chosen);
-                                                return done(kOpenFailed, {});
+                                                return done(kFailed, {});
                                             }
-                                            done(openAbsolute(chosen.c_str(), "r"), file.getFileName().toStdString());
+                                            // a bank file or a dump, whatever its name
+                                            done(openForReading(file, maxFileSize_), file.getFileName().toStdString());
                                         });
 }
 
@@ -204,12 +206,13 @@ void CJuceFileIO::confirmExport(const std::string& path, const ChoiceDone& done)
         refuseChoice(path);
         return done(kFailed, {});
     }
-    // The user chose the file to replace, whatever its size.
+    // The user chose the file to replace, whatever its size; the bank file written is one that the
+    // import reads.
     if (!file.exists())
-        return done(openForWriting(file, WholeFileWriter::kNoSizeLimit), {});
+        return done(openForWriting(file, WholeFileWriter::kNoSizeLimit, maxFileSize_), {});
     const std::string title = file.getFileName().toStdString() + kReplaceQuestion;
     FileDialogs::get().confirmReplace(title, kReplaceMessage, [this, file, done](bool replace) {
-        done(replace ? openForWriting(file, WholeFileWriter::kNoSizeLimit) : kFailed, {});
+        done(replace ? openForWriting(file, WholeFileWriter::kNoSizeLimit, maxFileSize_) : kFailed, {});
     });
 }
 
@@ -227,16 +230,23 @@ int CJuceFileIO::openAbsolute(const char* path, const char* mode)
     if (path == nullptr || mode == nullptr || !FileSystemNames::toFile(path, file))
         return kOpenFailed;
 
-    const std::uint64_t sizeLimit = sizeLimitOf(file);
+    const std::uint64_t sizeLimit = sizeLimitOf(file, maxFileSize_);
     if (std::strchr(mode, 'w') != nullptr)
-        return openForWriting(file, sizeLimit);
+        return openForWriting(file, sizeLimit, sizeLimit);
+    return openForReading(file, sizeLimit) == 0 ? 0 : kOpenFailed;
+}
 
+// 0, or why the file is not read: kNotRegularFile, kFileTooLarge or kOpenFailed.
+int CJuceFileIO::openForReading(const juce::File& file, std::uint64_t maxSize)
+{
     const std::string bytePath = file.getFullPathName().toStdString();
-    auto source = std::make_unique<RegularFileInputStream>(bytePath, sizeLimit);
-    if (!source->openedOk())
+    auto source = std::make_unique<RegularFileInputStream>(bytePath, maxSize);
+    using Check = RegularFileInputStream::Check;
+    const Check check = source->getCheck();
+    if (check != Check::opened)
     {
-        RegularFileInputStream::logSkipped("a file", bytePath, source->getCheck(), sizeLimit);
-        return kOpenFailed;
+        RegularFileInputStream::logSkipped("a file", bytePath, check, maxSize);
+        return check == Check::notRegularFile ? kNotRegularFile : check == Check::tooLarge ? kFileTooLarge : kOpenFailed;
     }
     output_.reset();
     input_ = std::make_unique<juce::BufferedInputStream>(source.release(), kReadBufferSize, true);
@@ -244,9 +254,10 @@ int CJuceFileIO::openAbsolute(const char* path, const char* mode)
     return 0;
 }
 
-int CJuceFileIO::openForWriting(const juce::File& file, std::uint64_t maxSize)
+int CJuceFileIO::openForWriting(const juce::File& file, std::uint64_t maxReplacedSize, std::uint64_t maxWrittenSize)
 {
-    auto writer = std::make_unique<WholeFileWriter>(file.getFullPathName().toStdString(), maxSize);
+    auto writer =
+        std::make_unique<WholeFileWriter>(file.getFullPathName().toStdString(), maxReplacedSize, maxWrittenSize);
     if (!writer->open())
         return kOpenFailed;
     input_.reset();
@@ -313,6 +324,11 @@ int CJuceFileIO::read(void* buffer, int size, int count)
     if (input_->read(buffer, static_cast<int>(total)) < total)
         return kEndOfInput;
     return count;
+}
+
+bool CJuceFileIO::isOverSizeLimit()
+{
+    return output_ != nullptr && output_->isOverSizeLimit();
 }
 
 bool CJuceFileIO::isEndOfFile()

@@ -18,7 +18,9 @@ class WholeFileWriter;
 class CJuceFileIO : public CCPFileIO
 {
 public:
-    explicit CJuceFileIO(ProductSettings* context);
+    // maxFileSize stands for kMaxFileSize: the limit of the bank files, the caches and every other
+    // file that its name does not give a smaller one (a test makes it small).
+    explicit CJuceFileIO(ProductSettings* context, std::uint64_t maxFileSize = kMaxFileSize);
     // A file still open is closed as close() does.
     ~CJuceFileIO() override;
 
@@ -30,6 +32,7 @@ public:
     int close() override;
     int abandon() override;
     int write(const void* data, int size, int count) override;
+    bool isOverSizeLimit() override;
     int read(void* buffer, int size, int count) override;
     bool isEndOfFile() override;
 
@@ -68,7 +71,8 @@ public:
 
 private:
     void confirmExport(const std::string& path, const ChoiceDone& done);
-    int openForWriting(const juce::File& file, std::uint64_t maxSize);
+    int openForReading(const juce::File& file, std::uint64_t maxSize);
+    int openForWriting(const juce::File& file, std::uint64_t maxReplacedSize, std::uint64_t maxWrittenSize);
     int nextByte();
     bool endsLine(int byte);
     int readLineNumber(int* out);
@@ -79,6 +83,7 @@ private:
     std::unique_ptr<WholeFileWriter> output_;
     std::unique_ptr<juce::BufferedInputStream> input_;
     int state_ = kStateClosed;
+    std::uint64_t maxFileSize_;
 };
 
 // The user data folder, created when missing. The folder is fixed by the platform; the product

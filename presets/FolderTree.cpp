@@ -122,10 +122,11 @@ bool FolderTree::opens(ProductSettings* settings, const std::string& relativePat
 }
 
 std::vector<int> FolderTree::listEntries(ProductSettings* settings, const std::string& parent, char letter,
-                                         const char* nameFile)
+                                         const char* nameFile, bool repair)
 {
     const std::vector<std::string> names = folderNames(settings, parent);
-    FolderChange::sweep(parent, names);
+    if (repair)
+        FolderChange::sweep(parent, names);
     FolderNumbers onDisk = numbersIn(names, letter);
     const auto holdsEntry = [&](const std::string& folder) {
         if (opens(settings, join(settings, join(settings, parent, folder), nameFile)))
@@ -149,6 +150,12 @@ std::vector<int> FolderTree::listEntries(ProductSettings* settings, const std::s
         const std::string bare = std::to_string(number);
         if (!holdsEntry(bare))
             continue;
+        if (!repair)
+        {
+            log("Skipped the library folder " + join(settings, parent, bare)
+                + ", left by a renumbering cut short: another process holds the library");
+            continue;
+        }
         const int renamed = onDisk.lettered.count(number) == 0 ? number : onDisk.past++;
         const std::string name = numbered(letter, renamed);
         if (file->renameEntry(parent.c_str(), bare.c_str(), name.c_str()) != 0)

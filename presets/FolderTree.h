@@ -32,13 +32,15 @@ public:
     static bool opens(ProductSettings* settings, const std::string& relativePath);
 
     // The numbers n of the folders <letter><n> of parent that hold an entry (their name file
-    // opens), ascending; a gap in the numbers ends nothing. A folder left under a bare number <n>
-    // by a renumbering that was cut short is renamed back to <letter><n>, or, when that name is
-    // taken, to the number after every number in use, and listed under its new number. A
-    // numbered folder without its name file is skipped; every folder skipped is logged. Folders
-    // that changes cut short left under hidden names are removed (FolderChange::sweep).
+    // opens), ascending; a gap in the numbers ends nothing. With repair (a walk under the library's
+    // hold), a folder left under a bare number <n> by an older version's renumbering that was cut
+    // short is renamed back to <letter><n>, or, when that name is taken, to the number after every
+    // number in use, and listed under its new number, and the folders that changes cut short left
+    // under hidden names are removed (FolderChange::sweep); without, nothing is renamed or removed
+    // and a bare-numbered folder is skipped. A numbered folder without its name file is skipped;
+    // every folder skipped is logged.
     static std::vector<int> listEntries(ProductSettings* settings, const std::string& parent, char letter,
-                                        const char* nameFile);
+                                        const char* nameFile, bool repair);
 
     // Whether each folder number is its position in the list, as in a library written whole.
     static bool inPositions(const std::vector<int>& numbers);

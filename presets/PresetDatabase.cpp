@@ -7,7 +7,9 @@
 #include "presets/CSubBank.h"
 #include "presets/EntryName.h"
 #include "presets/FolderTree.h"
+#include "presets/LibraryFileLock.h"
 #include "presets/ProductSettings.h"
+#include "platform/os/SystemFolders.h"
 
 #include <juce_core/juce_core.h>
 
@@ -154,12 +156,24 @@ std::string firstEntryName(const std::string& requested)
 
 } // namespace
 
-PresetDatabase::PresetDatabase(ProductSettings* settings) : settings(settings)
+PresetDatabase::PresetDatabase(ProductSettings* settings)
+    : settings(settings),
+      fileLock(std::make_unique<LibraryFileLock>(os::SystemFolders::getUserDataFolder() + "/"
+                                                 + LibraryFileLock::kFileName))
 {
-    const os::ScopedLock guard(getLock());
+    const Hold hold(*this);
     resetAllBank();
-    instanceNumber = countRunningInstances() + 1;
-    checkSessionMarker();
+    if (hold.isHeld())
+    {
+        knownCount = fileLock->readCount();
+        checkSessionMarker();
+    }
+    else
+    {
+        log("Another process kept the library's lock file for the whole wait: the library is read without "
+            "writing, and read again before its first change");
+        rebuildPending = true;
+    }
     if (loadCache() != 0)
     {
         destroyBanks();
@@ -173,14 +187,91 @@ PresetDatabase::PresetDatabase(ProductSettings* settings) : settings(settings)
 PresetDatabase::~PresetDatabase()
 {
     const os::ScopedLock guard(getLock());
-    // The session marker tells the next start to trust the cache. A cache that could not be
-    // written anew is the one of an earlier session: without the marker that start deletes it
-    // and reads the folders.
-    bool written = false;
-    saveCache(false, &written);
-    if (written || settings->getCacheFilePath().empty())
-        writeSessionMarker();
+    saveCache(false);
     destroyBanks();
+}
+
+PresetDatabase::Hold::Hold(PresetDatabase& database, int waitMs) : database(database)
+{
+    getLock().lock();
+    held = database.fileLock->acquire(waitMs);
+    outermost = held && database.fileLock->getDepth() == 1;
+    if (!held)
+        getLock().unlock();
+}
+
+PresetDatabase::Hold::~Hold()
+{
+    if (!held)
+        return;
+    database.fileLock->release();
+    getLock().unlock();
+}
+
+bool PresetDatabase::Hold::catchUp(int* bank, int* subBank, int* preset)
+{
+    if (!held || !outermost || readAgain
+        || (database.knownCount && *database.knownCount == database.fileLock->readCount()))
+        return true;
+    // The names of the addressed entries in the tree as it was; "All" is found as "All" again.
+    const int banksBefore = database.getNumBanks();
+    const bool inAll = bank != nullptr && *bank == banksBefore;
+    const std::string bankName = bank != nullptr ? database.getBankName(*bank) : std::string();
+    const std::string subBankName =
+        bank != nullptr && subBank != nullptr ? database.getSubBankName(*bank, *subBank) : std::string();
+    const std::string presetName = bank != nullptr && subBank != nullptr && preset != nullptr
+                                       ? database.getPresetName(*bank, *subBank, *preset)
+                                       : std::string();
+    // A position that addressed nothing stays as it is: the change answers for it.
+    const CBank* before = bank != nullptr ? database.getBank(*bank) : nullptr;
+    const CSubBank* subBefore = before != nullptr && subBank != nullptr ? before->getSubBank(*subBank) : nullptr;
+    const bool addressed = bank == nullptr
+                           || (before != nullptr && (subBank == nullptr || subBefore != nullptr)
+                               && (preset == nullptr || subBefore->getPreset(*preset) != nullptr));
+    database.readAgain();
+    readAgain = true;
+    if (bank == nullptr || !addressed)
+        return true;
+    const int foundBank = inAll ? database.getNumBanks() : database.findBank(bankName);
+    const CBank* bankNode = foundBank >= 0 ? database.getBank(foundBank) : nullptr;
+    if (bankNode == nullptr)
+        return false;
+    const int foundSubBank = subBank != nullptr ? bankNode->findSubBank(subBankName) : -1;
+    const CSubBank* sub = foundSubBank >= 0 ? bankNode->getSubBank(foundSubBank) : nullptr;
+    if (subBank != nullptr && sub == nullptr)
+        return false;
+    const int foundPreset = preset != nullptr ? sub->findPreset(presetName) : -1;
+    if (preset != nullptr && foundPreset < 0)
+        return false;
+    *bank = foundBank;
+    if (subBank != nullptr)
+        *subBank = foundSubBank;
+    if (preset != nullptr)
+        *preset = foundPreset;
+    return true;
+}
+
+void PresetDatabase::readAgain()
+{
+    reloadRunning = true;
+    knownCount = fileLock->readCount();
+    std::vector<CBank*> previous;
+    previous.swap(banks);
+    writeCache(nullptr, true);
+    sortLists();
+    rebuildAllBank();
+    notifyBanksChanged();
+    notifySubBanksChanged();
+    notifyPresetsChanged();
+    for (CBank* bank : previous)
+        delete bank;
+    reloadRunning = false;
+}
+
+int PresetDatabase::refuseBusy(const std::string& what)
+{
+    log("Cannot " + what + ": another process kept the library's lock file for the whole wait; nothing was written");
+    return kBusy;
 }
 
 os::CriticalSection& PresetDatabase::getLock()
@@ -407,7 +498,10 @@ void PresetDatabase::finishChange(void (PresetDatabase::*notify)())
 
 int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, std::string& presetName)
 {
-    const os::ScopedLock guard(getLock());
+    Hold hold(*this);
+    if (!hold.isHeld())
+        return refuseBusy("make the new bank " + bankName);
+    hold.catchUp();
     bankName = uniqueEntryName(bankName, [this](const std::string& name) { return findBank(name) >= 0; });
     subBankName = firstEntryName(subBankName);
     presetName = firstEntryName(presetName);
@@ -431,7 +525,11 @@ int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, 
 
 int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetName, int bank)
 {
-    const os::ScopedLock guard(getLock());
+    Hold hold(*this);
+    if (!hold.isHeld())
+        return refuseBusy("make the new sub-bank " + subBankName);
+    if (!hold.catchUp(&bank))
+        return refuseGone("make the new sub-bank " + subBankName);
     CBank* bankNode = findRealBank(bank);
     if (bankNode == nullptr)
         return -1;
@@ -455,7 +553,11 @@ int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetN
 
 int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank)
 {
-    const os::ScopedLock guard(getLock());
+    Hold hold(*this);
+    if (!hold.isHeld())
+        return refuseBusy("make the new preset " + presetName);
+    if (!hold.catchUp(&bank, &subBank))
+        return refuseGone("make the new preset " + presetName);
     CBank* bankNode = findRealBank(bank);
     CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
     if (sub == nullptr)
@@ -477,7 +579,11 @@ int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank)
 
 int PresetDatabase::renameBank(std::string& name, int bank)
 {
-    const os::ScopedLock guard(getLock());
+    Hold hold(*this);
+    if (!hold.isHeld())
+        return refuseBusy("rename a bank to " + name);
+    if (!hold.catchUp(&bank))
+        return refuseGone("rename a bank to " + name);
     CBank* bankNode = findRealBank(bank);
     if (bankNode == nullptr)
         return -1;
@@ -500,7 +606,11 @@ int PresetDatabase::renameBank(std::string& name, int bank)
 
 int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
 {
-    const os::ScopedLock guard(getLock());
+    Hold hold(*this);
+    if (!hold.isHeld())
+        return refuseBusy("rename a sub-bank to " + name);
+    if (!hold.catchUp(&bank, &subBank))
+        return refuseGone("rename a sub-bank to " + name);
     CBank* bankNode = findRealBank(bank);
     CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
     if (sub == nullptr)
@@ -525,7 +635,11 @@ int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
 
 int PresetDatabase::renamePreset(std::string& name, int bank, int subBank, int preset)
 {
-    const os::ScopedLock guard(getLock());
+    Hold hold(*this);
+    if (!hold.isHeld())
+        return refuseBusy("rename a preset to " + name);
+    if (!hold.catchUp(&bank, &subBank, &preset))
+        return refuseGone("rename a preset to " + name);
     CBank* bankNode = findRealBank(bank);
     CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
     CPreset* entry = sub != nullptr ? sub->getPreset(preset) : nullptr;
@@ -562,14 +676,27 @@ int PresetDatabase::refuseChange(const std::string& line, int result)
 {
     log(line);
     rebuildAllBank();
+    // A change taken back may still have moved folders: other processes read the library again.
+    flagOtherInstances();
     return result;
+}
+
+int PresetDatabase::refuseGone(const std::string& what)
+{
+    log("Cannot " + what + ": another process changed the library, and the entry is no longer in it; nothing was "
+        "written");
+    return -1;
 }
 
 // A removed node is freed only once "All" has been rebuilt without it and the listeners have
 // re-read the tree. The other entries keep their folders: the gap stays, and a start reads past it.
 int PresetDatabase::deleteBank(int bank)
 {
-    const os::ScopedLock guard(getLock());
+    Hold hold(*this);
+    if (!hold.isHeld())
+        return refuseBusy("delete a bank");
+    if (!hold.catchUp(&bank))
+        return refuseGone("delete a bank");
     CBank* bankNode = findRealBank(bank);
     if (bankNode == nullptr)
         return -1;
@@ -584,7 +711,11 @@ int PresetDatabase::deleteBank(int bank)
 
 int PresetDatabase::deleteSubBank(int bank, int subBank)
 {
-    const os::ScopedLock guard(getLock());
+    Hold hold(*this);
+    if (!hold.isHeld())
+        return refuseBusy("delete a sub-bank");
+    if (!hold.catchUp(&bank, &subBank))
+        return refuseGone("delete a sub-bank");
     CBank* bankNode = findRealBank(bank);
     CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
     if (sub == nullptr)
@@ -600,7 +731,11 @@ int PresetDatabase::deleteSubBank(int bank, int subBank)
 
 int PresetDatabase::deletePreset(int bank, int subBank, int preset)
 {
-    const os::ScopedLock guard(getLock());
+    Hold hold(*this);
+    if (!hold.isHeld())
+        return refuseBusy("delete a preset");
+    if (!hold.catchUp(&bank, &subBank, &preset))
+        return refuseGone("delete a preset");
     CBank* bankNode = findRealBank(bank);
     CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
     CPreset* entry = sub != nullptr ? sub->getPreset(preset) : nullptr;
@@ -617,9 +752,11 @@ int PresetDatabase::deletePreset(int bank, int subBank, int preset)
 
 int PresetDatabase::addBank(CBank* bank, bool createFolder)
 {
-    const os::ScopedLock guard(getLock());
+    const Hold hold(*this);
     if (bank == nullptr)
         return -1;
+    if (!hold.isHeld())
+        return refuseBusy("take the bank " + bank->getName() + " into the library");
     if (createFolder)
     {
         const int written = bank->writeToFolderTree(settings->getPresetFolder(), freeBankFolder());
@@ -637,8 +774,8 @@ int PresetDatabase::addBank(CBank* bank, bool createFolder)
 
 int PresetDatabase::addImportedBank(CBank* bank)
 {
-    const os::ScopedLock guard(getLock());
-    if (addBank(bank, false) != 0)
+    const Hold hold(*this);
+    if (!hold.isHeld() || addBank(bank, false) != 0)
         return -1;
     sortBanks();
     notifyBanksChanged();
@@ -748,51 +885,12 @@ int PresetDatabase::deleteBankFolder(int bank)
     return FolderTree::removeFolder(settings, bankFolderPath(bankNode->getFolderIndex()), "a bank");
 }
 
-int PresetDatabase::countRunningInstances() const
-{
-    const os::ScopedLock guard(getLock());
-    FileAccess file = newFileAccess(settings);
-    auto names = std::make_unique<CCPFileIO::NameBuffer[]>(kMaxListedNames);
-    const int total = file->listFiles(settings->getProductName().c_str(), kMaxListedNames, names.get());
-    if (total <= 0)
-        return 0;
-    const std::string prefix = settings->getRunningMarkerPrefix();
-    int count = 0;
-    for (int i = 0; i < std::min(total, kMaxListedNames); ++i)
-        if (std::strncmp(names[i], prefix.c_str(), prefix.size()) == 0)
-            ++count;
-    return count;
-}
-
-std::string PresetDatabase::modifiedFlagPath(int instance) const
-{
-    return settings->getModifiedFlagPrefix() + std::to_string(instance);
-}
-
-int PresetDatabase::setModifiedFlag(int instance)
-{
-    return FolderTree::writeEmptyFile(settings, modifiedFlagPath(instance));
-}
-
-int PresetDatabase::clearModifiedFlag(int instance)
-{
-    return newFileAccess(settings)->deleteFile(modifiedFlagPath(instance).c_str());
-}
-
-bool PresetDatabase::isModifiedFlagSet(int instance) const
-{
-    return FolderTree::opens(settings, modifiedFlagPath(instance));
-}
 
 void PresetDatabase::flagOtherInstances()
 {
     const os::ScopedLock guard(getLock());
-    const int count = countRunningInstances();
-    if (count == 1)
-        return;
-    for (int instance = 1; instance <= count; ++instance)
-        if (instance != instanceNumber)
-            setModifiedFlag(instance);
+    if (fileLock->isHeld())
+        knownCount = fileLock->advanceCount();
 }
 
 void PresetDatabase::checkSessionMarker()
@@ -802,7 +900,6 @@ void PresetDatabase::checkSessionMarker()
     FileAccess file = newFileAccess(settings);
     if (file->open(marker.c_str(), "r") == 0)
     {
-        // a clean end of the previous session: its cache is trusted
         file->close();
         file->deleteFile(marker.c_str());
         return;
@@ -812,61 +909,15 @@ void PresetDatabase::checkSessionMarker()
         file->deleteFile(cachePath.c_str());
 }
 
-void PresetDatabase::writeSessionMarker()
-{
-    const os::ScopedLock guard(getLock());
-    if (countRunningInstances() == 1)
-        writeNameBytes(settings->getSessionMarkerName(), std::string());
-}
-
+// The editor's idle never waits: not for another thread of this process, not for another process.
 void PresetDatabase::syncWithOtherInstances()
 {
-    const os::ScopedLock guard(getLock());
-    if (countRunningInstances() <= 1 || !isModifiedFlagSet(instanceNumber) || reloadRunning)
+    const std::unique_lock<os::CriticalSection> process(getLock(), std::try_to_lock);
+    if (!process.owns_lock() || reloadRunning)
         return;
-    reloadRunning = true;
-
-    const std::string cachePath = settings->getCacheFilePath();
-    if (cachePath.empty() || !FolderTree::opens(settings, cachePath))
-    {
-        reloadRunning = false;
-        return;
-    }
-    newFileAccess(settings)->deleteFile(cachePath.c_str());
-    saveCache(false);
-
-    std::vector<CBank*> previous;
-    previous.swap(banks);
-    FileAccess file = newFileAccess(settings);
-    int result = file->open(cachePath.c_str(), "rb");
-    if (result == 0)
-    {
-        result = readCache(file.get());
-        file->close();
-    }
-    if (result != 0)
-    {
-        // A cache that was not written (folders numbered apart from their positions, a full
-        // disk) or does not read back (an empty sub-bank) is replaced by the folders.
-        for (CBank* bank : banks)
-            delete bank;
-        banks.clear();
-        saveCache(true);
-    }
-
-    clearModifiedFlag(instanceNumber);
-    sortLists();
-    rebuildAllBank();
-    notifyBanksChanged();
-    notifySubBanksChanged();
-    notifyPresetsChanged();
-    for (CBank* bank : previous)
-        delete bank;
-    reloadRunning = false;
-}
-
-void PresetDatabase::scanRoot()
-{
+    Hold hold(*this, 0);
+    if (hold.isHeld())
+        hold.catchUp();
 }
 
 int PresetDatabase::saveCache(bool rebuild, bool* written)
@@ -874,10 +925,12 @@ int PresetDatabase::saveCache(bool rebuild, bool* written)
     if (written != nullptr)
         *written = false;
     const os::ScopedLock guard(getLock());
+    const Hold hold(*this, 0);
     const std::string cachePath = settings->getCacheFilePath();
-    if (cachePath.empty())
+    if (cachePath.empty() || !hold.isHeld())
     {
-        // without a temporary folder the tree still comes from the folders, with no cache written
+        // without a temporary folder, or without the hold, the tree still comes from the folders,
+        // with no cache written
         return rebuild ? writeCache(nullptr, true) : -1;
     }
     FileAccess file = newFileAccess(settings);
@@ -906,9 +959,11 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
     // The cache numbers every folder by its position: a tree whose folder numbers are not their
     // positions is read from the folders at the next start instead.
     bool numberedByPosition = true;
+    // Folders are renamed back only under the library's hold.
+    const bool repair = fileLock->isHeld();
 
     const std::vector<int> bankFolders =
-        FolderTree::listEntries(settings, settings->getPresetFolder(), 'P', FolderTree::kBankNameFile);
+        FolderTree::listEntries(settings, settings->getPresetFolder(), 'P', FolderTree::kBankNameFile, repair);
     numberedByPosition = numberedByPosition && FolderTree::inPositions(bankFolders);
     putChunk(chunk, "NBBK", countText(static_cast<int>(bankFolders.size())));
     LevelNames bankNames;
@@ -935,7 +990,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
         }
 
         const std::vector<int> subBankFolders =
-            FolderTree::listEntries(settings, bankPath, 'B', FolderTree::kSubBankNameFile);
+            FolderTree::listEntries(settings, bankPath, 'B', FolderTree::kSubBankNameFile, repair);
         numberedByPosition = numberedByPosition && FolderTree::inPositions(subBankFolders);
         putChunk(chunk, "NBSB", countText(static_cast<int>(subBankFolders.size())));
         LevelNames subBankNames;
@@ -957,7 +1012,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
             }
 
             const std::vector<int> presetFolders =
-                FolderTree::listEntries(settings, subBankPath, 'I', FolderTree::kPresetNameFile);
+                FolderTree::listEntries(settings, subBankPath, 'I', FolderTree::kPresetNameFile, repair);
             numberedByPosition = numberedByPosition && FolderTree::inPositions(presetFolders);
             putChunk(chunk, "NBPR", countText(static_cast<int>(presetFolders.size())));
             LevelNames presetNames;

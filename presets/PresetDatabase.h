@@ -5,24 +5,38 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CBank;
 class CCPFileIO;
+class LibraryFileLock;
 class ProductSettings;
 
 // The process-wide preset library shared by every plug-in instance: the banks of sub-banks of
 // presets found in the folder tree under "save", plus the "All" pseudo-bank that lists every
 // preset grouped by sub-bank name and comes after the real banks (its index equals the number of
-// real banks). Every change is carried into the folder tree at once, and the folders are
-// renumbered into the order of the lists. Each node knows the number of its folder: in a library
-// the plug-in wrote whole it equals the node's position, and a start lists every entry whose name
-// file is on disk, in the order of the numbers, whatever gaps lie between them (FolderTree).
+// real banks). Every change is carried into the folder tree at once, in one step that another
+// process or a later start sees whole or not at all (FolderChange). Each node knows the number of
+// its folder and keeps it for its life: a new entry takes a number past every folder of its
+// parent, a deleted one leaves a gap, a renamed one keeps its folder. A start lists every entry
+// whose name file is on disk, whatever gaps lie between the numbers (FolderTree), and sorts the
+// lists as the changes keep them.
 //
 // Every operation holds the process-wide lock of the library (getLock). A caller that keeps a node
 // pointer from getBank across several calls holds the lock itself for that time, so no other
 // thread can delete the node meanwhile. Listeners are told with the lock held.
+//
+// Several processes share the library's folders. Every change, and every walk over the folders
+// that may write, runs under a Hold: the process lock, then the library's lock file
+// (LibraryFileLock), which one process at a time holds. Lock order: the X error trap first, then
+// getLock, then the lock file; none of them is held while calling the host or showing a dialog,
+// and the audio thread takes none. What this process keeps of the tree (positions, folder numbers)
+// is its picture of the library when it last read it: before a change, under the hold, the
+// picture is read again from the folders when another process changed the library since (the
+// change count in the lock file moved on), and the entries the change addresses are found again
+// by their names.
 class PresetDatabase
 {
 public:
@@ -31,9 +45,42 @@ public:
     static constexpr const char* kFactoryMark = "FACTORY";
     static constexpr const char* kUserMark = "USER";
     static constexpr int kMaxListedNames = 1024;
+    // The answer of a change that another process kept out of the library for the whole wait.
+    static constexpr int kBusy = -31;
+    // How long a change waits for another process's hold of the library: longer than any change
+    // of the library takes.
+    static constexpr int kChangeWaitMs = 5000;
 
+    // The library held against every other process for the life of the object. Holds nest; only
+    // the outermost takes the lock file, waiting at most waitMs for another process (0: one try).
+    class Hold
+    {
+    public:
+        explicit Hold(PresetDatabase& database, int waitMs = kChangeWaitMs);
+        ~Hold();
+
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+        // False when another process held the library for the whole wait: nothing may be written.
+        bool isHeld() const { return held; }
+        // For the outermost hold: when another process changed the library since this process read
+        // it, reads it again (listeners are told) and points bank, subBank and preset, positions
+        // in the tree as it was, at the entries of the same names. False, with the positions
+        // unchanged, when one of them is no longer in the library. A nested hold changes nothing.
+        bool catchUp(int* bank = nullptr, int* subBank = nullptr, int* preset = nullptr);
+
+    private:
+        PresetDatabase& database;
+        bool held = false;
+        bool outermost = false;
+        bool readAgain = false;
+    };
+
+    // Reads the library from the folders under its hold; a start that cannot have the hold reads
+    // them without writing anything, and reads them again before its first change.
     explicit PresetDatabase(ProductSettings* settings);
-    // Writes the tree cache from the folder tree and, when due, the session marker.
+    // Writes the tree cache from the folder tree when the hold can be had at once.
     ~PresetDatabase();
 
     PresetDatabase(const PresetDatabase&) = delete;
@@ -76,7 +123,8 @@ public:
     void notifySubBanksChanged();
     void notifyPresetsChanged();
 
-    // Changes: 0, -1 when an index addresses nothing, or the code of the step that failed. The
+    // Changes: 0, -1 when an index addresses nothing (also when the entry it addressed is gone
+    // from the library another process changed), kBusy, or the code of the step that failed. The
     // names are made unique among their siblings ("Name", "Name0", "Name1", ...; an empty name
     // becomes "Default0", "Default1", ...) and the names finally used are written back. Renaming
     // an entry to the name it has changes nothing. Each change is one step on disk: a new entry
@@ -98,10 +146,11 @@ public:
     int deletePreset(int bank, int subBank, int preset);
 
     // Appends a bank built elsewhere (imports) and takes it over; the importer sorts, notifies and
-    // flags the other instances itself. A bank that has no folder yet gets a free number, and
-    // with createFolder the whole bank is written as a new bank folder (CBank::writeToFolderTree);
-    // when it cannot be, nothing is appended, the bank stays the caller's and the answer is the
-    // failure.
+    // flags the other instances itself. An importer holds the library (Hold, caught up) from
+    // before it asks freeBankFolder for its folder until the bank is taken over. A bank that has
+    // no folder yet gets a free number, and with createFolder the whole bank is written as a new
+    // bank folder (CBank::writeToFolderTree); when it cannot be, nothing is appended, the bank
+    // stays the caller's and the answer is the failure.
     int addBank(CBank* bank, bool createFolder);
     // Takes over a bank that an import wrote whole into the library (CBank::writeToFolderTree):
     // appends it, sorts the banks, notifies and flags the other instances.
@@ -122,23 +171,23 @@ public:
     int writePresetNameFile(const std::string& name, int bank, int subBank, int preset);
     int deleteBankFolder(int bank);
 
-    // Marker files through which library instances of different processes tell each other of
-    // changes.
-    int countRunningInstances() const;
-    int setModifiedFlag(int instance);
-    int clearModifiedFlag(int instance);
-    bool isModifiedFlagSet(int instance) const;
+    // Other processes hear of a change through the change count in the lock file:
+    // flagOtherInstances moves it on (a change does, under its hold); syncWithOtherInstances (the
+    // editor's idle) reads the library again when the count moved, but only when it can have the
+    // hold at once, and looks again at a later idle otherwise. A session marker found at a start
+    // lets it read the tree cache instead of the folders; it is deleted then.
     void flagOtherInstances();
     void checkSessionMarker();
-    void writeSessionMarker();
     void syncWithOtherInstances();
-
-    // A repair of the folder tree the plug-in may ask for when exactly one instance marker exists;
-    // there is nothing it repairs.
-    void scanRoot();
+    // True while listeners are told of the library read again from the folders (a change made by
+    // another process), false while they are told of a change made by this one.
+    bool isReadingAgain() const { return reloadRunning; }
 
     // The tree cache "ambt.dat" in the temporary folder. saveCache returns the result of the walk
-    // over the folders; written, when given, tells whether the cache now holds what it found.
+    // over the folders; written, when given, tells whether the cache now holds what it found. Only
+    // under the hold (taken at once, or not at all) does the walk write: the cache, and the folders
+    // an older version's renumbering cut short left under bare numbers, renamed back, and those
+    // that changes cut short left under hidden names, removed (FolderTree::listEntries).
     // inOrder, when given, tells whether every folder the walk listed bears its position, the
     // only tree a cache can describe.
     int saveCache(bool rebuild, bool* written = nullptr);
@@ -146,7 +195,6 @@ public:
     int readCache(CCPFileIO* stream);
     int loadCache();
 
-    int getInstanceNumber() const { return instanceNumber; }
     const std::string& getVersion() const { return version; }
 
 private:
@@ -163,7 +211,12 @@ private:
     int refuseChange(const std::string& line, int result);
     // The same for a rename, whose name gets the entry's own name back.
     int refuseRename(const char* level, const std::string& old, std::string& name, int result);
-    std::string modifiedFlagPath(int instance) const;
+    // The folders read again in place of the tree held: listeners are told, the old nodes freed.
+    void readAgain();
+    // Logs and answers kBusy for a change that could not have the hold.
+    int refuseBusy(const std::string& what);
+    // Logs and answers -1 for a change whose entry another process took out of the library.
+    int refuseGone(const std::string& what);
     int writeNameBytes(const std::string& relativePath, const std::string& bytes);
     CCPFileIO* openParameters(int bank, int subBank, int preset, const char* mode);
 
@@ -172,7 +225,10 @@ private:
     std::vector<PresetTreeListener*> listeners;
     std::unique_ptr<CBank> allBank;
     std::string version = "0000";
-    int instanceNumber = 1;
+    std::unique_ptr<LibraryFileLock> fileLock;
+    // The change count of the library when this process last read it or changed it; none until it
+    // has read it under the hold.
+    std::optional<std::uint64_t> knownCount;
     bool rebuildPending = false;
     bool reloadRunning = false;
 };

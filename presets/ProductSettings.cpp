@@ -22,8 +22,6 @@ ProductSettings::ProductSettings(const std::string& productName, const std::stri
       separator_("/"),
       cacheFilePath_(cachePathIn(os::SystemFolders::getTempFolder())),
       sessionMarkerName_("session.dat"),
-      runningMarkerPrefix_("running"),
-      modifiedFlagPrefix_("modified"),
       fileTag_(fileTag)
 {
 }

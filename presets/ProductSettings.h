@@ -23,8 +23,6 @@ public:
     std::string getSeparator() const { return separator_; }
     std::string getCacheFilePath() const { return cacheFilePath_; }
     std::string getSessionMarkerName() const { return sessionMarkerName_; }
-    std::string getRunningMarkerPrefix() const { return runningMarkerPrefix_; }
-    std::string getModifiedFlagPrefix() const { return modifiedFlagPrefix_; }
     std::string getFileTag() const { return fileTag_; }
 
     // Four-character codes that the creator assigns after construction.
@@ -45,7 +43,5 @@ private:
     std::string separator_;
     std::string cacheFilePath_;
     std::string sessionMarkerName_;
-    std::string runningMarkerPrefix_;
-    std::string modifiedFlagPrefix_;
     std::string fileTag_;
 };

@@ -17,6 +17,9 @@ namespace
 constexpr int kVan5ProgramsPerSubBank = 8;
 constexpr int kVsProgramsPerSubBank = 10;
 constexpr const char* kImportFailedTitle = "Import failed";
+constexpr const char* kLibraryBusyMessage =
+    "The dump was not imported: another instance is writing to the preset library at the same time. "
+    "Please try again in a moment.";
 constexpr const char* kNoVan5DumpMessage = "The file holds no complete Van 5 program dump, so nothing was imported.";
 constexpr const char* kNoVsDumpMessage = "The file holds no complete Van VS program dump, so nothing was imported.";
 constexpr const char* kWriteFailedMessage =
@@ -103,20 +106,27 @@ int SysexImporter::importVsSysex(CCPFileIO* io, const char* fileName)
 
 int SysexImporter::addToLibrary(CVanthorBank& bank, const std::string& fileName)
 {
+    bool busy = false;
     {
-        const os::ScopedLock guard(PresetDatabase::getLock());
-        const std::string name = fileName.empty() ? std::string(kDefaultEntryName) : fileName;
-        std::string candidate = name;
-        for (int counter = 1; database_.findBank(candidate) != -1; ++counter)
-            candidate = name + "." + std::to_string(counter);
-        bank.setName(candidate);
+        // The folder number is chosen and taken under one hold of the library.
+        PresetDatabase::Hold hold(database_);
+        busy = !hold.isHeld();
+        if (!busy)
+        {
+            hold.catchUp();
+            const std::string name = fileName.empty() ? std::string(kDefaultEntryName) : fileName;
+            std::string candidate = name;
+            for (int counter = 1; database_.findBank(candidate) != -1; ++counter)
+                candidate = name + "." + std::to_string(counter);
+            bank.setName(candidate);
 
-        // The new folder is one past every bank folder on disk; a bank folder that another
-        // process made there meanwhile is stepped past, never written into.
-        if (bank.writeToFolderTree(settings_->getPresetFolder(), database_.freeBankFolder()) == 0
-            && database_.addImportedBank(bank.releaseToLibraryBank()) == 0)
-            return 0;
+            // The new folder is one past every bank folder on disk; a bank folder that another
+            // process made there meanwhile is stepped past, never written into.
+            if (bank.writeToFolderTree(settings_->getPresetFolder(), database_.freeBankFolder()) == 0
+                && database_.addImportedBank(bank.releaseToLibraryBank()) == 0)
+                return 0;
+        }
     }
     // Told outside the library's lock.
-    return refuse(kWriteFailedMessage);
+    return refuse(busy ? kLibraryBusyMessage : kWriteFailedMessage);
 }

@@ -81,7 +81,12 @@ std::string temporaryName(const std::string& name)
 } // namespace
 
 WholeFileWriter::WholeFileWriter(std::string path, std::uint64_t maxSize)
-    : path(std::move(path)), maxSize(maxSize)
+    : WholeFileWriter(std::move(path), maxSize, maxSize)
+{
+}
+
+WholeFileWriter::WholeFileWriter(std::string path, std::uint64_t maxReplacedSize, std::uint64_t maxWrittenSize)
+    : path(std::move(path)), maxReplacedSize(maxReplacedSize), maxWrittenSize(maxWrittenSize)
 {
 }
 
@@ -100,8 +105,8 @@ bool WholeFileWriter::open()
         return fail(EISDIR);
     if (replacing && !S_ISREG(replaced.st_mode))
         return fail(std::string("Not a regular file"));
-    if (replacing && static_cast<std::uint64_t>(replaced.st_size) > maxSize)
-        return fail("Larger than " + std::to_string(maxSize) + " bytes, so not read");
+    if (replacing && static_cast<std::uint64_t>(replaced.st_size) > maxReplacedSize)
+        return fail("Larger than " + std::to_string(maxReplacedSize) + " bytes, so not read");
     if (replacing)
         compared = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     const std::string folder = folderOf(target);
@@ -128,8 +133,11 @@ bool WholeFileWriter::write(const void* data, std::size_t size)
 {
     if (failed || descriptor < 0)
         return false;
-    if (size > maxSize - written)
-        return fail("Larger than " + std::to_string(maxSize) + " bytes");
+    if (size > maxWrittenSize - written)
+    {
+        overSizeLimit = true;
+        return fail("Larger than " + std::to_string(maxWrittenSize) + " bytes");
+    }
     written += size;
     const char* bytes = static_cast<const char*>(data);
     if (buffer.size() + size > kBufferSize && !flush())

@@ -19,7 +19,9 @@
 // writes back what it read costs no wait on the disk. A target that is not a regular file (a
 // FIFO, a device, a folder), or that is larger than the size given, is never written over: such a
 // file is one that its reader does not take, and it is left as it is. Nor is a file written larger
-// than that size, which its reader would refuse: the write fails.
+// than that size, which its reader would refuse: the write fails. A file the user chose to replace
+// takes a limit of its own for the target, so that any file of theirs can be replaced while what
+// is written stays within the limit of its reader.
 //
 // A target that is a symbolic link is written where the link leads, and the link stays. The new
 // file keeps the permission bits of the file it replaces. The temporary is hidden and ends in
@@ -33,6 +35,8 @@ public:
 
     // The target's path, as bytes, and the largest file it may replace or write.
     explicit WholeFileWriter(std::string path, std::uint64_t maxSize = kNoSizeLimit);
+    // The same with the largest file it may replace and the largest it may write apart.
+    WholeFileWriter(std::string path, std::uint64_t maxReplacedSize, std::uint64_t maxWrittenSize);
     // A write that was not committed is dropped: the temporary goes, the target stays.
     ~WholeFileWriter();
 
@@ -50,6 +54,8 @@ public:
     bool commit();
     // Drops what was written, without a line in the log: the target stays as it was.
     void abandon();
+    // True once a write failed because the file would have grown past its size limit.
+    bool isOverSizeLimit() const { return overSizeLimit; }
 
     // The whole file in one call: open, write and commit.
     static bool writeFile(const std::string& path, std::string_view bytes, std::uint64_t maxSize = kNoSizeLimit);
@@ -63,7 +69,8 @@ private:
     bool fail(const std::string& reason);
 
     std::string path;
-    std::uint64_t maxSize;
+    std::uint64_t maxReplacedSize;
+    std::uint64_t maxWrittenSize;
     std::uint64_t written = 0;
     std::string target;
     std::string temporary;
@@ -72,4 +79,5 @@ private:
     // The target opened for reading while every byte written so far matches its own.
     int compared = -1;
     bool failed = false;
+    bool overSizeLimit = false;
 };

@@ -17,10 +17,52 @@ namespace
 constexpr const char* kExportFailedTitle = "Export failed";
 constexpr const char* kExportFailedMessage =
     "The bank file could not be written. Check that the disk has room and that the folder can be written to.";
+static_assert(CCPFileIO::kMaxFileSize == 64 * 1024 * 1024, "the messages name the largest bank file");
+constexpr const char* kExportTooLargeMessage =
+    "The bank file would be larger than 64 MiB, the largest file an import reads, so nothing was written. Export "
+    "smaller parts, such as single sub-banks, instead.";
 constexpr const char* kSaveFailedTitle = "Save failed";
 constexpr const char* kSaveFailedMessage =
     "The preset could not be written, so the library keeps its previous files. Check that the disk has room and "
     "that the preset folder can be written to.";
+constexpr const char* kRenameFailedTitle = "Rename failed";
+constexpr const char* kRenameFailedMessage =
+    "The name could not be changed, so nothing was saved: the library keeps its previous names and files. Check "
+    "that the disk has room and that the preset folder can be written to.";
+constexpr const char* kImportOpenFailedTitle = "Import failed";
+constexpr const char* kImportNotRegularMessage =
+    "The chosen entry is not a regular file (a folder, a pipe or a device, say), so nothing was imported.";
+constexpr const char* kImportTooLargeMessage =
+    "The file is larger than 64 MiB, the largest file an import reads, so nothing was imported.";
+constexpr const char* kImportNotOpenedMessage =
+    "The file could not be opened, so nothing was imported. Check that it exists and that you may read it.";
+
+// Why the chosen file of an import was not opened, for the user; null for a cancel, and for a
+// file the chooser has told the user about already.
+const char* importRefusalOf(int result)
+{
+    switch (result)
+    {
+    case CCPFileIO::kFailed:
+        return nullptr;
+    case CCPFileIO::kNotRegularFile:
+        return kImportNotRegularMessage;
+    case CCPFileIO::kFileTooLarge:
+        return kImportTooLargeMessage;
+    default:
+        return kImportNotOpenedMessage;
+    }
+}
+
+// Whether the import's chooser opened the chosen file; when it did not, the user is told why.
+bool importFileOpened(int result)
+{
+    if (result == 0)
+        return true;
+    if (const char* reason = importRefusalOf(result))
+        FileDialogs::get().showWarning(kImportOpenFailedTitle, reason);
+    return false;
+}
 } // namespace
 
 using namespace vanthorindex;
@@ -553,7 +595,10 @@ void VanthorInterface::saveAs(int bank, int subBank, int preset)
 
 int VanthorInterface::reportSave(int result)
 {
-    if (result != 0)
+    if (result == VanthorV::kNameNotChanged)
+        FileDialogs::get().showWarning(kRenameFailedTitle, kRenameFailedMessage);
+    // A refused change has told the user why already.
+    else if (result != 0 && result != VanthorV::kChangeRefused)
         FileDialogs::get().showWarning(kSaveFailedTitle, kSaveFailedMessage);
     return result;
 }
@@ -568,7 +613,7 @@ void VanthorInterface::importBank()
     const std::shared_ptr<CCPFileIO> file(createFileAccess());
     const juce::WeakReference<VanthorInterface> self(this);
     file->chooseImportFile(instance, nullptr, nullptr, [self, file](int result, const std::string&) {
-        if (self == nullptr || result != 0)
+        if (self == nullptr || !importFileOpened(result))
             return;
         self->instance->importBankFile(file.get());
         self->refreshNames();
@@ -581,7 +626,7 @@ void VanthorInterface::importSysex(const char* filter, SysexImport import)
     const juce::WeakReference<VanthorInterface> self(this);
     file->chooseImportFile(instance, kSysexExtension, filter,
                            [self, file, import](int result, const std::string& name) {
-                               if (self == nullptr || result != 0)
+                               if (self == nullptr || !importFileOpened(result))
                                    return;
                                (self->instance->*import)(file.get(), name.c_str());
                                self->refreshNames();
@@ -626,9 +671,11 @@ void VanthorInterface::exportPart(const std::string& name, Export exportTo)
                                // A part of a bank is no backup: a file whose export failed is
                                // dropped, and whatever was in its place stays.
                                const int exported = (self->instance->*exportTo)(file.get());
+                               const bool tooLarge = file->isOverSizeLimit();
                                const int closed = exported == 0 ? file->close() : file->abandon();
                                if (exported != 0 || closed != 0)
-                                   FileDialogs::get().showWarning(kExportFailedTitle, kExportFailedMessage);
+                                   FileDialogs::get().showWarning(kExportFailedTitle, tooLarge ? kExportTooLargeMessage
+                                                                                               : kExportFailedMessage);
                            });
 }
 

@@ -109,7 +109,8 @@ public:
     bool subBankNameExists(const char* name, int bank);
     bool bankNameExists(const char* name);
     // Every save of the current sound (these, saveAs and the new and create calls above) that
-    // could not write its files tells the user with a warning box.
+    // could not write its files tells the user with a warning box; so does a save whose entry
+    // could not take the new name it was given, which writes nothing.
     void saveCurrentPreset();
     int trySaveCurrentPreset();
     int loadCurrentPreset();
@@ -117,8 +118,10 @@ public:
     // creates a new entry there, else that preset is overwritten.
     void saveAs(int bank, int subBank, int preset);
     // Imports and exports open their file chooser and return at once; the file is read or written
-    // when the user has chosen it, unless the editor has closed meanwhile. An export that fails,
-    // its file's close included, leaves no file and tells the user with a warning box.
+    // when the user has chosen it, unless the editor has closed meanwhile. An import whose chosen
+    // file cannot be opened or read, and an export that fails, its file's close included, tell the
+    // user why with a warning box; a cancel tells nothing. A failed export leaves no file, and no
+    // export writes a bank file larger than the import reads.
     void importBank();
     void importVan5Sysex();
     void importVanVsSysex();

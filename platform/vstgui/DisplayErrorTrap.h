@@ -11,6 +11,8 @@ class X11ErrorTrap;
 // Lock order: a host call into an open editor holds the trap for the whole call and takes the
 // library's locks inside it, so nothing may enter the trap, or make a dialog, while it holds one
 // of those locks (the library's, the autoload's, the control maps'): report, let go, then show.
+// The library's lock file, which keeps other processes out of the library, is taken last, inside
+// the library's own lock (PresetDatabase::Hold), and let go with it.
 // No lock of ours, the trap included, is held while the plug-in calls the host: the trap is let go
 // around each such call (X11TrapRelease) and the host hears of a change made under another lock
 // once that lock is let go.

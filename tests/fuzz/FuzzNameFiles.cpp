@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(save.getChildFile("P0/B0/I0/Parametres"), std::string("CUTOFF_FILTER 1 2 3 4\n"));
 
     PresetDatabase database(fuzz::settings());
-    database.scanRoot();
     for (int bank = 0; bank <= database.getNumBanks(); ++bank)
     {
         (void)database.getBankName(bank);

@@ -196,13 +196,14 @@ TEST_F(BankFileTest, ExportWithoutAFileOrFromAMissingTreeFails)
     EXPECT_EQ(1, exportTo(outside("broken.vanvbank"), 0));
 }
 
+// A refused bank file creates nothing and is told once, with its reason.
 TEST_F(BankFileTest, RefusedFilesCreateNothing)
 {
     struct Case
     {
         const char* name;
         BankFileBuilder file;
-        bool warned;
+        const char* told;
     };
     BankFileBuilder wrongTag;
     wrongTag.add("VANT", "0000");
@@ -222,17 +223,23 @@ TEST_F(BankFileTest, RefusedFilesCreateNothing)
     std::vector<std::pair<std::string, std::string>> longEntries;
     for (int entry = 0; entry < 6000; ++entry)
         longEntries.push_back({"VOLUME_GENERAL", std::string(200, '7')});
+    const char* const corrupted = "Import failed|Your file seems to be corrupted !";
+    const char* const damaged = "Import failed|The file could not be read whole as a bank file: it is damaged or "
+                                "cut short, so nothing was imported.";
+    const char* const notStored = "Import failed|The bank could not be written to the preset library, so nothing "
+                                  "was imported. Check that the disk has room and that the preset folder can be "
+                                  "written to.";
     const Case cases[] = {
-        {"second chunk is not BANK", wrongTag, true},
-        {"a parameter file of over 1 MiB", BankFileBuilder::simpleBank("Long", longEntries), false},
-        {"ends inside a chunk", truncated, false},
-        {"third chunk is not NBSB", retagged(2, "NBPR"), false},
-        {"sub-bank name under another tag", retagged(3, "PRST"), false},
-        {"preset count under another tag", retagged(4, "NBPA"), false},
-        {"preset name under another tag", retagged(5, "SBNK"), false},
-        {"entry count under another tag", retagged(6, "NBPR"), false},
-        {"key under another tag", retagged(7, "PARV"), false},
-        {"value under another tag", retagged(8, "PARA"), false},
+        {"second chunk is not BANK", wrongTag, corrupted},
+        {"a parameter file of over 1 MiB", BankFileBuilder::simpleBank("Long", longEntries), notStored},
+        {"ends inside a chunk", truncated, damaged},
+        {"third chunk is not NBSB", retagged(2, "NBPR"), damaged},
+        {"sub-bank name under another tag", retagged(3, "PRST"), damaged},
+        {"preset count under another tag", retagged(4, "NBPA"), damaged},
+        {"preset name under another tag", retagged(5, "SBNK"), damaged},
+        {"entry count under another tag", retagged(6, "NBPR"), damaged},
+        {"key under another tag", retagged(7, "PARV"), damaged},
+        {"value under another tag", retagged(8, "PARA"), damaged},
     };
 
     writeLibrary();
@@ -249,9 +256,7 @@ TEST_F(BankFileTest, RefusedFilesCreateNothing)
 
         EXPECT_EQ(banks, VanthorV::getPresetDatabase()->getNumBanks());
         EXPECT_FALSE(files.bankFolder(1).exists());
-        EXPECT_EQ(c.warned ? std::vector<std::string> {"Import failed|Your file seems to be corrupted !"}
-                           : std::vector<std::string> {},
-                  dialogs.warnings);
+        EXPECT_EQ(std::vector<std::string> {c.told}, dialogs.warnings);
     }
 }
 

@@ -161,8 +161,8 @@ TEST(HostileFiles, UnreadableFilesAreSkippedInBoundedTime)
     }
 }
 
-// A file whose name is not UTF-8 in any folder the first instance lists: the control-map folder,
-// the autoload folder and the folder of instance markers. It cannot be named to JUCE, so it is
+// A file whose name is not UTF-8 in any folder the first instance lists: the control-map folder
+// and the autoload folder. It cannot be named to JUCE, so it is
 // skipped with a line in the log, never read or written under another name, and left as it was.
 TEST(HostileFiles, FilesWhoseNamesAreNotUtf8AreSkippedWithALogLine)
 {
@@ -178,7 +178,6 @@ TEST(HostileFiles, FilesWhoseNamesAreNotUtf8AreSkippedWithALogLine)
         {"map file", "control", ".xml"},
         {"file without extension among the maps", "control", ""},
         {"bank file to load at start", "autoload", ".vanvbank"},
-        {"instance marker", "Vanthor-V2", ""},
     };
     for (const Case& c : cases)
     {

@@ -9,6 +9,7 @@
 #include "plugin/jucePreferencesManagerImplementation.h"
 #include "presets/AutoloadRecord.h"
 #include "presets/CCPFileIO.h"
+#include "presets/LibraryFileLock.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
 #include "soundmap/PresetMapData.h"
@@ -259,6 +260,13 @@ TEST(WholeWrite, EveryWriterWritesTheWholeFileOrKeepsTheOldOne)
          [](const UserFiles& f) { plant(f.userData().getChildFile("session.dat"), ""); }},
     };
 
+    // The names beside the target, the library's lock file left out: the first start makes it, and
+    // it stays.
+    const auto namesBeside = [](const juce::File& target) {
+        std::set<std::string> names = filesIn(target.getParentDirectory());
+        names.erase(LibraryFileLock::kFileName);
+        return names;
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
@@ -270,13 +278,13 @@ TEST(WholeWrite, EveryWriterWritesTheWholeFileOrKeepsTheOldOne)
                 c.prepare(files);
         };
         prepare();
-        const std::set<std::string> namesBefore = filesIn(target.getParentDirectory());
+        const std::set<std::string> namesBefore = namesBeside(target);
 
         const childrun::Outcome whole = childrun::run([&] { return c.write(files, [] {}) ? "written" : "failed"; });
         ASSERT_TRUE(whole.finished);
         EXPECT_EQ("written", whole.answer);
         EXPECT_TRUE(c.isWhole(target)) << bytesOf(target).substr(0, 200);
-        EXPECT_EQ(namesBefore, filesIn(target.getParentDirectory()));
+        EXPECT_EQ(namesBefore, namesBeside(target));
         const auto wholeSize = static_cast<rlim_t>(target.getSize());
 
         prepare();
@@ -286,7 +294,7 @@ TEST(WholeWrite, EveryWriterWritesTheWholeFileOrKeepsTheOldOne)
         ASSERT_TRUE(cut.finished);
         EXPECT_EQ("failed", cut.answer);
         EXPECT_EQ(c.oldBytes, bytesOf(target)) << "the old file is kept byte for byte";
-        EXPECT_EQ(namesBefore, filesIn(target.getParentDirectory())) << "no temporary file is left";
+        EXPECT_EQ(namesBefore, namesBeside(target)) << "no temporary file is left";
         EXPECT_TRUE(cut.logHolds("Cannot write the file (File too large): " + target.getFullPathName()))
             << cut.log.joinIntoString("\n");
     }

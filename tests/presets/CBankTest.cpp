@@ -83,7 +83,7 @@ TEST_F(CBankTest, RemovingASubBankTakesOutItsFolderAndLeavesTheOthersWhereTheyAr
     EXPECT_FALSE(exists(kBankPath + "/B1"));
     EXPECT_EQ("Pads", subBankNameFile(2));
     EXPECT_EQ((std::vector<int> {0, 2}),
-              FolderTree::listEntries(settings(), kBankPath, 'B', FolderTree::kSubBankNameFile));
+              FolderTree::listEntries(settings(), kBankPath, 'B', FolderTree::kSubBankNameFile, true));
     // nothing hidden is left behind
     EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(userData() / kBankPath),
                                std::filesystem::directory_iterator()));

@@ -632,8 +632,8 @@ TEST_F(FileAccessTest, ChoosersRefuseAPathThatIsNotUtf8WithAMessage)
         else
             file->chooseExportFile("bank", nullptr, nullptr, choice.done());
 
-        // An export's refusal answers as a refused overwrite: the user has been told.
-        EXPECT_EQ(c.import ? -1 : -21, choice.result);
+        // The refusal answers as a cancel: the user has been told.
+        EXPECT_EQ(-21, choice.result);
         EXPECT_EQ("Unsupported file name", dialogs.warning);
         EXPECT_TRUE(log.holds("Refused a chosen file whose path is not UTF-8: " + juce::String(home().string())
                               + "/" + kNotUtf8Logged));

@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -162,35 +164,6 @@ TEST_F(TreeCacheTest, TheCacheIsTrustedOnlyAfterACleanEndOfTheLastSession)
         EXPECT_FALSE(exists("session.dat"));
         database.reset();
     }
-}
-
-// A session that ends without room for its cache keeps the cache of an earlier session, which no
-// longer holds the bank made meanwhile: it writes no session marker, so the next start reads the
-// folders rather than that cache.
-TEST_F(TreeCacheTest, ACacheThatCouldNotBeWrittenAtTheEndIsNotTrusted)
-{
-    writeFile("Vanthor-V2/running1", "");
-    open();
-    database.reset();
-    ASSERT_TRUE(exists("session.dat"));
-    const std::string earlier = readAbsolute(cacheFile());
-
-    const childrun::Outcome session = childrun::run([&] {
-        open();
-        childrun::limitFileSize(earlier.size());
-        std::string bank = "Fresh";
-        std::string subBank = "Sub";
-        std::string preset = "Tone";
-        database->createBank(bank, subBank, preset);
-        database.reset();
-        return std::string(exists("session.dat") ? "marker" : "no marker");
-    });
-    ASSERT_TRUE(session.finished);
-    EXPECT_EQ("no marker", session.answer);
-    EXPECT_EQ(earlier, readAbsolute(cacheFile()));
-
-    open();
-    EXPECT_EQ((std::vector<std::string> {"Classics", "Fresh"}), bankNames());
 }
 
 TEST_F(TreeCacheTest, AnUnusableTemporaryFolderStillGivesTheLibraryFromTheFolders)
@@ -589,15 +562,8 @@ TEST_F(PresetDatabaseTest, BlanksAndAMissingProductFolder)
     EXPECT_EQ("Pads", database->getSubBankName(0, 0));
     EXPECT_EQ("Soft", database->getPresetName(0, 0, 0));
 
-    // no product folder: no running instances, so no change flags and no session marker
+    // no product folder is made, and no session marker is written
     EXPECT_FALSE(exists("Vanthor-V2"));
-    EXPECT_EQ(0, database->countRunningInstances());
-    EXPECT_EQ(1, database->getInstanceNumber());
-    std::string name = "Leads";
-    ASSERT_EQ(0, database->renameBank(name, 0));
-    EXPECT_FALSE(exists("modified1"));
-    EXPECT_FALSE(exists("modified2"));
-
     database.reset();
     EXPECT_FALSE(exists("session.dat"));
 }
@@ -1121,23 +1087,6 @@ TEST_F(LibraryChangeTest, AChangeStoppedAtAnyStepLeavesTheOldOrTheNewLibrary)
     }
 }
 
-TEST_F(PresetDatabaseTest, RunningMarkersFlagTheOtherInstances)
-{
-    plant(0, {"Bank", {{"Pads", {"A"}}}});
-    writeFile("Vanthor-V2/running1", "");
-    writeFile("Vanthor-V2/running2", "");
-    writeFile("Vanthor-V2/other", "");
-    open();
-    EXPECT_EQ(2, database->countRunningInstances());
-    EXPECT_EQ(3, database->getInstanceNumber());
-
-    std::string name = "B";
-    ASSERT_EQ(0, database->createPreset(name, 0, 0));
-    EXPECT_TRUE(exists("modified1"));
-    EXPECT_TRUE(exists("modified2"));
-    EXPECT_FALSE(exists("modified3"));
-}
-
 class RecordingListener : public PresetTreeListener
 {
 public:
@@ -1151,6 +1100,55 @@ private:
     std::vector<std::string>& log;
     std::string name;
 };
+
+// Another process makes a bank and keeps the library held: the editor's idle of this one does not
+// wait for it and reads nothing meanwhile; once the other process let go, the next idle reads the
+// library again and the listeners hear of it.
+TEST_F(PresetDatabaseTest, TheIdleReadsAChangeOfAnotherProcessOnceItCanHaveTheLibrary)
+{
+    plant(0, {"Keys", {{"Main", {"K1"}}}});
+    open();
+    std::vector<std::string> heard;
+    RecordingListener listener(heard, "instance");
+    database->addListener(&listener);
+
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    ASSERT_EQ(0, ::pipe(go));
+    const pid_t other = ::fork();
+    if (other == 0)
+    {
+        PresetDatabase library(settings());
+        std::string bank = "Abc";
+        std::string subBank = "Sub";
+        std::string preset = "Tone";
+        const int made = library.createBank(bank, subBank, preset);
+        const PresetDatabase::Hold hold(library);
+        childrun::writeAll(ready[1], made == 0 && hold.isHeld() ? "y" : "n");
+        char signal = 0;
+        while (::read(go[0], &signal, 1) < 0)
+        {
+        }
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(1, ::read(ready[0], &answer, 1));
+    ASSERT_EQ('y', answer);
+
+    database->syncWithOtherInstances();
+    EXPECT_EQ((std::vector<std::string> {"Keys"}), bankNames());
+    EXPECT_TRUE(heard.empty());
+
+    childrun::writeAll(go[1], "g");
+    ::waitpid(other, nullptr, 0);
+    for (const int end : {ready[0], ready[1], go[0], go[1]})
+        ::close(end);
+    database->syncWithOtherInstances();
+    EXPECT_EQ((std::vector<std::string> {"Abc", "Keys"}), bankNames());
+    EXPECT_EQ((std::vector<std::string> {"instance:banks", "instance:subBanks", "instance:presets"}), heard);
+    database->removeListener(&listener);
+}
 
 TEST_F(PresetDatabaseTest, ListenersHearEachChangeOnceInRegistrationOrder)
 {

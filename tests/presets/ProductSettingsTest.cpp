@@ -34,8 +34,6 @@ TEST_F(ProductSettingsTest, HoldsTheProductsNames)
         {"separator", settings.getSeparator(), "/"},
         {"cache", settings.getCacheFilePath(), (temp() / "ambt.dat").string()},
         {"session marker", settings.getSessionMarkerName(), "session.dat"},
-        {"running prefix", settings.getRunningMarkerPrefix(), "running"},
-        {"modified prefix", settings.getModifiedFlagPrefix(), "modified"},
         {"file tag", settings.getFileTag(), "VANTHORV"},
     };
     for (const Case& c : cases)

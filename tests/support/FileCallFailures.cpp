@@ -27,6 +27,11 @@ Function nextDefinition(const char* name)
 } // namespace
 
 FileCallFailures::FileCallFailures(std::string pathPart, std::function<bool(int)> fails)
+    : FileCallFailures(std::move(pathPart), [fails = std::move(fails)](int count, const char*) { return fails(count); })
+{
+}
+
+FileCallFailures::FileCallFailures(std::string pathPart, std::function<bool(int, const char*)> fails)
     : pathPart(std::move(pathPart)), fails(std::move(fails))
 {
     active.store(this);
@@ -41,7 +46,7 @@ bool FileCallFailures::take(const char* path)
 {
     if (path == nullptr || std::strstr(path, pathPart.c_str()) == nullptr)
         return false;
-    if (!fails(++count))
+    if (!fails(++count, path))
         return false;
     ++failures;
     return true;

@@ -12,6 +12,8 @@ class FileCallFailures
 {
 public:
     FileCallFailures(std::string pathPart, std::function<bool(int count)> fails);
+    // The same, with the (first) path of each call counted.
+    FileCallFailures(std::string pathPart, std::function<bool(int count, const char* path)> fails);
     ~FileCallFailures();
 
     FileCallFailures(const FileCallFailures&) = delete;
@@ -26,7 +28,7 @@ public:
 
 private:
     std::string pathPart;
-    std::function<bool(int)> fails;
+    std::function<bool(int, const char*)> fails;
     int count = 0;
     int failures = 0;
 };

@@ -4,6 +4,7 @@
 #include "tests/presets/RecordingDialogs.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FileCallFailures.h"
 
 #include "presets/CJuceFileIO.h"
 #include "presets/PresetDatabase.h"
@@ -11,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,6 +28,8 @@ using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
 using FileBytes::bytesOf;
 using FileBytes::filesIn;
+using FileBytes::treeOf;
+using plugintest::BankFileBuilder;
 
 namespace
 {
@@ -118,6 +123,24 @@ protected:
 
 private:
     VanthorV* plugin;
+};
+
+// The bridge with the plug-in's own file access and choosers, whose largest bank file is made
+// small: the import and the export meet the limit with files of a few bytes.
+class SmallFilesBridge : public VanthorInterface
+{
+public:
+    SmallFilesBridge(VanthorV* plugin, std::uint64_t maxFileSize)
+        : VanthorInterface(plugin), plugin(plugin), maxFileSize(maxFileSize)
+    {
+    }
+
+protected:
+    CCPFileIO* createFileAccess() override { return new CJuceFileIO(plugin->getProductSettings(), maxFileSize); }
+
+private:
+    VanthorV* plugin;
+    std::uint64_t maxFileSize;
 };
 
 class BridgeLibraryTest : public ::testing::Test
@@ -330,6 +353,200 @@ TEST_F(BridgeLibraryTest, AnExportWhoseFileCannotBeOpenedTellsTheUserButACancelD
     EXPECT_FALSE(std::filesystem::exists(root / "missing"));
     EXPECT_TRUE(std::filesystem::is_symlink(root / "loop-a.vanvbank"));
     EXPECT_TRUE(std::filesystem::is_fifo(root / "fifo.vanvbank"));
+}
+
+// An import whose chosen file cannot be opened or read says why in one "Import failed" box and
+// imports nothing; a cancel says nothing, and a path the chooser refused keeps the chooser's box
+// alone.
+TEST_F(BridgeLibraryTest, AnImportThatCannotReadItsFileSaysWhyOnce)
+{
+    constexpr std::uint64_t kLimit = 256;
+    const std::filesystem::path root = scratch.getRoot().getFullPathName().toStdString();
+    std::filesystem::create_directory(root / "folder.vanvbank");
+    ASSERT_EQ(0, ::mkfifo((root / "fifo.syx").c_str(), 0644));
+    for (const char* name : {"large.vanvbank", "large.syx"})
+        std::ofstream(root / name) << std::string(kLimit + 1, 'x');
+    BankFileBuilder cut = BankFileBuilder::simpleBank("Cut");
+    cut.bytes.resize(cut.bytes.size() - 5);
+    cut.writeTo(scratch.getRoot().getChildFile("cut.vanvbank"));
+    BankFileBuilder retagged;
+    retagged.add("VANT", "0000");
+    retagged.add("NBSB", "Fix");
+    retagged.writeTo(scratch.getRoot().getChildFile("retagged.vanvbank"));
+
+    const std::string notRegular = "Import failed|The chosen entry is not a regular file (a folder, a pipe or a "
+                                   "device, say), so nothing was imported.";
+    const std::string tooLarge =
+        "Import failed|The file is larger than 64 MiB, the largest file an import reads, so nothing was imported.";
+    struct Case
+    {
+        const char* label;
+        bool bank; // else a Van 5 dump
+        std::string chosen; // in the scratch folder; empty for a cancel
+        std::string told;   // empty for nothing
+    };
+    const Case cases[] = {
+        {"a cancel", true, "", ""},
+        {"a folder", true, "folder.vanvbank", notRegular},
+        {"a FIFO", false, "fifo.syx", notRegular},
+        {"a bank file over the limit", true, "large.vanvbank", tooLarge},
+        {"a dump over the limit", false, "large.syx", tooLarge},
+        {"a missing file", true, "missing.vanvbank",
+         "Import failed|The file could not be opened, so nothing was imported. Check that it exists and that you may "
+         "read it."},
+        {"a bank file cut short", true, "cut.vanvbank",
+         "Import failed|The file could not be read whole as a bank file: it is damaged or cut short, so nothing was "
+         "imported."},
+        {"a bank file whose second chunk is not BANK", true, "retagged.vanvbank",
+         "Import failed|Your file seems to be corrupted !"},
+        {"a path that is not UTF-8", true, "\xFF\xFE.vanvbank",
+         "Unsupported file name|The path of the chosen file is not UTF-8 text, so the file cannot be used. Rename it "
+         "or choose another file."},
+    };
+    const int banks = bridge->getBankCount();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        RecordingDialogs dialogs;
+        dialogs.chosenPath = c.chosen.empty() ? std::string() : (root / c.chosen).string();
+        SmallFilesBridge small(&instance->plugin(), kLimit);
+        if (c.bank)
+            small.importBank();
+        else
+            small.importVan5Sysex();
+        EXPECT_EQ(c.told.empty() ? std::vector<std::string> {} : std::vector<std::string> {c.told}, dialogs.warnings);
+        EXPECT_EQ(banks, bridge->getBankCount());
+    }
+}
+
+// No export writes a bank file larger than the import reads. One that would be larger fails with
+// the reason, and the file it was to replace stays as it was; one at the limit replaces a larger
+// file of the user's and imports back.
+TEST_F(BridgeLibraryTest, AnExportNeverWritesABankFileTheImportRefuses)
+{
+    bridge->selectPreset(1, 0, 1);
+    const juce::File measured = scratch.getRoot().getChildFile("measured.vanvbank");
+    bridge->chosenPath = measured.getFullPathName().toStdString();
+    bridge->exportBank();
+    const std::string bankFile = bytesOf(measured);
+    ASSERT_FALSE(bankFile.empty());
+    ASSERT_TRUE(measured.deleteFile());
+
+    struct Case
+    {
+        const char* label;
+        std::uint64_t limit;
+        std::string told; // empty for nothing
+    };
+    const Case cases[] = {
+        {"a limit one byte below the bank file's size", bankFile.size() - 1,
+         "Export failed|The bank file would be larger than 64 MiB, the largest file an import reads, so nothing was "
+         "written. Export smaller parts, such as single sub-banks, instead."},
+        {"a limit of the bank file's size", bankFile.size(), ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const juce::File target = scratch.getRoot().getChildFile("User.vanvbank");
+        const std::string older(bankFile.size() + 100, 'o');
+        ASSERT_TRUE(target.replaceWithData(older.data(), older.size()));
+        const std::set<std::string> names = filesIn(scratch.getRoot());
+        RecordingDialogs dialogs;
+        dialogs.chosenPath = target.getFullPathName().toStdString();
+        dialogs.replace = true;
+        SmallFilesBridge small(&instance->plugin(), c.limit);
+        small.exportBank();
+        EXPECT_EQ(c.told.empty() ? std::vector<std::string> {} : std::vector<std::string> {c.told}, dialogs.warnings);
+        EXPECT_EQ(c.told.empty() ? bankFile : older, bytesOf(target));
+        EXPECT_EQ(names, filesIn(scratch.getRoot()));
+        if (!c.told.empty())
+            continue;
+        const int banks = bridge->getBankCount();
+        small.importBank();
+        EXPECT_EQ(banks + 1, bridge->getBankCount());
+        EXPECT_TRUE(dialogs.warnings.empty());
+    }
+}
+
+// A toolbar rename whose entry cannot take the new name (a folder move or the name file's rename
+// fails, as on a failing disk) writes nothing, says so, and the names stay; the same rename with
+// no failure renames.
+TEST(BridgeRenameFailure, ARenameThatFailsSavesNothingAndSaysSo)
+{
+    struct Case
+    {
+        const char* label;
+        int level; // bank, sub-bank, preset
+        const char* name;
+    };
+    const Case cases[] = {
+        {"a bank that sorts first", 0, "Aaa"},
+        {"a bank that keeps its place", 0, "Uzer"},
+        {"a sub-bank that sorts first", 1, "Aaa"},
+        {"a preset that sorts first", 2, "Aaa"},
+        {"a preset that keeps its place", 2, "Wood"},
+    };
+    for (const Case& c : cases)
+        for (const bool failing : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.label) + (failing ? ", its first rename failing" : ""));
+            const ScratchFolders scratch;
+            const PresetLibraryFiles files(scratch.getUserData());
+            files.writeBank(0, "Keys");
+            files.writeSubBank(0, 0, "Main");
+            files.writePreset(0, 0, 0, "K1", "VOLUME 5.000000e-01\n");
+            files.writeBank(1, "User");
+            files.writeSubBank(1, 0, "Pad");
+            files.writePreset(1, 0, 0, "P1", "VOLUME 5.000000e-01\n");
+            files.writeSubBank(1, 1, "Sub");
+            files.writePreset(1, 1, 0, "Tone", "VOLUME 5.000000e-01\n");
+            files.writePreset(1, 1, 1, "Warm", "VOLUME 2.500000e-01\n");
+            const std::filesystem::path save = scratch.getUserData().getChildFile("save").getFullPathName().toStdString();
+            const std::map<std::string, std::string> before = treeOf(save);
+
+            RecordingDialogs dialogs;
+            const HostedInstance instance;
+            VanthorInterface bridge(&instance.plugin());
+            bridge.selectPreset(1, 1, 1);
+            std::string names[3];
+            bridge.getCurrentNames(names[0], names[1], names[2]);
+            ASSERT_EQ("Warm", names[2]);
+            std::string renamed[3] = {names[0], names[1], names[2]};
+            renamed[c.level] = c.name;
+            bridge.setCurrentNames(renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str());
+            int answer = 0;
+            if (failing)
+            {
+                const FileCallFailures failures("/save/", [](int count) { return count == 1; });
+                answer = bridge.trySaveCurrentPreset();
+                EXPECT_EQ(1, failures.failed());
+            }
+            else
+                answer = bridge.trySaveCurrentPreset();
+
+            std::string after[3];
+            bridge.getCurrentNames(after[0], after[1], after[2]);
+            if (!failing)
+            {
+                EXPECT_EQ(0, answer);
+                EXPECT_TRUE(dialogs.warnings.empty());
+                EXPECT_EQ(c.name, after[c.level]);
+                continue;
+            }
+            EXPECT_EQ(VanthorV::kNameNotChanged, answer);
+            EXPECT_EQ(std::vector<std::string> {"Rename failed|The name could not be changed, so nothing was saved: "
+                                                "the library keeps its previous names and files. Check that the "
+                                                "disk has room and that the preset folder can be written to."},
+                      dialogs.warnings);
+            EXPECT_EQ(before, treeOf(save));
+            EXPECT_EQ(names[c.level], after[c.level]);
+            EXPECT_EQ(names[c.level], c.level == 0   ? bridge.getBankName(bridge.getCurrentBank())
+                                      : c.level == 1 ? bridge.getSubBankName(bridge.getCurrentBank(),
+                                                                             bridge.getCurrentSubBank())
+                                                     : bridge.getPresetName(bridge.getCurrentBank(),
+                                                                            bridge.getCurrentSubBank(),
+                                                                            bridge.getCurrentPreset()));
+        }
 }
 
 // A save of the current sound and an export whose files cannot be written whole (the disk fills
