@@ -255,7 +255,7 @@ TEST(LibraryAcrossProcesses, ASaveAfterAnotherProcessChangedTheLibraryWritesInto
             const std::map<std::string, std::string> after = library.onDisk();
             if (change.removesSelection)
             {
-                EXPECT_EQ("2 1", answer);
+                EXPECT_EQ(std::to_string(VanthorV::kChangeRefused) + " 1", answer);
                 EXPECT_EQ(expected, after);
                 continue;
             }
