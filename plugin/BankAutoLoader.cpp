@@ -163,19 +163,22 @@ void BankAutoLoader::run()
                 return;
             }
         }
-        // The import, its entry and, when the entry cannot be written, the take-back of the bank
-        // happen under one hold of the library's lock, so no other change of the library comes
-        // between them.
-        const os::ScopedLock libraryLock(PresetDatabase::getLock());
         // A file without an entry that is named like a bank of the library counts as imported, as
         // the starts before the record was kept counted it. The import makes a bank's name fit for
         // the library ("My Pad" becomes My_Pad); the file's name is made fit the same way.
-        const bool present =
-            known == nullptr
-            && support.isBankPresent(makeEntryName(file.getFileNameWithoutExtension().toStdString()).c_str());
+        bool present = false;
+        {
+            const os::ScopedLock libraryLock(PresetDatabase::getLock());
+            present = known == nullptr
+                      && support.isBankPresent(makeEntryName(file.getFileNameWithoutExtension().toStdString()).c_str());
+        }
+        // The import writes the bank aside without the library's lock, which the editors' idles
+        // take, and holds it for the one step that makes the bank the library's; the entry and,
+        // when the entry cannot be written, the take-back of the bank follow under the lock.
         std::string imported;
         if (!present && !importFile(file, imported))
             continue;
+        const os::ScopedLock libraryLock(PresetDatabase::getLock());
         // Written after each file, so a process that ends during a later import keeps this entry.
         record.set(name, fingerprint);
         if (!record.save(recordFile))

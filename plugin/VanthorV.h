@@ -211,9 +211,10 @@ public:
     int importBankFile(CCPFileIO* file);
     static constexpr int kBankFileRefused = -1;
     static constexpr int kBankNotStored = -2;
-    // The import under the library's lock, which shows nothing: a box made there could wait for
-    // the display's error trap that an editor's host call holds while it waits for that lock.
-    // kBankFileCorrupted where importBankFile tells the user.
+    // The import, which shows nothing: a box made under the library's lock could wait for the
+    // display's error trap that an editor's host call holds while it waits for that lock. The bank
+    // is read, written and synced aside without the lock, which it takes for the one step that
+    // makes the bank the library's. kBankFileCorrupted where importBankFile tells the user.
     // bankName is told the name the bank took in the library.
     int storeBankFile(CCPFileIO* file, std::string& bankName);
     static constexpr int kBankFileCorrupted = -3;

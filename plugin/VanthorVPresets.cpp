@@ -10,6 +10,7 @@
 #include "presets/CSubBank.h"
 #include "presets/EntryName.h"
 #include "presets/FileDialogs.h"
+#include "presets/FolderChange.h"
 #include "presets/FileSystemNames.h"
 #include "presets/PresetDatabase.h"
 #include "presets/PresetFileImage.h"
@@ -861,29 +862,43 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return kBankFileRefused;
-    const LibraryLock lock(*this);
-    // The folder is chosen, written and taken into the library under one hold, so that no other
-    // process takes the same folder meanwhile.
-    PresetDatabase::Hold hold(*database);
-    if (libraryChangeRefusal(hold) != nullptr)
-    {
-        juce::Logger::writeToLog("Cannot store the bank file in the library: another process kept the library busy");
-        return kBankNotStored;
-    }
     ProductSettings* settings = getProductSettings();
     auto bank = std::make_unique<CBank>(settings);
-    const int result = bank->importFile(settings->getPresetFolder(), file, database->freeBankFolder());
+    const int result = bank->readFile(file);
     if (result == CBank::kCorrupted)
         return kBankFileCorrupted;
     if (result != 0)
-        return result == CBank::kNotWritten ? kBankNotStored : kBankFileRefused;
+        return kBankFileRefused;
 
-    const std::string name =
-        uniqueEntryName(bank->getName(), [database](const std::string& taken) { return database->findBank(taken) != -1; });
-    bank->setName(name);
-    if (database->addImportedBank(bank.release()) != 0)
+    // The bank is written and synced aside without the library's locks, which every editor's idle
+    // takes; its name and the one step that makes it the library's are taken under them, so that
+    // no other process or thread changes the library in between.
+    FolderChange change(settings->getPresetFolder(), 'P');
+    if (bank->stageFolderTree(change) != 0 || change.sync() != 0)
         return kBankNotStored;
-    findCurrentEntries();
+    std::string name;
+    {
+        const LibraryLock lock(*this);
+        PresetDatabase::Hold hold(*database);
+        if (libraryChangeRefusal(hold) != nullptr)
+        {
+            juce::Logger::writeToLog("Cannot store the bank file in the library: another process kept the library busy");
+            return kBankNotStored;
+        }
+        name = uniqueEntryName(bank->getName(),
+                               [database](const std::string& taken) { return database->findBank(taken) != -1; });
+        if (name != bank->getName())
+        {
+            bank->setName(name);
+            if (bank->stageName(change) != 0)
+                return kBankNotStored;
+        }
+        if (bank->enterFolderTree(change, database->freeBankFolder()) != 0
+            || database->addImportedBank(bank.release()) != 0)
+            return kBankNotStored;
+        findCurrentEntries();
+    }
+    change.syncParent();
     bankName = name;
     return 0;
 }

@@ -5,7 +5,9 @@
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
 #include "presets/EntryName.h"
+#include "presets/FolderChange.h"
 #include "presets/FolderTree.h"
+#include "presets/PresetDatabase.h"
 #include "presets/PresetParameterFile.h"
 #include "presets/ProductSettings.h"
 
@@ -93,11 +95,6 @@ int readName(BankChunk& chunk, const char* tag, Taken taken, std::string& name)
     return 0;
 }
 
-int writeTextFile(ProductSettings* settings, const std::string& relativePath, const std::string& text)
-{
-    return FolderTree::writeNameFile(settings, relativePath, text);
-}
-
 } // namespace
 
 CBank::CBank(ProductSettings* settings) : settings_(settings)
@@ -138,30 +135,19 @@ int CBank::addSubBank(CSubBank* subBank, const std::string& bankPath, bool creat
     int number = getNumSubBanks();
     if (createFolder)
     {
-        number = FolderTree::freeNumber(settings_, bankPath, 'B');
-        const int created = createSubBankFolder(subBank->getName(), bankPath, number);
-        if (created != 0)
-        {
-            const std::string folder = FolderTree::join(settings_, bankPath, FolderTree::numbered('B', number));
-            FolderTree::removeFolder(settings_, folder, "a sub-bank");
-            return created;
-        }
+        FolderChange change(bankPath, 'B');
+        int result = change.makeFolder(std::string());
+        if (result == 0)
+            result = subBank->stageSubBank(change, std::string());
+        if (result == 0)
+            result = change.enter(FolderTree::freeNumber(settings_, bankPath, 'B'), number);
+        if (result != 0)
+            return result;
+        subBank->numberByPosition();
     }
     subBank->setFolderNumber(number);
     subBanks_.push_back(subBank);
     return 0;
-}
-
-int CBank::createSubBankFolder(const std::string& name, const std::string& bankPath, int number)
-{
-    const std::string folderName = FolderTree::numbered('B', number);
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings_));
-    const int created = file->createFolder(bankPath.c_str(), folderName.c_str());
-    if (created != 0)
-        return created;
-    const std::string folder = FolderTree::join(settings_, bankPath, folderName);
-    return FolderTree::writeNameFile(settings_, FolderTree::join(settings_, folder, FolderTree::kSubBankNameFile),
-                                          name);
 }
 
 int CBank::removeSubBank(const std::string& bankPath, int index)
@@ -182,25 +168,12 @@ int CBank::deleteSubBankFolder(const std::string& bankPath, int index)
         "a sub-bank");
 }
 
-int CBank::renumberSubBankFolders(const std::string& bankPath)
+void CBank::sortSubBanks()
 {
-    const std::vector<CSubBank*> before = subBanks_;
     std::stable_sort(subBanks_.begin(), subBanks_.end(),
                      [](const CSubBank* a, const CSubBank* b) { return a->getName() < b->getName(); });
-
-    std::vector<int> numbers;
-    for (const CSubBank* subBank : subBanks_)
-        numbers.push_back(subBank->getFolderNumber());
-    std::vector<int> moved;
-    const int result = FolderTree::moveToPositions(settings_, bankPath, 'B', numbers, moved);
-    if (result != 0)
-    {
-        subBanks_ = before;
-        return result;
-    }
-    for (std::size_t i = 0; i < subBanks_.size(); ++i)
-        subBanks_[i]->setFolderNumber(moved[i]);
-    return 0;
+    for (CSubBank* subBank : subBanks_)
+        subBank->sortPresets();
 }
 
 void CBank::releaseSubBanks()
@@ -340,6 +313,14 @@ int CBank::writeParamChunks(BankChunk& chunk, const CPreset& preset)
 
 int CBank::importFile(const std::string& rootFolder, CCPFileIO* io, int bankFolder)
 {
+    const int read = readFile(io);
+    if (read != 0)
+        return read;
+    return writeToFolderTree(rootFolder, bankFolder) == 0 ? 0 : kNotWritten;
+}
+
+int CBank::readFile(CCPFileIO* io)
+{
     BankChunk chunk;
     const int attached = chunk.attach(io);
     if (attached != 0)
@@ -352,10 +333,7 @@ int CBank::importFile(const std::string& rootFolder, CCPFileIO* io, int bankFold
     if (!chunk.tagMatched())
         return kCorrupted;
     name_ = makeEntryName(payloadText(chunk));
-    const int read = readSubBankChunks(chunk);
-    if (read != 0)
-        return read;
-    return writeToFolderTree(rootFolder, bankFolder) == 0 ? 0 : kNotWritten;
+    return readSubBankChunks(chunk);
 }
 
 int CBank::readSubBankChunks(BankChunk& chunk)
@@ -417,44 +395,48 @@ int CBank::readParamChunks(BankChunk& chunk, CPreset& preset)
 
 int CBank::writeToFolderTree(const std::string& rootFolder, int bankFolder)
 {
-    const std::string folderName = FolderTree::numbered('P', bankFolder);
-    const std::string bankPath = FolderTree::join(settings_, rootFolder, folderName);
-    // A folder that already holds a bank belongs to someone else: it is neither merged nor removed.
-    if (FolderTree::opens(settings_, FolderTree::join(settings_, bankPath, FolderTree::kBankNameFile)))
-        return kFolderTaken;
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings_));
-    const int created = file->createFolder(rootFolder.c_str(), folderName.c_str());
-    if (created != 0)
-        return created;
-    int result = writeTextFile(settings_, FolderTree::join(settings_, bankPath, FolderTree::kBankNameFile), name_);
-    for (int i = 0; i < getNumSubBanks() && result == 0; ++i)
-        result = writeSubBankFolder(bankPath, *subBanks_[static_cast<std::size_t>(i)], i);
-    if (result != 0)
-    {
-        FolderTree::removeFolder(settings_, bankPath, "an imported bank that could not be written whole");
-        return result;
-    }
-    folderIndex_ = bankFolder;
-    return 0;
+    FolderChange change(rootFolder, 'P');
+    int result = stageFolderTree(change);
+    if (result == 0)
+        result = enterFolderTree(change, bankFolder);
+    change.syncParent();
+    return result;
 }
 
-int CBank::writeSubBankFolder(const std::string& bankPath, const CSubBank& subBank, int number)
+int CBank::stageFolderTree(FolderChange& change) const
 {
-    int result = createSubBankFolder(subBank.getName(), bankPath, number);
-    const std::string subBankPath = FolderTree::join(settings_, bankPath, FolderTree::numbered('B', number));
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings_));
-    for (int j = 0; j < subBank.getNumPresets() && result == 0; ++j)
+    int result = change.makeFolder(std::string());
+    if (result == 0)
+        result = stageName(change);
+    for (int i = 0; i < getNumSubBanks() && result == 0; ++i)
     {
-        const CPreset& preset = *subBank.getPreset(j);
-        const std::string presetFolderName = FolderTree::numbered('I', j);
-        const std::string presetPath = FolderTree::join(settings_, subBankPath, presetFolderName);
-        result = file->createFolder(subBankPath.c_str(), presetFolderName.c_str());
+        const std::string folder = FolderTree::numbered('B', i);
+        result = change.makeFolder(folder);
         if (result == 0)
-            result = writeTextFile(settings_, FolderTree::join(settings_, presetPath, FolderTree::kPresetNameFile),
-                                   preset.getName());
-        if (result == 0)
-            result = writeTextFile(settings_, FolderTree::join(settings_, presetPath, FolderTree::kParameterFile),
-                                   PresetParameterFile::textOfEntries(preset));
+            result = subBanks_[static_cast<std::size_t>(i)]->stageSubBank(change, folder);
     }
     return result;
+}
+
+int CBank::stageName(FolderChange& change) const
+{
+    // as a rename writes it: the name, the factory mark of a factory bank, a NUL
+    std::string bytes = writable_ ? name_ : name_ + " " + PresetDatabase::kFactoryMark;
+    bytes.push_back('\0');
+    return change.writeFile(FolderTree::kBankNameFile, bytes, CCPFileIO::kMaxNameFileSize);
+}
+
+int CBank::enterFolderTree(FolderChange& change, int bankFolder)
+{
+    int number = bankFolder;
+    const int result = change.place(bankFolder, number);
+    if (result != 0)
+        return result;
+    folderIndex_ = number;
+    for (int i = 0; i < getNumSubBanks(); ++i)
+    {
+        subBanks_[static_cast<std::size_t>(i)]->setFolderNumber(i);
+        subBanks_[static_cast<std::size_t>(i)]->numberByPosition();
+    }
+    return 0;
 }

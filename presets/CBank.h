@@ -7,11 +7,12 @@ class BankChunk;
 class CCPFileIO;
 class CPreset;
 class CSubBank;
+class FolderChange;
 class ProductSettings;
 
-// A bank of the tree: its sub-banks, kept sorted by name, with the sub-bank folders B<n> of its
-// bank folder kept in step with the list. Each node knows the number of its own folder, which is
-// its position in a library the plug-in wrote whole, and may differ where folders were missing.
+// A bank of the tree: its sub-banks, kept sorted by name. Each node knows the number of its own
+// folder (P<n>, B<n>), which is its position in a bank written whole and otherwise any number:
+// an entry keeps its folder for its life, whatever its place in the list.
 class CBank
 {
 public:
@@ -40,21 +41,20 @@ public:
     int findSubBank(const std::string& name) const;
 
     // Takes ownership when it answers 0. Without createFolder the sub-bank's folder number becomes
-    // its position; with it, its folder and name file are made first under a number free in the
-    // bank's folder, which it takes; when either cannot be made, the folder goes again, the
-    // sub-bank is not added (it stays the caller's) and the answer is the failing step's code.
+    // its position; with it, its folder, name file and presets are built whole aside and enter the
+    // bank's folder in one step under a number past every folder there (FolderChange), which it
+    // takes; when that fails, nothing of it is listed, the sub-bank is not added (it stays the
+    // caller's) and the answer is the failing step's code.
     int addSubBank(CSubBank* subBank, const std::string& bankPath, bool createFolder);
-    int createSubBankFolder(const std::string& name, const std::string& bankPath, int number);
 
-    // Deletes the sub-bank's folder and takes it out of the list (the node is not destroyed); a
-    // sub-bank whose folder cannot be deleted stays, and the answer is the failure.
+    // Takes the sub-bank's folder out of the library (FolderChange::remove) and the sub-bank out of
+    // the list (the node is not destroyed); a sub-bank whose folder cannot leave stays, and the
+    // answer is the failure.
     int removeSubBank(const std::string& bankPath, int index);
     int deleteSubBankFolder(const std::string& bankPath, int index);
 
-    // Sorts the sub-banks by name and moves their folders into that order
-    // (FolderTree::moveToPositions); when a folder cannot move, the list and the folders stay as
-    // they were and the answer is the failure.
-    int renumberSubBankFolders(const std::string& bankPath);
+    // Sorts the sub-banks by name, and the presets of each; the folders keep their numbers.
+    void sortSubBanks();
 
     // Empties the list without destroying the sub-banks, which belong to other banks.
     void releaseSubBanks();
@@ -76,21 +76,28 @@ public:
                            int presetFolder);
     int writeChunks(CCPFileIO* io);
 
-    // Reads a bank file from io, opened for reading, into this fresh node and writes the bank as
-    // the folder P<bankFolder> under rootFolder. Every chunk after the first must carry the tag of
+    // Reads a bank file from io, opened for reading, into this fresh node (readFile) and writes the
+    // bank as a new bank folder under rootFolder (writeToFolderTree). Every chunk after the first must carry the tag of
     // its place; names become valid entry names, unique among their siblings. 0, kCorrupted (the
     // second chunk is not "BANK": the caller tells the user "Import failed"), -1 (a later chunk
     // with a wrong tag), -2 (a chunk cannot be read), -5 (a negative count), -8 (io not open) or
     // kNotWritten (the bank read whole but its folder could not be written); on any failure no
     // part of the new folder is left. Nothing is shown here: the caller may hold the library's lock.
     int importFile(const std::string& rootFolder, CCPFileIO* io, int bankFolder);
+    int readFile(CCPFileIO* io);
     static constexpr int kNotWritten = -10;
     static constexpr int kCorrupted = -11;
-    // Writes this bank as the new folder P<bankFolder> under rootFolder. 0, kFolderTaken when
-    // that folder holds a bank already (another instance wrote it since the library was read),
-    // or the code of a failed write.
+    // Writes this bank whole as a new bank folder of rootFolder, P<bankFolder> or, where that name
+    // is taken, the first free one after it (FolderChange); its sub-banks and presets take their
+    // positions as folder numbers. 0 or the code of the failed step, with nothing of the bank
+    // listed. stageFolderTree and enterFolderTree are its halves: the files written and synced,
+    // then the one step that makes them the library's (FolderChange::place), after which the
+    // caller syncs the parent (FolderChange::syncParent).
     int writeToFolderTree(const std::string& rootFolder, int bankFolder);
-    static constexpr int kFolderTaken = -1;
+    int stageFolderTree(FolderChange& change) const;
+    // Writes the bank's name file of a staged bank again, for a name changed since.
+    int stageName(FolderChange& change) const;
+    int enterFolderTree(FolderChange& change, int bankFolder);
 
 private:
     int readSubBankChunks(BankChunk& chunk);
@@ -99,7 +106,6 @@ private:
     int writeSubBankChunks(BankChunk& chunk, const CSubBank& subBank);
     int writePresetChunks(BankChunk& chunk, const CPreset& preset);
     int writeParamChunks(BankChunk& chunk, const CPreset& preset);
-    int writeSubBankFolder(const std::string& bankPath, const CSubBank& subBank, int number);
 
     std::vector<CSubBank*> subBanks_;
     std::string version_ = "0000";

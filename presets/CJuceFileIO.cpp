@@ -1,6 +1,7 @@
 #include "presets/CJuceFileIO.h"
 
 #include "platform/os/SystemFolders.h"
+#include "presets/DiskCalls.h"
 #include "presets/FileDialogs.h"
 #include "presets/FileSystemNames.h"
 #include "presets/FolderTree.h"
@@ -369,16 +370,12 @@ int CJuceFileIO::renameEntry(const char* relativeFolder, const char* oldName, co
 {
     if (relativeFolder == nullptr || oldName == nullptr || newName == nullptr)
         return kFailed;
-    juce::File source;
-    juce::File target;
-    if (!FileSystemNames::toFile(resolvePath(joinRelative(relativeFolder, oldName).c_str()), source)
-        || !FileSystemNames::toFile(resolvePath(joinRelative(relativeFolder, newName).c_str()), target))
+    const std::string source = resolvePath(joinRelative(relativeFolder, oldName).c_str());
+    const std::string target = resolvePath(joinRelative(relativeFolder, newName).c_str());
+    if (source.empty() || target.empty())
         return kFailed;
-    if (!source.exists())
-        return kFailed;
-    // an entry already at the new name is deleted first; a folder that still holds something
-    // cannot be, and the move fails
-    return source.moveFileTo(target) ? 0 : kFailed;
+    // Whatever is at the new name (a file, a folder, a link, a FIFO) stays: the move fails.
+    return DiskCalls::get().renameNoReplace(source.c_str(), target.c_str()) == 0 ? 0 : kFailed;
 }
 
 int CJuceFileIO::reservedA(const char*, const char*)

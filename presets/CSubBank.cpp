@@ -2,7 +2,9 @@
 
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
+#include "presets/FolderChange.h"
 #include "presets/FolderTree.h"
+#include "presets/PresetParameterFile.h"
 
 #include <algorithm>
 #include <memory>
@@ -49,36 +51,49 @@ int CSubBank::addPreset(CPreset* preset, const std::string& bankPath, int subBan
     int number = getNumPresets();
     if (createFiles)
     {
-        number = FolderTree::freeNumber(settings_, subBankFolder(bankPath, subBankNumber), 'I');
-        const int created = createPresetFiles(preset->getName(), bankPath, subBankNumber, number);
-        if (created != 0)
-        {
-            deletePresetFolder(bankPath, subBankNumber, number);
-            return created;
-        }
+        const std::string parent = subBankFolder(bankPath, subBankNumber);
+        FolderChange change(parent, 'I');
+        int result = change.makeFolder(std::string());
+        if (result == 0)
+            result = stagePreset(change, std::string(), *preset);
+        if (result == 0)
+            result = change.enter(FolderTree::freeNumber(settings_, parent, 'I'), number);
+        if (result != 0)
+            return result;
     }
     preset->setFolderNumber(number);
     entries_.push_back({preset, true});
     return 0;
 }
 
-int CSubBank::createPresetFiles(const std::string& name, const std::string& bankPath, int subBankNumber,
-                                int presetNumber)
+int CSubBank::stagePreset(FolderChange& change, const std::string& inside, const CPreset& preset)
 {
-    const std::string parent = subBankFolder(bankPath, subBankNumber);
-    const std::string folderName = FolderTree::numbered('I', presetNumber);
-    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings_));
-    const int created = file->createFolder(parent.c_str(), folderName.c_str());
-    if (created != 0)
-        return created;
+    const auto path = [&inside](const char* file) { return inside.empty() ? std::string(file) : inside + "/" + file; };
+    int result = change.writeFile(path(FolderTree::kPresetNameFile), preset.getName(), CCPFileIO::kMaxNameFileSize);
+    if (result == 0)
+        result = change.writeFile(path(FolderTree::kParameterFile), PresetParameterFile::textOfEntries(preset),
+                                  CCPFileIO::kMaxParameterFileSize);
+    return result;
+}
 
-    const std::string folder = FolderTree::join(settings_, parent, folderName);
-    const int named = FolderTree::writeNameFile(
-        settings_, FolderTree::join(settings_, folder, FolderTree::kPresetNameFile), name);
-    if (named != 0)
-        return named;
-    return FolderTree::writeEmptyFile(settings_,
-                                           FolderTree::join(settings_, folder, FolderTree::kParameterFile));
+int CSubBank::stageSubBank(FolderChange& change, const std::string& inside) const
+{
+    const auto path = [&inside](const std::string& name) { return inside.empty() ? name : inside + "/" + name; };
+    int result = change.writeFile(path(FolderTree::kSubBankNameFile), name_, CCPFileIO::kMaxNameFileSize);
+    for (int i = 0; i < getNumPresets() && result == 0; ++i)
+    {
+        const std::string folder = path(FolderTree::numbered('I', i));
+        result = change.makeFolder(folder);
+        if (result == 0)
+            result = stagePreset(change, folder, *getPreset(i));
+    }
+    return result;
+}
+
+void CSubBank::numberByPosition()
+{
+    for (int i = 0; i < getNumPresets(); ++i)
+        getPreset(i)->setFolderNumber(i);
 }
 
 void CSubBank::addPresetReference(CPreset* preset)
@@ -112,26 +127,10 @@ int CSubBank::deletePresetFolder(const std::string& bankPath, int subBankNumber,
     return FolderTree::removeFolder(settings_, folder, "a preset");
 }
 
-int CSubBank::renumberPresetFolders(const std::string& bankPath, int subBankNumber)
+void CSubBank::sortPresets()
 {
-    const std::vector<Entry> before = entries_;
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.preset->getName() < b.preset->getName(); });
-
-    std::vector<int> numbers;
-    for (const Entry& entry : entries_)
-        numbers.push_back(entry.preset->getFolderNumber());
-    std::vector<int> moved;
-    const int result =
-        FolderTree::moveToPositions(settings_, subBankFolder(bankPath, subBankNumber), 'I', numbers, moved);
-    if (result != 0)
-    {
-        entries_ = before;
-        return result;
-    }
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        entries_[i].preset->setFolderNumber(moved[i]);
-    return 0;
 }
 
 void CSubBank::clearPresets()

@@ -4,10 +4,12 @@
 #include <vector>
 
 class CPreset;
+class FolderChange;
 class ProductSettings;
 
-// A sub-bank of the tree: its presets, kept sorted by name, and its folder number. It keeps the
-// preset folders I<n> of its folder B<n> in step with its list. Presets added with addPreset
+// A sub-bank of the tree: its presets, kept sorted by name, and its folder number. Each preset
+// keeps the number of its folder I<n> in the sub-bank's folder B<n>, whatever its place in the
+// list. Presets added with addPreset
 // belong to the sub-bank; references added for the "All" pseudo-bank belong to their own sub-bank.
 class CSubBank
 {
@@ -29,11 +31,18 @@ public:
     int findPreset(const std::string& name) const;
 
     // Takes ownership when it answers 0. Without createFiles the preset's folder number becomes
-    // its position; with it, its folder and files are made first under a number free in the
-    // sub-bank's folder, which it takes; when one of them cannot be made, the folder goes again,
-    // the preset is not added (it stays the caller's) and the answer is the failing step's code.
+    // its position; with it, its folder and files are built whole aside and enter the sub-bank's
+    // folder in one step under a number past every folder there (FolderChange), which it takes;
+    // when that fails, nothing of it is listed, the preset is not added (it stays the caller's)
+    // and the answer is the failing step's code.
     int addPreset(CPreset* preset, const std::string& bankPath, int subBankNumber, bool createFiles);
-    int createPresetFiles(const std::string& name, const std::string& bankPath, int subBankNumber, int presetNumber);
+    // Writes the preset's name file and parameter file into the folder inside of a change.
+    static int stagePreset(FolderChange& change, const std::string& inside, const CPreset& preset);
+    // Writes the sub-bank's name file and each preset as I<position> into the folder inside of a
+    // change.
+    int stageSubBank(FolderChange& change, const std::string& inside) const;
+    // Gives each preset its position as its folder number, as stageSubBank wrote them.
+    void numberByPosition();
     void addPresetReference(CPreset* preset);
     // Takes the preset out of the list without touching it or its folder; it becomes the caller's.
     void releasePreset(const CPreset* preset);
@@ -43,10 +52,8 @@ public:
     int removePreset(const std::string& bankPath, int subBankNumber, int index);
     int deletePresetFolder(const std::string& bankPath, int subBankNumber, int presetNumber);
 
-    // Sorts the presets by name and moves their folders into that order (FolderTree::moveToPositions);
-    // when a folder cannot move, the list and the folders stay as they were and the answer is the
-    // failure.
-    int renumberPresetFolders(const std::string& bankPath, int subBankNumber);
+    // Sorts the presets by name; their folders keep their numbers.
+    void sortPresets();
 
     void clearPresets();
 

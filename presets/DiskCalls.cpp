@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -27,6 +28,22 @@ int DiskCalls::rename(const char* from, const char* to)
     return ::rename(from, to);
 }
 
+int DiskCalls::renameNoReplace(const char* from, const char* to)
+{
+    const int renamed = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (renamed == 0 || (errno != EINVAL && errno != ENOSYS))
+        return renamed;
+    // A file system without the flag: the target is looked at first. The library's changes run
+    // one at a time, so nothing of ours takes the name in between.
+    struct stat target {};
+    if (::lstat(to, &target) == 0)
+    {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
 int DiskCalls::syncFolder(const char* folder)
 {
     const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -36,6 +53,18 @@ int DiskCalls::syncFolder(const char* folder)
     // Some file systems cannot sync a folder, and keep its entries by other means.
     if (synced != 0 && errno == EINVAL)
         synced = 0;
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return synced;
+}
+
+int DiskCalls::syncFileSystem(const char* path)
+{
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    const int synced = ::syncfs(descriptor);
     const int error = errno;
     ::close(descriptor);
     errno = error;

@@ -15,8 +15,14 @@ public:
     // Waits until the file's bytes and size are on the disk.
     virtual int syncFile(int descriptor);
     virtual int rename(const char* from, const char* to);
+    // A rename that never replaces what is at its target: it fails with EEXIST when the target
+    // name is taken, whatever it names (a file, a folder, a link, a FIFO).
+    virtual int renameNoReplace(const char* from, const char* to);
     // Waits until the folder's entries (a rename into it) are on the disk.
     virtual int syncFolder(const char* folder);
+    // Waits until everything written to the file system that holds the path is on the disk: one
+    // wait for many files.
+    virtual int syncFileSystem(const char* path);
 
     // The installed calls, else the system's.
     static DiskCalls& get();

@@ -1,6 +1,7 @@
 #include "presets/FolderTree.h"
 
 #include "presets/CCPFileIO.h"
+#include "presets/FolderChange.h"
 #include "presets/ProductSettings.h"
 
 #include <juce_core/juce_core.h>
@@ -56,10 +57,10 @@ struct FolderNumbers
     int past = 0; // one after every number in use
 };
 
-FolderNumbers numbersIn(ProductSettings* settings, const std::string& parent, char letter)
+FolderNumbers numbersIn(const std::vector<std::string>& names, char letter)
 {
     FolderNumbers numbers;
-    for (const std::string& name : folderNames(settings, parent))
+    for (const std::string& name : names)
     {
         int number = numberIn(name, letter);
         if (number >= 0)
@@ -123,7 +124,10 @@ bool FolderTree::opens(ProductSettings* settings, const std::string& relativePat
 std::vector<int> FolderTree::listEntries(ProductSettings* settings, const std::string& parent, char letter,
                                          const char* nameFile, bool repair)
 {
-    FolderNumbers onDisk = numbersIn(settings, parent, letter);
+    const std::vector<std::string> names = folderNames(settings, parent);
+    if (repair)
+        FolderChange::sweep(parent, names);
+    FolderNumbers onDisk = numbersIn(names, letter);
     const auto holdsEntry = [&](const std::string& folder) {
         if (opens(settings, join(settings, join(settings, parent, folder), nameFile)))
             return true;
@@ -179,82 +183,14 @@ bool FolderTree::inPositions(const std::vector<int>& numbers)
 
 int FolderTree::freeNumber(ProductSettings* settings, const std::string& parent, char letter)
 {
-    return numbersIn(settings, parent, letter).past;
-}
-
-int FolderTree::moveToPositions(ProductSettings* settings, const std::string& parent, char letter,
-                                const std::vector<int>& numbers, std::vector<int>& targets)
-{
-    targets = numbers;
-    if (inPositions(numbers))
-        return 0;
-
-    // Folders that are none of the list's (without a name file, say) keep their numbers: the
-    // list's folders take the numbers around them.
-    const FolderNumbers onDisk = numbersIn(settings, parent, letter);
-    const std::set<int> own(numbers.begin(), numbers.end());
-    int next = 0;
-    for (int& target : targets)
-    {
-        while (onDisk.lettered.count(next) != 0 && own.count(next) == 0)
-            ++next;
-        target = next++;
-    }
-
-    struct Move
-    {
-        std::string from;
-        std::string parked;
-        std::string to;
-    };
-    std::vector<Move> moves;
-    int spare = std::max(onDisk.past, next);
-    for (std::size_t i = 0; i < numbers.size(); ++i)
-        if (numbers[i] != targets[i])
-        {
-            const int parked = onDisk.bare.count(targets[i]) == 0 ? targets[i] : spare++;
-            moves.push_back({numbered(letter, numbers[i]), std::to_string(parked), numbered(letter, targets[i])});
-        }
-
-    FileAccess file(CCPFileIO::create(settings));
-    const auto move = [&](const std::string& from, const std::string& to) {
-        return file->renameEntry(parent.c_str(), from.c_str(), to.c_str()) == 0;
-    };
-    std::size_t parked = 0;
-    while (parked < moves.size() && move(moves[parked].from, moves[parked].parked))
-        ++parked;
-    std::size_t placed = 0;
-    if (parked == moves.size())
-        while (placed < moves.size() && move(moves[placed].parked, moves[placed].to))
-            ++placed;
-    if (placed == moves.size())
-        return 0;
-
-    const bool firstPass = parked < moves.size();
-    const Move& failed = firstPass ? moves[parked] : moves[placed];
-    log("Cannot move the library folder " + join(settings, parent, firstPass ? failed.from : failed.parked) + " to "
-        + (firstPass ? failed.parked : failed.to) + "; the folders of " + parent + " are moved back to their numbers");
-    std::vector<bool> stuck(moves.size(), false);
-    for (std::size_t i = placed; i-- > 0;)
-        if (!move(moves[i].to, moves[i].parked))
-        {
-            stuck[i] = true;
-            log("Cannot move the library folder " + join(settings, parent, moves[i].to) + " back to "
-                + moves[i].from + "; the next start lists it under its new number");
-        }
-    for (std::size_t i = parked; i-- > 0;)
-        if (!stuck[i] && !move(moves[i].parked, moves[i].from))
-            log("Cannot move the library folder " + join(settings, parent, moves[i].parked) + " back to "
-                + moves[i].from + "; the next start lists it again");
-    targets = numbers;
-    return CCPFileIO::kFailed;
+    return numbersIn(folderNames(settings, parent), letter).past;
 }
 
 int FolderTree::removeFolder(ProductSettings* settings, const std::string& relativePath, const char* what)
 {
-    FileAccess file(CCPFileIO::create(settings));
-    const int removed = file->deleteFolder(relativePath.c_str());
-    if (removed != 0)
-        log("Cannot remove the folder " + relativePath + " of " + what);
-    return removed;
+    const std::string separator = settings != nullptr ? settings->getSeparator() : std::string("/");
+    const std::size_t cut = relativePath.rfind(separator);
+    if (cut == std::string::npos)
+        return FolderChange::remove(std::string(), relativePath, what);
+    return FolderChange::remove(relativePath.substr(0, cut), relativePath.substr(cut + separator.size()), what);
 }

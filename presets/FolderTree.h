@@ -33,10 +33,12 @@ public:
 
     // The numbers n of the folders <letter><n> of parent that hold an entry (their name file
     // opens), ascending; a gap in the numbers ends nothing. With repair (a walk under the library's
-    // hold), a folder left under a bare number <n> by a renumbering that was cut short is renamed
-    // back to <letter><n>, or, when that name is taken, to the number after every number in use,
-    // and listed under its new number; without, nothing is renamed and such a folder is skipped. A
-    // numbered folder without its name file is skipped; every folder skipped is logged.
+    // hold), a folder left under a bare number <n> by an older version's renumbering that was cut
+    // short is renamed back to <letter><n>, or, when that name is taken, to the number after every
+    // number in use, and listed under its new number, and the folders that changes cut short left
+    // under hidden names are removed (FolderChange::sweep); without, nothing is renamed or removed
+    // and a bare-numbered folder is skipped. A numbered folder without its name file is skipped;
+    // every folder skipped is logged.
     static std::vector<int> listEntries(ProductSettings* settings, const std::string& parent, char letter,
                                         const char* nameFile, bool repair);
 
@@ -47,15 +49,7 @@ public:
     // parent bears, lettered or bare; 0 in a parent that holds none.
     static int freeNumber(ProductSettings* settings, const std::string& parent, char letter);
 
-    // Moves the folders <letter><numbers[i]> of parent so that their numbers follow the order of
-    // the list: i, or, where a folder that is none of the list's is in the way, the next number
-    // free of such folders. Two passes: each folder that moves is parked under a bare number
-    // first, so no move meets a folder that has not left its place yet. On 0, targets holds the
-    // number each folder now bears. When a move fails, every folder moved so far is moved back to
-    // its number, the failure is logged, and the answer is CCPFileIO::kFailed.
-    static int moveToPositions(ProductSettings* settings, const std::string& parent, char letter,
-                               const std::vector<int>& numbers, std::vector<int>& targets);
-
-    // Removes the folder with whatever it holds; a failure is logged with what the folder is.
+    // Takes the folder out of the library in one step and removes what it holds (FolderChange::remove);
+    // a failure is logged with what the folder is.
     static int removeFolder(ProductSettings* settings, const std::string& relativePath, const char* what);
 };

@@ -128,48 +128,24 @@ void log(const std::string& line)
     juce::Logger::writeToLog(juce::String::fromUTF8(line.c_str()));
 }
 
-// Renames a node in two steps: its folders are put in the order of the new name first and its
-// name file is written last, so that a failure at either step leaves the name file as it was. On
-// a failure the node keeps its old name, its folders go back into the old order, and the answer
-// is the failing step's code.
-template <typename Node, typename Reorder, typename WriteNameFile>
-int renameInTwoSteps(Node& node, const std::string& old, const std::string& name, Reorder reorder,
-                     WriteNameFile writeNameFile)
-{
-    node.setName(name);
-    const int reordered = reorder();
-    if (reordered != 0)
-    {
-        node.setName(old);
-        return reordered;
-    }
-    const int written = writeNameFile();
-    if (written != 0)
-    {
-        node.setName(old);
-        reorder();
-    }
-    return written;
-}
-
-// Adds to bank a new sub-bank, its folder and name file made, that holds one new preset, its folder
-// and files made. Answers 0 or the failing step's code; added is the sub-bank once the bank holds
-// it, whether or not its preset could be made.
-int addSubBankWithPreset(ProductSettings* settings, CBank& bank, const std::string& bankPath,
-                         const std::string& subBankName, const std::string& presetName, CSubBank*& added)
+// A new sub-bank holding one new preset, in memory.
+std::unique_ptr<CSubBank> newSubBank(ProductSettings* settings, const std::string& subBankName,
+                                     const std::string& presetName)
 {
     auto sub = std::make_unique<CSubBank>(settings);
     sub->setName(subBankName);
-    const int subBankAdded = bank.addSubBank(sub.get(), bankPath, true);
-    if (subBankAdded != 0)
-        return subBankAdded;
-    added = sub.release();
     auto preset = std::make_unique<CPreset>();
     preset->setName(presetName);
-    const int presetAdded = added->addPreset(preset.get(), bankPath, added->getFolderNumber(), true);
-    if (presetAdded == 0)
-        preset.release();
-    return presetAdded;
+    sub->addPreset(preset.release(), std::string(), -1, false);
+    return sub;
+}
+
+// Whether the name file at relativePath names the entry called name (a name read from it becomes
+// a valid entry name, as at a start).
+bool namesEntry(ProductSettings* settings, const std::string& relativePath, const std::string& name)
+{
+    std::string read;
+    return readNameFile(settings, relativePath, read) == 0 && makeEntryName(read) == name;
 }
 
 // A name for the new entries below a new bank or sub-bank, which have no siblings yet.
@@ -204,6 +180,7 @@ PresetDatabase::PresetDatabase(ProductSettings* settings)
         rebuildPending = true;
         loadCache();
     }
+    sortLists();
     rebuildAllBank();
 }
 
@@ -281,6 +258,7 @@ void PresetDatabase::readAgain()
     std::vector<CBank*> previous;
     previous.swap(banks);
     writeCache(nullptr, true);
+    sortLists();
     rebuildAllBank();
     notifyBanksChanged();
     notifySubBanksChanged();
@@ -437,10 +415,25 @@ CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, con
     if (entry == nullptr)
         return nullptr;
 
-    std::string path = FolderTree::join(settings, bankFolderPath(bankNode->getFolderIndex()),
-                                        FolderTree::numbered('B', sub->getFolderNumber()));
-    path = FolderTree::join(settings, path, FolderTree::numbered('I', entry->getFolderNumber()));
-    path = FolderTree::join(settings, path, FolderTree::kParameterFile);
+    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
+    const std::string subBankPath = FolderTree::join(settings, bankPath, FolderTree::numbered('B', sub->getFolderNumber()));
+    const std::string presetPath =
+        FolderTree::join(settings, subBankPath, FolderTree::numbered('I', entry->getFolderNumber()));
+    // A preset's file is written only into a folder whose name files name the preset, its
+    // sub-bank and its bank: never into another entry's folder, whatever happened on disk since
+    // the library was read.
+    if (std::strchr(mode, 'w') != nullptr
+        && !(namesEntry(settings, FolderTree::join(settings, bankPath, FolderTree::kBankNameFile), bankNode->getName())
+             && namesEntry(settings, FolderTree::join(settings, subBankPath, FolderTree::kSubBankNameFile),
+                           sub->getName())
+             && namesEntry(settings, FolderTree::join(settings, presetPath, FolderTree::kPresetNameFile),
+                           entry->getName())))
+    {
+        log("Cannot write the preset " + entry->getName() + ": its folder " + presetPath
+            + " does not hold it; nothing is written");
+        return nullptr;
+    }
+    const std::string path = FolderTree::join(settings, presetPath, FolderTree::kParameterFile);
     FileAccess file = newFileAccess(settings);
     if (file->open(path.c_str(), mode) != 0)
         return nullptr;
@@ -514,32 +507,15 @@ int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, 
     presetName = firstEntryName(presetName);
     auto bank = std::make_unique<CBank>(settings);
     bank->setName(bankName);
+    bank->addSubBank(newSubBank(settings, subBankName, presetName).release(), std::string(), false);
 
-    // The whole bank is made in a folder of its own before the library takes it in, so that
-    // nothing of it is left when a step fails.
-    const int number = freeBankFolder();
-    int result = createBankFolder(bankName, number);
-    if (result == 0)
-    {
-        bank->setFolderIndex(number);
-        CSubBank* added = nullptr;
-        result = addSubBankWithPreset(settings, *bank, bankFolderPath(number), subBankName, presetName, added);
-    }
-    if (result == 0)
-    {
-        bumpGeneration();
-        banks.push_back(bank.get());
-        result = sortBanks();
-        if (result != 0)
-            banks.pop_back();
-    }
+    // The whole bank is built aside and enters the library in one step (FolderChange): a step
+    // that fails leaves nothing of it.
+    const int result = bank->writeToFolderTree(settings->getPresetFolder(), freeBankFolder());
     if (result != 0)
-    {
-        FolderTree::removeFolder(settings, bankFolderPath(number), "a new bank that could not be made whole");
         return refuseChange("Cannot make the new bank " + bankName + "; the library stays as it was", result);
-    }
-    bank.release();
-    rebuildAllBank();
+    banks.push_back(bank.release());
+    sortBanks();
     notifyPresetsChanged();
     notifySubBanksChanged();
     notifyBanksChanged();
@@ -560,23 +536,14 @@ int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetN
     subBankName = uniqueEntryName(subBankName,
                              [bankNode](const std::string& name) { return bankNode->findSubBank(name) >= 0; });
     presetName = firstEntryName(presetName);
-    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    CSubBank* added = nullptr;
-    int result = addSubBankWithPreset(settings, *bankNode, bankPath, subBankName, presetName, added);
-    if (result == 0)
-        result = bankNode->renumberSubBankFolders(bankPath);
-    if (result != 0 && added != nullptr)
-    {
-        bankNode->releaseSubBank(added);
-        const std::string folder =
-            FolderTree::join(settings, bankPath, FolderTree::numbered('B', added->getFolderNumber()));
-        FolderTree::removeFolder(settings, folder, "a new sub-bank that could not be made whole");
-        delete added;
-    }
+    std::unique_ptr<CSubBank> sub = newSubBank(settings, subBankName, presetName);
+    const int result = bankNode->addSubBank(sub.get(), bankFolderPath(bankNode->getFolderIndex()), true);
     if (result != 0)
         return refuseChange("Cannot make the new sub-bank " + subBankName + " in the bank " + bankNode->getName()
                                 + "; the library stays as it was",
                             result);
+    sub.release();
+    bankNode->sortSubBanks();
     rebuildAllBank();
     notifyPresetsChanged();
     notifySubBanksChanged();
@@ -598,23 +565,14 @@ int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank)
     presetName = uniqueEntryName(presetName, [sub](const std::string& name) { return sub->findPreset(name) >= 0; });
     auto preset = std::make_unique<CPreset>();
     preset->setName(presetName);
-    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    int result = sub->addPreset(preset.get(), bankPath, sub->getFolderNumber(), true);
-    if (result == 0)
-    {
-        CPreset* added = preset.release();
-        result = sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
-        if (result != 0)
-        {
-            sub->releasePreset(added);
-            sub->deletePresetFolder(bankPath, sub->getFolderNumber(), added->getFolderNumber());
-            delete added;
-        }
-    }
+    const int result =
+        sub->addPreset(preset.get(), bankFolderPath(bankNode->getFolderIndex()), sub->getFolderNumber(), true);
     if (result != 0)
         return refuseChange("Cannot make the new preset " + presetName + " in the sub-bank " + sub->getName()
                                 + "; the library stays as it was",
                             result);
+    preset.release();
+    sub->sortPresets();
     finishChange(&PresetDatabase::notifyPresetsChanged);
     return 0;
 }
@@ -636,12 +594,12 @@ int PresetDatabase::renameBank(std::string& name, int bank)
     const std::string old = bankNode->getName();
     if (name == old)
         return 0;
-    const int result = renameInTwoSteps(*bankNode, old, name, [this] { return sortBanks(); }, [&] {
-        const auto position = std::find(banks.begin(), banks.end(), bankNode) - banks.begin();
-        return writeBankNameFile(name, static_cast<int>(position));
-    });
+    // The name file is the one step of a rename: the entry keeps its folder.
+    const int result = writeBankNameFile(name, bank);
     if (result != 0)
         return refuseRename("bank", old, name, result);
+    bankNode->setName(name);
+    sortBanks();
     finishChange(&PresetDatabase::notifyBanksChanged);
     return 0;
 }
@@ -666,12 +624,11 @@ int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
     const std::string old = sub->getName();
     if (name == old)
         return 0;
-    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    const int result = renameInTwoSteps(
-        *sub, old, name, [&] { return bankNode->renumberSubBankFolders(bankPath); },
-        [&] { return writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber()); });
+    const int result = writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber());
     if (result != 0)
         return refuseRename("sub-bank", old, name, result);
+    sub->setName(name);
+    bankNode->sortSubBanks();
     finishChange(&PresetDatabase::notifySubBanksChanged);
     return 0;
 }
@@ -697,15 +654,12 @@ int PresetDatabase::renamePreset(std::string& name, int bank, int subBank, int p
     const std::string old = entry->getName();
     if (name == old)
         return 0;
-    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    const int result = renameInTwoSteps(
-        *entry, old, name, [&] { return sub->renumberPresetFolders(bankPath, sub->getFolderNumber()); },
-        [&] {
-            return writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(),
-                                       entry->getFolderNumber());
-        });
+    const int result =
+        writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(), entry->getFolderNumber());
     if (result != 0)
         return refuseRename("preset", old, name, result);
+    entry->setName(name);
+    sub->sortPresets();
     finishChange(&PresetDatabase::notifyPresetsChanged);
     return 0;
 }
@@ -735,8 +689,7 @@ int PresetDatabase::refuseGone(const std::string& what)
 }
 
 // A removed node is freed only once "All" has been rebuilt without it and the listeners have
-// re-read the tree. The renumbering that closes the gap is tidying only: where it fails, the
-// folders keep their numbers, which the library reads as they are.
+// re-read the tree. The other entries keep their folders: the gap stays, and a start reads past it.
 int PresetDatabase::deleteBank(int bank)
 {
     Hold hold(*this);
@@ -751,7 +704,6 @@ int PresetDatabase::deleteBank(int bank)
     if (deleted != 0)
         return refuseChange("Cannot delete the bank " + bankNode->getName() + "; it stays in the library", deleted);
     banks.erase(banks.begin() + bank);
-    sortBanks();
     finishChange(&PresetDatabase::notifyBanksChanged);
     delete bankNode;
     return 0;
@@ -772,7 +724,6 @@ int PresetDatabase::deleteSubBank(int bank, int subBank)
     const int deleted = bankNode->removeSubBank(bankPath, subBank);
     if (deleted != 0)
         return refuseChange("Cannot delete the sub-bank " + sub->getName() + "; it stays in the library", deleted);
-    bankNode->renumberSubBankFolders(bankPath);
     finishChange(&PresetDatabase::notifySubBanksChanged);
     delete sub;
     return 0;
@@ -794,7 +745,6 @@ int PresetDatabase::deletePreset(int bank, int subBank, int preset)
     const int deleted = sub->removePreset(bankPath, sub->getFolderNumber(), preset);
     if (deleted != 0)
         return refuseChange("Cannot delete the preset " + entry->getName() + "; it stays in the library", deleted);
-    sub->renumberPresetFolders(bankPath, sub->getFolderNumber());
     finishChange(&PresetDatabase::notifyPresetsChanged);
     delete entry;
     return 0;
@@ -807,19 +757,15 @@ int PresetDatabase::addBank(CBank* bank, bool createFolder)
         return -1;
     if (!hold.isHeld())
         return refuseBusy("take the bank " + bank->getName() + " into the library");
-    if (createFolder || bank->getFolderIndex() < 0)
+    if (createFolder)
     {
-        const int number = freeBankFolder();
-        if (createFolder)
-        {
-            const int created = createBankFolder(bank->getName(), number);
-            if (created != 0)
-            {
-                FolderTree::removeFolder(settings, bankFolderPath(number), "a new bank that could not be made whole");
-                return created;
-            }
-        }
-        bank->setFolderIndex(number);
+        const int written = bank->writeToFolderTree(settings->getPresetFolder(), freeBankFolder());
+        if (written != 0)
+            return written;
+    }
+    else if (bank->getFolderIndex() < 0)
+    {
+        bank->setFolderIndex(freeBankFolder());
     }
     bumpGeneration();
     banks.push_back(bank);
@@ -831,16 +777,7 @@ int PresetDatabase::addImportedBank(CBank* bank)
     const Hold hold(*this);
     if (!hold.isHeld() || addBank(bank, false) != 0)
         return -1;
-    if (writeBankNameFile(bank->getName(), getNumBanks() - 1) != 0 || sortBanks() != 0)
-    {
-        banks.pop_back();
-        FolderTree::removeFolder(settings, bankFolderPath(bank->getFolderIndex()),
-                                 "an imported bank that the library could not take in");
-        const std::string name = bank->getName();
-        delete bank;
-        return refuseChange("Cannot take the imported bank " + name + " into the library; the library stays as it was",
-                            -1);
-    }
+    sortBanks();
     notifyBanksChanged();
     flagOtherInstances();
     return 0;
@@ -851,19 +788,18 @@ int PresetDatabase::freeBankFolder() const
     return FolderTree::freeNumber(settings, settings->getPresetFolder(), 'P');
 }
 
-int PresetDatabase::sortBanks()
+void PresetDatabase::sortBanks()
 {
-    Hold hold(*this);
-    if (!hold.isHeld())
-        return refuseBusy("sort the banks");
-    hold.catchUp();
-    const std::vector<CBank*> before = banks;
+    const os::ScopedLock guard(getLock());
     std::stable_sort(banks.begin(), banks.end(), compareBanks);
-    const int renumbered = renumberBankFolders();
-    if (renumbered != 0)
-        banks = before;
     rebuildAllBank();
-    return renumbered;
+}
+
+void PresetDatabase::sortLists()
+{
+    std::stable_sort(banks.begin(), banks.end(), compareBanks);
+    for (CBank* bank : banks)
+        bank->sortSubBanks();
 }
 
 void PresetDatabase::rebuildAllBank()
@@ -902,18 +838,6 @@ void PresetDatabase::mergeBankIntoAll(int bank)
 std::string PresetDatabase::bankFolderPath(int bank) const
 {
     return FolderTree::join(settings, settings->getPresetFolder(), FolderTree::numbered('P', bank));
-}
-
-int PresetDatabase::createBankFolder(const std::string& name, int bank)
-{
-    const os::ScopedLock guard(getLock());
-    const std::string folderName = FolderTree::numbered('P', bank);
-    FileAccess file = newFileAccess(settings);
-    const int created = file->createFolder(settings->getPresetFolder().c_str(), folderName.c_str());
-    if (created != 0)
-        return created;
-    return FolderTree::writeNameFile(settings, FolderTree::join(settings, bankFolderPath(bank), FolderTree::kBankNameFile),
-                                     name);
 }
 
 int PresetDatabase::writeNameBytes(const std::string& relativePath, const std::string& bytes)
@@ -961,20 +885,6 @@ int PresetDatabase::deleteBankFolder(int bank)
     return FolderTree::removeFolder(settings, bankFolderPath(bankNode->getFolderIndex()), "a bank");
 }
 
-int PresetDatabase::renumberBankFolders()
-{
-    const os::ScopedLock guard(getLock());
-    std::vector<int> numbers;
-    for (const CBank* bank : banks)
-        numbers.push_back(bank->getFolderIndex());
-    std::vector<int> moved;
-    const int result = FolderTree::moveToPositions(settings, settings->getPresetFolder(), 'P', numbers, moved);
-    if (result != 0)
-        return result;
-    for (std::size_t i = 0; i < banks.size(); ++i)
-        banks[i]->setFolderIndex(moved[i]);
-    return 0;
-}
 
 void PresetDatabase::flagOtherInstances()
 {

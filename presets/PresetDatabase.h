@@ -17,10 +17,12 @@ class ProductSettings;
 // The process-wide preset library shared by every plug-in instance: the banks of sub-banks of
 // presets found in the folder tree under "save", plus the "All" pseudo-bank that lists every
 // preset grouped by sub-bank name and comes after the real banks (its index equals the number of
-// real banks). Every change is carried into the folder tree at once, and the folders are
-// renumbered into the order of the lists. Each node knows the number of its folder: in a library
-// the plug-in wrote whole it equals the node's position, and a start lists every entry whose name
-// file is on disk, in the order of the numbers, whatever gaps lie between them (FolderTree).
+// real banks). Every change is carried into the folder tree at once, in one step that another
+// process or a later start sees whole or not at all (FolderChange). Each node knows the number of
+// its folder and keeps it for its life: a new entry takes a number past every folder of its
+// parent, a deleted one leaves a gap, a renamed one keeps its folder. A start lists every entry
+// whose name file is on disk, whatever gaps lie between the numbers (FolderTree), and sorts the
+// lists as the changes keep them.
 //
 // Every operation holds the process-wide lock of the library (getLock). A caller that keeps a node
 // pointer from getBank across several calls holds the lock itself for that time, so no other
@@ -110,7 +112,8 @@ public:
     bool isBankWritable(int bank) const;
 
     // The preset's "Parametres" file opened for writing ("wb") or reading ("rt"); null when it does
-    // not open. The caller closes and deletes the object.
+    // not open, and, for writing, when the name files of its folders do not name the preset, its
+    // sub-bank and its bank (logged). The caller closes and deletes the object.
     CCPFileIO* openParametersForWrite(int bank, int subBank, int preset);
     CCPFileIO* openParametersForRead(int bank, int subBank, int preset);
 
@@ -124,12 +127,14 @@ public:
     // from the library another process changed), kBusy, or the code of the step that failed. The
     // names are made unique among their siblings ("Name", "Name0", "Name1", ...; an empty name
     // becomes "Default0", "Default1", ...) and the names finally used are written back. Renaming
-    // an entry to the name it has changes nothing. A change whose step fails (a folder made, a
-    // name or preset file written, a folder moved) leaves the library as it was: what it made is
-    // removed, the folders it moved are moved back, a renamed entry keeps its old name (written
-    // back into name), and the failure is logged. A deletion whose folder cannot be deleted keeps
-    // the entry; once the folder is gone, a renumbering that fails leaves the others' folders
-    // where they are, which the library reads as they are.
+    // an entry to the name it has changes nothing. Each change is one step on disk: a new entry
+    // is built whole aside and enters with one rename, a rename is the whole write of one name
+    // file, a deletion takes the folder out with one rename before its files are removed. A change
+    // whose step fails (a folder made, a file written or synced, the folder moved) leaves the
+    // library as it was, a renamed entry keeps its old name (written back into name), and the
+    // failure is logged. A deletion whose folder cannot leave the library keeps the entry; once
+    // it has left, the entry is gone, even where some of its files cannot be removed (they stay
+    // hidden, logged, for a later start to remove).
     int createBank(std::string& bankName, std::string& subBankName, std::string& presetName);
     int createSubBank(std::string& subBankName, std::string& presetName, int bank);
     int createPreset(std::string& presetName, int bank, int subBank);
@@ -142,36 +147,29 @@ public:
 
     // Appends a bank built elsewhere (imports) and takes it over; the importer sorts, notifies and
     // flags the other instances itself. An importer holds the library (Hold, caught up) from
-    // before it asks freeBankFolder for its folder until the bank is taken over, so that no other
-    // process takes the same folder. A bank that has no folder yet gets a free number, and
-    // with createFolder its folder and name file are made; when they cannot be, nothing is
-    // appended, the bank stays the caller's and the answer is the failure.
+    // before it asks freeBankFolder for its folder until the bank is taken over. A bank that has
+    // no folder yet gets a free number, and with createFolder the whole bank is written as a new
+    // bank folder (CBank::writeToFolderTree); when it cannot be, nothing is appended, the bank
+    // stays the caller's and the answer is the failure.
     int addBank(CBank* bank, bool createFolder);
-    // Takes over a bank that an import wrote into the folder freeBankFolder named: appends it,
-    // writes its name file, sorts the banks, notifies and flags the other instances. A bank whose
-    // name file cannot be written would come back under another name, and one whose folders
-    // cannot be put in order would upset the others': either goes again, its folder with it, and
-    // the answer is -1.
+    // Takes over a bank that an import wrote whole into the library (CBank::writeToFolderTree):
+    // appends it, sorts the banks, notifies and flags the other instances.
     int addImportedBank(CBank* bank);
     // A number for a new bank folder: past every bank folder on disk.
     int freeBankFolder() const;
 
-    // Factory banks first, then by name; renumbers the bank folders and rebuilds "All". When a
-    // folder cannot move, the order and the folders stay as they were and the answer is the
-    // failure.
-    int sortBanks();
+    // Factory banks first, then by name; rebuilds "All". The folders keep their numbers.
+    void sortBanks();
     void rebuildAllBank();
 
     // Folder operations; results are 0 or the code of the failing step. bankFolderPath,
-    // createBankFolder, writeSubBankNameFile and writePresetNameFile take folder numbers;
-    // writeBankNameFile and deleteBankFolder the position of a bank.
+    // writeSubBankNameFile and writePresetNameFile take folder numbers; writeBankNameFile and
+    // deleteBankFolder the position of a bank.
     std::string bankFolderPath(int bank) const;
-    int createBankFolder(const std::string& name, int bank);
     int writeBankNameFile(const std::string& name, int bank);
     int writeSubBankNameFile(const std::string& name, int bank, int subBank);
     int writePresetNameFile(const std::string& name, int bank, int subBank, int preset);
     int deleteBankFolder(int bank);
-    int renumberBankFolders();
 
     // Other processes hear of a change through the change count in the lock file:
     // flagOtherInstances moves it on (a change does, under its hold); syncWithOtherInstances (the
@@ -188,7 +186,8 @@ public:
     // The tree cache "ambt.dat" in the temporary folder. saveCache returns the result of the walk
     // over the folders; written, when given, tells whether the cache now holds what it found. Only
     // under the hold (taken at once, or not at all) does the walk write: the cache, and the folders
-    // a renumbering cut short left under bare numbers, renamed back (FolderTree::listEntries).
+    // an older version's renumbering cut short left under bare numbers, renamed back, and those
+    // that changes cut short left under hidden names, removed (FolderTree::listEntries).
     // inOrder, when given, tells whether every folder the walk listed bears its position, the
     // only tree a cache can describe.
     int saveCache(bool rebuild, bool* written = nullptr);
@@ -202,6 +201,9 @@ private:
     static void bumpGeneration();
     CBank* findRealBank(int bank) const;
     void resetAllBank();
+    // Puts the lists in the order the changes keep them: banks as sortBanks, sub-banks and
+    // presets by name.
+    void sortLists();
     void mergeBankIntoAll(int bank);
     void destroyBanks();
     void finishChange(void (PresetDatabase::*notify)());

@@ -106,26 +106,27 @@ int SysexImporter::importVsSysex(CCPFileIO* io, const char* fileName)
 
 int SysexImporter::addToLibrary(CVanthorBank& bank, const std::string& fileName)
 {
-    int written = 0;
+    bool busy = false;
     {
         // The folder number is chosen and taken under one hold of the library.
         PresetDatabase::Hold hold(database_);
-        if (!hold.isHeld())
-            return refuse(kLibraryBusyMessage);
-        hold.catchUp();
-        const std::string name = fileName.empty() ? std::string(kDefaultEntryName) : fileName;
-        std::string candidate = name;
-        for (int counter = 1; database_.findBank(candidate) != -1; ++counter)
-            candidate = name + "." + std::to_string(counter);
-        bank.setName(candidate);
+        busy = !hold.isHeld();
+        if (!busy)
+        {
+            hold.catchUp();
+            const std::string name = fileName.empty() ? std::string(kDefaultEntryName) : fileName;
+            std::string candidate = name;
+            for (int counter = 1; database_.findBank(candidate) != -1; ++counter)
+                candidate = name + "." + std::to_string(counter);
+            bank.setName(candidate);
 
-        // The new folder is one past every bank folder on disk; when the disk holds a bank there
-        // already (another process wrote it meanwhile), the import is refused rather than writing
-        // into that bank's folder.
-        written = bank.writeToFolderTree(settings_->getPresetFolder(), database_.freeBankFolder());
-        if (written == 0 && database_.addImportedBank(bank.releaseToLibraryBank()) == 0)
-            return 0;
+            // The new folder is one past every bank folder on disk; a bank folder that another
+            // process made there meanwhile is stepped past, never written into.
+            if (bank.writeToFolderTree(settings_->getPresetFolder(), database_.freeBankFolder()) == 0
+                && database_.addImportedBank(bank.releaseToLibraryBank()) == 0)
+                return 0;
+        }
     }
     // Told outside the library's lock.
-    return refuse(written == CBank::kFolderTaken ? kLibraryBusyMessage : kWriteFailedMessage);
+    return refuse(busy ? kLibraryBusyMessage : kWriteFailedMessage);
 }

@@ -2,9 +2,11 @@
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/support/BareDisplayClient.h"
 #include "tests/support/CapturingLogger.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/DisplayInUse.h"
 #include "tests/support/FileCallFailures.h"
 #include "tests/support/PrivateDisplay.h"
+#include "tests/support/StoppingDiskCalls.h"
 #include "tests/support/Watchdog.h"
 
 #include "plugin/BankAutoLoader.h"
@@ -139,24 +141,49 @@ TEST(AutoloadDeletedBank, IsNotBroughtBack)
     }
 }
 
-// A file that is in the way of the new bank's folder makes the import fail: the file gets no entry
-// and is imported at the first start after that file is gone.
+// A library whose folders cannot be made (a failing disk) makes the import fail: the file gets no
+// entry and is imported at the first start after the disk works again.
 TEST_F(AutoloadTest, FileWhoseImportFailedIsTriedAgainAtTheNextStart)
 {
     BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
-    const juce::File blocking = data.library.bankFolder(1);
-    blocking.replaceWithText("not a folder");
 
     {
         CapturingLogger log;
+        const FileCallFailures failures("/save/", [](int) { return true; });
         EXPECT_EQ((Names {"Fix"}), banksAfterAStart());
         EXPECT_TRUE(log.holds("Skipped an autoload file whose bank the library could not store; it is tried again "
                               "at the next start: "
                               + data.padsFile().getFullPathName()));
     }
-    blocking.deleteFile();
     EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
     EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+}
+
+// A start stopped at any step of its writes from the record's first write on (the process killed,
+// the power cut), also in the middle of the import: the next start lists the bank of the file
+// once, whole.
+TEST_F(AutoloadTest, AnImportCutShortArrivesWholeAtTheNextStart)
+{
+    BankFileBuilder::simpleBank("Pads").writeTo(data.padsFile());
+    for (int step = 1;; ++step)
+    {
+        SCOPED_TRACE("stopped at step " + std::to_string(step));
+        data.folder().getChildFile("save").deleteRecursively();
+        data.recordFile().deleteFile();
+        data.writeLibraryBank(0, "Fix");
+        const childrun::Outcome outcome = childrun::run([&] {
+            const StoppingDiskCalls stopping(step, BankAutoLoader::kRecordFileName);
+            HostedInstance instance;
+            return std::string("started");
+        });
+        HostedInstance instance;
+        EXPECT_EQ((Names {"Fix", "Pads"}), bankNames());
+        PresetDatabase* database = VanthorV::getPresetDatabase();
+        EXPECT_EQ(1, database->getNumPresets(database->findBank("Pads"), 0));
+        if (outcome.finished)
+            break;
+    }
+    EXPECT_EQ((Names {"Fix", "Pads"}), banksAfterAStart());
 }
 
 // Without a record to write, every start would import the file again: nothing is imported, with a

@@ -2,7 +2,10 @@
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/presets/RecordingDialogs.h"
 
+#include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
+#include "presets/CPreset.h"
+#include "presets/CSubBank.h"
 #include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +91,8 @@ protected:
     juce::File bankFolderOf(const std::string& name)
     {
         PresetDatabase* database = VanthorV::getPresetDatabase();
-        return scratch.getUserData().getChildFile(database->bankFolderPath(database->findBank(name)));
+        const CBank* bank = database->getBank(database->findBank(name));
+        return scratch.getUserData().getChildFile(database->bankFolderPath(bank != nullptr ? bank->getFolderIndex() : -1));
     }
 
     juce::File outside(const char* name) const { return scratch.getRoot().getChildFile(name); }

@@ -1,6 +1,9 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
 
+#include "presets/CBank.h"
+#include "presets/CPreset.h"
+#include "presets/CSubBank.h"
 #include "presets/EntryName.h"
 #include "presets/PresetDatabase.h"
 
@@ -129,14 +132,18 @@ TEST_F(PresetSelectionTest, SaveRenamesTheLoadedEntriesAndWritesTheCurrentRecord
     PresetDatabase* database = VanthorV::getPresetDatabase();
     const int bank = database->findBank("Mine");
     ASSERT_NE(-1, bank);
-    const juce::File bankFolder = scratch.getUserData().getChildFile(database->bankFolderPath(bank));
+    const CBank* bankNode = database->getBank(bank);
+    const juce::File bankFolder = scratch.getUserData().getChildFile(database->bankFolderPath(bankNode->getFolderIndex()));
     EXPECT_EQ("Mine", PresetLibraryFiles::readFile(bankFolder.getChildFile("NomPreset")));
     const int subBank = plugin().getCurrentSubBankIndex();
     EXPECT_EQ("Leads", plugin().getSubBankNameAt(plugin().getCurrentBankIndex(), subBank));
     EXPECT_EQ("Bright", plugin().getPresetNameAt(plugin().getCurrentBankIndex(), subBank,
                                                  plugin().getCurrentPresetIndex()));
+    const CSubBank* subBankNode = bankNode->getSubBank(subBank);
     const ProgramRecord saved = PresetLibraryFiles::readRecord(
-        bankFolder.getChildFile("B" + juce::String(subBank)).getChildFile("I0").getChildFile("Parametres"));
+        bankFolder.getChildFile("B" + juce::String(subBankNode->getFolderNumber()))
+            .getChildFile("I" + juce::String(subBankNode->getPreset(plugin().getCurrentPresetIndex())->getFolderNumber()))
+            .getChildFile("Parametres"));
     EXPECT_EQ(0.6180339f, saved.getParameter(kCutoff));
     EXPECT_EQ("Mine/Leads/Bright", recordPath());
 }
@@ -310,7 +317,7 @@ TEST_F(PresetSelectionTest, ProgramChangeAndMenuLoadReadEveryHeaderAlike)
     };
     files.writeBank(0, "Fix");
     files.writeSubBank(0, 0, "H");
-    files.writePreset(0, 0, 0, "other", cutoffOnly(kCutoffs[1]));
+    files.writePreset(0, 0, 0, "a_other", cutoffOnly(kCutoffs[1]));
     for (std::size_t i = 0; i < cases.size(); ++i)
         files.writePreset(0, 0, (int)i + 1, "h" + std::to_string(i), cases[i].header + cutoffOnly(kCutoffs[0]));
     instance.emplace();

@@ -132,7 +132,7 @@ protected:
         files.writeBank(0, "Fix");
         files.writeSubBank(0, 0, "S");
         files.writePreset(0, 0, kLow, "Low", presetText(0.0f));
-        files.writePreset(0, 0, kHigh, "High", presetText(1.0f));
+        files.writePreset(0, 0, kHigh, "Top", presetText(1.0f));
         files.writeSubBank(0, 1, "T");
         files.writePreset(0, 1, kLow, "Low", presetText(0.0f));
         files.writePreset(0, 1, kMiddle, "Middle", presetText(0.5f));

@@ -96,7 +96,7 @@ TEST(SaveAsNew, ASaveWhoseStepFailsLeavesTheLibraryAsItWas)
                 if (failed == 0)
                 {
                     EXPECT_EQ(0, answer);
-                    EXPECT_GT(failing, 4) << "the save meets calls that can fail";
+                    EXPECT_GT(failing, 1) << "the save meets calls that can fail";
                     EXPECT_EQ(library.entries.size() + 1, listedLibrary().size());
                     break;
                 }

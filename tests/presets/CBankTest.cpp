@@ -50,48 +50,28 @@ protected:
     std::unique_ptr<CBank> bank;
 };
 
-TEST_F(CBankTest, RenumberingSortsByNameAndMovesEveryFolderWithIt)
+TEST_F(CBankTest, SortingOrdersTheListAndEveryEntryKeepsItsFolder)
 {
     addSubBanks({"Pads", "Bass", "Leads"});
     ASSERT_EQ("Pads", subBankNameFile(0));
 
-    EXPECT_EQ(0, bank->renumberSubBankFolders(kBankPath));
+    bank->sortSubBanks();
 
     const std::vector<std::string> expected = {"Bass", "Leads", "Pads"};
+    const std::vector<int> folders = {1, 2, 0};
     ASSERT_EQ(3, bank->getNumSubBanks());
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(expected[i]);
         EXPECT_EQ(expected[i], bank->getSubBank(i)->getName());
-        EXPECT_EQ(i, bank->getSubBank(i)->getFolderNumber());
-        EXPECT_EQ(expected[i], subBankNameFile(i));
-        EXPECT_EQ(expected[i] + "Preset", readFile(kBankPath + "/B" + std::to_string(i) + "/I0/NomInstrument"));
+        EXPECT_EQ(folders[i], bank->getSubBank(i)->getFolderNumber());
+        EXPECT_EQ(expected[i], subBankNameFile(folders[i]));
+        EXPECT_EQ(expected[i] + "Preset",
+                  readFile(kBankPath + "/B" + std::to_string(folders[i]) + "/I0/NomInstrument"));
     }
-    for (const char* parked : {"0", "1", "2", "B3"})
-        EXPECT_FALSE(exists(kBankPath + "/" + parked)) << parked;
 }
 
-// A stray folder under the bare number that the first move would park at is left as it is: the
-// move parks elsewhere.
-TEST_F(CBankTest, AStrayFolderWhereAMoveWouldParkIsLeftAlone)
-{
-    addSubBanks({"Pads", "Bass", "Leads"});
-    writeFile(kBankPath + "/0/stray", "x");
-
-    ASSERT_EQ(0, bank->renumberSubBankFolders(kBankPath));
-
-    const std::vector<std::string> expected = {"Bass", "Leads", "Pads"};
-    for (int i = 0; i < 3; ++i)
-    {
-        SCOPED_TRACE(expected[i]);
-        EXPECT_EQ(expected[i], bank->getSubBank(i)->getName());
-        EXPECT_EQ(i, bank->getSubBank(i)->getFolderNumber());
-        EXPECT_EQ(expected[i], subBankNameFile(i));
-    }
-    EXPECT_EQ("x", readFile(kBankPath + "/0/stray"));
-}
-
-TEST_F(CBankTest, RemovingASubBankDeletesItsFolderAndRenumberingClosesTheGap)
+TEST_F(CBankTest, RemovingASubBankTakesOutItsFolderAndLeavesTheOthersWhereTheyAre)
 {
     addSubBanks({"Bass", "Leads", "Pads"});
     CSubBank* leads = bank->getSubBank(1);
@@ -100,13 +80,13 @@ TEST_F(CBankTest, RemovingASubBankDeletesItsFolderAndRenumberingClosesTheGap)
     delete leads;
 
     EXPECT_EQ(2, bank->getNumSubBanks());
-    EXPECT_FALSE(exists(kBankPath + "/B1/I0"));
-    bank->renumberSubBankFolders(kBankPath);
-    EXPECT_EQ("Pads", subBankNameFile(1));
-    EXPECT_EQ("PadsPreset", readFile(kBankPath + "/B1/I0/NomInstrument"));
-    EXPECT_FALSE(exists(kBankPath + "/B2"));
-    EXPECT_EQ((std::vector<int> {0, 1}),
+    EXPECT_FALSE(exists(kBankPath + "/B1"));
+    EXPECT_EQ("Pads", subBankNameFile(2));
+    EXPECT_EQ((std::vector<int> {0, 2}),
               FolderTree::listEntries(settings(), kBankPath, 'B', FolderTree::kSubBankNameFile, true));
+    // nothing hidden is left behind
+    EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(userData() / kBankPath),
+                               std::filesystem::directory_iterator()));
     EXPECT_EQ(-1, bank->removeSubBank(kBankPath, 2));
     EXPECT_EQ(-1, bank->deleteSubBankFolder(kBankPath, -1));
 }
@@ -126,11 +106,10 @@ TEST_F(CBankTest, LooksUpSubBanksByExactName)
 TEST_F(CBankTest, WritesOnlyBelowTheScratchFolders)
 {
     addSubBanks({"Pads", "Bass"});
-    bank->renumberSubBankFolders(kBankPath);
+    bank->sortSubBanks();
     CSubBank* bass = bank->getSubBank(0);
     bank->removeSubBank(kBankPath, 0);
     delete bass;
-    bank->renumberSubBankFolders(kBankPath);
 
     EXPECT_EQ((temp() / "ambt.dat").string(), settings()->getCacheFilePath());
     EXPECT_TRUE(std::filesystem::is_empty(home()));

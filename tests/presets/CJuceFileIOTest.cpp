@@ -8,6 +8,8 @@
 #include <clocale>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -359,6 +361,43 @@ TEST_F(FileAccessTest, ResolvesRelativePathsInsideTheUserDataFolderOnly)
     EXPECT_EQ(-1, file->open("../outside", "w"));
 }
 
+// A move never replaces what is at its target, whatever it is: the move fails and both stay.
+TEST_F(FileAccessTest, AMoveLeavesWhatIsAtItsTarget)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void(const std::filesystem::path&)> make;
+        std::filesystem::file_type type;
+    };
+    const Case cases[] = {
+        {"file", [this](const std::filesystem::path&) { writeFile("save/P1", "user's file"); },
+         std::filesystem::file_type::regular},
+        {"FIFO", [](const std::filesystem::path& at) { ::mkfifo(at.c_str(), 0600); }, std::filesystem::file_type::fifo},
+        {"link to a bank", [](const std::filesystem::path& at) { std::filesystem::create_directory_symlink("P0", at); },
+         std::filesystem::file_type::symlink},
+        {"dangling link", [](const std::filesystem::path& at) { std::filesystem::create_symlink("/nowhere/P7", at); },
+         std::filesystem::file_type::symlink},
+        {"empty folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); },
+         std::filesystem::file_type::directory},
+    };
+    std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(userData() / "save");
+        writeFile("save/P0/NomPreset", "Bank");
+        writeFile("save/3/NomPreset", "Moving");
+        const std::filesystem::path target = userData() / "save/P1";
+        c.make(target);
+
+        EXPECT_EQ(-21, file->renameEntry("save", "3", "P1"));
+        EXPECT_EQ(c.type, std::filesystem::symlink_status(target).type());
+        EXPECT_EQ("Moving", readFile("save/3/NomPreset"));
+        EXPECT_EQ("Bank", readFile("save/P0/NomPreset"));
+    }
+}
+
 TEST_F(FileAccessTest, CreatesMovesAndDeletesEntries)
 {
     std::unique_ptr<CCPFileIO> file(CCPFileIO::create(settings()));
@@ -367,7 +406,6 @@ TEST_F(FileAccessTest, CreatesMovesAndDeletesEntries)
     EXPECT_TRUE(std::filesystem::is_directory(userData() / "save/P0/B0"));
 
     writeFile("one", "1");
-    writeFile("two", "2");
     EXPECT_EQ(0, file->renameEntry("", "one", "two"));
     EXPECT_EQ("1", readFile("two"));
     EXPECT_FALSE(exists("one"));

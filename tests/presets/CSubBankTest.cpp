@@ -13,6 +13,12 @@ const std::string kBankPath = "save/P0";
 class CSubBankTest : public ScratchFolderTest
 {
 protected:
+    void SetUp() override
+    {
+        ScratchFolderTest::SetUp();
+        writeFile(kBankPath + "/B0/NomBanque", "Sub");
+    }
+
     CPreset* addPreset(CSubBank& subBank, const std::string& name)
     {
         auto* preset = new CPreset();
@@ -37,36 +43,28 @@ TEST_F(CSubBankTest, CreatesPresetFoldersWithNameAndEmptyParameterFile)
     EXPECT_EQ(0, subBank.getPreset(0)->getFolderNumber());
 }
 
-TEST_F(CSubBankTest, RenumberingSortsInByteOrderAndKeepsEqualNamesInOrder)
+TEST_F(CSubBankTest, SortingIsInByteOrderKeepsEqualNamesInOrderAndMovesNoFolder)
 {
     CSubBank subBank(settings());
     for (const char* name : {"Lead", "bass", "Arp"})
         addPreset(subBank, name);
-    for (int i = 0; i < 3; ++i)
-        writeFile(kBankPath + "/B0/I" + std::to_string(i) + "/Parametres", "from I" + std::to_string(i));
 
-    subBank.renumberPresetFolders(kBankPath, 0);
+    subBank.sortPresets();
 
-    struct Expected
-    {
-        const char* name;
-        const char* formerFolder;
-    };
-    const std::vector<Expected> expected = {{"Arp", "from I2"}, {"Lead", "from I0"}, {"bass", "from I1"}};
+    const std::vector<std::pair<std::string, int>> expected = {{"Arp", 2}, {"Lead", 0}, {"bass", 1}};
     for (int i = 0; i < 3; ++i)
     {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(expected[i].name, subBank.getPreset(i)->getName());
-        EXPECT_EQ(i, subBank.getPreset(i)->getFolderNumber());
-        EXPECT_EQ(expected[i].name, presetFile(i, "NomInstrument"));
-        EXPECT_EQ(expected[i].formerFolder, presetFile(i, "Parametres"));
+        SCOPED_TRACE(expected[i].first);
+        EXPECT_EQ(expected[i].first, subBank.getPreset(i)->getName());
+        EXPECT_EQ(expected[i].second, subBank.getPreset(i)->getFolderNumber());
+        EXPECT_EQ(expected[i].first, presetFile(expected[i].second, "NomInstrument"));
     }
 
     CSubBank twins(settings());
     CPreset* first = addPreset(twins, "Same");
     CPreset* second = addPreset(twins, "Same");
     addPreset(twins, "Above");
-    twins.renumberPresetFolders(kBankPath, 0);
+    twins.sortPresets();
     EXPECT_EQ(first, twins.getPreset(1));
     EXPECT_EQ(second, twins.getPreset(2));
 }
@@ -84,8 +82,7 @@ TEST_F(CSubBankTest, RemovingAPresetDeletesItsFolderButNotTheNode)
     EXPECT_EQ("B", removed->getName());
     delete removed;
 
-    subBank.renumberPresetFolders(kBankPath, 0);
-    EXPECT_EQ("C", presetFile(1, "NomInstrument"));
+    EXPECT_EQ("C", presetFile(2, "NomInstrument"));
     EXPECT_EQ(-1, subBank.findPreset("B"));
     EXPECT_EQ(1, subBank.findPreset("C"));
     EXPECT_EQ(-1, subBank.findPreset("c"));

@@ -3,6 +3,7 @@
 #include "tests/support/ChildRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileCallFailures.h"
+#include "tests/support/StoppingDiskCalls.h"
 
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
@@ -18,6 +19,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -211,6 +217,7 @@ TEST_F(TreeCacheTest, NamesFromTheFoldersAndTheCacheBecomeValidEntryNames)
         }
         else
         {
+            std::filesystem::remove_all(userData() / "save");
             plant(0, {"Lead/Pads FACTORY", {{"", {longName}}, {"", {"a\001b", ""}}}});
         }
 
@@ -221,40 +228,42 @@ TEST_F(TreeCacheTest, NamesFromTheFoldersAndTheCacheBecomeValidEntryNames)
         EXPECT_EQ("Default1", database->getSubBankName(0, 1));
         EXPECT_EQ(std::string(kMaxEntryNameLength, 'x'), database->getPresetName(0, 0, 0));
         // a name file is read as tokens (the control byte ends the name); the cache keeps its bytes
-        EXPECT_EQ(c.fromCache ? "a_b" : "a", database->getPresetName(0, 1, 0));
-        EXPECT_EQ("Default0", database->getPresetName(0, 1, 1));
+        EXPECT_EQ("Default0", database->getPresetName(0, 1, 0));
+        EXPECT_EQ(c.fromCache ? "a_b" : "a", database->getPresetName(0, 1, 1));
         database.reset();
     }
 }
 
-TEST_F(PresetDatabaseTest, SortingPutsFactoryBanksFirstAndSurvivesAReload)
+TEST_F(PresetDatabaseTest, AStartSortsFactoryBanksFirstAndEveryEntryKeepsItsFolder)
 {
     plant(0, {"Zeta FACTORY", {{"Pads", {"Z"}}}});
     plant(1, {"Alpha", {{"Pads", {"A"}}}});
     plant(2, {"Beta FACTORY", {{"Bass", {"B"}}}});
-    plant(3, {"Gamma", {{"Keys", {"G"}}}});
-    open();
-    EXPECT_EQ((std::vector<std::string> {"Zeta", "Alpha", "Beta", "Gamma"}), bankNames());
-
-    database->sortBanks();
-
-    const std::vector<std::string> expectedFiles = {"Beta FACTORY", "Zeta FACTORY", "Alpha", "Gamma"};
-    const std::vector<std::string> expectedPresets = {"B", "Z", "A", "G"};
-    for (int b = 0; b < 4; ++b)
+    plant(3, {"Gamma", {{"Keys", {"Y", "G"}}}});
+    const std::map<std::string, std::string> before = FileBytes::treeOf(userData() / "save");
+    for (int start = 0; start < 2; ++start)
     {
-        SCOPED_TRACE(expectedFiles[b]);
-        EXPECT_EQ(expectedFiles[b], readFile("save/P" + std::to_string(b) + "/NomPreset"));
-        EXPECT_EQ("parameters of " + expectedPresets[b], readFile("save/P" + std::to_string(b) + "/B0/I0/Parametres"));
+        SCOPED_TRACE(start);
+        open();
+        EXPECT_EQ((std::vector<std::string> {"Beta", "Zeta", "Alpha", "Gamma"}), bankNames());
+        EXPECT_EQ((std::vector<std::string> {"G", "Y"}), presetNames(3, 0));
+        const std::vector<bool> writable = {false, false, true, true};
+        const std::vector<std::string> presets = {"B", "Z", "A", "G"};
+        for (int b = 0; b < 4; ++b)
+        {
+            EXPECT_EQ(writable[(std::size_t)b], database->isBankWritable(b)) << b;
+            std::unique_ptr<CCPFileIO> file(database->openParametersForRead(b, 0, 0));
+            ASSERT_NE(nullptr, file);
+            char token[64] = {};
+            file->readToken(token, sizeof token);
+            file->readToken(token, sizeof token);
+            file->readToken(token, sizeof token);
+            EXPECT_EQ(presets[(std::size_t)b], std::string(token)) << b;
+        }
+        database->sortBanks();
+        database.reset();
+        EXPECT_EQ(before, FileBytes::treeOf(userData() / "save"));
     }
-    EXPECT_FALSE(exists("save/0"));
-    EXPECT_FALSE(exists("save/P4"));
-
-    database.reset();
-    open();
-    EXPECT_EQ((std::vector<std::string> {"Beta", "Zeta", "Alpha", "Gamma"}), bankNames());
-    const std::vector<bool> writable = {false, false, true, true};
-    for (int b = 0; b < 4; ++b)
-        EXPECT_EQ(writable[b], database->isBankWritable(b)) << b;
 }
 
 TEST_F(PresetDatabaseTest, RenamingABankRewritesItsNameFileAndKeepsTheFactoryMark)
@@ -302,16 +311,22 @@ TEST_F(PresetDatabaseTest, RenamesKeepSiblingNamesUnique)
         std::function<std::vector<std::string>()> names;
         std::function<std::string(int position)> nameFile;
     };
+    // The entry renamed is the one planted as "Old" in the folder numbered 0 of its level; the
+    // lists are sorted, so it is found by name.
+    const auto bank = [](PresetDatabase& d) { return d.findBank("Old"); };
+    const auto subBank = [bank](PresetDatabase& d) { return d.getBank(bank(d))->findSubBank("Old"); };
+    const auto preset = [bank, subBank](PresetDatabase& d) {
+        return d.getBank(bank(d))->getSubBank(subBank(d))->findPreset("Old");
+    };
     const Level levels[] = {
-        {"bank", [](PresetDatabase& d, std::string& n) { return d.renameBank(n, 0); },
-         [this] { return bankNames(); },
-         [](int position) { return "save/P" + std::to_string(position) + "/NomPreset"; }},
-        {"sub-bank", [](PresetDatabase& d, std::string& n) { return d.renameSubBank(n, 0, 0); },
-         [this] { return subBankNames(0); },
-         [](int position) { return "save/P0/B" + std::to_string(position) + "/NomBanque"; }},
-        {"preset", [](PresetDatabase& d, std::string& n) { return d.renamePreset(n, 0, 0, 0); },
-         [this] { return presetNames(0, 0); },
-         [](int position) { return "save/P0/B0/I" + std::to_string(position) + "/NomInstrument"; }},
+        {"bank", [bank](PresetDatabase& d, std::string& n) { return d.renameBank(n, bank(d)); },
+         [this] { return bankNames(); }, [](int) { return std::string("save/P0/NomPreset"); }},
+        {"sub-bank", [=](PresetDatabase& d, std::string& n) { return d.renameSubBank(n, bank(d), subBank(d)); },
+         [this, bank] { return subBankNames(bank(*database)); }, [](int) { return std::string("save/P0/B0/NomBanque"); }},
+        {"preset",
+         [=](PresetDatabase& d, std::string& n) { return d.renamePreset(n, bank(d), subBank(d), preset(d)); },
+         [this, bank, subBank] { return presetNames(bank(*database), subBank(*database)); },
+         [](int) { return std::string("save/P0/B0/I0/NomInstrument"); }},
     };
     struct Case
     {
@@ -376,9 +391,11 @@ TEST_F(PresetDatabaseTest, NewPresetsTakeTheFirstFreeName)
         std::string name = c.requested;
         ASSERT_EQ(0, database->createPreset(name, 0, 0));
         EXPECT_EQ(c.expected, name);
-        const int position = database->getBank(0)->getSubBank(0)->findPreset(c.expected);
-        ASSERT_GE(position, 0);
-        EXPECT_EQ(c.expected, readFile("save/P0/B0/I" + std::to_string(position) + "/NomInstrument"));
+        const CPreset* made = database->getBank(0)->getSubBank(0)->getPreset(
+            database->getBank(0)->getSubBank(0)->findPreset(c.expected));
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ(c.existing.size(), static_cast<std::size_t>(made->getFolderNumber()));
+        EXPECT_EQ(c.expected, readFile("save/P0/B0/I" + std::to_string(made->getFolderNumber()) + "/NomInstrument"));
         database.reset();
     }
 }
@@ -396,14 +413,14 @@ TEST_F(PresetDatabaseTest, CreatingABankBuildsItsFoldersAndSortsItIn)
     EXPECT_EQ("Mid0", bankName);
     EXPECT_EQ("Default0", subBankName);
     EXPECT_EQ((std::vector<std::string> {"Mid", "Mid0"}), bankNames());
-    EXPECT_EQ("Mid0", readFile("save/P1/NomPreset"));
+    EXPECT_EQ(std::string("Mid0") + '\0', readFile("save/P1/NomPreset"));
     EXPECT_EQ("Default0", readFile("save/P1/B0/NomBanque"));
     EXPECT_EQ("Init", readFile("save/P1/B0/I0/NomInstrument"));
     EXPECT_TRUE(exists("save/P1/B0/I0/Parametres"));
     EXPECT_TRUE(database->isBankWritable(1));
 }
 
-TEST_F(PresetDatabaseTest, DeletingAPresetClosesTheGapOnDiskAndInAll)
+TEST_F(PresetDatabaseTest, DeletingAPresetLeavesTheOthersInTheirFoldersAndAllInStep)
 {
     plant(0, {"Bank", {{"Pads", {"A", "B", "C"}}}});
     open();
@@ -411,10 +428,13 @@ TEST_F(PresetDatabaseTest, DeletingAPresetClosesTheGapOnDiskAndInAll)
     ASSERT_EQ(0, database->deletePreset(0, 0, 0));
 
     EXPECT_EQ((std::vector<std::string> {"B", "C"}), presetNames(0, 0));
-    EXPECT_EQ("B", readFile("save/P0/B0/I0/NomInstrument"));
-    EXPECT_EQ("parameters of B", readFile("save/P0/B0/I0/Parametres"));
-    EXPECT_EQ("C", readFile("save/P0/B0/I1/NomInstrument"));
-    EXPECT_FALSE(exists("save/P0/B0/I2"));
+    EXPECT_FALSE(exists("save/P0/B0/I0"));
+    EXPECT_EQ("B", readFile("save/P0/B0/I1/NomInstrument"));
+    EXPECT_EQ("parameters of B", readFile("save/P0/B0/I1/Parametres"));
+    EXPECT_EQ("C", readFile("save/P0/B0/I2/NomInstrument"));
+    EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(userData() / "save/P0/B0"),
+                               std::filesystem::directory_iterator()))
+        << "nothing hidden is left";
 
     const int all = database->getNumBanks();
     EXPECT_EQ((std::vector<std::string> {"B", "C"}), presetNames(all, 0));
@@ -460,11 +480,14 @@ TEST_F(PresetDatabaseTest, AllGroupsPresetsBySubBankNameAndIndexingIsBounded)
     EXPECT_EQ("Error", database->getBankName(-1));
     EXPECT_FALSE(database->isBankWritable(all));
     ASSERT_EQ(3, database->getNumSubBanks(all));
-    EXPECT_EQ("Pads", database->getSubBankName(all, 0));
-    EXPECT_EQ((std::vector<std::string> {"P1", "P3a", "P3b"}), presetNames(all, 0));
-    const CSubBank* pads = database->getBank(all)->getSubBank(0);
+    // the banks and sub-banks are sorted: One (Bass, Pads), Three (Pads), Two (Keys)
+    EXPECT_EQ((std::vector<std::string> {"Bass", "Pads", "Keys"}), subBankNames(all));
+    EXPECT_EQ((std::vector<std::string> {"P1", "P3a", "P3b"}), presetNames(all, 1));
+    const CSubBank* pads = database->getBank(all)->getSubBank(1);
+    ASSERT_EQ(3, pads->getNumPresets());
     EXPECT_EQ(0, pads->getPreset(0)->getRealBank());
-    EXPECT_EQ(2, pads->getPreset(1)->getRealBank());
+    EXPECT_EQ(1, pads->getPreset(0)->getRealSubBank());
+    EXPECT_EQ(1, pads->getPreset(1)->getRealBank());
     EXPECT_EQ(1, pads->getPreset(2)->getRealPreset());
 
     EXPECT_EQ(0, database->getNumPresets(all, 3));
@@ -473,7 +496,7 @@ TEST_F(PresetDatabaseTest, AllGroupsPresetsBySubBankNameAndIndexingIsBounded)
     EXPECT_EQ(0, database->getNumSubBanks(all + 1));
     EXPECT_EQ(nullptr, database->getBank(-1));
     EXPECT_EQ(-1, database->findBank("two"));
-    EXPECT_EQ(1, database->findBank("Two"));
+    EXPECT_EQ(2, database->findBank("Two"));
 }
 
 TEST_F(PresetDatabaseTest, ParameterFilesOpenOnlyForPresetsOfTheTree)
@@ -490,6 +513,43 @@ TEST_F(PresetDatabaseTest, ParameterFilesOpenOnlyForPresetsOfTheTree)
     EXPECT_EQ(nullptr, database->openParametersForWrite(0, 0, 1));
     EXPECT_EQ(nullptr, database->openParametersForRead(1, 0, 0));
     EXPECT_FALSE(exists("save/P0/B0/I1"));
+}
+
+// Another process changed the library after it was read, so that a folder the session knows now
+// holds another entry: the preset's file is not written there.
+TEST_F(PresetDatabaseTest, APresetFileIsWrittenOnlyIntoAFolderThatHoldsThatPreset)
+{
+    struct Case
+    {
+        const char* label;
+        const char* nameFile; // rewritten on disk after the start, or null
+        bool opens;
+    };
+    const Case cases[] = {
+        {"folders as read", nullptr, true},
+        {"another bank's folder", "save/P0/NomPreset", false},
+        {"another sub-bank's folder", "save/P0/B0/NomBanque", false},
+        {"another preset's folder", "save/P0/B0/I0/NomInstrument", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(userData() / "save");
+        plant(0, {"Bank FACTORY", {{"Pads", {"A"}}}});
+        open();
+        if (c.nameFile != nullptr)
+            writeFile(c.nameFile, "Other");
+
+        CapturingLogger log;
+        std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(0, 0, 0));
+        EXPECT_EQ(c.opens, file != nullptr);
+        if (file != nullptr)
+            file->abandon();
+        EXPECT_EQ(!c.opens, log.holds("Cannot write the preset A: its folder save/P0/B0/I0 does not hold it"))
+            << log.lines.joinIntoString("\n");
+        EXPECT_EQ("parameters of A", readFile("save/P0/B0/I0/Parametres"));
+        database.reset();
+    }
 }
 
 TEST_F(PresetDatabaseTest, BlanksAndAMissingProductFolder)
@@ -569,7 +629,7 @@ TEST_F(PresetDatabaseTest, AStartListsEveryEntryWhoseNameFileIsOnDisk)
         std::filesystem::create_directories(userData() / level.parent / "7");
 
         CapturingLogger log;
-        const std::vector<std::string> expected = {"One", "Three", "Five", "Bare"};
+        const std::vector<std::string> expected = {"Bare", "Five", "One", "Three"};
         open();
         EXPECT_EQ(expected, level.names());
         for (int i = 0; i < static_cast<int>(expected.size()); ++i)
@@ -680,6 +740,351 @@ TEST_F(PresetDatabaseTest, AChangeWhoseFolderCallFailsLeavesTheLibraryAsItWas)
             }
             database.reset();
         }
+}
+
+// The changes of the library, each on an entry that sorts first, over a library of four banks:
+// B1 holds the sub-banks Sub (presets pB1, q) and Tub (t); B2 to B4 hold Sub with one preset.
+class LibraryChangeTest : public PresetDatabaseTest
+{
+protected:
+    struct Change
+    {
+        const char* label;
+        std::function<int(PresetDatabase&)> make;
+    };
+
+    std::vector<Change> changes() const
+    {
+        ProductSettings* const settings = this->settings();
+        const auto named = [](const char* text, const std::function<int(PresetDatabase&, std::string&)>& call) {
+            return [text, call](PresetDatabase& d) {
+                std::string name = text;
+                return call(d, name);
+            };
+        };
+        return {
+            {"new bank", named("A", [](PresetDatabase& d, std::string& n) {
+                 std::string sub = "S";
+                 std::string preset = "P";
+                 return d.createBank(n, sub, preset);
+             })},
+            {"new sub-bank", named("A", [](PresetDatabase& d, std::string& n) {
+                 std::string preset = "P";
+                 return d.createSubBank(n, preset, 0);
+             })},
+            {"new preset", named("A", [](PresetDatabase& d, std::string& n) { return d.createPreset(n, 0, 0); })},
+            {"import", [settings](PresetDatabase& d) {
+                 auto bank = std::make_unique<CBank>(settings);
+                 bank->setName("A");
+                 auto* sub = new CSubBank(settings);
+                 sub->setName("S");
+                 for (const char* name : {"x", "y"})
+                 {
+                     auto* preset = new CPreset();
+                     preset->setName(name);
+                     sub->addPreset(preset, std::string(), -1, false);
+                 }
+                 bank->addSubBank(sub, std::string(), false);
+                 const int answer = d.addBank(bank.get(), true);
+                 if (answer == 0)
+                     bank.release();
+                 return answer;
+             }},
+            {"renamed bank", named("A", [](PresetDatabase& d, std::string& n) { return d.renameBank(n, 3); })},
+            {"renamed sub-bank", named("A", [](PresetDatabase& d, std::string& n) { return d.renameSubBank(n, 0, 1); })},
+            {"renamed preset", named("A", [](PresetDatabase& d, std::string& n) { return d.renamePreset(n, 0, 0, 1); })},
+            {"deleted bank", [](PresetDatabase& d) { return d.deleteBank(0); }},
+            {"deleted sub-bank", [](PresetDatabase& d) { return d.deleteSubBank(0, 0); }},
+            {"deleted preset", [](PresetDatabase& d) { return d.deletePreset(0, 0, 0); }},
+        };
+    }
+
+    void plantLibrary()
+    {
+        std::filesystem::remove_all(userData() / "save");
+        plant(0, {"B1", {{"Sub", {"pB1", "q"}}, {"Tub", {"t"}}}});
+        for (int b = 1; b < 4; ++b)
+            plant(b, {"B" + std::to_string(b + 1), {{"Sub", {"pB" + std::to_string(b + 1)}}}});
+    }
+
+    static std::string nameIn(std::string bytes)
+    {
+        return bytes.substr(0, std::min(bytes.find('\0'), bytes.find(' ')));
+    }
+
+    // Every entry the open database lists, with the parameters its own folder holds; an entry
+    // whose folders' name files name another entry is marked.
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> lines;
+        for (int b = 0; b < database->getNumBanks(); ++b)
+        {
+            const CBank* bank = database->getBank(b);
+            const std::string bankPath = "save/P" + std::to_string(bank->getFolderIndex());
+            std::string line = bank->getName();
+            if (nameIn(readFile(bankPath + "/NomPreset")) != bank->getName())
+                line += " (in another bank's folder)";
+            for (int s = 0; s < bank->getNumSubBanks(); ++s)
+            {
+                const CSubBank* sub = bank->getSubBank(s);
+                const std::string subPath = bankPath + "/B" + std::to_string(sub->getFolderNumber());
+                std::string subLine = line + "/" + sub->getName();
+                if (nameIn(readFile(subPath + "/NomBanque")) != sub->getName())
+                    subLine += " (in another sub-bank's folder)";
+                if (sub->getNumPresets() == 0)
+                    lines.push_back(subLine);
+                for (int p = 0; p < sub->getNumPresets(); ++p)
+                {
+                    const CPreset* preset = sub->getPreset(p);
+                    const std::string presetPath = subPath + "/I" + std::to_string(preset->getFolderNumber());
+                    std::string presetLine = subLine + "/" + preset->getName();
+                    if (nameIn(readFile(presetPath + "/NomInstrument")) != preset->getName())
+                        presetLine += " (in another preset's folder)";
+                    if (!exists(presetPath + "/Parametres"))
+                        presetLine += " (no parameters)";
+                    lines.push_back(presetLine + ": " + readFile(presetPath + "/Parametres"));
+                }
+            }
+            if (bank->getNumSubBanks() == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // What a start lists.
+    std::vector<std::string> listingOfAStart()
+    {
+        open();
+        std::vector<std::string> lines = listing();
+        database.reset();
+        return lines;
+    }
+
+    // The folders below the library that a change left under hidden names.
+    std::vector<std::string> hiddenFolders() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(userData() / "save"))
+            if (entry.is_directory() && entry.path().filename().string()[0] == '.')
+                found.push_back(entry.path().string());
+        return found;
+    }
+
+    // The library before and after the change, as a start lists them.
+    std::pair<std::vector<std::string>, std::vector<std::string>> oldAndNew(const Change& change)
+    {
+        plantLibrary();
+        const std::vector<std::string> before = listingOfAStart();
+        open();
+        EXPECT_EQ(0, change.make(*database));
+        database.reset();
+        const std::vector<std::string> after = listingOfAStart();
+        EXPECT_NE(before, after);
+        plantLibrary();
+        return {before, after};
+    }
+};
+
+// A disk that fails from one call on: the change fails, and what it did cannot be taken back
+// either. The session goes on with the library it had, each entry opening its own files, and the
+// next start lists the old library or the new one.
+TEST_F(LibraryChangeTest, AChangeOnADiskThatFailsFromOneCallOnLeavesTheOldOrTheNewLibrary)
+{
+    for (const Change& change : changes())
+    {
+        const auto [before, after] = oldAndNew(change);
+        for (int failing = 1;; ++failing)
+        {
+            SCOPED_TRACE(std::string(change.label) + ", calls from " + std::to_string(failing) + " on fail");
+            plantLibrary();
+            open();
+            int answer = 0;
+            int failed = 0;
+            {
+                CapturingLogger log;
+                const FileCallFailures failures("/save/", [&](int count) { return count >= failing; });
+                answer = change.make(*database);
+                failed = failures.failed();
+            }
+            if (failed == 0)
+            {
+                EXPECT_EQ(0, answer);
+                EXPECT_GT(failing, 1) << "the change meets calls that can fail";
+                database.reset();
+                break;
+            }
+            EXPECT_NE(0, answer);
+            EXPECT_EQ(before, listing());
+            database.reset();
+            const std::vector<std::string> next = listingOfAStart();
+            EXPECT_TRUE(next == before || next == after) << ::testing::PrintToString(next);
+        }
+    }
+}
+
+// What holds the name a new bank would take (a user's file, a FIFO, a link to a bank on a disk
+// not mounted) stays as it is: the bank goes past it, and the log says so.
+TEST_F(LibraryChangeTest, ANewBankGoesPastWhateverHoldsItsName)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void(const std::filesystem::path&)> make;
+        std::filesystem::file_type type;
+    };
+    const Case cases[] = {
+        {"file", [](const std::filesystem::path& at) { std::ofstream(at) << "user's file"; },
+         std::filesystem::file_type::regular},
+        {"FIFO", [](const std::filesystem::path& at) { ::mkfifo(at.c_str(), 0600); }, std::filesystem::file_type::fifo},
+        {"dangling link", [](const std::filesystem::path& at) { std::filesystem::create_symlink("/nowhere/P2", at); },
+         std::filesystem::file_type::symlink},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        plantLibrary();
+        c.make(userData() / "save/P4");
+        open();
+        CapturingLogger log;
+        std::string name = "A";
+        std::string sub = "S";
+        std::string preset = "P";
+        ASSERT_EQ(0, database->createBank(name, sub, preset));
+        EXPECT_EQ(c.type, std::filesystem::symlink_status(userData() / "save/P4").type());
+        EXPECT_EQ(std::string("A") + '\0', readFile("save/P5/NomPreset"));
+        EXPECT_TRUE(log.holds("The name save/P4 is taken")) << log.lines.joinIntoString("\n");
+        database.reset();
+        EXPECT_EQ("A/S/P: ", listingOfAStart().front());
+    }
+}
+
+// A folder whose files cannot be removed (read-only, or immutable where the test runs as root)
+// and the way to free it again.
+class StuckFolder
+{
+public:
+    explicit StuckFolder(const std::filesystem::path& folder) : file(folder / "stuck")
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream(file) << "x";
+        if (::geteuid() != 0)
+        {
+            stuck = ::chmod(folder.c_str(), 0555) == 0;
+            return;
+        }
+        const int descriptor = ::open(file.c_str(), O_RDONLY);
+        int flags = 0;
+        stuck = descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0
+                && (flags |= FS_IMMUTABLE_FL, ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0);
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+
+    ~StuckFolder() { free(); }
+
+    bool isStuck() const { return stuck; }
+
+    // Frees the folder, at the place given when it has moved.
+    void free(const std::filesystem::path& movedTo = {})
+    {
+        if (!stuck)
+            return;
+        const std::filesystem::path at = movedTo.empty() ? file : movedTo / "stuck";
+        ::chmod(at.parent_path().c_str(), 0755);
+        const int descriptor = ::open(at.c_str(), O_RDONLY);
+        int flags = 0;
+        if (descriptor >= 0 && ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0)
+        {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+        }
+        if (descriptor >= 0)
+            ::close(descriptor);
+        stuck = false;
+    }
+
+private:
+    std::filesystem::path file;
+    bool stuck = false;
+};
+
+// A deleted entry holding a folder whose files cannot be removed leaves the library whole in one
+// step: nothing of it is listed, nothing of the others is touched, what is left stays hidden and
+// logged, and a later start removes it once it can.
+TEST_F(LibraryChangeTest, ADeletedEntryWhoseFilesCannotAllBeRemovedLeavesTheLibraryWhole)
+{
+    struct Case
+    {
+        const char* label;
+        const char* stuckIn;
+        const char* parent;
+        const char* inside; // the stuck folder's path in the deleted entry's
+        std::function<int(PresetDatabase&)> remove;
+    };
+    const Case cases[] = {
+        {"preset", "save/P0/B0/I0/locked", "save/P0/B0", "locked", [](PresetDatabase& d) { return d.deletePreset(0, 0, 0); }},
+        {"sub-bank", "save/P0/B0/I1/locked", "save/P0", "I1/locked", [](PresetDatabase& d) { return d.deleteSubBank(0, 0); }},
+        {"bank", "save/P0/B1/locked", "save", "B1/locked", [](PresetDatabase& d) { return d.deleteBank(0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const auto [before, after] = oldAndNew({c.label, c.remove});
+        std::filesystem::remove_all(userData() / c.stuckIn);
+        StuckFolder stuck(userData() / c.stuckIn);
+        if (!stuck.isStuck())
+            GTEST_SKIP() << "no folder can be made that resists its removal here";
+
+        const childrun::Outcome outcome = childrun::run([&] {
+            open();
+            const int answer = c.remove(*database);
+            database.reset();
+            return std::to_string(answer);
+        });
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ("0", outcome.answer);
+        EXPECT_TRUE(outcome.logHolds("what is left stays hidden as " + juce::String(c.parent) + "/.gone."))
+            << outcome.log.joinIntoString("\n");
+        EXPECT_EQ(after, listingOfAStart());
+        const std::vector<std::string> left = hiddenFolders();
+        ASSERT_EQ(1u, left.size());
+
+        stuck.free(std::filesystem::path(left.front()) / c.inside);
+        EXPECT_EQ(after, listingOfAStart());
+        EXPECT_EQ(std::vector<std::string> {}, hiddenFolders());
+    }
+}
+
+// A process stopped at any step of a change: the next start lists the old library or the new one,
+// and removes what the stopped change left under hidden names.
+TEST_F(LibraryChangeTest, AChangeStoppedAtAnyStepLeavesTheOldOrTheNewLibrary)
+{
+    for (const Change& change : changes())
+    {
+        const auto [before, after] = oldAndNew(change);
+        for (int step = 1;; ++step)
+        {
+            SCOPED_TRACE(std::string(change.label) + ", stopped at step " + std::to_string(step));
+            plantLibrary();
+            const childrun::Outcome outcome = childrun::run([&] {
+                open();
+                const StoppingDiskCalls stopping(step);
+                const int answer = change.make(*database);
+                database.reset();
+                return std::to_string(answer);
+            });
+            const std::vector<std::string> next = listingOfAStart();
+            EXPECT_TRUE(next == before || next == after) << ::testing::PrintToString(next);
+            EXPECT_EQ(std::vector<std::string> {}, hiddenFolders());
+            if (outcome.finished)
+            {
+                EXPECT_EQ("0", outcome.answer);
+                EXPECT_EQ(after, next);
+                EXPECT_GT(step, 1);
+                break;
+            }
+        }
+    }
 }
 
 class RecordingListener : public PresetTreeListener

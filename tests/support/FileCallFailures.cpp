@@ -64,6 +64,18 @@ extern "C" int rename(const char* from, const char* to) noexcept
     return next(from, to);
 }
 
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept
+{
+    using Rename = int (*)(int, const char*, int, const char*, unsigned);
+    static const Rename next = nextDefinition<Rename>("renameat2");
+    if (failsNow(from))
+    {
+        errno = EIO;
+        return -1;
+    }
+    return next(fromFolder, from, toFolder, to, flags);
+}
+
 extern "C" int mkdir(const char* path, mode_t mode) noexcept
 {
     using MakeFolder = int (*)(const char*, mode_t);

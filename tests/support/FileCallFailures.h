@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-// Makes chosen calls of rename(2) and mkdir(2) fail with EIO while it lives, as a failing disk
+// Makes chosen calls of rename(2), renameat2(2) and mkdir(2) fail with EIO while it lives, as a failing disk
 // does: the calls whose (first) path holds pathPart are counted from 1, and those whose count
 // fails() accepts fail without touching the disk; every other call goes to the C library. The
-// test program defines rename and mkdir itself, so the product code and JUCE linked into it meet
+// test program defines rename, renameat2 and mkdir itself, so the product code and JUCE linked into it meet
 // these. One object at a time.
 class FileCallFailures
 {

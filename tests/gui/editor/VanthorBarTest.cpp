@@ -343,7 +343,8 @@ TEST_F(VanthorBarTest, RenamingAPresetLeavesLongBankAndSubBankNamesWhole)
     };
     const auto fieldText = [&](long tag) { return static_cast<CTextEdit*>(bar->getControl(tag))->getText(); };
 
-    select(bankNamed(longBank), 0, 0);
+    // the sub-banks are listed sorted: the stem first
+    select(bankNamed(longBank), 1, 0);
     ASSERT_EQ(longSubBank, fieldText(5002));
     type(5003, "Violin2");
     bar->idle();
@@ -355,10 +356,10 @@ TEST_F(VanthorBarTest, RenamingAPresetLeavesLongBankAndSubBankNamesWhole)
     for (int b = 0; b < bridge.getBankCount(); ++b)
         banks.push_back(bridge.getBankName(b));
     EXPECT_EQ(banks.size(), std::set<std::string>(banks.begin(), banks.end()).size()) << "bank names unique";
-    EXPECT_EQ((Entries {longSubBank, stem}), (Entries {bridge.getSubBankName(bank, 0), bridge.getSubBankName(bank, 1)}));
-    EXPECT_EQ("Violin2", bridge.getPresetName(bank, 0, 0));
+    EXPECT_EQ((Entries {stem, longSubBank}), (Entries {bridge.getSubBankName(bank, 0), bridge.getSubBankName(bank, 1)}));
+    EXPECT_EQ("Violin2", bridge.getPresetName(bank, 1, 0));
     EXPECT_EQ((Entries {longBank, longSubBank, "Violin2"}), (Entries {fieldText(5001), fieldText(5002), fieldText(5003)}));
-    EXPECT_EQ(longBank, files.bankFolder(bank).getChildFile("NomPreset").loadFileAsString().toStdString().c_str());
+    EXPECT_EQ(longBank, files.bankFolder(3).getChildFile("NomPreset").loadFileAsString().toStdString().c_str());
 
     // The project keeps the sound and the names; the user wanders off; the host reloads it.
     constexpr int kCutoff = 17;
@@ -371,8 +372,8 @@ TEST_F(VanthorBarTest, RenamingAPresetLeavesLongBankAndSubBankNamesWhole)
     bar->getControl(5000)->setValue(1.0f);
     bar->valueChanged(bar->getControl(5000));
 
-    select(bankNamed(longBank), 0, 0);
-    EXPECT_EQ("Violin2", bridge.getPresetName(bridge.getCurrentBank(), 0, 0));
+    select(bankNamed(longBank), 1, 0);
+    EXPECT_EQ("Violin2", bridge.getPresetName(bridge.getCurrentBank(), 1, 0));
     EXPECT_EQ(0.125f, bridge.getParameter(kCutoff)) << "saved into the bank that was loaded";
     select(bankNamed(stem), 0, 0);
     EXPECT_NE(0.125f, bridge.getParameter(kCutoff)) << "the other bank untouched";
