@@ -461,6 +461,10 @@ int VanthorV::saveCurrentPreset()
                                        loadedPresetName};
     const int selectionBefore[] = {bankIndex, subBankIndex, presetIndex};
     MadeEntry made;
+    // An entry the save makes enters the library already holding the current sound, so that no
+    // step of the save leaves it listed with another.
+    CPreset sound;
+    PresetParameterFile::addEntries(getCurrentRecord(), sound);
     const auto fail = [&] {
         newBankRequest = newSubBankRequest = newPresetRequest = false;
         takeBack(*database, made);
@@ -473,20 +477,20 @@ int VanthorV::saveCurrentPreset()
         return 1;
     };
     const auto makeBank = [&](std::string& b, std::string& s, std::string& p) {
-        if (database->createBank(b, s, p) != 0)
+        if (database->createBank(b, s, p, &sound) != 0)
             return false;
         made = {MadeEntry::kBank, database->getBank(database->findBank(b))};
         return true;
     };
     const auto makeSubBank = [&](std::string& s, std::string& p) {
-        if (database->createSubBank(s, p, targetBank) != 0)
+        if (database->createSubBank(s, p, targetBank, &sound) != 0)
             return false;
         const CBank* bank = database->getBank(targetBank);
         made = {MadeEntry::kSubBank, bank, bank->getSubBank(bank->findSubBank(s))};
         return true;
     };
     const auto makePreset = [&](std::string& p) {
-        if (database->createPreset(p, targetBank, targetSubBank) != 0)
+        if (database->createPreset(p, targetBank, targetSubBank, &sound) != 0)
             return false;
         const CBank* bank = database->getBank(targetBank);
         const CSubBank* sub = bank->getSubBank(targetSubBank);
