@@ -190,12 +190,14 @@ public:
     // Saves of the current sound: 0, or 1 when its preset file or an entry it makes could not be
     // written (the files they were to replace then stay as they were), kNameNotChanged when an
     // entry could not take its new name (the save then stops before it writes the preset, and the
-    // entry keeps its name), or kChangeRefused when nothing was written since another process kept
-    // the library busy or took the chosen entry out of it; the user has been told so. The deletes
-    // refuse the same way.
+    // entry keeps its name), kRenamedSoundNotSaved when the entries took their new names but the
+    // preset file could not be written (the preset keeps its previous sound under the new names),
+    // or kChangeRefused when nothing was written since another process kept the library busy or
+    // took the chosen entry out of it; the user has been told so. The deletes refuse the same way.
     int saveCurrentPreset();
     static constexpr int kNameNotChanged = 2;
     static constexpr int kChangeRefused = 3;
+    static constexpr int kRenamedSoundNotSaved = 4;
     int saveToPreset(int bank, int subBank, int preset);
     int saveAsNewPreset(int bank, int subBank);
     int saveAsNewSubBank(int bank);

@@ -461,6 +461,10 @@ int VanthorV::saveCurrentPreset()
                                        loadedPresetName};
     const int selectionBefore[] = {bankIndex, subBankIndex, presetIndex};
     MadeEntry made;
+    // An entry the save makes enters the library already holding the current sound, so that no
+    // step of the save leaves it listed with another.
+    CPreset sound;
+    PresetParameterFile::addEntries(getCurrentRecord(), sound);
     const auto fail = [&] {
         newBankRequest = newSubBankRequest = newPresetRequest = false;
         takeBack(*database, made);
@@ -473,20 +477,20 @@ int VanthorV::saveCurrentPreset()
         return 1;
     };
     const auto makeBank = [&](std::string& b, std::string& s, std::string& p) {
-        if (database->createBank(b, s, p) != 0)
+        if (database->createBank(b, s, p, &sound) != 0)
             return false;
         made = {MadeEntry::kBank, database->getBank(database->findBank(b))};
         return true;
     };
     const auto makeSubBank = [&](std::string& s, std::string& p) {
-        if (database->createSubBank(s, p, targetBank) != 0)
+        if (database->createSubBank(s, p, targetBank, &sound) != 0)
             return false;
         const CBank* bank = database->getBank(targetBank);
         made = {MadeEntry::kSubBank, bank, bank->getSubBank(bank->findSubBank(s))};
         return true;
     };
     const auto makePreset = [&](std::string& p) {
-        if (database->createPreset(p, targetBank, targetSubBank) != 0)
+        if (database->createPreset(p, targetBank, targetSubBank, &sound) != 0)
             return false;
         const CBank* bank = database->getBank(targetBank);
         const CSubBank* sub = bank->getSubBank(targetSubBank);
@@ -584,23 +588,34 @@ int VanthorV::saveCurrentPreset()
     // found again under the name it took. A name file that could not be written fails the save.
     std::string name;
     bool named = true;
+    bool renamed = false;
     if (!inAll)
     {
         name = loadedBankName;
+        const std::string old = database->getBankName(bankIndex);
         named = database->renameBank(name, bankIndex) == 0;
+        renamed = named && name != old;
         copyName(loadedBankName, name);
         copyName(bankName, name);
         findCurrentBankByName(bankName);
         locateTarget();
     }
     name = loadedSubBankName;
-    named = database->renameSubBank(name, targetBank, targetSubBank) == 0 && named;
+    std::string old = database->getSubBankName(targetBank, targetSubBank);
+    if (database->renameSubBank(name, targetBank, targetSubBank) != 0)
+        named = false;
+    else
+        renamed = renamed || name != old;
     copyName(loadedSubBankName, name);
     copyName(subBankName, name);
     findCurrentSubBankByName(subBankName);
     locateTarget();
     name = loadedPresetName;
-    named = database->renamePreset(name, targetBank, targetSubBank, targetPreset) == 0 && named;
+    old = database->getPresetName(targetBank, targetSubBank, targetPreset);
+    if (database->renamePreset(name, targetBank, targetSubBank, targetPreset) != 0)
+        named = false;
+    else
+        renamed = renamed || name != old;
     copyName(loadedPresetName, name);
     copyName(presetName, name);
     findCurrentPresetByName(presetName);
@@ -609,15 +624,18 @@ int VanthorV::saveCurrentPreset()
     if (!named)
         return made.level != MadeEntry::kNothing ? fail() : kNameNotChanged;
 
+    // A preset whose names changed but whose sound cannot be written keeps its old sound under the
+    // new names, and the answer says so.
+    const int notWritten = renamed ? kRenamedSoundNotSaved : 1;
     std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(targetBank, targetSubBank, targetPreset));
     if (file == nullptr)
-        return made.level != MadeEntry::kNothing ? fail() : 1;
+        return made.level != MadeEntry::kNothing ? fail() : notWritten;
     const std::string headerBank = inAll ? database->getBankName(targetBank) : std::string(bankName);
     CBank* bankNode = database->getBank(bankIndex);
     CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(subBankIndex) : nullptr;
     const CPreset* presetNode = subBankNode != nullptr ? subBankNode->getPreset(presetIndex) : nullptr;
     if (PresetParameterFile::write(*file, headerBank, subBankName, presetName, presetNode, getCurrentRecord()) != 0)
-        return made.level != MadeEntry::kNothing ? fail() : 1;
+        return made.level != MadeEntry::kNothing ? fail() : notWritten;
 
     ProgramRecord& record = getCurrentRecord();
     record.storeParameter(206, selectorValue(bankIndex, bankCount));

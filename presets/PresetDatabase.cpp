@@ -129,14 +129,23 @@ void log(const std::string& line)
 }
 
 // A new sub-bank holding one new preset, in memory.
+// A new preset node; its files are made from the entries of sound, when given, as an import
+// makes them from a bank file's.
+std::unique_ptr<CPreset> newPreset(const std::string& presetName, const CPreset* sound)
+{
+    auto preset = std::make_unique<CPreset>();
+    preset->setName(presetName);
+    for (int i = 0; sound != nullptr && i < sound->getNumParams(); ++i)
+        preset->addParam(new PresetParam(sound->getParam(i)->getKey().c_str(), sound->getParam(i)->getValue().c_str()));
+    return preset;
+}
+
 std::unique_ptr<CSubBank> newSubBank(ProductSettings* settings, const std::string& subBankName,
-                                     const std::string& presetName)
+                                     const std::string& presetName, const CPreset* sound)
 {
     auto sub = std::make_unique<CSubBank>(settings);
     sub->setName(subBankName);
-    auto preset = std::make_unique<CPreset>();
-    preset->setName(presetName);
-    sub->addPreset(preset.release(), std::string(), -1, false);
+    sub->addPreset(newPreset(presetName, sound).release(), std::string(), -1, false);
     return sub;
 }
 
@@ -496,7 +505,8 @@ void PresetDatabase::finishChange(void (PresetDatabase::*notify)())
     flagOtherInstances();
 }
 
-int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, std::string& presetName)
+int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, std::string& presetName,
+                               const CPreset* sound)
 {
     Hold hold(*this);
     if (!hold.isHeld())
@@ -507,7 +517,7 @@ int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, 
     presetName = firstEntryName(presetName);
     auto bank = std::make_unique<CBank>(settings);
     bank->setName(bankName);
-    bank->addSubBank(newSubBank(settings, subBankName, presetName).release(), std::string(), false);
+    bank->addSubBank(newSubBank(settings, subBankName, presetName, sound).release(), std::string(), false);
 
     // The whole bank is built aside and enters the library in one step (FolderChange): a step
     // that fails leaves nothing of it.
@@ -523,7 +533,7 @@ int PresetDatabase::createBank(std::string& bankName, std::string& subBankName, 
     return 0;
 }
 
-int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetName, int bank)
+int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetName, int bank, const CPreset* sound)
 {
     Hold hold(*this);
     if (!hold.isHeld())
@@ -536,7 +546,7 @@ int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetN
     subBankName = uniqueEntryName(subBankName,
                              [bankNode](const std::string& name) { return bankNode->findSubBank(name) >= 0; });
     presetName = firstEntryName(presetName);
-    std::unique_ptr<CSubBank> sub = newSubBank(settings, subBankName, presetName);
+    std::unique_ptr<CSubBank> sub = newSubBank(settings, subBankName, presetName, sound);
     const int result = bankNode->addSubBank(sub.get(), bankFolderPath(bankNode->getFolderIndex()), true);
     if (result != 0)
         return refuseChange("Cannot make the new sub-bank " + subBankName + " in the bank " + bankNode->getName()
@@ -551,7 +561,7 @@ int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetN
     return 0;
 }
 
-int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank)
+int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank, const CPreset* sound)
 {
     Hold hold(*this);
     if (!hold.isHeld())
@@ -563,8 +573,7 @@ int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank)
     if (sub == nullptr)
         return -1;
     presetName = uniqueEntryName(presetName, [sub](const std::string& name) { return sub->findPreset(name) >= 0; });
-    auto preset = std::make_unique<CPreset>();
-    preset->setName(presetName);
+    std::unique_ptr<CPreset> preset = newPreset(presetName, sound);
     const int result =
         sub->addPreset(preset.get(), bankFolderPath(bankNode->getFolderIndex()), sub->getFolderNumber(), true);
     if (result != 0)

@@ -11,6 +11,7 @@
 
 class CBank;
 class CCPFileIO;
+class CPreset;
 class LibraryFileLock;
 class ProductSettings;
 
@@ -135,9 +136,13 @@ public:
     // failure is logged. A deletion whose folder cannot leave the library keeps the entry; once
     // it has left, the entry is gone, even where some of its files cannot be removed (they stay
     // hidden, logged, for a later start to remove).
-    int createBank(std::string& bankName, std::string& subBankName, std::string& presetName);
-    int createSubBank(std::string& subBankName, std::string& presetName, int bank);
-    int createPreset(std::string& presetName, int bank, int subBank);
+    // The new preset's "Parametres" holds the entries of sound, when given (a preset file's
+    // values, as PresetParameterFile::addEntries makes them), and is empty otherwise; it is part
+    // of the entry built aside, so the entry enters the library already holding that sound.
+    int createBank(std::string& bankName, std::string& subBankName, std::string& presetName,
+                   const CPreset* sound = nullptr);
+    int createSubBank(std::string& subBankName, std::string& presetName, int bank, const CPreset* sound = nullptr);
+    int createPreset(std::string& presetName, int bank, int subBank, const CPreset* sound = nullptr);
     int renameBank(std::string& name, int bank);
     int renameSubBank(std::string& name, int bank, int subBank);
     int renamePreset(std::string& name, int bank, int subBank, int preset);

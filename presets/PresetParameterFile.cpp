@@ -148,6 +148,37 @@ std::string firstToken(const std::string& text)
     return std::string(begin, std::find_if_not(begin, text.end(), isTokenByte));
 }
 
+// Hands the key and the value text of each line the record's values make, in file order, to
+// line: one line per value, four under the same key for an encoded value.
+template <typename Line>
+void forEachValueLine(const ProgramRecord& record, Line line)
+{
+    std::string key;
+    for (int index = 0; index <= kLastWrittenParameter; ++index)
+    {
+        float floatValue = 0.0f;
+        int intValue = 0;
+        PresetKeyTable::getParameterKeyAndValue(record, index, key, floatValue, intValue);
+        if (key.empty())
+            continue;
+        switch (PresetKeyTable::formOfParameter(index))
+        {
+        case PresetKeyTable::kFloatForm:
+            line(key, NumberText::formatExponent(floatValue));
+            break;
+        case PresetKeyTable::kIntForm:
+            line(key, std::to_string(intValue));
+            break;
+        case PresetKeyTable::kEncodedForm:
+            for (const std::int32_t part : PresetValueEncoder::instance().encode(floatValue))
+                line(key, std::to_string(part));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 int PresetParameterFile::write(CCPFileIO& file, const std::string& bankName, const std::string& subBankName,
@@ -169,30 +200,9 @@ int PresetParameterFile::write(CCPFileIO& file, const std::string& bankName, con
         }
     }
 
-    std::string key;
-    for (int index = 0; index <= kLastWrittenParameter; ++index)
-    {
-        float floatValue = 0.0f;
-        int intValue = 0;
-        PresetKeyTable::getParameterKeyAndValue(record, index, key, floatValue, intValue);
-        if (key.empty())
-            continue;
-        switch (PresetKeyTable::formOfParameter(index))
-        {
-        case PresetKeyTable::kFloatForm:
-            writeLine(file, key + " " + NumberText::formatExponent(floatValue) + "\n", result);
-            break;
-        case PresetKeyTable::kIntForm:
-            writeLine(file, key + " " + std::to_string(intValue) + "\n", result);
-            break;
-        case PresetKeyTable::kEncodedForm:
-            for (const std::int32_t part : PresetValueEncoder::instance().encode(floatValue))
-                writeLine(file, key + " " + std::to_string(part) + "\n", result);
-            break;
-        default:
-            break;
-        }
-    }
+    forEachValueLine(record, [&file, &result](const std::string& key, const std::string& value) {
+        writeLine(file, key + " " + value + "\n", result);
+    });
     // After a failed write the file is dropped, so the preset's previous file stays whole.
     if (result != 0)
     {
@@ -200,6 +210,13 @@ int PresetParameterFile::write(CCPFileIO& file, const std::string& bankName, con
         return result;
     }
     return file.close();
+}
+
+void PresetParameterFile::addEntries(const ProgramRecord& record, CPreset& preset)
+{
+    forEachValueLine(record, [&preset](const std::string& key, const std::string& value) {
+        preset.addParam(new PresetParam(key.c_str(), value.c_str()));
+    });
 }
 
 void PresetParameterFile::read(CCPFileIO& file, ProgramRecord& record, CPreset* preset)

@@ -23,6 +23,10 @@ public:
     static int write(CCPFileIO& file, const std::string& bankName, const std::string& subBankName,
                      const std::string& presetName, const CPreset* preset, const ProgramRecord& record);
 
+    // Appends the record's values to the preset's entries as the lines write makes them, so that
+    // textOfEntries gives the values of write's file without its header lines.
+    static void addEntries(const ProgramRecord& record, CPreset& preset);
+
     // Reads a file opened for reading into the record, then closes it. Keys absent from the file
     // keep the record's values; reading stops quietly at the end of the file or at the first value
     // that cannot be read, keeping what was stored so far; an "@ATTR" line of the header whose

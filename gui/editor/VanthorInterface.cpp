@@ -29,6 +29,9 @@ constexpr const char* kRenameFailedTitle = "Rename failed";
 constexpr const char* kRenameFailedMessage =
     "The name could not be changed, so nothing was saved: the library keeps its previous names and files. Check "
     "that the disk has room and that the preset folder can be written to.";
+constexpr const char* kRenamedSoundNotSavedMessage =
+    "The name was changed, but the sound could not be saved: the preset keeps its previous sound under its new "
+    "name. Check that the disk has room and that the preset folder can be written to.";
 constexpr const char* kImportOpenFailedTitle = "Import failed";
 constexpr const char* kImportNotRegularMessage =
     "The chosen entry is not a regular file (a folder, a pipe or a device, say), so nothing was imported.";
@@ -568,7 +571,7 @@ void VanthorInterface::saveCurrentPreset()
 int VanthorInterface::trySaveCurrentPreset()
 {
     const int result = instance->saveCurrentPreset();
-    if (result == 0)
+    if (result == 0 || result == VanthorV::kRenamedSoundNotSaved)
         refreshNames();
     return reportSave(result);
 }
@@ -597,6 +600,8 @@ int VanthorInterface::reportSave(int result)
 {
     if (result == VanthorV::kNameNotChanged)
         FileDialogs::get().showWarning(kRenameFailedTitle, kRenameFailedMessage);
+    else if (result == VanthorV::kRenamedSoundNotSaved)
+        FileDialogs::get().showWarning(kSaveFailedTitle, kRenamedSoundNotSavedMessage);
     // A refused change has told the user why already.
     else if (result != 0 && result != VanthorV::kChangeRefused)
         FileDialogs::get().showWarning(kSaveFailedTitle, kSaveFailedMessage);

@@ -110,7 +110,8 @@ public:
     bool bankNameExists(const char* name);
     // Every save of the current sound (these, saveAs and the new and create calls above) that
     // could not write its files tells the user with a warning box; so does a save whose entry
-    // could not take the new name it was given, which writes nothing.
+    // could not take the new name it was given, which writes nothing, and one whose entry took its
+    // new name but whose sound could not be written, in words of its own.
     void saveCurrentPreset();
     int trySaveCurrentPreset();
     int loadCurrentPreset();

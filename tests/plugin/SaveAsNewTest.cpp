@@ -4,11 +4,13 @@
 #include "tests/support/ChildRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileCallFailures.h"
+#include "tests/support/StoppingDiskCalls.h"
 
 #include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -136,6 +138,56 @@ TEST(SaveAsNew, ASaveOnAFullDiskHidesNothing)
 
             HostedInstance next;
             EXPECT_EQ(library.entries, listedLibrary());
+        }
+}
+
+// A save as new stopped at any step of its disk calls, as a kill or a power cut stops it: the next
+// start lists the user's entries and either nothing new or the new entry holding the saved sound
+// (a value set before the save reads back from it), never the new entry with another sound.
+TEST(SaveAsNew, ASaveStoppedAtAnyStepLeavesNoNewEntryOrOneWithTheSavedSound)
+{
+    constexpr float kSavedValue = 0.625f;
+    for (const Level& level : kLevels)
+        for (int step = 1;; ++step)
+        {
+            SCOPED_TRACE(std::string(level.label) + ", stopped at step " + std::to_string(step));
+            const UserLibrary library;
+            const childrun::Outcome save = childrun::run([&] {
+                HostedInstance instance;
+                instance.plugin().selectPresetAt(0, 0, 1, true);
+                instance.plugin().setParameter(0, kSavedValue);
+                const StoppingDiskCalls stopping(step);
+                return std::to_string(level.save(instance.plugin()));
+            });
+
+            HostedInstance next;
+            const std::vector<std::string> listed = listedLibrary();
+            PresetDatabase* database = VanthorV::getPresetDatabase();
+            int madeBank = -1, madeSubBank = -1, madePreset = -1;
+            for (int b = 0; b < database->getNumBanks(); ++b)
+                for (int s = 0; s < database->getNumSubBanks(b); ++s)
+                    for (int p = 0; p < database->getNumPresets(b, s); ++p)
+                    {
+                        const std::string entry = database->getBankName(b) + "/" + database->getSubBankName(b, s)
+                                                  + "/" + database->getPresetName(b, s, p);
+                        if (std::find(library.entries.begin(), library.entries.end(), entry) == library.entries.end())
+                            madeBank = b, madeSubBank = s, madePreset = p;
+                    }
+            EXPECT_EQ(library.entries.size() + (madeBank >= 0 ? 1 : 0), listed.size())
+                << ::testing::PrintToString(listed);
+            if (madeBank >= 0)
+            {
+                next.plugin().selectPresetAt(0, 0, 0, true);
+                next.plugin().selectPresetAt(madeBank, madeSubBank, madePreset, true);
+                EXPECT_EQ(kSavedValue, next.plugin().getParameter(0));
+            }
+            if (save.finished)
+            {
+                EXPECT_EQ("0", save.answer);
+                EXPECT_GE(madeBank, 0);
+                EXPECT_GT(step, 1);
+                break;
+            }
         }
 }
 

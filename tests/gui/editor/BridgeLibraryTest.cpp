@@ -7,6 +7,7 @@
 #include "tests/support/FileCallFailures.h"
 
 #include "presets/CJuceFileIO.h"
+#include "presets/FolderTree.h"
 #include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -469,9 +470,11 @@ TEST_F(BridgeLibraryTest, AnExportNeverWritesABankFileTheImportRefuses)
 }
 
 // A toolbar rename whose entry cannot take the new name (a folder move or the name file's rename
-// fails, as on a failing disk) writes nothing, says so, and the names stay; the same rename with
+// fails, as on a failing disk) writes nothing, says so, and the names stay; one whose entry takes
+// the new name but whose sound's file cannot be written says that the name changed and the sound
+// was not saved, and the preset keeps its previous sound under the new name; the same rename with
 // no failure renames.
-TEST(BridgeRenameFailure, ARenameThatFailsSavesNothingAndSaysSo)
+TEST(BridgeRenameFailure, ARenameThatFailsSaysWhatChanged)
 {
     struct Case
     {
@@ -486,10 +489,17 @@ TEST(BridgeRenameFailure, ARenameThatFailsSavesNothingAndSaysSo)
         {"a preset that sorts first", 2, "Aaa"},
         {"a preset that keeps its place", 2, "Wood"},
     };
+    enum Failing
+    {
+        kNoCall,
+        kFirstRename,
+        kSoundFile,
+    };
+    const char* const failingLabels[] = {"", ", its first rename failing", ", its sound's file failing"};
     for (const Case& c : cases)
-        for (const bool failing : {true, false})
+        for (const Failing failing : {kFirstRename, kSoundFile, kNoCall})
         {
-            SCOPED_TRACE(std::string(c.label) + (failing ? ", its first rename failing" : ""));
+            SCOPED_TRACE(std::string(c.label) + failingLabels[failing]);
             const ScratchFolders scratch;
             const PresetLibraryFiles files(scratch.getUserData());
             files.writeBank(0, "Keys");
@@ -515,9 +525,17 @@ TEST(BridgeRenameFailure, ARenameThatFailsSavesNothingAndSaysSo)
             renamed[c.level] = c.name;
             bridge.setCurrentNames(renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str());
             int answer = 0;
-            if (failing)
+            if (failing == kFirstRename)
             {
                 const FileCallFailures failures("/save/", [](int count) { return count == 1; });
+                answer = bridge.trySaveCurrentPreset();
+                EXPECT_EQ(1, failures.failed());
+            }
+            else if (failing == kSoundFile)
+            {
+                const FileCallFailures failures("/save/", [](int, const char* path) {
+                    return std::string(path).find(FolderTree::kParameterFile) != std::string::npos;
+                });
                 answer = bridge.trySaveCurrentPreset();
                 EXPECT_EQ(1, failures.failed());
             }
@@ -526,11 +544,31 @@ TEST(BridgeRenameFailure, ARenameThatFailsSavesNothingAndSaysSo)
 
             std::string after[3];
             bridge.getCurrentNames(after[0], after[1], after[2]);
-            if (!failing)
+            const std::string listed = c.level == 0 ? bridge.getBankName(bridge.getCurrentBank())
+                                       : c.level == 1
+                                           ? bridge.getSubBankName(bridge.getCurrentBank(), bridge.getCurrentSubBank())
+                                           : bridge.getPresetName(bridge.getCurrentBank(), bridge.getCurrentSubBank(),
+                                                                  bridge.getCurrentPreset());
+            if (failing == kNoCall)
             {
                 EXPECT_EQ(0, answer);
                 EXPECT_TRUE(dialogs.warnings.empty());
                 EXPECT_EQ(c.name, after[c.level]);
+                continue;
+            }
+            if (failing == kSoundFile)
+            {
+                EXPECT_EQ(VanthorV::kRenamedSoundNotSaved, answer);
+                EXPECT_EQ(std::vector<std::string> {"Save failed|The name was changed, but the sound could not be "
+                                                    "saved: the preset keeps its previous sound under its new name. "
+                                                    "Check that the disk has room and that the preset folder can be "
+                                                    "written to."},
+                          dialogs.warnings);
+                const std::map<std::string, std::string> now = treeOf(save);
+                ASSERT_EQ(before.size(), now.size());
+                EXPECT_EQ(before.at("P1/B1/I1/Parametres"), now.at("P1/B1/I1/Parametres"));
+                EXPECT_EQ(c.name, after[c.level]);
+                EXPECT_EQ(c.name, listed);
                 continue;
             }
             EXPECT_EQ(VanthorV::kNameNotChanged, answer);
@@ -540,12 +578,7 @@ TEST(BridgeRenameFailure, ARenameThatFailsSavesNothingAndSaysSo)
                       dialogs.warnings);
             EXPECT_EQ(before, treeOf(save));
             EXPECT_EQ(names[c.level], after[c.level]);
-            EXPECT_EQ(names[c.level], c.level == 0   ? bridge.getBankName(bridge.getCurrentBank())
-                                      : c.level == 1 ? bridge.getSubBankName(bridge.getCurrentBank(),
-                                                                             bridge.getCurrentSubBank())
-                                                     : bridge.getPresetName(bridge.getCurrentBank(),
-                                                                            bridge.getCurrentSubBank(),
-                                                                            bridge.getCurrentPreset()));
+            EXPECT_EQ(names[c.level], listed);
         }
 }
 
