@@ -8,7 +8,7 @@
 namespace
 {
 
-const std::string kBankPath = "save/P0";
+const std::string kParentBankPath = "save/P0";
 
 class CSubBankTest : public ScratchFolderTest
 {
@@ -17,13 +17,13 @@ protected:
     {
         auto* preset = new CPreset();
         preset->setName(name);
-        subBank.addPreset(preset, kBankPath, 0, true);
+        subBank.addPreset(preset, kParentBankPath, 0, true);
         return preset;
     }
 
     std::string presetFile(int number, const char* name) const
     {
-        return readFile(kBankPath + "/B0/I" + std::to_string(number) + "/" + name);
+        return readFile(kParentBankPath + "/B0/I" + std::to_string(number) + "/" + name);
     }
 };
 
@@ -32,7 +32,7 @@ TEST_F(CSubBankTest, CreatesPresetFoldersWithNameAndEmptyParameterFile)
     CSubBank subBank(settings());
     addPreset(subBank, "Lead");
     EXPECT_EQ("Lead", presetFile(0, "NomInstrument"));
-    EXPECT_TRUE(exists(kBankPath + "/B0/I0/Parametres"));
+    EXPECT_TRUE(exists(kParentBankPath + "/B0/I0/Parametres"));
     EXPECT_EQ("", presetFile(0, "Parametres"));
     EXPECT_EQ(0, subBank.getPreset(0)->getFolderNumber());
 }
@@ -43,9 +43,9 @@ TEST_F(CSubBankTest, RenumberingSortsInByteOrderAndKeepsEqualNamesInOrder)
     for (const char* name : {"Lead", "bass", "Arp"})
         addPreset(subBank, name);
     for (int i = 0; i < 3; ++i)
-        writeFile(kBankPath + "/B0/I" + std::to_string(i) + "/Parametres", "from I" + std::to_string(i));
+        writeFile(kParentBankPath + "/B0/I" + std::to_string(i) + "/Parametres", "from I" + std::to_string(i));
 
-    subBank.renumberPresetFolders(kBankPath, 0);
+    subBank.renumberPresetFolders(kParentBankPath, 0);
 
     struct Expected
     {
@@ -66,7 +66,7 @@ TEST_F(CSubBankTest, RenumberingSortsInByteOrderAndKeepsEqualNamesInOrder)
     CPreset* first = addPreset(twins, "Same");
     CPreset* second = addPreset(twins, "Same");
     addPreset(twins, "Above");
-    twins.renumberPresetFolders(kBankPath, 0);
+    twins.renumberPresetFolders(kParentBankPath, 0);
     EXPECT_EQ(first, twins.getPreset(1));
     EXPECT_EQ(second, twins.getPreset(2));
 }
@@ -78,13 +78,13 @@ TEST_F(CSubBankTest, RemovingAPresetDeletesItsFolderButNotTheNode)
         addPreset(subBank, name);
     CPreset* removed = subBank.getPreset(1);
 
-    EXPECT_EQ(0, subBank.removePreset(kBankPath, 0, 1));
+    EXPECT_EQ(0, subBank.removePreset(kParentBankPath, 0, 1));
     EXPECT_EQ(2, subBank.getNumPresets());
-    EXPECT_FALSE(exists(kBankPath + "/B0/I1"));
+    EXPECT_FALSE(exists(kParentBankPath + "/B0/I1"));
     EXPECT_EQ("B", removed->getName());
     delete removed;
 
-    subBank.renumberPresetFolders(kBankPath, 0);
+    subBank.renumberPresetFolders(kParentBankPath, 0);
     EXPECT_EQ("C", presetFile(1, "NomInstrument"));
     EXPECT_EQ(-1, subBank.findPreset("B"));
     EXPECT_EQ(1, subBank.findPreset("C"));
