@@ -10,13 +10,10 @@ function(vanthor_subsystem_library name)
   target_link_libraries(${name} PRIVATE vanthor_warnings)
 endfunction()
 
-# Precompiled headers for the heaviest headers a target's files share: the given ones, and JUCE's
-# GUI module (which brings its core, events, graphics and data modules) in a target that builds
-# against JUCE. They come first in every file of the target; a file that must come before them
-# sets SKIP_PRECOMPILE_HEADERS.
-function(vanthor_precompile_headers name)
-  target_precompile_headers(${name} PRIVATE ${ARGN}
-    "$<$<IN_LIST:${JUCE_MODULES_DIR},$<TARGET_PROPERTY:INCLUDE_DIRECTORIES>>:<juce_gui_basics/juce_gui_basics.h$<ANGLE-R>>")
+# Precompiled JUCE GUI module (with its core, events, graphics and data modules) for a target
+# whose files are built one by one. It comes first in every file of the target.
+function(vanthor_precompile_juce name)
+  target_precompile_headers(${name} PRIVATE <juce_gui_basics/juce_gui_basics.h>)
 endfunction()
 
 # One test executable per test folder, made of the .cpp files it holds. The thread sanitizer
@@ -40,10 +37,6 @@ function(vanthor_test_folder name)
   endif()
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE vanthor_testsupport vanthor_warnings ${ARGN})
-  # Test files share many helper names, each file's own: they are built one by one, with
-  # GoogleTest (and JUCE where the folder uses it) precompiled.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  vanthor_precompile_headers(${name} <gtest/gtest.h>)
   # The tests' own code builds without optimisation or debug information, in two thirds of the
   # time or less (a failure still names its file and line); the code they test, and the test
   # support's analyses, keep the tree's flags. Under ThreadSanitizer it keeps them too.
