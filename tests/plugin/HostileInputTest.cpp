@@ -74,7 +74,7 @@ std::string playChord(HostedInstance& instance, int blocks = 6)
     return {};
 }
 
-std::vector<unsigned char> takeChunk(HostedInstance& instance)
+std::vector<unsigned char> readChunk(HostedInstance& instance)
 {
     void* data = nullptr;
     const intptr_t size = instance.host.dispatch(vst::effGetChunk, 0, 0, &data);
@@ -130,7 +130,7 @@ TEST(HostileValues, EveryIndexTakesEveryHostileValueAndTheChordStaysClean)
     for (float mode : {0.0f, 1.0f, 2.0f})
     {
         plugin.setParameter(156, mode);
-        const std::vector<unsigned char> start = takeChunk(instance);
+        const std::vector<unsigned char> start = readChunk(instance);
         for (int index = 0; index < ParameterCatalogue::kNumParameters; ++index)
         {
             for (float value : kHostileValues)
@@ -195,7 +195,7 @@ TEST(HostileValues, HugePitchBendRangeFromEveryRoadPlaysCleanly)
     files.writePreset(0, 0, 0, "a0", "PITCH_BEND_RANGE 1e39\n");
     HostedInstance instance;
     VanthorV& plugin = instance.plugin();
-    const std::vector<unsigned char> loaded = takeChunk(instance);
+    const std::vector<unsigned char> loaded = readChunk(instance);
 
     struct Road
     {
