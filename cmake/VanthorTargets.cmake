@@ -1,6 +1,19 @@
+# A file that includes Xlib's headers, or asks JUCE for its X11 declarations, is built alone:
+# Xlib's macros (KeyPress, None, Bool, Status ...) would reach the files after it in a unity
+# batch. Files are read when the folder's list is made (a new file, or a new run of cmake).
+function(vanthor_build_x11_files_alone)
+  foreach(_source IN LISTS ARGN)
+    file(READ ${_source} _text)
+    if(_text MATCHES "#include <X11/|JUCE_GUI_BASICS_INCLUDE_XHEADERS")
+      set_source_files_properties(${_source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # Every subsystem folder is one static library made of the .cpp files it holds.
 function(vanthor_subsystem_library name)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  vanthor_build_x11_files_alone(${_sources})
   if(_sources)
     add_library(${name} STATIC ${_sources})
   else()
@@ -29,6 +42,7 @@ function(vanthor_test_folder name)
   if(NOT _sources)
     return()
   endif()
+  vanthor_build_x11_files_alone(${_sources})
   add_executable(${name} ${_sources})
   target_link_libraries(${name} PRIVATE vanthor_testsupport vanthor_warnings ${ARGN})
   # The tests' own code builds without optimisation or debug information, in two thirds of the

@@ -9,7 +9,7 @@
 namespace
 {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kDeclaration = "<?xml";
 constexpr std::string_view kInstructionStart = "<?";
 constexpr std::string_view kInstructionEnd = "?>";
@@ -24,8 +24,8 @@ bool isXmlBlank(char c)
 // document type declaration anywhere.
 bool holdsRefusedMarkup(std::string_view text)
 {
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        text.remove_prefix(kByteOrderMark.size());
+    if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+        text.remove_prefix(kUtf8ByteOrderMark.size());
     while (!text.empty() && isXmlBlank(text.front()))
         text.remove_prefix(1);
     if (text.substr(0, kDeclaration.size()) == kDeclaration)

@@ -9,7 +9,7 @@
 namespace
 {
 
-constexpr juce::juce_wchar kByteOrderMark = 0xFEFF;
+constexpr juce::juce_wchar kByteOrderMarkChar = 0xFEFF;
 
 void logSaveFailure()
 {
@@ -126,9 +126,9 @@ bool jucePreferencesManagerImplementation::writeFile()
     juce::String text;
     // A byte-order mark is read only at the very start of the file, so a first key that begins
     // with U+FEFF would lose it there; a mark in front keeps it.
-    if (!keys.isEmpty() && keys[0][0] == kByteOrderMark)
+    if (!keys.isEmpty() && keys[0][0] == kByteOrderMarkChar)
     {
-        text << juce::String::charToString(kByteOrderMark);
+        text << juce::String::charToString(kByteOrderMarkChar);
     }
     for (int i = 0; i < keys.size(); ++i)
     {

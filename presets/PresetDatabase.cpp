@@ -67,7 +67,7 @@ private:
 };
 
 // A count as the tree cache carries it: decimal, at least two digits.
-std::string countText(int count)
+std::string cacheCountText(int count)
 {
     std::string digits = std::to_string(std::abs(count));
     if (digits.size() < 2)
@@ -94,7 +94,7 @@ bool compareBanks(const CBank* a, const CBank* b)
 
 // Writes one chunk of the tree cache; a payload that does not fit is left out, so a damaged
 // cache fails to read back rather than carrying a wrong name.
-void putChunk(BankChunk& chunk, const char* tag, const std::string& payload)
+void putCacheChunk(BankChunk& chunk, const char* tag, const std::string& payload)
 {
     chunk.setTag(tag);
     if (chunk.setPayload(payload.data(), static_cast<int>(payload.size())) == 0)
@@ -123,7 +123,7 @@ int getChunkCount(BankChunk& chunk, const char* tag, int& count)
     return 0;
 }
 
-void log(const std::string& line)
+void logLine(const std::string& line)
 {
     juce::Logger::writeToLog(juce::String::fromUTF8(line.c_str()));
 }
@@ -683,7 +683,7 @@ int PresetDatabase::refuseRename(const char* level, const std::string& old, std:
 
 int PresetDatabase::refuseChange(const std::string& line, int result)
 {
-    log(line);
+    logLine(line);
     rebuildAllBank();
     // A change taken back may still have moved folders: other processes read the library again.
     flagOtherInstances();
@@ -963,7 +963,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
     // over the folders goes on, and the in-memory tree is still built.
     BankChunk chunk;
     chunk.attach(stream);
-    putChunk(chunk, settings->getFileTag().substr(0, BankChunk::kTagSize).c_str(), version);
+    putCacheChunk(chunk, settings->getFileTag().substr(0, BankChunk::kTagSize).c_str(), version);
 
     // The cache numbers every folder by its position: a tree whose folder numbers are not their
     // positions is read from the folders at the next start instead.
@@ -974,7 +974,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
     const std::vector<int> bankFolders =
         FolderTree::listEntries(settings, settings->getPresetFolder(), 'P', FolderTree::kBankNameFile, repair);
     numberedByPosition = numberedByPosition && FolderTree::inPositions(bankFolders);
-    putChunk(chunk, "NBBK", countText(static_cast<int>(bankFolders.size())));
+    putCacheChunk(chunk, "NBBK", cacheCountText(static_cast<int>(bankFolders.size())));
     LevelNames bankNames;
     for (const int bank : bankFolders)
     {
@@ -986,8 +986,8 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
             return result;
         name = bankNames.take(name);
         const bool factory = mark == kFactoryMark;
-        putChunk(chunk, "BANK", name);
-        putChunk(chunk, "TYPE", factory ? kFactoryMark : kUserMark);
+        putCacheChunk(chunk, "BANK", name);
+        putCacheChunk(chunk, "TYPE", factory ? kFactoryMark : kUserMark);
 
         std::unique_ptr<CBank> bankNode;
         if (rebuild)
@@ -1001,7 +1001,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
         const std::vector<int> subBankFolders =
             FolderTree::listEntries(settings, bankPath, 'B', FolderTree::kSubBankNameFile, repair);
         numberedByPosition = numberedByPosition && FolderTree::inPositions(subBankFolders);
-        putChunk(chunk, "NBSB", countText(static_cast<int>(subBankFolders.size())));
+        putCacheChunk(chunk, "NBSB", cacheCountText(static_cast<int>(subBankFolders.size())));
         LevelNames subBankNames;
         for (const int subBank : subBankFolders)
         {
@@ -1010,7 +1010,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
             if (result != 0)
                 return result;
             name = subBankNames.take(name);
-            putChunk(chunk, "SBNK", name);
+            putCacheChunk(chunk, "SBNK", name);
             CSubBank* sub = nullptr;
             if (bankNode != nullptr)
             {
@@ -1023,7 +1023,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
             const std::vector<int> presetFolders =
                 FolderTree::listEntries(settings, subBankPath, 'I', FolderTree::kPresetNameFile, repair);
             numberedByPosition = numberedByPosition && FolderTree::inPositions(presetFolders);
-            putChunk(chunk, "NBPR", countText(static_cast<int>(presetFolders.size())));
+            putCacheChunk(chunk, "NBPR", cacheCountText(static_cast<int>(presetFolders.size())));
             LevelNames presetNames;
             for (const int preset : presetFolders)
             {
@@ -1033,7 +1033,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
                 if (result != 0)
                     return result;
                 name = presetNames.take(name);
-                putChunk(chunk, "PRST", name);
+                putCacheChunk(chunk, "PRST", name);
                 if (sub != nullptr)
                 {
                     auto* entry = new CPreset();

@@ -12,7 +12,7 @@ namespace
 {
 
 constexpr float kFarDistance = 100000.0f;
-constexpr int kMaskBits = 32;
+constexpr int kMapMaskBits = 32;
 const juce::Colour kPlaneColour(218, 218, 225);
 
 int wrap(int value, int count)
@@ -113,7 +113,7 @@ void CPresetMapComponent::setZoom(float newZoom)
 void CPresetMapComponent::applyInstrumentMask(std::uint32_t mask)
 {
     for (const auto& button : buttons)
-        button->setVisible(((mask >> wrap(button->getEffectiveType(), kMaskBits)) & 1u) != 0);
+        button->setVisible(((mask >> wrap(button->getEffectiveType(), kMapMaskBits)) & 1u) != 0);
 }
 
 void CPresetMapComponent::highlightRecords(std::span<const PresetMapRecord* const> highlighted, bool show)

@@ -23,13 +23,13 @@ constexpr Row kRowTable[] = {
 };
 
 constexpr int kRowTop = 8;
-constexpr int kRowHeight = 24;
+constexpr int kSettingsRowHeight = 24;
 constexpr int kLabelLeft = 8;
-constexpr int kLabelWidth = 150;
+constexpr int kSettingsLabelWidth = 150;
 constexpr int kSliderLeft = 184;
 constexpr int kSliderWidth = 280;
-constexpr int kValueBoxWidth = 80;
-constexpr int kValueBoxHeight = 20;
+constexpr int kSettingsValueBoxWidth = 80;
+constexpr int kSettingsValueBoxHeight = 20;
 constexpr int kOkLeft = 209;
 constexpr int kOkTop = 144;
 constexpr int kOkWidth = 150;
@@ -43,7 +43,7 @@ MapBuilderSettings::MapBuilderSettings()
     static_assert(std::size(kRowTable) == kRows);
     for (int i = 0; i < kRows; ++i)
     {
-        const int top = kRowTop + kRowHeight * i;
+        const int top = kRowTop + kSettingsRowHeight * i;
 
         auto& label = labels[i];
         label = std::make_unique<juce::Label>("new label", kRowTable[i].label);
@@ -53,16 +53,16 @@ MapBuilderSettings::MapBuilderSettings()
         label->setColour(juce::Label::textColourId, CMapLookAndFeel::kForeground);
         label->setColour(juce::TextEditor::textColourId, juce::Colours::black);
         label->setColour(juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-        label->setBounds(kLabelLeft, top, kLabelWidth, kRowHeight);
+        label->setBounds(kLabelLeft, top, kSettingsLabelWidth, kSettingsRowHeight);
         addAndMakeVisible(*label);
 
         auto& slider = sliders[i];
         slider = std::make_unique<juce::Slider>(kRowTable[i].sliderName);
         slider->setRange(0.0, kLargestWeight, 0.0);
         slider->setSliderStyle(juce::Slider::LinearHorizontal);
-        slider->setTextBoxStyle(juce::Slider::TextBoxRight, false, kValueBoxWidth, kValueBoxHeight);
+        slider->setTextBoxStyle(juce::Slider::TextBoxRight, false, kSettingsValueBoxWidth, kSettingsValueBoxHeight);
         slider->addListener(this);
-        slider->setBounds(kSliderLeft, top, kSliderWidth, kRowHeight);
+        slider->setBounds(kSliderLeft, top, kSliderWidth, kSettingsRowHeight);
         addAndMakeVisible(*slider);
     }
 
@@ -71,7 +71,7 @@ MapBuilderSettings::MapBuilderSettings()
     okButton->setColour(juce::TextButton::buttonColourId, CMapLookAndFeel::kBackground);
     okButton->setColour(juce::TextButton::textColourOffId, CMapLookAndFeel::kForeground);
     okButton->addListener(this);
-    okButton->setBounds(kOkLeft, kOkTop, kOkWidth, kRowHeight);
+    okButton->setBounds(kOkLeft, kOkTop, kOkWidth, kSettingsRowHeight);
     addAndMakeVisible(*okButton);
 
     setSize(kWidth, kHeight);

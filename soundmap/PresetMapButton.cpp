@@ -12,7 +12,7 @@ constexpr float kMaxOutline = 2.0f;
 constexpr float kOutlinePerPixel = 0.125f;
 constexpr float kPressInset = 1.5f;
 constexpr float kGradientReach = 1.1f;
-const juce::Colour kOutline(76, 76, 76);
+const juce::Colour kButtonOutline(76, 76, 76);
 const juce::Colour kHighlightOutline(255, 0, 0);
 
 } // namespace
@@ -71,6 +71,6 @@ void PresetMapButton::paintButton(juce::Graphics& g, bool over, bool down)
     const juce::AffineTransform fit = shape.getTransformToScaleToFit(inset, inset, boxWidth, boxHeight, true);
     g.fillPath(shape, fit);
 
-    g.setColour(getToggleState() ? kHighlightOutline : kOutline);
+    g.setColour(getToggleState() ? kHighlightOutline : kButtonOutline);
     g.strokePath(shape, juce::PathStrokeType(thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt), fit);
 }

@@ -8,18 +8,18 @@ namespace
 
 constexpr float kAlpha = 0.7f;
 
-struct Rgb
+struct ShapeRgb
 {
     std::uint8_t r, g, b;
 };
 
 // Brighter forms of the instrument palette, lighting the middle of every shape.
-constexpr Rgb kCentreColours[PresetMapRecord::kTypeCount] = {
+constexpr ShapeRgb kCentreColours[PresetMapRecord::kTypeCount] = {
     {50, 50, 50}, {0, 255, 0},   {0, 0, 255},   {255, 0, 0},   {0, 255, 255}, {0, 255, 128},
     {0, 128, 255}, {255, 255, 0}, {255, 128, 0}, {128, 255, 0}, {25, 0, 255},  {25, 0, 128},
 };
 
-int wrap(int value, int count)
+int wrapIndex(int value, int count)
 {
     return ((value % count) + count) % count;
 }
@@ -69,7 +69,7 @@ const std::array<juce::Path, PresetMapShapes::kShapeCount>& PresetMapShapes::bui
 
 const juce::Path& PresetMapShapes::getShape(int type)
 {
-    return buildPresetMapShapes()[(std::size_t)wrap(type, kShapeCount)];
+    return buildPresetMapShapes()[(std::size_t)wrapIndex(type, kShapeCount)];
 }
 
 juce::Colour PresetMapShapes::getBaseColour(int type)
@@ -79,6 +79,6 @@ juce::Colour PresetMapShapes::getBaseColour(int type)
 
 juce::Colour PresetMapShapes::getCentreColour(int type)
 {
-    const Rgb& rgb = kCentreColours[colourIndex(type)];
+    const ShapeRgb& rgb = kCentreColours[colourIndex(type)];
     return juce::Colour(rgb.r, rgb.g, rgb.b).withAlpha(kAlpha);
 }

@@ -66,7 +66,7 @@ static_assert(std::size(kCredits) == ACredits::kLines, "every credit line in the
 constexpr int kFadeSteps = 5;
 constexpr int kFadeAlpha = 51;
 constexpr int kIndent = 15;
-constexpr int kFontSize = 12;
+constexpr int kCreditsFontSize = 12;
 
 std::string formatted(const char* format, const char* a, const char* b, const char* c)
 {
@@ -112,7 +112,7 @@ void ACredits::draw(CDrawContext* context, int ox, int oy)
         if (line.bottom <= whole.top || line.top >= whole.bottom)
             continue;
         const char marker = kCredits[i][0];
-        context->setFont(kNormalFont, kFontSize, marker == 'B' ? 1 : 0);
+        context->setFont(kNormalFont, kCreditsFontSize, marker == 'B' ? 1 : 0);
         if (marker == 'T')
             line.left += kIndent;
         context->drawString(lineText(i), line, false, kLeftText);

@@ -10,7 +10,7 @@
 namespace
 {
 
-constexpr int kFontSize = 12;
+constexpr int kPopupFontSize = 12;
 
 } // namespace
 
@@ -55,7 +55,7 @@ void AJoyControlPopup::draw(CDrawContext* context, int ox, int oy)
 {
     PopupBox::drawBox(context, {ox, oy, ox + kWidth - 1, oy + height - 1});
     PopupBox::drawLine(context, "Mixer", {ox + 4, oy + 2, ox + width - 8, oy + 15}, true);
-    context->setFont(kNormalFont, kFontSize, kNormalFace);
+    context->setFont(kNormalFont, kPopupFontSize, kNormalFace);
     for (int oscillator = 0; oscillator < 4; ++oscillator)
     {
         const int left = ox + (oscillator % 2 == 0 ? 4 : 74);

@@ -18,7 +18,7 @@ namespace
 constexpr CColor kTextColor {255, 255, 255, 255};
 constexpr CColor kUnassignedColor {127, 127, 127, 255};
 constexpr CColor kDisabledColor {0, 0, 0, 255};
-constexpr int kFontSize = 10;
+constexpr int kLearnFontSize = 10;
 constexpr int kStyleWidth = 50;
 constexpr int kStyleHeight = 60;
 constexpr const char* kAssignedText = "ASSIGNED";
@@ -27,13 +27,13 @@ constexpr const char* kConfigurationNeededText = "CONFIG NEEDED";
 
 AChoiceList choiceList(const std::vector<const char*>& table)
 {
-    return AChoiceList(table.data(), static_cast<int>(table.size()), kNormalFont, kFontSize, kNormalFace, kTextColor,
+    return AChoiceList(table.data(), static_cast<int>(table.size()), kNormalFont, kLearnFontSize, kNormalFace, kTextColor,
                        kDisabledColor, BitmapCache::getBitmap(AMidiLearnPanel::kChoiceBitmap));
 }
 
 ADisplayStyle displayStyle(const CColor& color)
 {
-    return ADisplayStyle(nullptr, kStyleWidth, kStyleHeight, kFontSize, color, kLeftText, kNormalFace);
+    return ADisplayStyle(nullptr, kStyleWidth, kStyleHeight, kLearnFontSize, color, kLeftText, kNormalFace);
 }
 
 template <typename Control>
@@ -257,7 +257,7 @@ void AMidiLearnPanel::drawBackground(CDrawContext* context, const CRect& rect, c
     const int ox = rect.left - offset.h;
     const int oy = rect.top - offset.v;
     context->setFontColor(kTextColor);
-    context->setFont(kNormalFontSmall, kFontSize, kNormalFace);
+    context->setFont(kNormalFontSmall, kLearnFontSize, kNormalFace);
     const std::string learning = "Learning:   " + parameterName;
     context->drawString(learning.c_str(), {ox + 8, oy + 8, ox + 208, oy + 28}, false, kLeftText);
     context->drawString("Min", {ox + 208, oy + 8, ox + 238, oy + 28}, false, kLeftText);

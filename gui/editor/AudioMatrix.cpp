@@ -5,7 +5,7 @@
 namespace
 {
 
-constexpr int kSwitchLook = 2;
+constexpr int kMatrixSwitchLook = 2;
 
 } // namespace
 
@@ -16,5 +16,5 @@ AudioMatrix::AudioMatrix(InstrumentInterface* model, GuiInterface* looks) : TabP
         addChoice(i, L::kFirstSourceParameter + i, L::kSourceX, L::kSourceY + L::kSourceStep * i, L::kSourceWidth,
                   L::kSourceHeight);
     for (const PageControl& control : L::kRoutingSwitches)
-        addSwitch(kSwitchLook, control.parameter, control.x, control.y);
+        addSwitch(kMatrixSwitchLook, control.parameter, control.x, control.y);
 }

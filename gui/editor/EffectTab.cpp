@@ -9,9 +9,9 @@
 namespace
 {
 
-constexpr int kKnobLook = 9;
-constexpr int kSwitchLook = 5;
-constexpr int kButtonLook = 12;
+constexpr int kEffectKnobLook = 9;
+constexpr int kEffectSwitchLook = 5;
+constexpr int kEffectButtonLook = 12;
 
 } // namespace
 
@@ -19,11 +19,11 @@ EffectTab::EffectTab(InstrumentInterface* model, GuiInterface* looks, bool /*unu
 {
     using L = TabPagesLayout;
     for (const PageControl& knob : L::kEffectKnobs)
-        addKnob(kKnobLook, knob.parameter, knob.x, knob.y);
-    addSwitch(kSwitchLook, L::kEffectSync.parameter, L::kEffectSync.x, L::kEffectSync.y);
+        addKnob(kEffectKnobLook, knob.parameter, knob.x, knob.y);
+    addSwitch(kEffectSwitchLook, L::kEffectSync.parameter, L::kEffectSync.x, L::kEffectSync.y);
     int tag = 0;
     for (const PageControl& type : L::kChorusTypes)
-        chorusTypes.addButton(addButton(kButtonLook, type.x, type.y), tag++);
+        chorusTypes.addButton(addButton(kEffectButtonLook, type.x, type.y), tag++);
     chorusTypes.setMultiSelect(false);
     chorusTypes.setListener(this);
     looks->addReceptor(ChorusType::kParameter, this);

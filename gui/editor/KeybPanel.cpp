@@ -8,21 +8,21 @@
 #include "gui/editor/VanthorPanelLayout.h"
 #include "gui/framework/AButton.h"
 
-using Layout = KeybPanelLayout;
+using KeybLayout = KeybPanelLayout;
 
 KeybPanel::KeybPanel(VanthorInterface* model, VanthorGuiInterface* looks, int x0, int y0)
     : APanel(model, looks), guiBridge(looks)
 {
     setBounds(x0, y0, VanthorPanelLayout::kKeyboardPanel.width, VanthorPanelLayout::kKeyboardPanel.height);
     keyboard = new VanKeyboard(model, looks);
-    keyboard->setBounds(Layout::kKeyboard.x - x0, Layout::kKeyboard.y - y0, Layout::kKeyboard.width, Layout::kKeyboard.height);
+    keyboard->setBounds(KeybLayout::kKeyboard.x - x0, KeybLayout::kKeyboard.y - y0, KeybLayout::kKeyboard.width, KeybLayout::kKeyboard.height);
     add(keyboard);
-    addKnob(Layout::kPitchWheelLook, Layout::kPitchWheelParameter, Layout::kPitchWheel.x - x0, Layout::kPitchWheel.y - y0);
-    addKnob(Layout::kModulationWheelLook, Layout::kModulationWheelParameter, Layout::kModulationWheel.x - x0,
-            Layout::kModulationWheel.y - y0);
-    for (const LayoutBox& plate : {Layout::kMakerPlate, Layout::kNamePlate})
+    addKnob(KeybLayout::kPitchWheelLook, KeybLayout::kPitchWheelParameter, KeybLayout::kPitchWheel.x - x0, KeybLayout::kPitchWheel.y - y0);
+    addKnob(KeybLayout::kModulationWheelLook, KeybLayout::kModulationWheelParameter, KeybLayout::kModulationWheel.x - x0,
+            KeybLayout::kModulationWheel.y - y0);
+    for (const LayoutBox& plate : {KeybLayout::kMakerPlate, KeybLayout::kNamePlate})
     {
-        AButton* button = addButton(Layout::kPlateLook, plate.x - x0, plate.y - y0);
+        AButton* button = addButton(KeybLayout::kPlateLook, plate.x - x0, plate.y - y0);
         button->setBounds(plate.x - x0, plate.y - y0, plate.width, plate.height);
         button->setListener(this);
     }

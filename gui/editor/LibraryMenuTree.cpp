@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr long kNoTextStyle = 2048;
+constexpr long kMenuNoTextStyle = 2048;
 constexpr long kCheckedStyle = 3073;
 
 // Where a library menu sits in the strip and how it looks.
@@ -28,12 +28,12 @@ struct MenuRow
 };
 
 constexpr MenuRow kMenuRows[] = {
-    {LibraryMenuTree::kSaveAsTag, {36, 2, 66, 24}, 130, 131, kNoTextStyle, "Save As..."},
+    {LibraryMenuTree::kSaveAsTag, {36, 2, 66, 24}, 130, 131, kMenuNoTextStyle, "Save As..."},
     {vanthorindex::kBankSelector, {76, 4, 87, 21}, 132, 133, kCheckedStyle, "Current Bank"},
     {vanthorindex::kSubBankSelector, {178, 4, 189, 21}, 135, 136, kCheckedStyle, "Current Sub-bank"},
     {vanthorindex::kPresetSelector, {280, 4, 291, 21}, 137, 138, kCheckedStyle, "Current Preset"},
-    {LibraryMenuTree::kSaveAsSubBanksTag, {178, 4, 189, 21}, 135, 135, kNoTextStyle, "Current Sub-bank"},
-    {LibraryMenuTree::kSaveAsPresetsTag, {280, 4, 291, 21}, 137, 137, kNoTextStyle, "Current Preset"},
+    {LibraryMenuTree::kSaveAsSubBanksTag, {178, 4, 189, 21}, 135, 135, kMenuNoTextStyle, "Current Sub-bank"},
+    {LibraryMenuTree::kSaveAsPresetsTag, {280, 4, 291, 21}, 137, 137, kMenuNoTextStyle, "Current Preset"},
 };
 
 const MenuRow& rowOf(long tag)

@@ -7,10 +7,10 @@
 namespace
 {
 
-constexpr int kKnobLook = 9;
-constexpr int kSwitchLook = 5;
+constexpr int kPlayModeKnobLook = 9;
+constexpr int kPlayModeSwitchLook = 5;
 constexpr int kThreeWayLook = 6;
-constexpr int kButtonLook = 11;
+constexpr int kPlayModeButtonLook = 11;
 
 } // namespace
 
@@ -18,10 +18,10 @@ PlayModeTab::PlayModeTab(InstrumentInterface* model, GuiInterface* looks) : TabP
 {
     using L = TabPagesLayout;
     for (const PageControl& knob : L::kPlayKnobs)
-        addKnob(kKnobLook, knob.parameter, knob.x, knob.y);
+        addKnob(kPlayModeKnobLook, knob.parameter, knob.x, knob.y);
     for (const PageControl& toggle : L::kPlaySwitches)
-        addSwitch(kSwitchLook, toggle.parameter, toggle.x, toggle.y);
-    AButton* step = addButton(kButtonLook, L::kGlideButton.x, L::kGlideButton.y);
+        addSwitch(kPlayModeSwitchLook, toggle.parameter, toggle.x, toggle.y);
+    AButton* step = addButton(kPlayModeButtonLook, L::kGlideButton.x, L::kGlideButton.y);
     step->setMomentary(true);
     step->setListener(this);
     addSwitch(kThreeWayLook, L::kGlideSwitch.parameter, L::kGlideSwitch.x, L::kGlideSwitch.y);

@@ -22,18 +22,18 @@
 #include "gui/framework/ATabbedPanel.h"
 #include "gui/framework/BitmapCache.h"
 
-using Layout = VSPanelLayout;
+using VsLayout = VSPanelLayout;
 
 VSPanel::VSPanel(VanthorInterface* model, VanthorGuiInterface* looks, int x0, int y0, bool hybrid)
     : APanel(model, looks), bridge(model), guiBridge(looks),
-      joystickLook(std::make_unique<AJoystickLook>(nullptr, BitmapCache::getTransparentBitmap(Layout::kJoystickPicture),
+      joystickLook(std::make_unique<AJoystickLook>(nullptr, BitmapCache::getTransparentBitmap(VsLayout::kJoystickPicture),
                                                    nullptr, VanthorJoyLayout::kWidth, VanthorJoyLayout::kHeight, 0, 0,
                                                    VanthorJoyLayout::kWidth, VanthorJoyLayout::kHeight, 0, 0,
-                                                   Layout::kJoystickSpare))
+                                                   VsLayout::kJoystickSpare))
 {
     const LayoutBox& band = hybrid ? VanthorPanelLayout::kHybridVsPanel : VanthorPanelLayout::kVsPanel;
     setBounds(x0, y0, band.width, band.height);
-    for (const VsControl& c : Layout::kControls)
+    for (const VsControl& c : VsLayout::kControls)
     {
         const LayoutBox& box = hybrid ? c.hybrid : c.vs;
         const int look = hybrid ? c.hybridLook : c.vsLook;
@@ -52,7 +52,7 @@ VSPanel::VSPanel(VanthorInterface* model, VanthorGuiInterface* looks, int x0, in
         case VsControl::toggle: addSwitch(look, c.parameter, px, py); break;
         case VsControl::joystick:
         {
-            auto* joystick = new VanthorJoy(joystickLook.get(), model, c.parameter, Layout::kJoystickYParameter);
+            auto* joystick = new VanthorJoy(joystickLook.get(), model, c.parameter, VsLayout::kJoystickYParameter);
             joystick->setBounds(px, py, box.width, box.height);
             add(joystick);
             break;
@@ -85,26 +85,26 @@ VSPanel::VSPanel(VanthorInterface* model, VanthorGuiInterface* looks, int x0, in
         }
     }
     createTabs(hybrid, x0, y0);
-    looks->addReceptor(Layout::kVoiceListChanged, this);
-    looks->parameterChanged(Layout::kVoiceCountParameter, model->getParameter(Layout::kVoiceCountParameter));
+    looks->addReceptor(VsLayout::kVoiceListChanged, this);
+    looks->parameterChanged(VsLayout::kVoiceCountParameter, model->getParameter(VsLayout::kVoiceCountParameter));
 }
 
 VSPanel::~VSPanel()
 {
-    guiBridge->removeReceptor(Layout::kVoiceListChanged, this);
+    guiBridge->removeReceptor(VsLayout::kVoiceListChanged, this);
     PanelChildren::deleteAll(*this);
 }
 
 void VSPanel::createTabs(bool hybrid, int x0, int y0)
 {
-    for (const VsTab& tab : Layout::kTabs)
+    for (const VsTab& tab : VsLayout::kTabs)
     {
         if (!(hybrid ? tab.inHybrid : tab.inVs))
             continue;
         APanel* page = nullptr;
         switch (tab.page)
         {
-        case Layout::kMatrixPage:
+        case VsLayout::kMatrixPage:
         {
             using T = TabPagesLayout;
             auto* matrix = hybrid ? new ModulationMatrix(model, looks, T::kHybridMatrixBackground, T::kHybridRows, T::kHybridColumns)
@@ -113,10 +113,10 @@ void VSPanel::createTabs(bool hybrid, int x0, int y0)
             page = matrix;
             break;
         }
-        case Layout::kRoutingPage: page = new AudioMatrix(model, looks); break;
-        case Layout::kEnvelopePage: page = envelopeTab = new EnvEditorTab(model, looks); break;
-        case Layout::kEffectPage: page = new EffectTab(model, looks, false); break;
-        case Layout::kPlayModePage: page = new PlayModeTab(model, looks); break;
+        case VsLayout::kRoutingPage: page = new AudioMatrix(model, looks); break;
+        case VsLayout::kEnvelopePage: page = envelopeTab = new EnvEditorTab(model, looks); break;
+        case VsLayout::kEffectPage: page = new EffectTab(model, looks, false); break;
+        case VsLayout::kPlayModePage: page = new PlayModeTab(model, looks); break;
         default: continue;
         }
         tabs->addTab(page, tab.page);
@@ -137,7 +137,7 @@ void VSPanel::showPage(int page)
 
 void VSPanel::showEffectTab()
 {
-    showPage(Layout::kEffectPage);
+    showPage(VsLayout::kEffectPage);
 }
 
 void VSPanel::buttonSelected(AButtonGroup* /*group*/, AButton* button)
@@ -148,10 +148,10 @@ void VSPanel::buttonSelected(AButtonGroup* /*group*/, AButton* button)
 void VSPanel::buttonPressed(AButton* button, long /*buttons*/)
 {
     const int tag = button->getTag();
-    if (tag != Layout::kOpenEnvelope1Tag && tag != Layout::kOpenEnvelope2Tag)
+    if (tag != VsLayout::kOpenEnvelope1Tag && tag != VsLayout::kOpenEnvelope2Tag)
         return;
-    showPage(Layout::kEnvelopePage);
-    if (tag == Layout::kOpenEnvelope1Tag)
+    showPage(VsLayout::kEnvelopePage);
+    if (tag == VsLayout::kOpenEnvelope1Tag)
         envelopeTab->showFilterPage();
     else
         envelopeTab->showAmpPage();

@@ -9,7 +9,7 @@
 #include "gui/editor/VanthorProgrammer.h"
 #include "gui/framework/AButton.h"
 
-using Layout = Van5PanelLayout;
+using Van5Layout = Van5PanelLayout;
 
 namespace
 {
@@ -23,7 +23,7 @@ Van5Panel::Van5Panel(VanthorInterface* model, VanthorGuiInterface* looks, int x0
     : APanel(model, looks), bridge(model), guiBridge(looks)
 {
     setBounds(x0, y0, VanthorPanelLayout::kVan5Panel.width, VanthorPanelLayout::kVan5Panel.height);
-    for (const Van5Control& c : Layout::kControls)
+    for (const Van5Control& c : Van5Layout::kControls)
     {
         const int px = c.x - x0;
         const int py = c.y - y0;
@@ -37,7 +37,7 @@ Van5Panel::Van5Panel(VanthorInterface* model, VanthorGuiInterface* looks, int x0
             button->setTag(c.parameter);
             button->setMomentary(true);
             button->setListener(this);
-            if (c.parameter >= Layout::kFirstProgramTag && c.parameter < Layout::kFirstProgramTag + Layout::kPrograms)
+            if (c.parameter >= Van5Layout::kFirstProgramTag && c.parameter < Van5Layout::kFirstProgramTag + Van5Layout::kPrograms)
                 programButtons.push_back(button);
             break;
         }
@@ -76,7 +76,7 @@ void Van5Panel::setProgramDisplay(int bank, int subBank, int preset)
 {
     const bool firstBank = bank == 0 && subBank < kLitSubBanks;
     for (int i = 0; i < (int)programButtons.size(); ++i)
-        programButtons[(size_t)i]->setVariant(firstBank && preset == i ? Layout::kLitVariant : Layout::kDarkVariant);
+        programButtons[(size_t)i]->setVariant(firstBank && preset == i ? Van5Layout::kLitVariant : Van5Layout::kDarkVariant);
 }
 
 void Van5Panel::presetChanged(int bank, int subBank, int preset)
@@ -87,9 +87,9 @@ void Van5Panel::presetChanged(int bank, int subBank, int preset)
 void Van5Panel::buttonPressed(AButton* button, long /*buttons*/)
 {
     const int tag = button->getTag();
-    if (tag == Layout::kPortamentoTag)
+    if (tag == Van5Layout::kPortamentoTag)
     {
-        const int p = Layout::kPortamentoModeParameter;
+        const int p = Van5Layout::kPortamentoModeParameter;
         if (bridge->isLearning())
         {
             bridge->openMidiLearnWindowAt(this, {button->getX(), button->getY()}, p);
@@ -101,7 +101,7 @@ void Van5Panel::buttonPressed(AButton* button, long /*buttons*/)
     }
     if (!programsEnabled)
         return;
-    if (tag == Layout::kNextBankTag)
+    if (tag == Van5Layout::kNextBankTag)
         programmer->nextBank();
     else
         programmer->selectProgram(tag);

@@ -8,7 +8,7 @@
 namespace
 {
 
-constexpr int kSwitchLook = 7;
+constexpr int kAboutSwitchLook = 7;
 
 } // namespace
 
@@ -17,7 +17,7 @@ VanthorAboutWindow::VanthorAboutWindow(InstrumentInterface* model, GuiInterface*
 {
     setBounds(0, 0, background->getWidth(), background->getHeight());
     for (const PageControl& preference : EditorWindowsLayout::kPreferenceSwitches)
-        addSwitch(kSwitchLook, preference.parameter, preference.x, preference.y);
+        addSwitch(kAboutSwitchLook, preference.parameter, preference.x, preference.y);
     const LayoutBox& box = EditorWindowsLayout::kCredits;
     credits->setBounds(box.x, box.y, box.width, box.height);
     add(credits);

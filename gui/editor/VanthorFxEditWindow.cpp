@@ -11,9 +11,9 @@
 namespace
 {
 
-constexpr int kKnobLook = 9;
-constexpr int kSwitchLook = 5;
-constexpr int kButtonLook = 12;
+constexpr int kFxKnobLook = 9;
+constexpr int kFxSwitchLook = 5;
+constexpr int kFxButtonLook = 12;
 
 } // namespace
 
@@ -25,13 +25,13 @@ VanthorFxEditWindow::VanthorFxEditWindow(InstrumentInterface* model, GuiInterfac
     chorusTypes.setListener(this);
     chorusTypes.setMultiSelect(false);
     for (const PageControl& knob : L::kChorusKnobs)
-        addKnob(kKnobLook, knob.parameter, knob.x, knob.y);
+        addKnob(kFxKnobLook, knob.parameter, knob.x, knob.y);
     int tag = 0;
     for (const PageControl& type : L::kChorusTypes)
-        chorusTypes.addButton(addButton(kButtonLook, type.x, type.y), tag++);
+        chorusTypes.addButton(addButton(kFxButtonLook, type.x, type.y), tag++);
     for (const PageControl& knob : L::kDelayKnobs)
-        addKnob(kKnobLook, knob.parameter, knob.x, knob.y);
-    addSwitch(kSwitchLook, L::kDelaySync.parameter, L::kDelaySync.x, L::kDelaySync.y);
+        addKnob(kFxKnobLook, knob.parameter, knob.x, knob.y);
+    addSwitch(kFxSwitchLook, L::kDelaySync.parameter, L::kDelaySync.x, L::kDelaySync.y);
     looks->addReceptor(ChorusType::kParameter, this);
     ChorusType::show(chorusTypes, model->getParameter(ChorusType::kParameter));
 }

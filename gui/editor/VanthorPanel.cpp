@@ -22,11 +22,11 @@
 namespace
 {
 
-using Layout = VanthorPanelLayout;
+using PanelLayout = VanthorPanelLayout;
 
 // Per mode (Van5, VS, Hybrid): its background picture and the rows it hides above it.
 constexpr int kBackgrounds[] = {1001, 1002, 1000};
-constexpr int kOffsets[] = {Layout::kCompactOffset, Layout::kCompactOffset, 0};
+constexpr int kOffsets[] = {PanelLayout::kCompactOffset, PanelLayout::kCompactOffset, 0};
 
 constexpr int kFramesPerSecond = 5;
 // Frames of a run decoded before it starts: its first, drawn at once; the run decodes the next
@@ -39,7 +39,7 @@ constexpr char kTrapOffVan5[] = "trapoff5";
 constexpr char kTrapOffVs[] = "trapoffvs";
 
 // In the order of VanthorPanel::Transition.
-constexpr Layout::TransitionStrip kStrips[] = {Layout::kVan5Hybrid, Layout::kVsHybrid, Layout::kVan5Vs, Layout::kSettle};
+constexpr PanelLayout::TransitionStrip kStrips[] = {PanelLayout::kVan5Hybrid, PanelLayout::kVsHybrid, PanelLayout::kVan5Vs, PanelLayout::kSettle};
 
 int lastFrame(VanthorPanel::Transition transition)
 {
@@ -56,7 +56,7 @@ void place(AComponent* component, const LayoutBox& box)
 VanthorPanel::VanthorPanel(AFrame* frame, VanthorInterface* model, VanthorGuiInterface* looks)
     : APanel(model, looks), parameterBridge(model), guiBridge(looks)
 {
-    setBounds(0, 0, Layout::kWidth, Layout::kHeight);
+    setBounds(0, 0, PanelLayout::kWidth, PanelLayout::kHeight);
     if (frame != nullptr)
         frame->setRoot(this);
     createChildren();
@@ -109,20 +109,20 @@ VanthorPanel::~VanthorPanel()
 
 void VanthorPanel::createChildren()
 {
-    van5Panel = new Van5Panel(parameterBridge, guiBridge, Layout::kVan5Panel.x, Layout::kVan5Panel.y);
-    vsPanel = new VSPanel(parameterBridge, guiBridge, Layout::kVsPanel.x, Layout::kVsPanel.y, false);
-    hybridVsPanel = new VSPanel(parameterBridge, guiBridge, Layout::kHybridVsPanel.x, Layout::kHybridVsPanel.y, true);
-    keybPanel = new KeybPanel(parameterBridge, guiBridge, Layout::kKeyboardPanel.x, Layout::kKeyboardPanel.y);
-    place(van5Panel, Layout::kVan5Panel);
-    place(vsPanel, Layout::kVsPanel);
-    place(hybridVsPanel, Layout::kHybridVsPanel);
-    place(keybPanel, Layout::kKeyboardPanel);
+    van5Panel = new Van5Panel(parameterBridge, guiBridge, PanelLayout::kVan5Panel.x, PanelLayout::kVan5Panel.y);
+    vsPanel = new VSPanel(parameterBridge, guiBridge, PanelLayout::kVsPanel.x, PanelLayout::kVsPanel.y, false);
+    hybridVsPanel = new VSPanel(parameterBridge, guiBridge, PanelLayout::kHybridVsPanel.x, PanelLayout::kHybridVsPanel.y, true);
+    keybPanel = new KeybPanel(parameterBridge, guiBridge, PanelLayout::kKeyboardPanel.x, PanelLayout::kKeyboardPanel.y);
+    place(van5Panel, PanelLayout::kVan5Panel);
+    place(vsPanel, PanelLayout::kVsPanel);
+    place(hybridVsPanel, PanelLayout::kHybridVsPanel);
+    place(keybPanel, PanelLayout::kKeyboardPanel);
 
     for (int t = 0; t < kTransitionCount; ++t)
     {
-        const Layout::TransitionStrip& strip = kStrips[t];
+        const PanelLayout::TransitionStrip& strip = kStrips[t];
         auto* animation = new ABitmapAnim(strip.firstId, strip.frames);
-        place(animation, Layout::kTransition);
+        place(animation, PanelLayout::kTransition);
         animation->addListener(this);
         animation->setFps(kFramesPerSecond);
         animation->setStepMode(true);
@@ -311,7 +311,7 @@ int VanthorPanel::startTransition(int from, int to)
     int newOffset = offset;
     if (from == 0 && to == 1)
     {
-        newOffset = Layout::kCompactOffset;
+        newOffset = PanelLayout::kCompactOffset;
         first = van5Vs;
         add(van5Panel);
         van5Vs->play(lastFrame(kVan5Vs), lastFrame(kVan5Vs), -1);
@@ -423,14 +423,14 @@ void VanthorPanel::actOn(const std::string& name)
         vsHybrid->setVisible(true);
         vsHybrid->play(0, lastFrame(kVsHybrid), 1);
     }
-    else if (name == Layout::kAddVan5)
+    else if (name == PanelLayout::kAddVan5)
     {
         if (mode == 0)
             addOnce(van5Panel);
     }
-    else if (name == Layout::kRemoveVan5)
+    else if (name == PanelLayout::kRemoveVan5)
         remove(van5Panel);
-    else if (name == Layout::kAddHybrid)
+    else if (name == PanelLayout::kAddHybrid)
     {
         if (mode == 2)
         {
@@ -438,16 +438,16 @@ void VanthorPanel::actOn(const std::string& name)
             addOnce(van5Panel);
         }
     }
-    else if (name == Layout::kRemoveHybrid)
+    else if (name == PanelLayout::kRemoveHybrid)
         removeHybridPanels();
-    else if (name == Layout::kRemoveHybridVs)
+    else if (name == PanelLayout::kRemoveHybridVs)
         remove(hybridVsPanel);
-    else if (name == Layout::kAddVs)
+    else if (name == PanelLayout::kAddVs)
     {
         if (mode == 1)
             addOnce(vsPanel);
     }
-    else if (name == Layout::kRemoveVs)
+    else if (name == PanelLayout::kRemoveVs)
         remove(vsPanel);
 }
 

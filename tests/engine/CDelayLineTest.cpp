@@ -12,19 +12,19 @@
 
 namespace
 {
-constexpr int kBlock = 32;
+constexpr int kLineBlock = 32;
 
 size_t roundUpToBlock(size_t count)
 {
-    return (count + kBlock - 1) / kBlock * kBlock;
+    return (count + kLineBlock - 1) / kLineBlock * kLineBlock;
 }
 
 // Runs the line in place over the signal, block by block, as the engine does.
 void runInPlace(CDelayLine& line, std::vector<float>& signal)
 {
-    for (size_t i = 0; i < signal.size(); i += kBlock)
+    for (size_t i = 0; i < signal.size(); i += kLineBlock)
     {
-        line.process(&signal[i], &signal[i], kBlock);
+        line.process(&signal[i], &signal[i], kLineBlock);
     }
 }
 
@@ -53,10 +53,10 @@ std::vector<float> runTone(CDelayLine& line, float sampleRate, size_t count,
     {
         signal[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * i / sampleRate));
     }
-    for (size_t i = 0; i < signal.size(); i += kBlock)
+    for (size_t i = 0; i < signal.size(); i += kLineBlock)
     {
-        atBlock(i / kBlock);
-        line.process(&signal[i], &signal[i], kBlock);
+        atBlock(i / kLineBlock);
+        line.process(&signal[i], &signal[i], kLineBlock);
     }
     return signal;
 }
@@ -191,7 +191,7 @@ TEST_F(DelayLineTest, TimeChangeCrossfadesWithoutAJumpAndThenHoldsTheNewTime)
     settle(line, 44100.0f);
 
     // A 440 Hz sine moves by at most 0.063 per sample; a jump between read positions would not.
-    std::vector<float> tone(44100 / kBlock * kBlock);
+    std::vector<float> tone(44100 / kLineBlock * kLineBlock);
     for (size_t i = 0; i < tone.size(); ++i)
     {
         tone[i] = static_cast<float>(std::sin(2.0 * 3.141592653589793 * 440.0 * i / 44100.0));
@@ -224,7 +224,7 @@ TEST_F(DelayLineTest, TimeChangeCrossfadesWithoutAJumpAndThenHoldsTheNewTime)
 TEST_F(DelayLineTest, TimeChangesNeverClick)
 {
     constexpr float kRate = 44100.0f;
-    const auto blockAt = [](double seconds) { return static_cast<size_t>(seconds * kRate / kBlock); };
+    const auto blockAt = [](double seconds) { return static_cast<size_t>(seconds * kRate / kLineBlock); };
     struct Case
     {
         const char* name;

@@ -14,16 +14,16 @@
 namespace
 {
 
-struct Waveforms
+struct WaveMix
 {
     int sawtooth;
     int pulse;
     int triangle;
 };
 
-constexpr Waveforms kSawtoothOnly {1, 0, 0};
-constexpr Waveforms kPulseOnly {0, 1, 0};
-constexpr Waveforms kTriangleOnly {0, 0, 1};
+constexpr WaveMix kSawtoothOnly {1, 0, 0};
+constexpr WaveMix kPulseOnly {0, 1, 0};
+constexpr WaveMix kTriangleOnly {0, 0, 1};
 
 // Drives oscillators as a voice does: a buffer pool, the Van5 type, a held mix output, the start
 // event, then one process call per block. Oscillators render in the order they are passed.
@@ -38,7 +38,7 @@ protected:
         sampleRate = rate;
     }
 
-    COscillator& prepare(int number, Waveforms w, float frequency, bool wander = false)
+    COscillator& prepare(int number, WaveMix w, float frequency, bool wander = false)
     {
         auto oscillator = std::make_unique<COscillator>();
         COscillator& o = *oscillator;
@@ -110,11 +110,6 @@ double largestNonHarmonic(const std::vector<double>& magnitude, double binHz, do
     return largest;
 }
 
-double decibels(double ratio)
-{
-    return 20.0 * std::log10(ratio);
-}
-
 TEST_F(OscillatorTest, SawtoothPlaysItsFrequencyAtEverySampleRate)
 {
     for (float rate : {44100.0f, 48000.0f, 96000.0f})
@@ -155,12 +150,12 @@ TEST_F(OscillatorTest, SawtoothIsBandLimited)
     for (int k = 2; k * kFrequency < 15000.0f; ++k)
     {
         SCOPED_TRACE(k);
-        const double level = decibels(audiotest::lineAmplitude(spectrum, binHz, k * kFrequency) / fundamental);
-        EXPECT_NEAR(level, decibels(1.0 / k), 0.5);
+        const double level = audiotest::decibels(audiotest::lineAmplitude(spectrum, binHz, k * kFrequency) / fundamental);
+        EXPECT_NEAR(level, audiotest::decibels(1.0 / k), 0.5);
     }
 
-    const double alias = decibels(largestNonHarmonic(spectrum, binHz, kFrequency, 20000.0) / fundamental);
-    const double naiveAlias = decibels(largestNonHarmonic(naiveSpectrum, binHz, kFrequency, 20000.0)
+    const double alias = audiotest::decibels(largestNonHarmonic(spectrum, binHz, kFrequency, 20000.0) / fundamental);
+    const double naiveAlias = audiotest::decibels(largestNonHarmonic(naiveSpectrum, binHz, kFrequency, 20000.0)
                                        / audiotest::lineAmplitude(naiveSpectrum, binHz, kFrequency));
     EXPECT_LT(alias, naiveAlias - 25.0) << "band-limited " << alias << " dB, naive " << naiveAlias << " dB";
 }
@@ -177,7 +172,7 @@ TEST_F(OscillatorTest, EveryWaveformAliasesAtLeast60dBBelowItsFundamental)
     struct Wave
     {
         const char* name;
-        Waveforms waveforms;
+        WaveMix waveforms;
         float shape;
         float syncRatio; // 0: free running
     };
@@ -222,7 +217,7 @@ TEST_F(OscillatorTest, EveryWaveformAliasesAtLeast60dBBelowItsFundamental)
                 const std::vector<double> spectrum = audiotest::magnitudeSpectrum(render(o, 131072));
                 const double binHz = rate / (2.0 * static_cast<double>(spectrum.size() - 1));
                 const double fundamental = audiotest::lineAmplitude(spectrum, binHz, frequency);
-                EXPECT_LT(decibels(audiotest::strongestAudibleAlias(spectrum, binHz, frequency, rate) / fundamental), kFloorDb);
+                EXPECT_LT(audiotest::decibels(audiotest::strongestAudibleAlias(spectrum, binHz, frequency, rate) / fundamental), kFloorDb);
             }
 }
 
@@ -238,7 +233,7 @@ TEST_F(OscillatorTest, HardSyncKeepsTheSlavesOwnStepsInOrderWithTheReset)
     modulation.rateKind = OutputPort::kAudio;
     modulation.fill(0.0f);
     for (float rate : {44100.0f, 48000.0f, 96000.0f})
-        for (const Waveforms& waveforms : {kSawtoothOnly, kPulseOnly})
+        for (const WaveMix& waveforms : {kSawtoothOnly, kPulseOnly})
             for (bool perSample : {false, true})
                 for (float ratio : {1.99f, 2.97f, 3.01f, 3.03f})
                 {
@@ -264,7 +259,7 @@ TEST_F(OscillatorTest, HardSyncKeepsTheSlavesOwnStepsInOrderWithTheReset)
                     {
                         strongest = std::max(strongest, audiotest::lineAmplitude(spectrum, binHz, k * kMaster));
                     }
-                    EXPECT_LT(decibels(largestNonHarmonic(spectrum, binHz, kMaster, 20000.0) / strongest), -65.0);
+                    EXPECT_LT(audiotest::decibels(largestNonHarmonic(spectrum, binHz, kMaster, 20000.0) / strongest), -65.0);
                 }
     modulation.release(*pool);
 }
@@ -294,7 +289,7 @@ TEST_F(OscillatorTest, PulseIsARegularTrainAtEveryWidth)
             const std::vector<double> spectrum = audiotest::magnitudeSpectrum(render(o, 65536));
             const double binHz = rate / (2.0 * static_cast<double>(spectrum.size() - 1));
             const double fundamental = audiotest::lineAmplitude(spectrum, binHz, kFrequency);
-            EXPECT_LT(decibels(largestNonHarmonic(spectrum, binHz, kFrequency, 20000.0) / fundamental), -45.0);
+            EXPECT_LT(audiotest::decibels(largestNonHarmonic(spectrum, binHz, kFrequency, 20000.0) / fundamental), -45.0);
         }
         for (float frequency : {55.0f, kFrequency})
         {

@@ -38,11 +38,6 @@ float selectionOf(int row)
     return (static_cast<float>(row) + 0.5f) / 95.0f;
 }
 
-double decibels(double ratio)
-{
-    return 20.0 * std::log10(ratio);
-}
-
 // One wave oscillator fed as the voice feeds it: a pool buffer for its output and a key-pitch
 // source in block-value form (0.25 per octave from middle C).
 class WaveOscillatorTest : public ::testing::Test
@@ -229,7 +224,7 @@ TEST_F(WaveOscillatorTest, PartialsAreThoseOfTheReadingAtThePitch)
         {
             if (expected[static_cast<size_t>(k)] > 1e-3 * strongest)
             {
-                EXPECT_NEAR(decibels(tone.partials[static_cast<size_t>(k)] / expected[static_cast<size_t>(k)]), 0.0, 0.1)
+                EXPECT_NEAR(audiotest::decibels(tone.partials[static_cast<size_t>(k)] / expected[static_cast<size_t>(k)]), 0.0, 0.1)
                     << "partial " << k;
             }
         }
@@ -264,8 +259,8 @@ TEST_F(WaveOscillatorTest, SamePitchSamePartialsAtEveryRate)
         {
             if (partials[0][k] > 1e-2 * strongest)
             {
-                EXPECT_NEAR(decibels(partials[1][k] / partials[0][k]), 0.0, 0.3) << "partial " << k << " at 48 kHz";
-                EXPECT_NEAR(decibels(partials[2][k] / partials[0][k]), 0.0, 0.3) << "partial " << k << " at 96 kHz";
+                EXPECT_NEAR(audiotest::decibels(partials[1][k] / partials[0][k]), 0.0, 0.3) << "partial " << k << " at 48 kHz";
+                EXPECT_NEAR(audiotest::decibels(partials[2][k] / partials[0][k]), 0.0, 0.3) << "partial " << k << " at 96 kHz";
             }
         }
     }
@@ -476,7 +471,7 @@ TEST_P(WaveOscillatorAliasTest, NoLineButThePartials)
             restartAt(rate);
             playSteady(hz, row);
             const audiotest::HarmonicAnalysis tone = audiotest::analyseHarmonics(render(blocksFor(hz, rate)), rate, hz);
-            const double line = decibels(tone.strongestLine / tone.strongestPartial);
+            const double line = audiotest::decibels(tone.strongestLine / tone.strongestPartial);
             EXPECT_LT(line, kFloorDb) << "at " << tone.strongestLineHz << " Hz";
             if (line > worst.db)
             {

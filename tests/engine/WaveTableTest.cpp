@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr float kTop = 2047.0f / 2048.0f;
+constexpr float kTopValue = 2047.0f / 2048.0f;
 
 TEST(WaveTable, ShapeRowsHoldTheirExactValues)
 {
@@ -21,8 +21,8 @@ TEST(WaveTable, ShapeRowsHoldTheirExactValues)
         const double angle = 2.0 * 3.14159265358979323846 * n / 128.0;
         EXPECT_EQ(WaveTable[0][n], static_cast<float>(std::round(2047.0 * std::cos(angle)) / 2048.0));
         EXPECT_EQ(WaveTable[1][n], n < 64 ? n / 64.0f : (n - 128) / 64.0f);
-        EXPECT_EQ(WaveTable[2][n], n < 64 ? kTop : -kTop);
-        const float narrow = (n <= 1) ? kTop : (n >= 126 ? -kTop : 0.0f);
+        EXPECT_EQ(WaveTable[2][n], n < 64 ? kTopValue : -kTopValue);
+        const float narrow = (n <= 1) ? kTopValue : (n >= 126 ? -kTopValue : 0.0f);
         EXPECT_EQ(WaveTable[13][n], narrow);
         EXPECT_EQ(WaveTable[94][n], 0.0f);
     }
@@ -63,7 +63,7 @@ TEST(WaveTable, AuthoredWavesPeakAtTheTopOfTheGrid)
         {
             peak = std::max(peak, std::fabs(WaveTable[w][n]));
         }
-        EXPECT_EQ(peak, kTop);
+        EXPECT_EQ(peak, kTopValue);
     }
 }
 

@@ -17,7 +17,7 @@ using plugintest::ScratchFolders;
 namespace
 {
 
-constexpr int32_t kExchange = vst::fourCC('V', 'e', 'l', 'X');
+constexpr int32_t kChunkExchange = vst::fourCC('V', 'e', 'l', 'X');
 constexpr size_t kRecordSize = ProgramRecord::kSize;
 
 std::vector<unsigned char> takeChunk(HostedInstance& instance)
@@ -251,19 +251,19 @@ TEST(PluginExchange, RecordExchangeAndLongNames)
     HostedInstance instance;
     VanthorV& plugin = instance.plugin();
 
-    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kExchange, 0, nullptr, 0.0f), 9);
-    EXPECT_NE(instance.host.dispatch(vst::effVendorSpecific, kExchange, 0, nullptr, -1.0f), 0);
+    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kChunkExchange, 0, nullptr, 0.0f), 9);
+    EXPECT_NE(instance.host.dispatch(vst::effVendorSpecific, kChunkExchange, 0, nullptr, -1.0f), 0);
     for (float unknown : {7.0f, -2.0f, 3.0e9f, -3.0e9f, std::numeric_limits<float>::quiet_NaN(),
                           std::numeric_limits<float>::infinity()})
     {
-        EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kExchange, 0, nullptr, unknown), 0) << unknown;
+        EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kChunkExchange, 0, nullptr, unknown), 0) << unknown;
     }
     EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, vst::fourCC('a', 'b', 'c', 'd'), 0, nullptr, 1.0f), 0);
 
     // Selector 25 (25.9 truncates to it): the long name, zero-padded to exactly 32 bytes.
     unsigned char name[40];
     std::memset(name, 0xAA, sizeof(name));
-    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kExchange, 52, name, 25.9f), 1);
+    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kChunkExchange, 52, name, 25.9f), 1);
     EXPECT_STREQ((const char*)name, "Lfo1 Freq");
     for (size_t i = std::strlen("Lfo1 Freq"); i < 32; ++i)
         ASSERT_EQ(name[i], 0) << "byte " << i;
@@ -273,11 +273,11 @@ TEST(PluginExchange, RecordExchangeAndLongNames)
     // Selector 1 hands out the record; giving the same bytes back with selector 2 changes nothing.
     plugin.setParameter(19, 0.625f);
     void* record = nullptr;
-    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kExchange, 0, &record, 1.0f), (intptr_t)kRecordSize);
+    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kChunkExchange, 0, &record, 1.0f), (intptr_t)kRecordSize);
     ASSERT_NE(record, nullptr);
     std::vector<unsigned char> bytes(static_cast<unsigned char*>(record), static_cast<unsigned char*>(record) + kRecordSize);
     EXPECT_EQ(0, std::memcmp(bytes.data(), plugin.getCurrentRecord().data(), kRecordSize));
-    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kExchange, 0, bytes.data(), 2.0f), 0);
+    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kChunkExchange, 0, bytes.data(), 2.0f), 0);
     EXPECT_EQ(0, std::memcmp(bytes.data(), plugin.getCurrentRecord().data(), kRecordSize));
 
     // Another record through selector 2 becomes the current program.
@@ -285,11 +285,11 @@ TEST(PluginExchange, RecordExchangeAndLongNames)
     std::memcpy(bytes.data() + fieldOffset(19), &resonance, sizeof(resonance));
     const ProgramRecord& current = plugin.getCurrentRecord();
     const float stored19 = current.getFloatAt(fieldOffset(19));
-    instance.host.dispatch(vst::effVendorSpecific, kExchange, 0, bytes.data(), 2.0f);
+    instance.host.dispatch(vst::effVendorSpecific, kChunkExchange, 0, bytes.data(), 2.0f);
     EXPECT_EQ(current.getFloatAt(fieldOffset(19)), resonance);
     EXPECT_NE(stored19, resonance);
 
-    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kExchange, 0, nullptr, 1.0f), 0);
-    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kExchange, 0, nullptr, 2.0f), 0);
-    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kExchange, 52, nullptr, 25.0f), 0);
+    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kChunkExchange, 0, nullptr, 1.0f), 0);
+    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kChunkExchange, 0, nullptr, 2.0f), 0);
+    EXPECT_EQ(instance.host.dispatch(vst::effVendorSpecific, kChunkExchange, 52, nullptr, 25.0f), 0);
 }

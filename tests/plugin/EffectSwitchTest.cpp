@@ -13,12 +13,12 @@ using plugintest::ScratchFolders;
 namespace
 {
 
-constexpr double kRate = 44100.0;
-constexpr int kBlock = 256;
+constexpr double kSwitchRate = 44100.0;
+constexpr int kSwitchBlock = 256;
 
 size_t frames(double seconds)
 {
-    return (size_t)(seconds * kRate) / kBlock * kBlock;
+    return (size_t)(seconds * kSwitchRate) / kSwitchBlock * kSwitchBlock;
 }
 
 std::vector<float> renderLeft(HostedInstance& instance, size_t count)
@@ -26,8 +26,8 @@ std::vector<float> renderLeft(HostedInstance& instance, size_t count)
     std::vector<float> left;
     while (left.size() < count)
     {
-        instance.host.processBlock(kBlock);
-        left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
+        instance.host.processBlock(kSwitchBlock);
+        left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kSwitchBlock);
     }
     return left;
 }

@@ -1,6 +1,7 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/support/AudioAnalysis.h"
+#include "tests/support/NonFiniteFloats.h"
 
 #include "plugin/ParameterCatalogue.h"
 #include "presets/ProgramRecordLayout.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -23,9 +23,7 @@ using plugintest::ScratchFolders;
 namespace
 {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr int kBlock = 256;
+constexpr int kHostileBlock = 256;
 // The loudest patches (unison over 32 voices, full resonance, top volume) peak near 100 in a
 // chord's first blocks, and a delay fed back in full grows only slowly; a runaway filter or
 // feedback loop passes this within a few blocks.
@@ -55,14 +53,14 @@ std::string playChord(HostedInstance& instance, int blocks = 6)
         if (block == blocks - 2)
             for (int note : kChordNotes)
                 instance.host.queueMidi(0x80, (uint8_t)note, 0, 0);
-        instance.host.processBlock(kBlock);
+        instance.host.processBlock(kHostileBlock);
         for (int channel = 0; channel < 2; ++channel)
         {
             const float* samples = instance.host.getOutput(channel);
-            const audiotest::SampleScan scan = audiotest::scanSamples(samples, kBlock);
+            const audiotest::SampleScan scan = audiotest::scanSamples(samples, kHostileBlock);
             total.nonFinite += scan.nonFinite;
             total.subnormal += scan.subnormal;
-            for (int i = 0; i < kBlock; ++i)
+            for (int i = 0; i < kHostileBlock; ++i)
                 if (std::isfinite(samples[i]))
                     peak = std::max(peak, (double)std::fabs(samples[i]));
         }
@@ -76,7 +74,7 @@ std::string playChord(HostedInstance& instance, int blocks = 6)
     return {};
 }
 
-std::vector<unsigned char> takeChunk(HostedInstance& instance)
+std::vector<unsigned char> readChunk(HostedInstance& instance)
 {
     void* data = nullptr;
     const intptr_t size = instance.host.dispatch(vst::effGetChunk, 0, 0, &data);
@@ -132,7 +130,7 @@ TEST(HostileValues, EveryIndexTakesEveryHostileValueAndTheChordStaysClean)
     for (float mode : {0.0f, 1.0f, 2.0f})
     {
         plugin.setParameter(156, mode);
-        const std::vector<unsigned char> start = takeChunk(instance);
+        const std::vector<unsigned char> start = readChunk(instance);
         for (int index = 0; index < ParameterCatalogue::kNumParameters; ++index)
         {
             for (float value : kHostileValues)
@@ -197,7 +195,7 @@ TEST(HostileValues, HugePitchBendRangeFromEveryRoadPlaysCleanly)
     files.writePreset(0, 0, 0, "a0", "PITCH_BEND_RANGE 1e39\n");
     HostedInstance instance;
     VanthorV& plugin = instance.plugin();
-    const std::vector<unsigned char> loaded = takeChunk(instance);
+    const std::vector<unsigned char> loaded = readChunk(instance);
 
     struct Road
     {
@@ -333,7 +331,7 @@ TEST(HostileValues, ControlMapEntriesOfUncataloguedParametersAreRefused)
         {
             instance.host.queueMidi(0xB0, 7, (uint8_t)value, 0);
             for (int block = 0; block < 200; ++block)
-                instance.host.processBlock(kBlock);
+                instance.host.processBlock(kHostileBlock);
             EXPECT_FLOAT_EQ(plugin.getParameter(106), expected) << "controller at " << value;
         }
     }

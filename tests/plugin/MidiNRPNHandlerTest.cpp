@@ -30,7 +30,7 @@ struct Message
     int value;
 };
 
-struct Case
+struct NrpnCase
 {
     const char* label;
     std::vector<Message> messages;
@@ -39,7 +39,7 @@ struct Case
 
 TEST(MidiNRPNHandler, DecodesSelectionsAndDataEntry)
 {
-    const Case cases[] = {
+    const NrpnCase cases[] = {
         {"nrpn, two data entries address the same number",
          {{99, 3}, {98, 5}, {6, 64}, {6, 65}},
          {"nrpn 389=64", "nrpn 389=65"}},
@@ -53,7 +53,7 @@ TEST(MidiNRPNHandler, DecodesSelectionsAndDataEntry)
         {"nrpn after rpn takes over", {{101, 0}, {100, 0}, {99, 1}, {98, 0}, {6, 9}}, {"nrpn 128=9"}},
         {"nrpn 0/0", {{99, 0}, {98, 0}, {6, 127}}, {"nrpn 0=127"}},
     };
-    for (const Case& c : cases)
+    for (const NrpnCase& c : cases)
     {
         SCOPED_TRACE(c.label);
         RecordingListener listener;

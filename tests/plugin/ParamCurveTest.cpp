@@ -1,4 +1,5 @@
 #include "plugin/ParamCurve.h"
+#include "tests/support/NonFiniteFloats.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 namespace
 {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // The largest float below 1.
 const float kJustBelowOne = std::nextafter(1.0f, 0.0f);
 

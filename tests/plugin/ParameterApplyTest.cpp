@@ -1,5 +1,6 @@
 #include "tests/plugin/EngineStateSnapshot.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/NonFiniteFloats.h"
 
 #include "plugin/ParamCurve.h"
 
@@ -21,7 +22,6 @@ namespace
 {
 
 constexpr int kAll = -1;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct Step
 {

@@ -1,6 +1,7 @@
 #include "plugin/ParameterCatalogue.h"
 #include "presets/ProgramRecord.h"
 #include "presets/ProgramRecordLayout.h"
+#include "tests/support/NonFiniteFloats.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,6 @@
 
 namespace
 {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 ProgramRecord defaultRecord()
 {

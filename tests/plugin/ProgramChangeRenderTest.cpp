@@ -21,8 +21,8 @@ using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
 
-constexpr double kRate = 44100.0;
-constexpr int kBlock = 512;
+constexpr double kRenderRate = 44100.0;
+constexpr int kRenderBlock = 512;
 // Sub-bank S holds the presets Low and High; sub-bank T holds Low and Middle.
 constexpr int kLow = 0;
 constexpr int kHigh = 1;
@@ -62,17 +62,17 @@ struct SongNote
 const SongEvent kSong[] = {
     {2, 0, 0xC0, kHigh, 0},
     {2, 200, 0x90, 60, 100},
-    {2 + (200 + kNoteFrames) / kBlock, (200 + kNoteFrames) % kBlock, 0x80, 60, 0},
+    {2 + (200 + kNoteFrames) / kRenderBlock, (200 + kNoteFrames) % kRenderBlock, 0x80, 60, 0},
     {40, 40, 0x90, 60, 100},
     {40, 300, 0xC0, kLow, 0},
-    {40 + (40 + kNoteFrames) / kBlock, (40 + kNoteFrames) % kBlock, 0x80, 60, 0},
+    {40 + (40 + kNoteFrames) / kRenderBlock, (40 + kNoteFrames) % kRenderBlock, 0x80, 60, 0},
     {80, 0, 0xB0, 32, 1},
     {80, 0, 0xC0, kMiddle, 0},
     {80, 100, 0x90, 60, 100},
-    {80 + (100 + kNoteFrames) / kBlock, (100 + kNoteFrames) % kBlock, 0x80, 60, 0},
+    {80 + (100 + kNoteFrames) / kRenderBlock, (100 + kNoteFrames) % kRenderBlock, 0x80, 60, 0},
 };
 const SongNote kNotes[] = {
-    {2 * kBlock + 200, kHighPitch}, {40 * kBlock + 40, kLowPitch}, {80 * kBlock + 100, kMiddlePitch}};
+    {2 * kRenderBlock + 200, kHighPitch}, {40 * kRenderBlock + 40, kLowPitch}, {80 * kRenderBlock + 100, kMiddlePitch}};
 
 // Presets that differ only in their general tune, each playing oscillator A's sawtooth alone, so
 // that the pitch of a note tells which preset played it.
@@ -155,12 +155,12 @@ protected:
             for (const SongEvent& event : kSong)
                 if (event.block == block)
                     instance.host.queueMidi(event.status, event.data1, event.data2, event.offset);
-            if (!renderedInTime(instance, kBlock, holder ? &*holder : nullptr))
+            if (!renderedInTime(instance, kRenderBlock, holder ? &*holder : nullptr))
             {
                 ADD_FAILURE() << "block " << block << " waited for the library";
                 return {};
             }
-            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
+            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kRenderBlock);
         }
         return left;
     }
@@ -181,9 +181,9 @@ protected:
     // never sounds before its note-off. Before it, the render is silent.
     static long onsetDelay(const std::vector<float>& left, const SongNote& note)
     {
-        const std::vector<float> span(left.begin() + note.onFrame - kBlock, left.begin() + note.onFrame + kNoteFrames);
+        const std::vector<float> span(left.begin() + note.onFrame - kRenderBlock, left.begin() + note.onFrame + kNoteFrames);
         const long onset = audiotest::onsetIndex(span, 1.0e-4f);
-        return onset < 0 ? -1 : onset - kBlock;
+        return onset < 0 ? -1 : onset - kRenderBlock;
     }
 
     // Checks that the note sounds with its preset from its onset to its note-off.
@@ -192,14 +192,14 @@ protected:
         const std::size_t start = (std::size_t)(note.onFrame + onset);
         const std::size_t end = (std::size_t)(note.onFrame + kNoteFrames);
         const std::vector<float> sounding(left.begin() + (long)start, left.begin() + (long)end);
-        EXPECT_NEAR(audiotest::peakFrequency(sounding, kRate, 100.0, 1000.0), note.pitch, note.pitch * 0.01);
+        EXPECT_NEAR(audiotest::peakFrequency(sounding, kRenderRate, 100.0, 1000.0), note.pitch, note.pitch * 0.01);
         const std::vector<float> last(left.begin() + (long)end - 441, left.begin() + (long)end);
         EXPECT_GT(audiotest::rms(last), 1.0e-3) << "the note was cut before its note-off";
     }
 
     static void expectEveryNoteOnTime(const std::vector<float>& left)
     {
-        ASSERT_EQ(left.size(), (std::size_t)(kSongBlocks * kBlock));
+        ASSERT_EQ(left.size(), (std::size_t)(kSongBlocks * kRenderBlock));
         for (const SongNote& note : kNotes)
         {
             SCOPED_TRACE("note at frame " + std::to_string(note.onFrame));
@@ -254,13 +254,13 @@ TEST_F(ProgramChangeRenderTest, WhileTheLibraryIsWrittenNotesSoundAtMostOneBlock
         instance.host.setProcessLevel(vst::kVstProcessLevelUnknown);
         instance.plugin().selectPresetAt(0, 0, kLow, true);
         for (int block = 0; block < 4; ++block)
-            instance.host.processBlock(kBlock);
+            instance.host.processBlock(kRenderBlock);
 
         LibraryHolder holder(true);
         instance.host.queueMidi(0xC0, kHigh, 0, 0);
         instance.host.queueMidi(0x90, 60, 100, 40);
-        ASSERT_TRUE(renderedInTime(instance, kBlock, &holder));
-        std::vector<float> left(instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
+        ASSERT_TRUE(renderedInTime(instance, kRenderBlock, &holder));
+        std::vector<float> left(instance.host.getOutput(0), instance.host.getOutput(0) + kRenderBlock);
         EXPECT_LT(audiotest::rms(left), 1.0e-6) << "the block with the program change held its notes back";
 
         if (freedWithinABlock)
@@ -269,26 +269,26 @@ TEST_F(ProgramChangeRenderTest, WhileTheLibraryIsWrittenNotesSoundAtMostOneBlock
             while (instance.plugin().isPresetLoadPending())
                 std::this_thread::yield();
         }
-        for (int block = 1; block * kBlock < kNoteFrames; ++block)
+        for (int block = 1; block * kRenderBlock < kNoteFrames; ++block)
         {
-            ASSERT_TRUE(renderedInTime(instance, kBlock, &holder));
-            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
+            ASSERT_TRUE(renderedInTime(instance, kRenderBlock, &holder));
+            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kRenderBlock);
         }
         const long onset = audiotest::onsetIndex(left, 1.0e-4f);
         ASSERT_GE(onset, 0) << "the note was lost";
-        EXPECT_LT(onset, kBlock + 40 + kOnTime) << "the note sounded more than one block late";
+        EXPECT_LT(onset, kRenderBlock + 40 + kOnTime) << "the note sounded more than one block late";
 
         holder.release();
         while (instance.plugin().isPresetLoadPending())
             std::this_thread::yield();
         for (int block = 0; block < 20; ++block)
         {
-            instance.host.processBlock(kBlock);
-            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kBlock);
+            instance.host.processBlock(kRenderBlock);
+            left.insert(left.end(), instance.host.getOutput(0), instance.host.getOutput(0) + kRenderBlock);
         }
         const std::vector<float> last(left.end() - 4096, left.end());
         EXPECT_GT(audiotest::rms(last), 1.0e-3) << "the note was cut";
-        EXPECT_NEAR(audiotest::peakFrequency(last, kRate, 100.0, 1000.0), kHighPitch, kHighPitch * 0.01)
+        EXPECT_NEAR(audiotest::peakFrequency(last, kRenderRate, 100.0, 1000.0), kHighPitch, kHighPitch * 0.01)
             << "the note does not play the new preset";
         EXPECT_EQ(kHigh, instance.plugin().getCurrentPresetIndex());
     }

@@ -17,7 +17,7 @@ using plugintest::HostedInstance;
 using plugintest::PresetLibraryFiles;
 using plugintest::ScratchFolders;
 
-constexpr int kBlock = 128;
+constexpr int kStressBlock = 128;
 constexpr int kFading = 0;
 constexpr int kHeld = 1;
 constexpr int kHeldBlocks = 40;
@@ -45,8 +45,8 @@ protected:
 
     double renderBlock()
     {
-        instance->host.processBlock(kBlock);
-        return audiotest::rms(instance->host.getOutput(0), kBlock);
+        instance->host.processBlock(kStressBlock);
+        return audiotest::rms(instance->host.getOutput(0), kStressBlock);
     }
 
     // Renders blocks at about the pace of a host until one sounds; the level of every block from

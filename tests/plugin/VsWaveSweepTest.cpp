@@ -56,7 +56,7 @@ constexpr int kPairs[][2] = {{24, 25},   {30, 31},   {36, 37},   {58, 59},   {60
 constexpr int kBentKeys[] = {121, 127};
 constexpr int kBendSemitones = 7;
 // General tune at its default sits this far below concert pitch.
-constexpr double kDefaultTuneFactor = 0.99932;
+constexpr double kSweepDefaultTuneFactor = 0.99932;
 
 constexpr double kLineFloorDb = -60.0;
 constexpr double kKeyStepDb = 1.5;
@@ -71,11 +71,6 @@ struct Note
 
     bool operator<(const Note& other) const { return key != other.key ? key < other.key : bent < other.bent; }
 };
-
-double decibels(double ratio)
-{
-    return 20.0 * std::log10(ratio);
-}
 
 // The one instance of a rate, its VS voice set up for the sweep.
 class VsVoice
@@ -124,7 +119,7 @@ public:
     {
         constexpr int kBlock = 256;
         const double hz = 440.0 * std::pow(2.0, (note.key - 69 + (note.bent ? kBendSemitones : 0)) / 12.0) / 2.0
-                          * kDefaultTuneFactor;
+                          * kSweepDefaultTuneFactor;
         // At least 16 analysis bins between partials, in whole blocks.
         const size_t window = std::max<size_t>(4096, kBlock * (size_t)std::ceil(16.0 * rate / hz / kBlock));
         // A change of bend glides to its new value before the note starts.
@@ -165,19 +160,19 @@ std::map<int, double> partialsBelowTheLimit(const audiotest::HarmonicAnalysis& t
     double strongest = 0.0;
     for (size_t k = 1; k < tone.partials.size() && (double)k * tone.fundamental < kComparedBelowHz; ++k)
     {
-        partials[(int)k] = decibels(tone.partials[k]);
+        partials[(int)k] = audiotest::decibels(tone.partials[k]);
         strongest = std::max(strongest, tone.partials[k]);
     }
     if (againstStrongest)
         for (auto& [k, level] : partials)
-            level -= decibels(strongest);
+            level -= audiotest::decibels(strongest);
     return partials;
 }
 
 // Whether partial k lies within kComparedFloorDb of the tone's strongest partial.
 bool aboveTheFloor(const audiotest::HarmonicAnalysis& tone, int k)
 {
-    return decibels(tone.partials[(size_t)k] / tone.strongestPartial) >= kComparedFloorDb;
+    return audiotest::decibels(tone.partials[(size_t)k] / tone.strongestPartial) >= kComparedFloorDb;
 }
 
 // The largest difference of level between two tones, over the partials below the limit in both
@@ -254,7 +249,7 @@ TEST_P(VsWaveSweep, PartialsOnlyTheSameAcrossNeighbouringKeysAndRates)
             for (const Note& note : notes)
             {
                 const audiotest::HarmonicAnalysis tone = voice.play(note);
-                const double db = decibels(tone.strongestLine / tone.strongestPartial);
+                const double db = audiotest::decibels(tone.strongestLine / tone.strongestPartial);
                 EXPECT_LT(db, kLineFloorDb) << "row " << row << " key " << note.key << (note.bent ? " bent" : "")
                                             << " at " << rate << ": line at " << tone.strongestLineHz << " Hz";
                 line[tones.size() - 1].take(db, row, note.key, rate);

@@ -8,7 +8,7 @@
 namespace
 {
 
-const std::string kBankPath = "save/P0";
+const std::string kParentBankPath = "save/P0";
 
 class CSubBankTest : public ScratchFolderTest
 {
@@ -16,20 +16,20 @@ protected:
     void SetUp() override
     {
         ScratchFolderTest::SetUp();
-        writeFile(kBankPath + "/B0/NomBanque", "Sub");
+        writeFile(kParentBankPath + "/B0/NomBanque", "Sub");
     }
 
     CPreset* addPreset(CSubBank& subBank, const std::string& name)
     {
         auto* preset = new CPreset();
         preset->setName(name);
-        subBank.addPreset(preset, kBankPath, 0, true);
+        subBank.addPreset(preset, kParentBankPath, 0, true);
         return preset;
     }
 
     std::string presetFile(int number, const char* name) const
     {
-        return readFile(kBankPath + "/B0/I" + std::to_string(number) + "/" + name);
+        return readFile(kParentBankPath + "/B0/I" + std::to_string(number) + "/" + name);
     }
 };
 
@@ -38,7 +38,7 @@ TEST_F(CSubBankTest, CreatesPresetFoldersWithNameAndEmptyParameterFile)
     CSubBank subBank(settings());
     addPreset(subBank, "Lead");
     EXPECT_EQ("Lead", presetFile(0, "NomInstrument"));
-    EXPECT_TRUE(exists(kBankPath + "/B0/I0/Parametres"));
+    EXPECT_TRUE(exists(kParentBankPath + "/B0/I0/Parametres"));
     EXPECT_EQ("", presetFile(0, "Parametres"));
     EXPECT_EQ(0, subBank.getPreset(0)->getFolderNumber());
 }
@@ -76,9 +76,9 @@ TEST_F(CSubBankTest, RemovingAPresetDeletesItsFolderButNotTheNode)
         addPreset(subBank, name);
     CPreset* removed = subBank.getPreset(1);
 
-    EXPECT_EQ(0, subBank.removePreset(kBankPath, 0, 1));
+    EXPECT_EQ(0, subBank.removePreset(kParentBankPath, 0, 1));
     EXPECT_EQ(2, subBank.getNumPresets());
-    EXPECT_FALSE(exists(kBankPath + "/B0/I1"));
+    EXPECT_FALSE(exists(kParentBankPath + "/B0/I1"));
     EXPECT_EQ("B", removed->getName());
     delete removed;
 

@@ -15,7 +15,7 @@ namespace
 
 constexpr ptsdk::OSType kSynthID = vst::fourCC('V', 't', 'q', '3');
 constexpr int32_t kRecordSize = 1060;
-constexpr int32_t kFrames = 512;
+constexpr int32_t kSynthFrames = 512;
 constexpr double kRate = 44100.0;
 
 std::vector<uint8_t> synthChunk(CVWrapperProcess& insert)
@@ -79,16 +79,16 @@ TEST_F(RealSynth, ANoteThroughTheMidiInputPlaysItsPitch)
     insert->setSampleRate(kRate);
     insert->postMidi({0, {0x90, 60, 100}});
 
-    std::vector<float> in(kFrames, 0.0f);
-    std::vector<float> left(kFrames);
-    std::vector<float> right(kFrames);
+    std::vector<float> in(kSynthFrames, 0.0f);
+    std::vector<float> left(kSynthFrames);
+    std::vector<float> right(kSynthFrames);
     float* inputs[] = {in.data(), in.data()};
     float* outputs[] = {left.data(), right.data()};
     std::vector<float> played;
-    const int blocks = (int)(kRate / kFrames) + 1;
+    const int blocks = (int)(kRate / kSynthFrames) + 1;
     for (int block = 0; block < blocks; ++block)
     {
-        insert->render(inputs, outputs, kFrames);
+        insert->render(inputs, outputs, kSynthFrames);
         if (block >= 8)
             played.insert(played.end(), left.begin(), left.end());
     }

@@ -13,7 +13,7 @@ using rtastest::WrapperHost;
 namespace
 {
 
-constexpr int32_t kFrames = 256;
+constexpr int32_t kStressFrames = 256;
 
 // Renders blocks with a note in each until told to stop; answers the number of blocks. Between
 // blocks the synthesizer asks the host for the time a few more times, as it may at any moment.
@@ -21,16 +21,16 @@ int renderUntil(CVWrapperProcess& insert, const std::atomic<bool>& stop)
 {
     constexpr int kTimeRequestsPerBlock = 8;
     vst::AEffect* effect = insert.getLinker().getEffect();
-    std::vector<float> silence(kFrames, 0.0f);
-    std::vector<float> left(kFrames);
-    std::vector<float> right(kFrames);
+    std::vector<float> silence(kStressFrames, 0.0f);
+    std::vector<float> left(kStressFrames);
+    std::vector<float> right(kStressFrames);
     float* inputs[] = {silence.data(), silence.data()};
     float* outputs[] = {left.data(), right.data()};
     int blocks = 0;
     while (!stop.load() || blocks == 0)
     {
-        insert.postMidi({blocks % kFrames, {0x90, 60, 100}});
-        insert.render(inputs, outputs, kFrames);
+        insert.postMidi({blocks % kStressFrames, {0x90, 60, 100}});
+        insert.render(inputs, outputs, kStressFrames);
         for (int i = 0; i < kTimeRequestsPerBlock; ++i)
             VSTHostCallback(effect, vst::audioMasterGetTime, 0, 0, nullptr, 0.0f);
         ++blocks;

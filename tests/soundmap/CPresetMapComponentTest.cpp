@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr int kLive = 20;
+constexpr int kMapLive = 20;
 constexpr int kRebuildTimeoutMs = 20000;
 
 struct Placed
@@ -58,7 +58,7 @@ protected:
         for (std::size_t n = 0; n < placed.size(); ++n)
         {
             const std::string name = "P" + std::to_string(n);
-            presets.push_back({name, "B", placed[n].type, {{kLive, (float)n}}});
+            presets.push_back({name, "B", placed[n].type, {{kMapLive, (float)n}}});
             PresetMapRecord record;
             record.id = FakeMapSupport::kFirstId + (int)n;
             record.type = placed[n].type;
@@ -278,13 +278,13 @@ TEST_F(CPresetMapComponentTest, APressOnThePlaneMorphsBetweenTheNearestPresets)
     EXPECT_EQ((std::vector<int> {FakeMapSupport::kFirstId, FakeMapSupport::kFirstId + 1}), support->loadedIds);
     EXPECT_EQ(std::vector<int> {1}, support->lockWhileApplying);
     EXPECT_EQ(0, support->getProcessLock()->load());
-    EXPECT_NEAR(0.25f, support->currentRecord().getParameter(kLive), 1e-6f);
+    EXPECT_NEAR(0.25f, support->currentRecord().getParameter(kMapLive), 1e-6f);
     EXPECT_TRUE(button(0).getToggleState());
     EXPECT_TRUE(button(1).getToggleState());
     EXPECT_FALSE(button(2).getToggleState());
 
     view.mouseDrag(mouseEventAt(view, 258.0f, 108.0f));
-    EXPECT_NEAR(0.75f, support->currentRecord().getParameter(kLive), 1e-6f);
+    EXPECT_NEAR(0.75f, support->currentRecord().getParameter(kMapLive), 1e-6f);
     view.mouseUp(mouseEventAt(view, 258.0f, 108.0f));
     EXPECT_TRUE(view.isArrowShown());
 }

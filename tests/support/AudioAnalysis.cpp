@@ -82,6 +82,11 @@ double rms(const std::vector<float>& samples)
     return rms(samples.data(), samples.size());
 }
 
+double decibels(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
+
 double peakAbs(const std::vector<float>& samples)
 {
     double peak = 0.0;

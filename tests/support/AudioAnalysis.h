@@ -12,6 +12,8 @@ namespace audiotest
 double rms(const float* samples, size_t count);
 double rms(const std::vector<float>& samples);
 double peakAbs(const std::vector<float>& samples);
+// A level ratio in decibels.
+double decibels(double ratio);
 
 // Frequency of the strongest spectral peak (Hann window, parabolic interpolation on the log
 // magnitude), searched between minHz and maxHz.

@@ -41,7 +41,7 @@ void setPixel(juce::Image::BitmapData& data, int x, int y, float r, float g, flo
     reinterpret_cast<juce::PixelRGB*>(data.getPixelPointer(x, y))->setARGB(255, channel(r), channel(g), channel(b));
 }
 
-juce::Rectangle<float> boxOf(const LayoutBox& box)
+juce::Rectangle<float> floatBoxOf(const LayoutBox& box)
 {
     return {static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.width), static_cast<float>(box.height)};
 }
@@ -198,7 +198,7 @@ void PanelArt::keyboardStrip(juce::Image& image)
     g.fillRect(static_cast<float>(kCheekWidth), static_cast<float>(top + 1), inner, 1.0f);
 
     // The bed the keys lie in, with the felt rail along their top.
-    const auto keys = boxOf(KeybPanelLayout::kKeyboard);
+    const auto keys = floatBoxOf(KeybPanelLayout::kKeyboard);
     const auto bed = keys.withTrimmedTop(-8.0f).withTrimmedBottom(-6.0f).expanded(5.0f, 0.0f);
     g.setColour(ArtPalette::keyBed);
     g.fillRoundedRectangle(bed, 3.0f);
@@ -208,16 +208,16 @@ void PanelArt::keyboardStrip(juce::Image& image)
     g.fillRect(keys.getX() - 3.0f, keys.getY() - 5.0f, keys.getWidth() + 6.0f, 5.0f);
 
     // The wells of the two wheels.
-    const auto wheels = boxOf(KeybPanelLayout::kPitchWheel).getUnion(boxOf(KeybPanelLayout::kModulationWheel)).expanded(6.0f, 7.0f);
+    const auto wheels = floatBoxOf(KeybPanelLayout::kPitchWheel).getUnion(floatBoxOf(KeybPanelLayout::kModulationWheel)).expanded(6.0f, 7.0f);
     g.setColour(juce::Colour(0xff0f0f11));
     g.fillRoundedRectangle(wheels, 3.0f);
     g.setColour(juce::Colours::white.withAlpha(0.09f));
     g.drawRoundedRectangle(wheels.expanded(0.5f), 3.0f, 1.0f);
 
     const auto behind = charcoalAt(KeybPanelLayout::kMakerPlate.y);
-    ArtText::draw(g, "VELTANE", boxOf(KeybPanelLayout::kMakerPlate), 13.0f, true, ArtPalette::label, behind,
+    ArtText::draw(g, "VELTANE", floatBoxOf(KeybPanelLayout::kMakerPlate), 13.0f, true, ArtPalette::label, behind,
                   juce::Justification::centred, 0.18f);
-    ArtText::draw(g, "VANTHOR-V2", boxOf(KeybPanelLayout::kNamePlate), 13.0f, true, ArtPalette::label, behind,
+    ArtText::draw(g, "VANTHOR-V2", floatBoxOf(KeybPanelLayout::kNamePlate), 13.0f, true, ArtPalette::label, behind,
                   juce::Justification::centred, 0.12f);
 }
 
@@ -462,16 +462,16 @@ juce::Image PanelArt::effectWindow(const resources::BitmapInfo& info)
     const auto faceAt = [&](float y) { return top.interpolatedWith(bottom, y / area.getBottom()); };
     const auto& sections = L::kEffectSections[0].box;
     const auto behind = faceAt(static_cast<float>(sections.y) + static_cast<float>(sections.height) * 0.5f);
-    const auto boxOf = [](const LayoutBox& box) {
+    const auto floatBoxOf = [](const LayoutBox& box) {
         return juce::Rectangle<float>(static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.width),
                                       static_cast<float>(box.height));
     };
-    const auto title = boxOf(L::kEffectTitle);
+    const auto title = floatBoxOf(L::kEffectTitle);
     ArtText::draw(g, "EFFECTS", title, 10.0f, true, ArtPalette::label, faceAt(title.getCentreY()),
                   juce::Justification::centredLeft, 0.2f);
     for (const PanelSection& section : L::kEffectSections)
     {
-        const auto box = boxOf(section.box);
+        const auto box = floatBoxOf(section.box);
         g.setColour(ArtPalette::sectionLine);
         g.drawRoundedRectangle(box.reduced(0.5f), 3.0f, 1.0f);
         const float w = ArtText::font(9.0f, true).getStringWidthFloat(section.title) + 10.0f;
@@ -493,7 +493,7 @@ juce::Image PanelArt::effectWindow(const resources::BitmapInfo& info)
     for (const PageControl& type : L::kChorusTypes)
         under(type, 14, 18);
     under(L::kDelaySync, 14, 18);
-    ArtText::draw(g, "TYPE", boxOf(L::kChorusTypesLabel), 9.0f, false, ArtPalette::label, behind,
+    ArtText::draw(g, "TYPE", floatBoxOf(L::kChorusTypesLabel), 9.0f, false, ArtPalette::label, behind,
                   juce::Justification::centredRight);
     return ArtCanvas::keyed(image, ArtPalette::charcoalTop);
 }

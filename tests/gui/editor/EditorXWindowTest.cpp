@@ -93,7 +93,7 @@ TestPanel* installTestPanel(VanthorEditor& editor)
     return panel;
 }
 
-constexpr int kTimeoutMs = 5000;
+constexpr int kWindowTimeoutMs = 5000;
 
 // The plug-in's editor in the editor host's window, on a display server of the test program's
 // own, so the pointer it moves and the window it grabs are nobody else's.
@@ -149,7 +149,7 @@ TEST_F(EditorXWindowTest, TheWindowShowsExactlyTheHeadlessRenderOfTheSameTree)
     writeTestPicture(expected, "editor-window-headless");
 
     juce::Image shown;
-    const bool same = host->idleUntil([&] { return samePixels(shown = host->grab(), expected); }, kTimeoutMs);
+    const bool same = host->idleUntil([&] { return samePixels(shown = host->grab(), expected); }, kWindowTimeoutMs);
     writeTestPicture(shown, "editor-window-grab");
     EXPECT_TRUE(same) << "the window grab differs from the headless render";
     host->close();
@@ -183,11 +183,11 @@ TEST_F(EditorXWindowTest, ClicksReachTheTestControlWithTheirButtonBits)
         else
             host->click(point, c.button, {});
         const size_t downs = c.twice ? 2 : 1;
-        ASSERT_TRUE(host->idleUntil([&] { return probe->downs.size() >= downs; }, kTimeoutMs));
+        ASSERT_TRUE(host->idleUntil([&] { return probe->downs.size() >= downs; }, kWindowTimeoutMs));
         EXPECT_EQ(probe->downs.back().buttons, c.expected);
         EXPECT_EQ(probe->downs.back().x, 10);
         EXPECT_EQ(probe->downs.back().y, 10);
-        ASSERT_TRUE(host->idleUntil([&] { return probe->ups.size() >= downs; }, kTimeoutMs));
+        ASSERT_TRUE(host->idleUntil([&] { return probe->ups.size() >= downs; }, kWindowTimeoutMs));
         EXPECT_EQ(probe->ups.back().buttons & (kLButton | kRButton), c.expected & (kLButton | kRButton));
         probe->ups.clear();
     }
@@ -203,7 +203,7 @@ TEST_F(EditorXWindowTest, TwentyOpenCloseCyclesLeaveTheHostWindowAsItWas)
     {
         SCOPED_TRACE(cycle);
         ASSERT_TRUE(host->open()) << host->getError();
-        EXPECT_TRUE(host->idleUntil([&] { return host->countChildren() == before + 1; }, kTimeoutMs));
+        EXPECT_TRUE(host->idleUntil([&] { return host->countChildren() == before + 1; }, kWindowTimeoutMs));
         host->idleFor(3 * EditorHost::kIdleIntervalMs);
         host->close();
         EXPECT_EQ(host->countChildren(), before);
@@ -224,7 +224,7 @@ TEST_F(EditorXWindowTest, ClosingWithAMenuOpenIsSafe)
             auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
             return modal != nullptr && modal->getNumModalComponents() > 0;
         },
-        kTimeoutMs))
+        kWindowTimeoutMs))
         << "the popup did not come up";
     host->close();
     EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
@@ -282,7 +282,7 @@ TEST_F(EditorXWindowTest, TheToolbarsModeButtonShrinksTheWindowToTheVsLayout)
     instance->plugin().setParameter(218, 1.0f);
     instance->plugin().setParameter(156, 2.0f);
     ASSERT_TRUE(host->open()) << host->getError();
-    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kWindowTimeoutMs));
     EXPECT_EQ(host->getWindowSize().height, kHeight);
 
     // The Van5 section's cutoff knob at (592, 296) of the main panel, shown 27 rows down.
@@ -290,7 +290,7 @@ TEST_F(EditorXWindowTest, TheToolbarsModeButtonShrinksTheWindowToTheVsLayout)
     const float before = instance->plugin().getParameter(kCutoff);
     const juce::Point<int> knob {592 + 12, 296 + 27 + 13};
     host->drag(knob, knob.translated(0, -40), MouseButton::left, {});
-    EXPECT_TRUE(host->idleUntil([&] { return instance->plugin().getParameter(kCutoff) > before; }, kTimeoutMs));
+    EXPECT_TRUE(host->idleUntil([&] { return instance->plugin().getParameter(kCutoff) > before; }, kWindowTimeoutMs));
     bool automated = false;
     for (const auto& request : instance->host.getRequestLog().getRequests(vst::audioMasterAutomate))
         automated = automated || request.index == kCutoff;
@@ -301,9 +301,9 @@ TEST_F(EditorXWindowTest, TheToolbarsModeButtonShrinksTheWindowToTheVsLayout)
     const juce::Colour green(0, 255, 0);
     EXPECT_NE(cornerOfParameter3(), green);
     host->setParameter(100003, 2.0f);
-    EXPECT_TRUE(host->idleUntil([&] { return cornerOfParameter3() == green; }, kTimeoutMs));
+    EXPECT_TRUE(host->idleUntil([&] { return cornerOfParameter3() == green; }, kWindowTimeoutMs));
     host->setParameter(100003, -1.0f);
-    EXPECT_TRUE(host->idleUntil([&] { return cornerOfParameter3() != green; }, kTimeoutMs));
+    EXPECT_TRUE(host->idleUntil([&] { return cornerOfParameter3() != green; }, kWindowTimeoutMs));
 
     host->click({911, 13}, MouseButton::left, {});
     const juce::Point<int> away {kWidth + 100, kHeight + 100};
@@ -315,7 +315,7 @@ TEST_F(EditorXWindowTest, TheToolbarsModeButtonShrinksTheWindowToTheVsLayout)
     const juce::Image expected = renderLayout(instance->plugin(), 1, away);
     writeTestPicture(expected, "editor-vs-headless");
     juce::Image shown;
-    const bool same = host->idleUntil([&] { return samePixels(shown = host->grab(), expected); }, kTimeoutMs);
+    const bool same = host->idleUntil([&] { return samePixels(shown = host->grab(), expected); }, kWindowTimeoutMs);
     writeTestPicture(shown, "editor-vs-grab");
     EXPECT_TRUE(same) << "the window grab differs from the headless render of the VS layout";
     host->close();
@@ -363,14 +363,14 @@ struct EditorMenuTest : EditorXWindowTest
         instance->plugin().setParameter(vanthorindex::kResizeOn, resize ? 1.0f : 0.0f);
         instance->plugin().setParameter(vanthorindex::kSynthMode, (float)mode);
         ASSERT_TRUE(host->open()) << host->getError();
-        ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), mode); }, kTimeoutMs));
+        ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), mode); }, kWindowTimeoutMs));
     }
 
     void clickAndSettle(juce::Point<int> point, int mode)
     {
         host->click(point, MouseButton::left, {});
         host->moveTo(away);
-        ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), mode); }, kTimeoutMs));
+        ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), mode); }, kWindowTimeoutMs));
     }
 
     // Clicks the choice where it is drawn, requires its menu to open right under it (the screen
@@ -382,7 +382,7 @@ struct EditorMenuTest : EditorXWindowTest
         const juce::Point<int> origin = host->getWindow().toScreen({0, 0});
         host->click(control.getCentre(), MouseButton::left, {});
         juce::Component* menu = nullptr;
-        EXPECT_TRUE(host->idleUntil([&] { return (menu = shownMenu()) != nullptr; }, kTimeoutMs)) << "no menu";
+        EXPECT_TRUE(host->idleUntil([&] { return (menu = shownMenu()) != nullptr; }, kWindowTimeoutMs)) << "no menu";
         if (menu == nullptr)
             return {};
         EXPECT_TRUE(choice.getMenu()->isPoppedUp()) << "the menu shown is another control's";
@@ -401,7 +401,7 @@ struct EditorMenuTest : EditorXWindowTest
         const juce::String text = item->getAccessibilityHandler()->getTitle();
         host->click(item->getScreenBounds().getCentre() - origin, MouseButton::left, {});
         EXPECT_TRUE(host->idleUntil([&] { return shownMenu() == nullptr && !choice.getMenu()->isPoppedUp(); },
-                                    kTimeoutMs))
+                                    kWindowTimeoutMs))
             << "the menu stayed open";
         return text.toStdString();
     }
@@ -482,10 +482,10 @@ std::vector<std::string> tickedEntries(EditorHost& host)
 // sub-menu it opens shows the entry expected there.
 bool pointAt(EditorHost& host, const std::string& title, const std::string& shownThen)
 {
-    if (!host.idleUntil([&] { return entryTitled(host, title).has_value(); }, kTimeoutMs))
+    if (!host.idleUntil([&] { return entryTitled(host, title).has_value(); }, kWindowTimeoutMs))
         return false;
     host.moveTo(entryTitled(host, title)->bounds.getCentre());
-    return host.idleUntil([&] { return entryTitled(host, shownThen).has_value(); }, kTimeoutMs);
+    return host.idleUntil([&] { return entryTitled(host, shownThen).has_value(); }, kWindowTimeoutMs);
 }
 
 int brightness(juce::Colour colour)
@@ -533,18 +533,18 @@ TEST_F(EditorMenuTest, EveryKindOfChoiceOpensItsMenuUnderItAndSetsWhatIsPicked)
     // The learn window of the filter cutoff knob, on the fresh user folder: its list of
     // controllers, 24 to a column.
     host->click(kLearnButton, MouseButton::left, {});
-    ASSERT_TRUE(host->idleUntil([&] { return editor().getParameterBridge()->isLearning(); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return editor().getParameterBridge()->isLearning(); }, kWindowTimeoutMs));
     const LayoutBox& cutoff = vsControl(VsControl::knob, kCutoff).vs;
     host->click({cutoff.x + 12, cutoff.y + kToolbarHeight - kCompactOffset + 12}, MouseButton::left, {});
     AMidiLearnWindow* learn = nullptr;
     ASSERT_TRUE(host->idleUntil([&] { return (learn = editor().getParameterBridge()->getMidiLearnWindow()) != nullptr; },
-                                kTimeoutMs));
+                                kWindowTimeoutMs));
     host->idleFor(3 * EditorHost::kIdleIntervalMs);
     AChoice* controllers = learn->getPanel()->getControlChoice();
     EXPECT_EQ(pickFromMenu(*controllers, 74, "editor-menu-learn-controller"), "Control #74");
     EXPECT_EQ(editor().getParameterBridge()->getAssignedControlNumber(kCutoff), 74);
     host->click(kLearnButton, MouseButton::left, {});
-    ASSERT_TRUE(host->idleUntil([&] { return !editor().getParameterBridge()->isLearning(); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return !editor().getParameterBridge()->isLearning(); }, kWindowTimeoutMs));
 
     // The first audio routing source on the Hybrid layout's routing page.
     clickAndSettle(kHybridButton, 2);
@@ -557,7 +557,7 @@ TEST_F(EditorMenuTest, EveryKindOfChoiceOpensItsMenuUnderItAndSetsWhatIsPicked)
     AChoice* source = nullptr;
     ASSERT_TRUE(host->idleUntil(
         [&] { return (source = dynamic_cast<AChoice*>(panel->componentAt(sourceX + 1, sourceY + 1))) != nullptr; },
-        kTimeoutMs))
+        kWindowTimeoutMs))
         << "the routing page did not come up";
     EXPECT_EQ(windowRectOf(*source), juce::Rectangle<int>(sourceX, sourceY + kToolbarHeight, TabPagesLayout::kSourceWidth,
                                                           TabPagesLayout::kSourceHeight));
@@ -620,7 +620,7 @@ TEST_F(EditorMenuTest, AMenusPlaceShowsThePanelAgainBeforeItsPickActs)
     const auto openMenuAt = [&](juce::Point<int> control) {
         host->click(control, MouseButton::left, {});
         juce::Component* menu = nullptr;
-        EXPECT_TRUE(host->idleUntil([&] { return (menu = shownMenu()) != nullptr; }, kTimeoutMs)) << "no menu";
+        EXPECT_TRUE(host->idleUntil([&] { return (menu = shownMenu()) != nullptr; }, kWindowTimeoutMs)) << "no menu";
         host->idleFor(kReadMenuMs);
         return menu != nullptr ? (menu->getScreenBounds() - origin).getIntersection(window) : juce::Rectangle<int>();
     };
@@ -633,7 +633,7 @@ TEST_F(EditorMenuTest, AMenusPlaceShowsThePanelAgainBeforeItsPickActs)
     ASSERT_TRUE(bandReject.has_value());
     host->click(bandReject->bounds.getCentre(), MouseButton::left, {});
     ASSERT_TRUE(host->idleUntil([&] { return instance->plugin().getParameter(kFilterType) == (float)kBandReject; },
-                                kTimeoutMs));
+                                kWindowTimeoutMs));
     const juce::Image afterPick = host->getWindow().grab(true);
     EXPECT_EQ(differingPixels(afterPick, panel, typeMenu), 0) << "pixels of the filter type's menu left on the screen";
     host->moveTo(away);
@@ -646,7 +646,7 @@ TEST_F(EditorMenuTest, AMenusPlaceShowsThePanelAgainBeforeItsPickActs)
     const std::optional<MenuEntry> remove = entryTitled(*host, "Delete Current Config");
     ASSERT_TRUE(remove.has_value());
     host->click(remove->bounds.getCentre(), MouseButton::left, {});
-    ASSERT_TRUE(host->idleUntil([&] { return dialogs.screen.isValid(); }, kTimeoutMs))
+    ASSERT_TRUE(host->idleUntil([&] { return dialogs.screen.isValid(); }, kWindowTimeoutMs))
         << "removing the only configuration shows no message";
     EXPECT_EQ(dialogs.informationTitle, "Cannot remove the last configuration");
     EXPECT_EQ(differingPixels(dialogs.screen, panel, learnMenu), 0) << "pixels of the learn menu under the message";
@@ -672,7 +672,7 @@ TEST_F(EditorMenuTest, AHostThatRefusesWindowSizesShowsTheWholeLayout)
             clickAndSettle(kVan5Button, 0);
         const juce::Image expected = renderFullLayout(instance->plugin(), mode, away);
         juce::Image shown;
-        const bool same = host->idleUntil([&] { return samePixels(shown = host->grab(), expected); }, kTimeoutMs);
+        const bool same = host->idleUntil([&] { return samePixels(shown = host->grab(), expected); }, kWindowTimeoutMs);
         writeTestPicture(shown, mode == 1 ? "editor-refused-size-vs" : "editor-refused-size-van5");
         EXPECT_TRUE(same) << "the window does not show the whole layout";
     }
@@ -714,7 +714,7 @@ TEST_F(EditorMenuTest, TheEffectWindowShowsWholeUnderTheToolbarBetweenTheCheeks)
         const juce::Image before = host->grab();
         host->click(kEffectsButton, MouseButton::left, {});
         host->moveTo(away);
-        ASSERT_TRUE(host->idleUntil([&] { return editor().getPanel()->isFxEditOpen(); }, kTimeoutMs));
+        ASSERT_TRUE(host->idleUntil([&] { return editor().getPanel()->isFxEditOpen(); }, kWindowTimeoutMs));
 
         const juce::Rectangle<int> window = windowRectOf(*editor().getPanel()->getFxEditWindow());
         EXPECT_EQ(window.getY(), kToolbarHeight);
@@ -736,7 +736,7 @@ TEST_F(EditorMenuTest, TheEffectWindowShowsWholeUnderTheToolbarBetweenTheCheeks)
                 after = host->grab();
                 return changedIn(window.withHeight(1)) && changedIn(window.withTrimmedTop(window.getHeight() - 1));
             },
-            kTimeoutMs))
+            kWindowTimeoutMs))
             << "the window is not drawn whole";
         writeTestPicture(after, resize ? "editor-effects-resize-on" : "editor-effects-resize-off");
         EXPECT_LT(longestEmptyBand(after, window), 16) << "rows of the window that show nothing";
@@ -772,16 +772,16 @@ TEST_F(EditorXWindowLibraryTest, TheLibraryMenusTickTheLoadedEntriesAndHighlight
     EXPECT_EQ(tickedEntries(*host), (std::vector<std::string> {"All"})) << "Factory's Basses";
 
     ASSERT_TRUE(pointAt(*host, "All", "Mine"));
-    ASSERT_TRUE(host->idleUntil([&] { return !entryTitled(*host, "New subbank ...").has_value(); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return !entryTitled(*host, "New subbank ...").has_value(); }, kWindowTimeoutMs));
     ASSERT_TRUE(pointAt(*host, "Basses", "Basses-8"));
-    ASSERT_TRUE(host->idleUntil([&] { return !entryTitled(*host, "New preset ...").has_value(); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return !entryTitled(*host, "New preset ...").has_value(); }, kWindowTimeoutMs));
     EXPECT_EQ(tickedEntries(*host), (std::vector<std::string> {"All", "Basses", "Basses-1"}));
 
     // A menu takes a click once it has been open for a moment.
     host->idleFor(300);
     host->click(entryTitled(*host, "Basses-3")->bounds.getCentre(), MouseButton::left, {});
     EXPECT_TRUE(host->idleUntil([&] { return plugin.getCurrentPresetIndex() == 2 && presetField() == "Basses-3"; },
-                                kTimeoutMs));
+                                kWindowTimeoutMs));
     EXPECT_EQ(plugin.getCurrentBankIndex(), all);
     host->close();
 }
@@ -805,7 +805,7 @@ TEST_F(EditorXWindowLibraryTest, ANameIsEditedWhereItIsDrawnAndARefreshWaitsForT
     juce::TextEditor* typing = nullptr;
     ASSERT_TRUE(host->idleUntil(
         [&] { return (typing = field(kPresetField).getPlatformControl()) != nullptr && typing->hasKeyboardFocus(false); },
-        kTimeoutMs));
+        kWindowTimeoutMs));
     // The caret blinks: within a second one grab shows it.
     const juce::Rectangle<int> caret =
         typing->getCaretRectangleForCharIndex(typing->getCaretPosition()) + typing->getPosition();
@@ -825,7 +825,7 @@ TEST_F(EditorXWindowLibraryTest, ANameIsEditedWhereItIsDrawnAndARefreshWaitsForT
     EXPECT_LE(std::abs(edited.getBottom() - drawn.getBottom()), 1);
 
     host->typeText("Deep");
-    ASSERT_TRUE(host->idleUntil([&] { return typing->getText() == "Deep"; }, kTimeoutMs)) << typing->getText();
+    ASSERT_TRUE(host->idleUntil([&] { return typing->getText() == "Deep"; }, kWindowTimeoutMs)) << typing->getText();
     host->idleFor(100);
     writeTestPicture(host->grab().getClippedImage({0, 0, kWidth, 27}), "toolbar-rename-editing");
 
@@ -834,20 +834,20 @@ TEST_F(EditorXWindowLibraryTest, ANameIsEditedWhereItIsDrawnAndARefreshWaitsForT
         instance->host.queueMidi(0xC0, 5, 0, 0);
         instance->host.processBlock(64);
     }).join();
-    ASSERT_TRUE(host->idleUntil([&] { return plugin.getCurrentPresetIndex() == 5; }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return plugin.getCurrentPresetIndex() == 5; }, kWindowTimeoutMs));
     host->idleFor(300);
     EXPECT_EQ("Deep", typing->getText()) << "the refresh waits for the edit to end";
     EXPECT_TRUE(field(kPresetField).isEditing());
 
     host->typeKey(XK_Escape);
-    EXPECT_TRUE(host->idleUntil([&] { return !field(kPresetField).isEditing(); }, kTimeoutMs));
+    EXPECT_TRUE(host->idleUntil([&] { return !field(kPresetField).isEditing(); }, kWindowTimeoutMs));
     EXPECT_EQ("Brass-6", presetField());
 
     host->click({336, 12}, MouseButton::left, {});
-    ASSERT_TRUE(host->idleUntil([&] { return field(kPresetField).isEditing(); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return field(kPresetField).isEditing(); }, kWindowTimeoutMs));
     host->typeText("Deep");
     host->typeKey(XK_Return);
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Deep"; }, kTimeoutMs)) << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Deep"; }, kWindowTimeoutMs)) << presetField();
     EXPECT_EQ("Deep", plugin.getPresetNameAt(0, 1, plugin.getCurrentPresetIndex()));
     host->close();
 }
@@ -860,26 +860,26 @@ TEST_F(EditorXWindowLibraryTest, TheModifiedMarkComesWithTheFirstChangeOfTheSoun
     VanthorV& plugin = instance->plugin();
     plugin.selectPresetAt(0, 0, 2, true);
     ASSERT_TRUE(host->open()) << host->getError();
-    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kWindowTimeoutMs));
     ASSERT_EQ("Basses-3", presetField());
 
     // The Van5 section's cutoff knob at (592, 296) of the main panel, shown 27 rows down.
     const juce::Point<int> knob {592 + 12, 296 + 27 + 13};
     host->drag(knob, knob.translated(0, -40), MouseButton::left, {});
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-3"; }, kTimeoutMs)) << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-3"; }, kWindowTimeoutMs)) << presetField();
 
     host->click({18, 13}, MouseButton::left, {});
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-3"; }, kTimeoutMs)) << "saved: " << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-3"; }, kWindowTimeoutMs)) << "saved: " << presetField();
 
     vst::AEffect* effect = instance->host.getEffect();
     std::thread([&] { effect->setParameter(effect, 19, 0.8f); }).join();
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-3"; }, kTimeoutMs)) << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-3"; }, kWindowTimeoutMs)) << presetField();
 
     host->click({285, 12}, MouseButton::left, {});
-    ASSERT_TRUE(host->idleUntil([&] { return entryTitled(*host, "Basses-6").has_value(); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return entryTitled(*host, "Basses-6").has_value(); }, kWindowTimeoutMs));
     host->idleFor(300);
     host->click(entryTitled(*host, "Basses-6")->bounds.getCentre(), MouseButton::left, {});
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-6"; }, kTimeoutMs)) << "loaded: " << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-6"; }, kWindowTimeoutMs)) << "loaded: " << presetField();
 
     plugin.getControlManager().createMap("Live");
     editor().getParameterBridge()->assignControl(1, 20, 17);
@@ -888,25 +888,25 @@ TEST_F(EditorXWindowLibraryTest, TheModifiedMarkComesWithTheFirstChangeOfTheSoun
         for (int block = 0; block < 100; ++block)
             instance->host.processBlock(32);
     }).join();
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-6"; }, kTimeoutMs)) << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-6"; }, kWindowTimeoutMs)) << presetField();
 
     // The mark is no part of the name: editing starts from the name, and the mark is back after.
     host->click({336, 12}, MouseButton::left, {});
-    ASSERT_TRUE(host->idleUntil([&] { return field(kPresetField).isEditing(); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return field(kPresetField).isEditing(); }, kWindowTimeoutMs));
     EXPECT_EQ("Basses-6", field(kPresetField).getPlatformControl()->getText());
     host->typeKey(XK_Escape);
-    EXPECT_TRUE(host->idleUntil([&] { return !field(kPresetField).isEditing(); }, kTimeoutMs));
+    EXPECT_TRUE(host->idleUntil([&] { return !field(kPresetField).isEditing(); }, kWindowTimeoutMs));
     EXPECT_EQ("* Basses-6", presetField());
 
     // The arrows beside the name load the next and the preceding preset, unmarked.
     host->click({395, 17}, MouseButton::left, {});
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-7"; }, kTimeoutMs)) << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-7"; }, kWindowTimeoutMs)) << presetField();
     host->idleFor(300);
     EXPECT_EQ("Basses-7", presetField());
     std::thread([&] { effect->setParameter(effect, 19, 0.3f); }).join();
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-7"; }, kTimeoutMs)) << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-7"; }, kWindowTimeoutMs)) << presetField();
     host->click({395, 9}, MouseButton::left, {});
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-6"; }, kTimeoutMs)) << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-6"; }, kWindowTimeoutMs)) << presetField();
 
     // So does a MIDI program change, once the learned controller's glide has reached its target.
     std::thread([&] {
@@ -914,12 +914,12 @@ TEST_F(EditorXWindowLibraryTest, TheModifiedMarkComesWithTheFirstChangeOfTheSoun
             instance->host.processBlock(32);
     }).join();
     std::thread([&] { effect->setParameter(effect, 19, 0.6f); }).join();
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-6"; }, kTimeoutMs)) << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "* Basses-6"; }, kWindowTimeoutMs)) << presetField();
     std::thread([&] {
         instance->host.queueMidi(0xC0, 2, 0, 0);
         instance->host.processBlock(32);
     }).join();
-    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-3"; }, kTimeoutMs)) << presetField();
+    EXPECT_TRUE(host->idleUntil([&] { return presetField() == "Basses-3"; }, kWindowTimeoutMs)) << presetField();
     host->close();
 }
 
@@ -934,7 +934,7 @@ TEST_F(EditorXWindowTest, AnIdleEditorRedrawsNothingAndAKnobDragOnlyTheKnobAndIt
     ASSERT_TRUE(host->open()) << host->getError();
     editorhost::WindowDamage damage(host->getWindow());
     ASSERT_TRUE(damage.isAvailable());
-    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kWindowTimeoutMs));
     host->moveTo({kWidth + 100, kHeight + 100});
     host->idleFor(500);
     damage.take();
@@ -947,7 +947,7 @@ TEST_F(EditorXWindowTest, AnIdleEditorRedrawsNothingAndAKnobDragOnlyTheKnobAndIt
     const juce::Point<int> centre = knobArea.getCentre();
     host->getPointer().moveTo(centre);
     host->getPointer().setButton(MouseButton::left, true);
-    ASSERT_TRUE(host->idleUntil([&] { return knob->getValuePopup()->getParent() != nullptr; }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return knob->getValuePopup()->getParent() != nullptr; }, kWindowTimeoutMs));
     const juce::Rectangle<int> popupArea = windowRectOf(*knob->getValuePopup());
     int stepsWithTheKnob = 0;
     std::vector<juce::Rectangle<int>> drawn = damage.take();
@@ -965,7 +965,7 @@ TEST_F(EditorXWindowTest, AnIdleEditorRedrawsNothingAndAKnobDragOnlyTheKnobAndIt
                 }
                 return knobDrawn && instance->plugin().getParameter(kCutoff) > before;
             },
-            kTimeoutMs);
+            kWindowTimeoutMs);
         stepsWithTheKnob += knobDrawn ? 1 : 0;
     }
     host->getPointer().setButton(MouseButton::left, false);
@@ -991,12 +991,12 @@ TEST_F(EditorXWindowTest, TheRowsTheWindowGainsForTheHybridLayoutAreDrawnAtOnce)
     instance->plugin().setParameter(vanthorindex::kResizeOn, 1.0f);
     instance->plugin().setParameter(vanthorindex::kSynthMode, 1.0f);
     ASSERT_TRUE(host->open()) << host->getError();
-    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 1); }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 1); }, kWindowTimeoutMs));
     ASSERT_EQ(host->getWindowSize().height, 507);
 
     // The Hybrid button, then idles until the one that grows the window, and a grab at once.
     host->click({944, 13}, MouseButton::left, {});
-    ASSERT_TRUE(host->idleUntil([&] { return host->getWindowSize().height == kHeight; }, kTimeoutMs));
+    ASSERT_TRUE(host->idleUntil([&] { return host->getWindowSize().height == kHeight; }, kWindowTimeoutMs));
     const juce::Image grown = host->grab();
     ASSERT_EQ(grown.getHeight(), kHeight);
     writeTestPicture(grown, "editor-vs-to-hybrid-first-grab");

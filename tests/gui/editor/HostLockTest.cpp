@@ -33,9 +33,9 @@ constexpr int kInstances = 6;
 constexpr int kAnimationsOn = 217;
 constexpr int kResizeOn = 218;
 constexpr int kSynthMode = 156;
-constexpr float kVan5 = 0.0f;
-constexpr float kHybrid = 2.0f;
-constexpr int kTimeoutMs = 10000;
+constexpr float kVan5Mode = 0.0f;
+constexpr float kHybridMode = 2.0f;
+constexpr int kLockTimeoutMs = 10000;
 // The Hybrid layout's cutoff knob and the toolbar's preceding and next preset buttons, in the
 // host window; the buttons lie far enough apart that clicks on each in turn are no double clicks.
 const juce::Point<int> kCutoffKnob {592 + 12, 296 + 27 + 13};
@@ -62,7 +62,7 @@ void setModeByChunk(HostedInstance& instance, float mode)
     instance.host.dispatch(vst::effSetChunk, 0, (intptr_t)sizeof(ProgramRecord), record.data());
 }
 
-bool settledIn(VanthorEditor& editor, int mode)
+bool panelSettledIn(VanthorEditor& editor, int mode)
 {
     VanthorPanel* panel = editor.getPanel();
     return panel != nullptr && panel->getMode() == mode && !panel->isAnimating();
@@ -123,11 +123,11 @@ TEST(HostLockConcurrency, InstancesComeAndGoUnderTheHostsLockWhileAnOpenEditorCa
             shown.host.setCallbackLock(&hostLock);
             shown.plugin().setParameter(kAnimationsOn, 0.0f);
             shown.plugin().setParameter(kResizeOn, 1.0f);
-            shown.plugin().setParameter(kSynthMode, kHybrid);
+            shown.plugin().setParameter(kSynthMode, kHybridMode);
             EditorHost host(shown.host);
             ASSERT_TRUE(host.hasDisplay() && host.getPointer().isAvailable()) << "no display with XTest";
             ASSERT_TRUE(host.open()) << host.getError();
-            ASSERT_TRUE(host.idleUntil([&] { return settledIn(editorOf(shown), 2); }, kTimeoutMs));
+            ASSERT_TRUE(host.idleUntil([&] { return panelSettledIn(editorOf(shown), 2); }, kLockTimeoutMs));
             shown.host.getRequestLog().clear();
 
             // Each instance is made while the UI thread is at its next step, so the two meet.
@@ -153,8 +153,8 @@ TEST(HostLockConcurrency, InstancesComeAndGoUnderTheHostsLockWhileAnOpenEditorCa
                 if (c.work == EditorWork::resizes)
                 {
                     const int mode = steps.load() % 2 == 0 ? 0 : 2;
-                    setModeByChunk(shown, mode == 0 ? kVan5 : kHybrid);
-                    host.idleUntil([&] { return settledIn(editorOf(shown), mode); }, kTimeoutMs);
+                    setModeByChunk(shown, mode == 0 ? kVan5Mode : kHybridMode);
+                    host.idleUntil([&] { return panelSettledIn(editorOf(shown), mode); }, kLockTimeoutMs);
                 }
                 else if (c.work == EditorWork::knobMoves)
                 {

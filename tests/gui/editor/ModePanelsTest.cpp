@@ -63,10 +63,10 @@ struct AboutLog : AboutListener
 };
 
 // The main panel's stand-in for the pictures: a mode's background under the panels put on it.
-class BackgroundPanel : public APanel
+class ModeBackgroundPanel : public APanel
 {
 public:
-    BackgroundPanel(int id, VanthorInterface* model, VanthorGuiInterface* looks)
+    ModeBackgroundPanel(int id, VanthorInterface* model, VanthorGuiInterface* looks)
         : APanel(model, looks), background(BitmapCache::getBitmap(id))
     {
         setBounds(0, 0, 1010, 660);
@@ -508,7 +508,7 @@ TEST_F(ModePanelsTest, EachLayoutSitsOnItsBackground)
     {
         SCOPED_TRACE(c.name);
         HeadlessFrame window(1010, 660, 0, bridge, looks);
-        auto* background = new BackgroundPanel(c.background, bridge, looks);
+        auto* background = new ModeBackgroundPanel(c.background, bridge, looks);
         window.setRoot(background);
         std::unique_ptr<VSPanel> vs;
         if (c.vsY >= 0)

@@ -54,10 +54,10 @@ public:
 
 // A page on a frame of its size, over the instrument's looks and the mask model.
 template <typename Page>
-struct PageRig
+struct TabPageRig
 {
     template <typename... Args>
-    explicit PageRig(Args... args)
+    explicit TabPageRig(Args... args)
     {
         BitmapCache::addUser();
         page = new Page(&model, &looks, args...);
@@ -65,7 +65,7 @@ struct PageRig
         root->add(page);
         frame.setRoot(root);
     }
-    ~PageRig()
+    ~TabPageRig()
     {
         page->getParentPanel()->remove(page);
         delete page;
@@ -89,7 +89,7 @@ void clickCell(HeadlessFrame& frame, int row, int column)
 
 TEST(ModulationMatrixTest, AClickOnAnAllowedCellWritesTheMaskWithItsBitFlippedAndADisallowedCellChangesNothing)
 {
-    PageRig<ModulationMatrix> rig(1011, TabPagesLayout::kHybridRows, TabPagesLayout::kHybridColumns);
+    TabPageRig<ModulationMatrix> rig(1011, TabPagesLayout::kHybridRows, TabPagesLayout::kHybridColumns);
     rig.page->buildRows();
     rig.model.ints[197] = 0b1000;
     rig.looks.intParameterChanged(197, 0b1000);
@@ -129,7 +129,7 @@ TEST(ModulationMatrixTest, EachRowOffersExactlyItsAllowedColumns)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, row " << c.row);
-        PageRig<ModulationMatrix> rig(c.rows == 8 ? 1013 : 1011, c.rows, c.columns);
+        TabPageRig<ModulationMatrix> rig(c.rows == 8 ? 1013 : 1011, c.rows, c.columns);
         rig.page->buildRows();
         std::vector<int> accepted;
         for (int column = 0; column < c.columns; ++column)
@@ -145,7 +145,7 @@ TEST(ModulationMatrixTest, EachRowOffersExactlyItsAllowedColumns)
 
 TEST(ModulationMatrixTest, CellsFollowTheEchoAndTheCrosshairFollowsThePointer)
 {
-    PageRig<ModulationMatrix> rig(1013, TabPagesLayout::kVsRows, TabPagesLayout::kVsColumns);
+    TabPageRig<ModulationMatrix> rig(1013, TabPagesLayout::kVsRows, TabPagesLayout::kVsColumns);
     rig.page->buildRows();
     const juce::Image before = rig.frame.render().createCopy();
     rig.looks.intParameterChanged(198, 1 << 5);
@@ -183,7 +183,7 @@ TEST(EffectTabTest, TheChorusTypeValueSelectsItsButtonAndAButtonStoresItsThird)
         float value;
         int entry;
     };
-    PageRig<EffectTab> rig(false);
+    TabPageRig<EffectTab> rig(false);
     const auto& buttons = rig.page->getChorusTypes().getButtons();
     ASSERT_EQ(buttons.size(), 3u);
     for (const Case& c : {Case {0.0f, 0}, Case {1.0f / 3.0f, 1}, Case {2.0f / 3.0f, 2}, Case {0.3f, 1}})
@@ -210,7 +210,7 @@ TEST(PlayModeTabTest, TheGlideButtonStepsTheThreePositionsRound)
                           Case {1.0f / 6.0f, 0.5f}, Case {0.5f, 5.0f / 6.0f}, Case {5.0f / 6.0f, 1.0f / 6.0f}})
         EXPECT_NEAR(PlayModeTab::nextGlideMode(c.before), c.after, 1e-6f) << c.before;
 
-    PageRig<PlayModeTab> rig;
+    TabPageRig<PlayModeTab> rig;
     rig.model.preset(139, 0.4f);
     rig.frame.click(278 + 3, 136 + 3, kLButton);
     ASSERT_EQ(rig.model.callsOf("set").size(), 1u);
@@ -220,7 +220,7 @@ TEST(PlayModeTabTest, TheGlideButtonStepsTheThreePositionsRound)
 
 TEST(AudioMatrixTest, ChoicesAndSwitchesSitOnTheirParameters)
 {
-    PageRig<AudioMatrix> rig;
+    TabPageRig<AudioMatrix> rig;
     rig.looks.parameterChanged(165, 1.0f);
     rig.frame.click(290 + 4, 87 + 4, kLButton);
     ASSERT_FALSE(rig.model.callsOf("set").empty());

@@ -15,12 +15,12 @@
 namespace
 {
 
-constexpr CColor kBackground {40, 40, 40, 255};
+constexpr CColor kFrameBackground {40, 40, 40, 255};
 
 struct FrameTestBase : ::testing::Test
 {
     HeadlessFrame rig {300, 227, 27};
-    SolidPanel* root = new SolidPanel(kBackground, 300, 200);
+    SolidPanel* root = new SolidPanel(kFrameBackground, 300, 200);
     ProbeComponent* probe = new ProbeComponent(0, 0, 300, 200, {90, 90, 90, 255});
 
     FrameTestBase()
@@ -85,7 +85,7 @@ TEST_F(AFrameTest, ADrawAfterCloseMakesANewImageAndPaintsTheWholeTree)
     rig.aframe().setDirty(true);
     rig.idle();
     EXPECT_EQ(root->backgroundDraws, fullDraws + 1);
-    EXPECT_EQ(rig.pixel(5, 30), kBackground) << "the hidden tree shows the root's background";
+    EXPECT_EQ(rig.pixel(5, 30), kFrameBackground) << "the hidden tree shows the root's background";
 }
 
 TEST_F(AFrameTest, SetSizeLimitsTheViewOffsetToWhatTheRootCanShow)
@@ -157,7 +157,7 @@ TEST(AFrameSizeTest, TheFrameKeepsItsSizeAndOffsetWhenTheHostRefusesTheWindowSiz
         SCOPED_TRACE(takes ? "taken" : "refused");
         SizingModel host;
         HeadlessFrame rig(300, 227, 27, &host);
-        rig.setRoot(new SolidPanel(kBackground, 300, 200));
+        rig.setRoot(new SolidPanel(kFrameBackground, 300, 200));
         host.frame = &rig.frame();
         host.takes = takes;
 
