@@ -179,7 +179,7 @@ PresetDatabase::PresetDatabase(ProductSettings* settings)
     }
     else
     {
-        log("Another process kept the library's lock file for the whole wait: the library is read without "
+        logLine("Another process kept the library's lock file for the whole wait: the library is read without "
             "writing, and read again before its first change");
         rebuildPending = true;
     }
@@ -279,7 +279,7 @@ void PresetDatabase::readAgain()
 
 int PresetDatabase::refuseBusy(const std::string& what)
 {
-    log("Cannot " + what + ": another process kept the library's lock file for the whole wait; nothing was written");
+    logLine("Cannot " + what + ": another process kept the library's lock file for the whole wait; nothing was written");
     return kBusy;
 }
 
@@ -438,7 +438,7 @@ CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, con
              && namesEntry(settings, FolderTree::join(settings, presetPath, FolderTree::kPresetNameFile),
                            entry->getName())))
     {
-        log("Cannot write the preset " + entry->getName() + ": its folder " + presetPath
+        logLine("Cannot write the preset " + entry->getName() + ": its folder " + presetPath
             + " does not hold it; nothing is written");
         return nullptr;
     }
@@ -692,7 +692,7 @@ int PresetDatabase::refuseChange(const std::string& line, int result)
 
 int PresetDatabase::refuseGone(const std::string& what)
 {
-    log("Cannot " + what + ": another process changed the library, and the entry is no longer in it; nothing was "
+    logLine("Cannot " + what + ": another process changed the library, and the entry is no longer in it; nothing was "
         "written");
     return -1;
 }

@@ -6,6 +6,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+// The Hybrid layout's cutoff knob, in a host window that shows the editor at its origin.
+inline const juce::Point<int> kHybridCutoffKnob {592 + 12, 296 + 27 + 13};
+
 // The editor of a hosted instance.
 VanthorEditor& editorOf(plugintest::HostedInstance& instance);
 

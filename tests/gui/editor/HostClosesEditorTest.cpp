@@ -1,3 +1,4 @@
+#include "gui/editor/BridgeIndices.h"
 #include "gui/editor/VanthorPanel.h"
 #include "presets/ProgramRecord.h"
 #include "tests/gui/editor/EditorTestSupport.h"
@@ -21,16 +22,11 @@ using plugintest::ScratchFolders;
 namespace
 {
 
-constexpr int kAnimationsOn = 217;
-constexpr int kResizeOn = 218;
-constexpr int kSynthMode = 156;
 constexpr int kVan5 = 0;
 constexpr int kHybrid = 2;
 constexpr int kTimeoutMs = 10000;
 constexpr WindowSize kHybridSize {1010, 687};
 constexpr WindowSize kVan5Size {1010, 507};
-// The Hybrid layout's cutoff knob, in the host window.
-const juce::Point<int> kCutoffKnob {592 + 12, 296 + 27 + 13};
 
 void setModeByChunk(HostedInstance& instance, int mode)
 {
@@ -38,7 +34,7 @@ void setModeByChunk(HostedInstance& instance, int mode)
     const intptr_t size = instance.host.dispatch(vst::effGetChunk, 0, 0, &data);
     ProgramRecord record;
     std::memcpy(record.data(), data, std::min<size_t>((size_t)size, sizeof(ProgramRecord)));
-    record.storeParameter(kSynthMode, (float)mode);
+    record.storeParameter(vanthorindex::kSynthMode, (float)mode);
     instance.host.dispatch(vst::effSetChunk, 0, (intptr_t)sizeof(ProgramRecord), record.data());
 }
 
@@ -87,9 +83,9 @@ TEST(HostClosesEditor, InsideEachCallOfTheWindowAndTheEditorOpensAgain)
         const Watchdog watchdog(c.label, std::chrono::seconds(120));
         ScratchFolders folders;
         HostedInstance shown;
-        shown.plugin().setParameter(kAnimationsOn, 0.0f);
-        shown.plugin().setParameter(kResizeOn, 1.0f);
-        shown.plugin().setParameter(kSynthMode, (float)kHybrid);
+        shown.plugin().setParameter(vanthorindex::kAnimationsOn, 0.0f);
+        shown.plugin().setParameter(vanthorindex::kResizeOn, 1.0f);
+        shown.plugin().setParameter(vanthorindex::kSynthMode, (float)kHybrid);
         EditorHost host(shown.host);
         ASSERT_TRUE(host.hasDisplay() && host.getPointer().isAvailable()) << "no display with XTest";
         ASSERT_TRUE(host.open()) << host.getError();
@@ -109,7 +105,7 @@ TEST(HostClosesEditor, InsideEachCallOfTheWindowAndTheEditorOpensAgain)
         if (c.trigger == Trigger::modeFromChunk)
             setModeByChunk(shown, mode);
         else
-            host.drag(kCutoffKnob, kCutoffKnob.translated(0, -30), MouseButton::left, {});
+            host.drag(kHybridCutoffKnob, kHybridCutoffKnob.translated(0, -30), MouseButton::left, {});
         // The release of the button may reach the editor's window only at a later idle.
         const bool closed = host.idleUntil([&] { return closedInside; }, kTimeoutMs);
         shown.host.setRequestListener({});

@@ -1,3 +1,4 @@
+#include "gui/editor/BridgeIndices.h"
 #include "gui/editor/VanthorPanel.h"
 #include "presets/ProgramRecord.h"
 #include "tests/gui/editor/EditorTestSupport.h"
@@ -30,15 +31,11 @@ namespace
 {
 
 constexpr int kInstances = 6;
-constexpr int kAnimationsOn = 217;
-constexpr int kResizeOn = 218;
-constexpr int kSynthMode = 156;
 constexpr float kVan5Mode = 0.0f;
 constexpr float kHybridMode = 2.0f;
 constexpr int kLockTimeoutMs = 10000;
-// The Hybrid layout's cutoff knob and the toolbar's preceding and next preset buttons, in the
-// host window; the buttons lie far enough apart that clicks on each in turn are no double clicks.
-const juce::Point<int> kCutoffKnob {592 + 12, 296 + 27 + 13};
+// The toolbar's preceding and next preset buttons, in the host window; they lie far enough apart
+// that clicks on each in turn are no double clicks.
 const juce::Point<int> kPrecedingPresetButton {395, 9};
 const juce::Point<int> kNextPresetButton {395, 17};
 
@@ -58,7 +55,7 @@ void setModeByChunk(HostedInstance& instance, float mode)
     const intptr_t size = instance.host.dispatch(vst::effGetChunk, 0, 0, &data);
     ProgramRecord record;
     std::memcpy(record.data(), data, std::min<size_t>((size_t)size, sizeof(ProgramRecord)));
-    record.storeParameter(kSynthMode, mode);
+    record.storeParameter(vanthorindex::kSynthMode, mode);
     instance.host.dispatch(vst::effSetChunk, 0, (intptr_t)sizeof(ProgramRecord), record.data());
 }
 
@@ -121,9 +118,9 @@ TEST(HostLockConcurrency, InstancesComeAndGoUnderTheHostsLockWhileAnOpenEditorCa
             const Watchdog watchdog(c.label, std::chrono::seconds(300));
             HostedInstance shown;
             shown.host.setCallbackLock(&hostLock);
-            shown.plugin().setParameter(kAnimationsOn, 0.0f);
-            shown.plugin().setParameter(kResizeOn, 1.0f);
-            shown.plugin().setParameter(kSynthMode, kHybridMode);
+            shown.plugin().setParameter(vanthorindex::kAnimationsOn, 0.0f);
+            shown.plugin().setParameter(vanthorindex::kResizeOn, 1.0f);
+            shown.plugin().setParameter(vanthorindex::kSynthMode, kHybridMode);
             EditorHost host(shown.host);
             ASSERT_TRUE(host.hasDisplay() && host.getPointer().isAvailable()) << "no display with XTest";
             ASSERT_TRUE(host.open()) << host.getError();
@@ -159,7 +156,7 @@ TEST(HostLockConcurrency, InstancesComeAndGoUnderTheHostsLockWhileAnOpenEditorCa
                 else if (c.work == EditorWork::knobMoves)
                 {
                     const int distance = steps.load() % 2 == 0 ? -30 : 30;
-                    host.drag(kCutoffKnob, kCutoffKnob.translated(0, distance), MouseButton::left, {});
+                    host.drag(kHybridCutoffKnob, kHybridCutoffKnob.translated(0, distance), MouseButton::left, {});
                 }
                 else
                 {
