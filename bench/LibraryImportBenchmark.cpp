@@ -7,14 +7,12 @@
 //
 //   vanthor-importbench [FOLDER]    FOLDER on a real disk (not tmpfs); the current folder when none
 
+#include "bench/LibraryBenchSupport.h"
 #include "plugin/VanthorV.h"
 #include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
 #include "presets/DiskCalls.h"
 #include "presets/PresetDatabase.h"
-#include "presets/PresetParameterFile.h"
-#include "presets/ProductSettings.h"
-#include "presets/ProgramRecord.h"
 #include "tools/host/HostedPlugin.h"
 
 #include <algorithm>
@@ -23,12 +21,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using namespace librarybench;
 
 namespace
 {
@@ -36,79 +35,6 @@ namespace
 constexpr int kSubBanks = 8;
 constexpr int kPresets = 16;
 constexpr int kRounds = 10;
-
-using Clock = std::chrono::steady_clock;
-
-vst::AEffect* inProcessEntry(vst::HostCallback audioMaster)
-{
-    vst::AudioEffect* effect = createEffectInstance(audioMaster);
-    return effect != nullptr ? effect->getAeffect() : nullptr;
-}
-
-// Counts the syncs; left out, each answers as done without waiting on the disk.
-class CountingDiskCalls : public DiskCalls
-{
-public:
-    int syncFile(int descriptor) override
-    {
-        ++syncs;
-        return synced ? DiskCalls::syncFile(descriptor) : 0;
-    }
-    int syncFolder(const char* folder) override
-    {
-        ++syncs;
-        return synced ? DiskCalls::syncFolder(folder) : 0;
-    }
-    int syncFileSystem(const char* path) override
-    {
-        ++syncs;
-        return synced ? DiskCalls::syncFileSystem(path) : 0;
-    }
-
-    std::atomic<bool> synced {true};
-    std::atomic<int> syncs {0};
-};
-
-void writeText(const std::filesystem::path& file, const std::string& text)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-// The bank the file is exported from, as the library's folders hold it.
-void writeSourceBank(const std::filesystem::path& userData)
-{
-    ProductSettings settings("Vanthor-V2", "VANTHORV");
-    const std::filesystem::path bankFolder = userData / "save" / "P0";
-    writeText(bankFolder / "NomPreset", "Source");
-    for (int subBank = 0; subBank < kSubBanks; ++subBank)
-    {
-        const std::filesystem::path subBankFolder = bankFolder / ("B" + std::to_string(subBank));
-        writeText(subBankFolder / "NomBanque", "Sub" + std::to_string(subBank));
-        for (int preset = 0; preset < kPresets; ++preset)
-        {
-            const std::filesystem::path folder = subBankFolder / ("I" + std::to_string(preset));
-            writeText(folder / "NomInstrument", "Preset" + std::to_string(preset));
-            ProgramRecord record {};
-            resetProgramRecord(record);
-            record.storeParameter(17, (float)preset / kPresets);
-            std::unique_ptr<CCPFileIO> file(CCPFileIO::create(&settings));
-            if (file->openAbsolute((folder / "Parametres").c_str(), "wb") == 0)
-                PresetParameterFile::write(*file, "Source", "Sub", "Preset", nullptr, record);
-        }
-    }
-}
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct Round
 {
@@ -155,11 +81,9 @@ Round measureRound(VanthorV& plugin, CountingDiskCalls& disk, const std::string&
 int main(int argc, char** argv)
 {
     const std::filesystem::path base = argc >= 2 ? std::filesystem::path(argv[1]) : std::filesystem::current_path();
-    const std::filesystem::path scratch = base / ("vanthor-importbench-" + std::to_string(getpid()));
-    setenv("VANTHOR_USER_DATA", (scratch / "userdata").c_str(), 1);
-    setenv("TEMP", (scratch / "temp").c_str(), 1);
-    std::filesystem::create_directories(scratch / "temp");
-    writeSourceBank(scratch / "userdata");
+    const std::filesystem::path scratch = makeScratchFolders(base, "vanthor-importbench");
+    // The bank the file is exported from, as the library's folders hold it.
+    writeBankFolder(scratch / "userdata", 0, "Source", kSubBanks, kPresets);
 
     CountingDiskCalls disk;
     DiskCalls::install(&disk);

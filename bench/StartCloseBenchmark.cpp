@@ -5,24 +5,17 @@
 //
 //   vanthor-startbench [FOLDER]    FOLDER on a real disk (not tmpfs); the current folder when none
 
+#include "bench/LibraryBenchSupport.h"
 #include "plugin/VanthorV.h"
-#include "presets/CCPFileIO.h"
-#include "presets/DiskCalls.h"
-#include "presets/PresetParameterFile.h"
-#include "presets/ProductSettings.h"
-#include "presets/ProgramRecord.h"
 #include "tools/host/HostedPlugin.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+using namespace librarybench;
 
 namespace
 {
@@ -32,74 +25,10 @@ constexpr int kSubBanks = 4;
 constexpr int kPresets = 16;
 constexpr int kRounds = 15;
 
-using Clock = std::chrono::steady_clock;
-
-vst::AEffect* inProcessEntry(vst::HostCallback audioMaster)
-{
-    vst::AudioEffect* effect = createEffectInstance(audioMaster);
-    return effect != nullptr ? effect->getAeffect() : nullptr;
-}
-
-// Counts the syncs; left out, each answers as done without waiting on the disk.
-class CountingDiskCalls : public DiskCalls
-{
-public:
-    int syncFile(int descriptor) override
-    {
-        ++syncs;
-        return synced ? DiskCalls::syncFile(descriptor) : 0;
-    }
-    int syncFolder(const char* folder) override
-    {
-        ++syncs;
-        return synced ? DiskCalls::syncFolder(folder) : 0;
-    }
-
-    bool synced = true;
-    int syncs = 0;
-};
-
-void writeText(const std::filesystem::path& file, const std::string& text)
-{
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
 void writeLibrary(const std::filesystem::path& userData)
 {
-    ProductSettings settings("Vanthor-V2", "VANTHORV");
     for (int bank = 0; bank < kBanks; ++bank)
-    {
-        const std::filesystem::path bankFolder = userData / "save" / ("P" + std::to_string(bank));
-        writeText(bankFolder / "NomPreset", "Bank" + std::to_string(bank));
-        for (int subBank = 0; subBank < kSubBanks; ++subBank)
-        {
-            const std::filesystem::path subBankFolder = bankFolder / ("B" + std::to_string(subBank));
-            writeText(subBankFolder / "NomBanque", "Sub" + std::to_string(subBank));
-            for (int preset = 0; preset < kPresets; ++preset)
-            {
-                const std::filesystem::path folder = subBankFolder / ("I" + std::to_string(preset));
-                writeText(folder / "NomInstrument", "Preset" + std::to_string(preset));
-                ProgramRecord record {};
-                resetProgramRecord(record);
-                record.storeParameter(17, (float)preset / kPresets);
-                std::unique_ptr<CCPFileIO> file(CCPFileIO::create(&settings));
-                if (file->openAbsolute((folder / "Parametres").c_str(), "wb") == 0)
-                    PresetParameterFile::write(*file, "Bank", "Sub", "Preset", nullptr, record);
-            }
-        }
-    }
-}
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+        writeBankFolder(userData, bank, "Bank" + std::to_string(bank), kSubBanks, kPresets);
 }
 
 struct Round
@@ -145,10 +74,7 @@ Round measureRound(CountingDiskCalls& disk, int round)
 int main(int argc, char** argv)
 {
     const std::filesystem::path base = argc >= 2 ? std::filesystem::path(argv[1]) : std::filesystem::current_path();
-    const std::filesystem::path scratch = base / ("vanthor-startbench-" + std::to_string(getpid()));
-    setenv("VANTHOR_USER_DATA", (scratch / "userdata").c_str(), 1);
-    setenv("TEMP", (scratch / "temp").c_str(), 1);
-    std::filesystem::create_directories(scratch / "temp");
+    const std::filesystem::path scratch = makeScratchFolders(base, "vanthor-startbench");
     writeLibrary(scratch / "userdata");
 
     CountingDiskCalls disk;
