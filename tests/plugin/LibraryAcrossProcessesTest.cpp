@@ -15,6 +15,7 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -269,20 +270,22 @@ TEST(LibraryAcrossProcesses, ASaveAfterAnotherProcessChangedTheLibraryWritesInto
         }
 }
 
-// Whether a call's path names a bank folder parked under a bare number by a renumbering.
-bool isParkedBankFolder(const char* path)
+// Whether a call makes the hidden folder in which a new entry is built: the step after it finds
+// that folder on disk.
+bool makesHiddenFolder(const char* path)
 {
-    const std::filesystem::path folder(path);
-    const std::string name = folder.filename().string();
-    return folder.parent_path().filename() == "save" && !name.empty()
-           && name.find_first_not_of("0123456789") == std::string::npos && std::filesystem::is_directory(folder);
+    const std::string_view call(path);
+    const std::size_t hidden = call.find("/.new.");
+    return hidden != std::string_view::npos && call.find('/', hidden + 1) == std::string_view::npos;
 }
 
 // A process reads the library (and, under the library's lock, writes what a start writes) in the
-// middle of a change that another process makes: when a renumbering of the change has parked its
-// bank folders under bare numbers, the changing process lets the starting one go and waits until
-// its start is done, or until kStartWaitMs have passed while the start waits for the library. Every entry of the user is then on disk once,
-// with its own files; the change is made when it was answered done, and nothing else.
+// middle of a change that another process makes: at the change's first step on the library's
+// folders once its hidden folder is made (a new entry's files written aside, a name file written,
+// an entry moved out), the changing
+// process lets the starting one go and waits until its start is done, or until kStartWaitMs have
+// passed while the start waits for the library. The change is then made, and nothing else: every
+// entry of the user is on disk once, with its own files.
 TEST(LibraryAcrossProcesses, AStartInTheMiddleOfAChangeTakesNothingFromIt)
 {
     constexpr int kStartWaitMs = 500;
@@ -343,7 +346,7 @@ TEST(LibraryAcrossProcesses, AStartInTheMiddleOfAChangeTakesNothingFromIt)
             HostedInstance instance;
             bool paused = false;
             const FileCallFailures pause("save/", [&](int, const char* path) {
-                if (!paused && isParkedBankFolder(path))
+                if (!paused && !makesHiddenFolder(path))
                 {
                     paused = true;
                     childrun::writeAll(go[1], "g");
@@ -358,21 +361,18 @@ TEST(LibraryAcrossProcesses, AStartInTheMiddleOfAChangeTakesNothingFromIt)
         ::waitpid(starter, nullptr, 0);
         ::close(started[0]);
         ASSERT_TRUE(changed.finished);
+        // A start only waits for the change, or reads beside it: it takes nothing the change needs.
+        EXPECT_EQ("0", changed.answer) << changed.log.joinIntoString("\n");
 
         std::map<std::string, std::string> expected = before;
         const std::map<std::string, std::string> after = library.onDisk();
-        if (changed.answer == "0")
-        {
-            for (const std::string& entry : change.gone)
-                expected.erase(entry);
-            for (const std::string& entry : change.added)
-                expected[entry] = after.count(entry) != 0 ? after.at(entry) : "(missing)";
-        }
+        for (const std::string& entry : change.gone)
+            expected.erase(entry);
+        for (const std::string& entry : change.added)
+            expected[entry] = after.count(entry) != 0 ? after.at(entry) : "(missing)";
         EXPECT_EQ(expected, after) << "answered " << changed.answer << "\n" << changed.log.joinIntoString("\n");
-        if (change.gone.size() == 1 && change.added.size() == 1 && changed.answer == "0")
-        {
+        if (change.gone.size() == 1 && change.added.size() == 1)
             EXPECT_EQ(before.at(change.gone[0]), after.at(change.added[0]));
-        }
     }
 }
 
