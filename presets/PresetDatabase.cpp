@@ -776,6 +776,8 @@ int PresetDatabase::addBank(CBank* bank, bool createFolder)
     {
         bank->setFolderIndex(freeBankFolder());
     }
+    // Its lists in the order a start reads them in.
+    bank->sortSubBanks();
     bumpGeneration();
     banks.push_back(bank);
     return 0;

@@ -150,8 +150,9 @@ public:
     int deleteSubBank(int bank, int subBank);
     int deletePreset(int bank, int subBank, int preset);
 
-    // Appends a bank built elsewhere (imports) and takes it over; the importer sorts, notifies and
-    // flags the other instances itself. An importer holds the library (Hold, caught up) from
+    // Appends a bank built elsewhere (imports), its sub-banks and presets sorted as a start sorts
+    // them, and takes it over; the importer sorts the banks, notifies and flags the other instances
+    // itself. An importer holds the library (Hold, caught up) from
     // before it asks freeBankFolder for its folder until the bank is taken over. A bank that has
     // no folder yet gets a free number, and with createFolder the whole bank is written as a new
     // bank folder (CBank::writeToFolderTree); when it cannot be, nothing is appended, the bank
