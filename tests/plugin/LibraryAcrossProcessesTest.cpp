@@ -372,7 +372,9 @@ TEST(LibraryAcrossProcesses, AStartInTheMiddleOfAChangeTakesNothingFromIt)
             expected[entry] = after.count(entry) != 0 ? after.at(entry) : "(missing)";
         EXPECT_EQ(expected, after) << "answered " << changed.answer << "\n" << changed.log.joinIntoString("\n");
         if (change.gone.size() == 1 && change.added.size() == 1)
+        {
             EXPECT_EQ(before.at(change.gone[0]), after.at(change.added[0]));
+        }
     }
 }
 
