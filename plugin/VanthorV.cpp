@@ -292,8 +292,13 @@ void VanthorV::resizeEngineBuffers()
 void VanthorV::onProgramDataLoaded()
 {
     splitPresetPath();
-    copyCurrentToLoaded();
     setProgram(0);
+    {
+        // A host project names its entry: the instance works on the entry of those names.
+        const LibraryLock lock(*this);
+        copyCurrentToLoaded();
+        loadedEntry = keyByLoadedNames();
+    }
 
     const float stored = getCurrentRecord().getFloatAt(ProgramRecord::kMidiChannelOffset);
     int channel = std::isfinite(stored) && stored >= 0.0f && stored < 17.0f ? (int)stored : 0;

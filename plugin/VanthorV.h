@@ -13,6 +13,7 @@
 #include "plugin/PresetLoader.h"
 #include "plugin/PresetSnapshotSlot.h"
 #include "plugin/VstInstInterface.h"
+#include "presets/EntryKey.h"
 #include "presets/PresetTreeListener.h"
 #include "presets/ProgramRecord.h"
 #include "presets/RecordText.h"
@@ -187,24 +188,34 @@ public:
     void selectBank(int bank);
     void selectSubBank(int subBank);
     void selectPreset(int preset);
-    // Saves of the current sound: 0, or 1 when its preset file or an entry it makes could not be
+    // The key of the entry at these positions now (PresetDatabase::keyAt): what the editor carries
+    // from the moment it shows an entry to the command that acts on it.
+    EntryKey entryAt(int bank, int subBank = -1, int preset = -1);
+    // The positions of the keyed entry now; false when it is no longer in the library.
+    bool locateEntry(const EntryKey& key, int& bank, int& subBank, int& preset);
+    // Loads the keyed preset; nothing when it is no longer in the library.
+    void selectEntry(const EntryKey& preset);
+    // Saves of the current sound into the loaded preset (its entries renamed to the current names
+    // first), into a chosen preset, or into a new bank, a new sub-bank of a chosen bank or a new
+    // preset of a chosen sub-bank: 0, or 1 when its preset file or an entry it makes could not be
     // written (the files they were to replace then stay as they were), kNameNotChanged when an
     // entry could not take its new name (the save then stops before it writes the preset, and the
     // entry keeps its name), kRenamedSoundNotSaved when the entries took their new names but the
     // preset file could not be written (the preset keeps its previous sound under the new names),
     // or kChangeRefused when nothing was written since another process kept the library busy or
-    // took the chosen entry out of it; the user has been told so. The deletes refuse the same way.
+    // the chosen entry is no longer in it; the user has been told so. The deletes refuse the same
+    // way. A save or a delete reaches the keyed entry or nothing, whatever the lists look like now.
     int saveCurrentPreset();
     static constexpr int kNameNotChanged = 2;
     static constexpr int kChangeRefused = 3;
     static constexpr int kRenamedSoundNotSaved = 4;
-    int saveToPreset(int bank, int subBank, int preset);
-    int saveAsNewPreset(int bank, int subBank);
-    int saveAsNewSubBank(int bank);
+    int saveToPreset(const EntryKey& preset);
+    int saveAsNewPreset(const EntryKey& subBank);
+    int saveAsNewSubBank(const EntryKey& bank);
     int saveAsNewBank();
-    void deletePreset(int bank, int subBank, int preset);
-    void deleteSubBank(int bank, int subBank);
-    void deleteBank(int bank);
+    void deletePreset(const EntryKey& preset);
+    void deleteSubBank(const EntryKey& subBank);
+    void deleteBank(const EntryKey& bank);
     int exportBank(CCPFileIO* file);
     int exportSubBank(CCPFileIO* file);
     int exportPreset(CCPFileIO* file);
@@ -221,11 +232,6 @@ public:
     int storeBankFile(CCPFileIO* file, std::string& bankName);
     static constexpr int kBankFileCorrupted = -3;
     static void tellBankFileCorrupted();
-    // Point the current index at the entry of that name (keeping it where it is when its entry
-    // has the name); false, index unchanged, when there is none.
-    bool findCurrentBankByName(const char* name);
-    bool findCurrentSubBankByName(const char* name);
-    bool findCurrentPresetByName(const char* name);
     std::string getUserDataFolder();
     // True while the loader thread has preset work asked for or running: a snapshot of the library
     // to read, or a preset that MIDI put in place to announce to the host and the editor.
@@ -306,12 +312,33 @@ private:
     // The host hears of every parameter it knows.
     void reportParametersToHost();
     int exportPart(CCPFileIO* file, int type);
-    // False when an entry of the loaded names is no longer in the library.
-    bool findCurrentEntries();
+    // What a save writes the sound into.
+    enum class SaveKind
+    {
+        loaded,
+        chosen,
+        newPreset,
+        newSubBank,
+        newBank,
+    };
+    int saveSound(SaveKind kind, const EntryKey& chosen);
+    // The loaded entry known by its names only (a host project's): the entries of those names,
+    // the levels the library lacks made with the sound; false when that failed. made is keyed
+    // down to the level made (unset when nothing was).
+    bool makeLoadedEntry(PresetDatabase& database, const CPreset& sound, EntryKey& made);
+    // The selectors of the record from the current indices.
+    void storeSelectors();
+    // The selection follows the loaded entry after a change of the library; where it has gone,
+    // the selection stays inside the lists, and the answer is false.
+    bool followLoadedEntry();
+    // The key of the entry the loaded names name, the current positions first among entries of
+    // the same names; unset when the library holds none.
+    EntryKey keyByLoadedNames();
     // Follows a change of the library told to the listener.
     void followLibrary();
     void copyLoadedToCurrent();
-    // The current names become the loaded ones: the entry the instance works on from now.
+    // The current names, and the entry at the current indices, become the loaded ones: the entry
+    // the instance works on from now.
     void copyCurrentToLoaded();
     void adaptLoadedProgram();
     float storedValue(int index) const;
@@ -364,10 +391,6 @@ private:
     std::atomic<int> bankIndex {0};
     std::atomic<int> subBankIndex {0};
     std::atomic<int> presetIndex {0};
-    // Save-as-new requests, consumed by the save that follows them.
-    bool newPresetRequest = false;
-    bool newSubBankRequest = false;
-    bool newBankRequest = false;
     char bankName[kNameSize] {};
     char subBankName[kNameSize] {};
     char presetName[kNameSize] {};
@@ -402,9 +425,10 @@ private:
     // Why a change was refused, shown to the user once the outermost hold of the library's lock
     // is let go (no dialog under a lock); changed only under that lock.
     const char* refusalToTell = nullptr;
-    // Another process took the entry of the loaded names out of the library: a save is refused
-    // rather than making it again, until another entry is loaded or the library, read again,
-    // holds the entry again. Changed only under the lock.
+    // The entry the instance works on (unset while it is known by the loaded names only), and
+    // whether it has gone from the library: a save is then refused rather than making it again,
+    // until another entry is loaded. Changed only under the lock.
+    EntryKey loadedEntry;
     bool loadedEntryGone = false;
     int refuseChange(const char* refusal);
     // A preset was loaded under the library's lock and the host has yet to hear of it; read and

@@ -52,22 +52,18 @@ int resetIndex(int index, int count)
     return index >= count ? 0 : index;
 }
 
-// Points index at an entry of the name among count entries: the entry it points at already when
-// that one has the name, so that of several entries of one name the selected one stays selected;
-// else the first of that name. False, with index unchanged, when no entry has the name.
+// The entry of the name among count entries: the one at current when that one has the name, so
+// that of several entries of one name the selected one stays selected; else the first of that
+// name; -1 when no entry has the name.
 template <typename NameAt>
-bool findIndexByName(std::atomic<int>& index, int count, const char* name, NameAt nameAt)
+int findIndexByName(int current, int count, const char* name, NameAt nameAt)
 {
-    const int current = index.load();
     if (current >= 0 && current < count && nameAt(current) == name)
-        return true;
+        return current;
     for (int i = 0; i < count; ++i)
         if (nameAt(i) == name)
-        {
-            index = i;
-            return true;
-        }
-    return false;
+            return i;
+    return -1;
 }
 
 constexpr const char* kChangeRefusedTitle = "The library was not changed";
@@ -94,53 +90,62 @@ void copyName(char* destination, const std::string& name)
     destination[length] = 0;
 }
 
-// What a save made in the library: the new node and the nodes that hold it.
-struct MadeEntry
+// Deletes what a save made, keyed down to the level it made, wherever the renames since have
+// moved it.
+void takeBack(PresetDatabase& database, const EntryKey& made)
 {
-    enum Level
-    {
-        kNothing,
-        kBank,
-        kSubBank,
-        kPreset,
-    };
-    Level level = kNothing;
-    const CBank* bank = nullptr;
-    const CSubBank* subBank = nullptr;
-    const CPreset* preset = nullptr;
+    int bank = -1;
+    int subBank = -1;
+    int preset = -1;
+    if (!made.isSet() || !database.locate(made, bank, subBank, preset))
+        return;
+    if (made.preset != 0)
+        database.deletePreset(bank, subBank, preset);
+    else if (made.subBank != 0)
+        database.deleteSubBank(bank, subBank);
+    else
+        database.deleteBank(bank);
+}
+
+// Where a save makes a new entry.
+enum class NewLevel
+{
+    bank,
+    subBank,
+    preset,
 };
 
-// Deletes what a save made, found by its node wherever the renames since have moved it.
-void takeBack(PresetDatabase& database, const MadeEntry& made)
+// Makes a new bank, a new sub-bank of bank or a new preset of (bank, subBank), holding sound; b, s
+// and p are the names asked for the levels made and get the names taken, which are unique among
+// their siblings. Answers the create's result; on 0, preset is keyed to the preset made and made
+// to the new entry, down to its level.
+int makeEntry(PresetDatabase& database, NewLevel level, int bank, int subBank, std::string& b, std::string& s,
+              std::string& p, const CPreset& sound, EntryKey& preset, EntryKey& made)
 {
-    for (int b = 0; b < database.getNumBanks() && made.level != MadeEntry::kNothing; ++b)
-    {
-        const CBank* bank = database.getBank(b);
-        if (bank != made.bank)
-            continue;
-        if (made.level == MadeEntry::kBank)
-        {
-            database.deleteBank(b);
-            return;
-        }
-        for (int s = 0; s < bank->getNumSubBanks(); ++s)
-        {
-            const CSubBank* sub = bank->getSubBank(s);
-            if (sub != made.subBank)
-                continue;
-            if (made.level == MadeEntry::kSubBank)
-            {
-                database.deleteSubBank(b, s);
-                return;
-            }
-            for (int p = 0; p < sub->getNumPresets(); ++p)
-                if (sub->getPreset(p) == made.preset)
-                {
-                    database.deletePreset(b, s, p);
-                    return;
-                }
-        }
-    }
+    const int result = level == NewLevel::bank      ? database.createBank(b, s, p, &sound)
+                       : level == NewLevel::subBank ? database.createSubBank(s, p, bank, &sound)
+                                                    : database.createPreset(p, bank, subBank, &sound);
+    if (result != 0)
+        return result;
+    if (level == NewLevel::bank)
+        bank = database.findBank(b);
+    const CBank* bankNode = database.getBank(bank);
+    if (level != NewLevel::preset)
+        subBank = bankNode->findSubBank(s);
+    preset = database.keyAt(bank, subBank, bankNode->getSubBank(subBank)->findPreset(p));
+    made = preset;
+    if (level == NewLevel::bank)
+        made.subBank = 0;
+    if (level != NewLevel::preset)
+        made.preset = 0;
+    return 0;
+}
+
+// The key of the real entry behind an entry chosen through "All".
+EntryKey realEntry(EntryKey key)
+{
+    key.viaAll = false;
+    return key;
 }
 
 } // namespace
@@ -170,7 +175,6 @@ VanthorV::LibraryLock::~LibraryLock()
 // The caller holds the library's lock.
 int VanthorV::refuseChange(const char* refusal)
 {
-    newBankRequest = newSubBankRequest = newPresetRequest = false;
     refusalToTell = refusal;
     return kChangeRefused;
 }
@@ -329,6 +333,28 @@ void VanthorV::announceMidiPreset()
         vanthorEditor->refreshPresetDisplay();
 }
 
+EntryKey VanthorV::entryAt(int bank, int subBank, int preset)
+{
+    PresetDatabase* database = getPresetDatabase();
+    return database != nullptr ? database->keyAt(bank, subBank, preset) : EntryKey();
+}
+
+bool VanthorV::locateEntry(const EntryKey& key, int& bank, int& subBank, int& preset)
+{
+    PresetDatabase* database = getPresetDatabase();
+    return database != nullptr && key.isSet() && database->locate(key, bank, subBank, preset);
+}
+
+void VanthorV::selectEntry(const EntryKey& preset)
+{
+    const LibraryLock lock(*this);
+    int bank = -1;
+    int subBank = -1;
+    int index = -1;
+    if (locateEntry(preset, bank, subBank, index))
+        selectPresetAt(bank, subBank, index, true);
+}
+
 void VanthorV::selectPresetAt(int bank, int subBank, int preset, bool load)
 {
     const ProcessLockScope processLock(*this);
@@ -396,6 +422,7 @@ void VanthorV::adaptLoadedProgram()
 void VanthorV::copyCurrentToLoaded()
 {
     loadedEntryGone = false;
+    loadedEntry = entryAt(bankIndex, subBankIndex, presetIndex);
     std::memcpy(loadedBankName, bankName, kNameSize);
     std::memcpy(loadedSubBankName, subBankName, kNameSize);
     std::memcpy(loadedPresetName, presetName, kNameSize);
@@ -408,14 +435,76 @@ void VanthorV::copyLoadedToCurrent()
     std::memcpy(presetName, loadedPresetName, kNameSize);
 }
 
+void VanthorV::storeSelectors()
+{
+    ProgramRecord& record = getCurrentRecord();
+    record.storeParameter(206, selectorValue(bankIndex, bankCount));
+    record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
+    record.storeParameter(208, selectorValue(presetIndex, presetCount));
+}
+
 int VanthorV::saveCurrentPreset()
+{
+    return saveSound(SaveKind::loaded, {});
+}
+
+int VanthorV::saveToPreset(const EntryKey& preset)
+{
+    return saveSound(SaveKind::chosen, preset);
+}
+
+int VanthorV::saveAsNewPreset(const EntryKey& subBank)
+{
+    return saveSound(SaveKind::newPreset, subBank);
+}
+
+int VanthorV::saveAsNewSubBank(const EntryKey& bank)
+{
+    return saveSound(SaveKind::newSubBank, bank);
+}
+
+int VanthorV::saveAsNewBank()
+{
+    return saveSound(SaveKind::newBank, {});
+}
+
+bool VanthorV::makeLoadedEntry(PresetDatabase& database, const CPreset& sound, EntryKey& made)
+{
+    loadedEntry = keyByLoadedNames();
+    if (loadedEntry.isSet())
+        return true;
+    // The deepest level the library holds under the loaded names, the current one first.
+    const int bank = findIndexByName(bankIndex, database.getNumBanks(), loadedBankName,
+                                     [&](int i) { return database.getBankName(i); });
+    const int subBank = bank < 0 ? -1
+                                 : findIndexByName(bank == bankIndex ? subBankIndex.load() : 0,
+                                                   database.getNumSubBanks(bank), loadedSubBankName,
+                                                   [&](int i) { return database.getSubBankName(bank, i); });
+    // "All" only lists what the real banks hold: nothing is made in it, nor a bank of its name.
+    if (bank < 0 && std::strcmp(loadedBankName, PresetDatabase::kAllBankName) == 0)
+        return false;
+    std::string b = loadedBankName;
+    std::string s = loadedSubBankName;
+    std::string p = loadedPresetName;
+    const NewLevel level = bank < 0 ? NewLevel::bank : subBank < 0 ? NewLevel::subBank : NewLevel::preset;
+    if (makeEntry(database, level, bank, subBank, b, s, p, sound, loadedEntry, made) != 0)
+        return false;
+    copyName(loadedBankName, b);
+    copyName(loadedSubBankName, s);
+    copyName(loadedPresetName, p);
+    copyLoadedToCurrent();
+    return true;
+}
+
+// The whole save runs under one hold of the library, after the library has been read again where
+// another process changed it: the entries it works on are found by their keys, so the sound goes
+// into the entry the user chose or nowhere.
+int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
 {
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return 1;
     const LibraryLock lock(*this);
-    // The whole save runs under one hold of the library, after the library has been read again
-    // where another process changed it; the listeners found this selection again by its names.
     PresetDatabase::Hold hold(*database);
     if (const char* refusal = libraryChangeRefusal(hold))
         return refuseChange(refusal);
@@ -426,221 +515,124 @@ int VanthorV::saveCurrentPreset()
     for (char* name : names)
         copyName(name, makeEntryName(name));
 
-    // An entry the save works on that another process took out of the library is not made again.
-    if (loadedEntryGone && !newBankRequest)
-        return refuseChange(kEntryGoneRefusal);
-
-    // Entries reached through "All" are created, renamed and written in their real place.
-    bool inAll = false;
-    int targetBank = bankIndex;
-    int targetSubBank = subBankIndex;
-    int targetPreset = presetIndex;
-    const auto locateTarget = [&]
-    {
-        targetBank = bankIndex;
-        targetSubBank = subBankIndex;
-        targetPreset = presetIndex;
-        inAll = false;
-        if (bankIndex != database->getNumBanks())
-            return;
-        CBank* all = database->getBank(bankIndex);
-        CSubBank* sub = all != nullptr ? all->getSubBank(subBankIndex) : nullptr;
-        CPreset* node = sub != nullptr ? sub->getPreset(presetIndex) : nullptr;
-        if (node == nullptr)
-            return;
-        inAll = true;
-        targetBank = node->getRealBank();
-        targetSubBank = node->getRealSubBank();
-        targetPreset = node->getRealPreset();
-    };
-    locateTarget();
-
     // A save that cannot make an entry, or write the preset into the entry it made, takes that
     // entry out of the library again and leaves the selection as it was.
     const std::string namesBefore[] = {bankName, subBankName, presetName, loadedBankName, loadedSubBankName,
                                        loadedPresetName};
-    const int selectionBefore[] = {bankIndex, subBankIndex, presetIndex};
-    MadeEntry made;
+    const EntryKey loadedBefore = loadedEntry;
+    EntryKey made;
     // An entry the save makes enters the library already holding the current sound, so that no
     // step of the save leaves it listed with another.
     CPreset sound;
     PresetParameterFile::addEntries(getCurrentRecord(), sound);
     const auto fail = [&] {
-        newBankRequest = newSubBankRequest = newPresetRequest = false;
         takeBack(*database, made);
         for (std::size_t i = 0; i < std::size(names); ++i)
             copyName(names[i], namesBefore[i]);
-        bankIndex = selectionBefore[0];
-        subBankIndex = selectionBefore[1];
-        presetIndex = selectionBefore[2];
-        findCurrentEntries();
+        loadedEntry = loadedBefore;
+        followLoadedEntry();
         return 1;
     };
-    const auto makeBank = [&](std::string& b, std::string& s, std::string& p) {
-        if (database->createBank(b, s, p, &sound) != 0)
-            return false;
-        made = {MadeEntry::kBank, database->getBank(database->findBank(b))};
-        return true;
-    };
-    const auto makeSubBank = [&](std::string& s, std::string& p) {
-        if (database->createSubBank(s, p, targetBank, &sound) != 0)
-            return false;
-        const CBank* bank = database->getBank(targetBank);
-        made = {MadeEntry::kSubBank, bank, bank->getSubBank(bank->findSubBank(s))};
-        return true;
-    };
-    const auto makePreset = [&](std::string& p) {
-        if (database->createPreset(p, targetBank, targetSubBank, &sound) != 0)
-            return false;
-        const CBank* bank = database->getBank(targetBank);
-        const CSubBank* sub = bank->getSubBank(targetSubBank);
-        made = {MadeEntry::kPreset, bank, sub, sub->getPreset(sub->findPreset(p))};
-        return true;
-    };
 
-    if (!newBankRequest)
+    // The preset the sound goes into; a new entry is made in the entry chosen.
+    EntryKey target = chosen;
+    int bank = -1;
+    int subBank = -1;
+    int preset = -1;
+    if (kind == SaveKind::loaded)
     {
-        if (!inAll)
-        {
-            if (!findCurrentBankByName(loadedBankName))
-            {
-                std::string b = loadedBankName, s = loadedSubBankName, p = loadedPresetName;
-                if (!makeBank(b, s, p))
-                    return fail();
-                copyName(loadedBankName, b);
-                copyName(loadedSubBankName, s);
-                copyName(loadedPresetName, p);
-                findCurrentBankByName(loadedBankName);
-                copyLoadedToCurrent();
-            }
-            locateTarget();
-        }
-        if (!newSubBankRequest)
-        {
-            if (!findCurrentSubBankByName(loadedSubBankName))
-            {
-                std::string s = loadedSubBankName, p = loadedPresetName;
-                if (!makeSubBank(s, p))
-                    return fail();
-                copyName(loadedSubBankName, s);
-                copyName(loadedPresetName, p);
-                findCurrentSubBankByName(loadedSubBankName);
-                copyLoadedToCurrent();
-            }
-            locateTarget();
-            if (!newPresetRequest)
-            {
-                if (!findCurrentPresetByName(loadedPresetName))
-                {
-                    std::string p = loadedPresetName;
-                    if (!makePreset(p))
-                        return fail();
-                    copyName(loadedPresetName, p);
-                    findCurrentPresetByName(loadedPresetName);
-                }
-                copyCurrentToLoaded();
-                locateTarget();
-            }
-        }
-    }
-    if (newBankRequest)
-    {
-        newBankRequest = false;
-        std::string b, s, p;
-        if (!makeBank(b, s, p))
+        // An entry the save works on that another process took out of the library is not made again.
+        if (loadedEntryGone || (loadedEntry.isSet() && !database->locate(loadedEntry, bank, subBank, preset)))
+            return refuseChange(kEntryGoneRefusal);
+        if (!loadedEntry.isSet() && !makeLoadedEntry(*database, sound, made))
             return fail();
-        copyName(bankName, b);
-        copyName(subBankName, s);
-        copyName(presetName, p);
-        copyCurrentToLoaded();
-        findCurrentBankByName(bankName);
-        findCurrentSubBankByName(subBankName);
-        findCurrentPresetByName(presetName);
-        locateTarget();
+        target = loadedEntry;
     }
-    else if (newSubBankRequest)
+    else if (kind != SaveKind::chosen)
     {
-        newSubBankRequest = false;
-        std::string s, p;
-        if (!makeSubBank(s, p))
-            return fail();
-        copyName(subBankName, s);
-        copyName(presetName, p);
-        copyName(loadedSubBankName, s);
-        copyName(loadedPresetName, p);
-        findCurrentSubBankByName(subBankName);
-        findCurrentPresetByName(presetName);
-        locateTarget();
-    }
-    else if (newPresetRequest)
-    {
-        newPresetRequest = false;
+        if (kind != SaveKind::newBank && !database->locate(chosen, bank, subBank, preset))
+            return refuseChange(kEntryGoneRefusal);
+        std::string b;
+        std::string s;
         std::string p;
-        if (!makePreset(p))
+        const NewLevel level = kind == SaveKind::newBank      ? NewLevel::bank
+                               : kind == SaveKind::newSubBank ? NewLevel::subBank
+                                                              : NewLevel::preset;
+        if (makeEntry(*database, level, bank, subBank, b, s, p, sound, target, made) != 0)
             return fail();
-        copyName(presetName, p);
-        copyName(loadedPresetName, p);
-        findCurrentPresetByName(presetName);
-        locateTarget();
+    }
+    if (!database->locate(target, bank, subBank, preset))
+        return made.isSet() ? fail() : refuseChange(kEntryGoneRefusal);
+    if (kind != SaveKind::loaded)
+    {
+        // The chosen or new preset is selected under its own names.
+        bankIndex = bank;
+        subBankIndex = subBank;
+        presetIndex = preset;
+        keepSelectionInside();
+        copyName(bankName, getBankNameAt(bankIndex));
+        copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
+        copyName(presetName, getPresetNameAt(bankIndex, subBankIndex, presetIndex));
     }
 
-    // Each level takes its name; one that a sibling holds already becomes unique, and the entry is
-    // found again under the name it took. A name file that could not be written fails the save.
-    std::string name;
+    // Each level takes its current name (an entry of "All" keeps its bank's); a name a sibling
+    // holds already becomes unique. A name file that could not be written fails the save.
+    const EntryKey real = realEntry(target);
     bool named = true;
     bool renamed = false;
-    if (!inAll)
-    {
-        name = loadedBankName;
-        const std::string old = database->getBankName(bankIndex);
-        named = database->renameBank(name, bankIndex) == 0;
-        renamed = named && name != old;
-        copyName(loadedBankName, name);
-        copyName(bankName, name);
-        findCurrentBankByName(bankName);
-        locateTarget();
-    }
-    name = loadedSubBankName;
-    std::string old = database->getSubBankName(targetBank, targetSubBank);
-    if (database->renameSubBank(name, targetBank, targetSubBank) != 0)
-        named = false;
-    else
-        renamed = renamed || name != old;
-    copyName(loadedSubBankName, name);
-    copyName(subBankName, name);
-    findCurrentSubBankByName(subBankName);
-    locateTarget();
-    name = loadedPresetName;
-    old = database->getPresetName(targetBank, targetSubBank, targetPreset);
-    if (database->renamePreset(name, targetBank, targetSubBank, targetPreset) != 0)
-        named = false;
-    else
-        renamed = renamed || name != old;
-    copyName(loadedPresetName, name);
-    copyName(presetName, name);
-    findCurrentPresetByName(presetName);
-    locateTarget();
+    const auto rename = [&](char* current, const EntryKey& level, auto renameAt) {
+        int b = -1;
+        int s = -1;
+        int p = -1;
+        database->locate(level, b, s, p);
+        std::string name = current;
+        std::string old;
+        const int result = renameAt(name, old, b, s, p);
+        named = named && result == 0;
+        renamed = renamed || (result == 0 && name != old);
+        copyName(current, name);
+    };
+    if (!target.viaAll)
+        rename(bankName, EntryKey {real.bank}, [&](std::string& name, std::string& old, int b, int, int) {
+            old = database->getBankName(b);
+            return database->renameBank(name, b);
+        });
+    rename(subBankName, EntryKey {real.bank, real.subBank}, [&](std::string& name, std::string& old, int b, int s, int) {
+        old = database->getSubBankName(b, s);
+        return database->renameSubBank(name, b, s);
+    });
+    rename(presetName, real, [&](std::string& name, std::string& old, int b, int s, int p) {
+        old = database->getPresetName(b, s, p);
+        return database->renamePreset(name, b, s, p);
+    });
+    // The renames sorted the lists: the selection follows the target.
+    database->locate(target, bank, subBank, preset);
+    bankIndex = bank;
+    subBankIndex = subBank;
+    presetIndex = preset;
+    keepSelectionInside();
+    copyCurrentToLoaded();
     // A rename that failed saves no sound under the old name: the user asked for the new one.
     if (!named)
-        return made.level != MadeEntry::kNothing ? fail() : kNameNotChanged;
+        return made.isSet() ? fail() : kNameNotChanged;
 
     // A preset whose names changed but whose sound cannot be written keeps its old sound under the
     // new names, and the answer says so.
     const int notWritten = renamed ? kRenamedSoundNotSaved : 1;
-    std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(targetBank, targetSubBank, targetPreset));
+    int realBank = -1;
+    int realSubBank = -1;
+    int realPreset = -1;
+    database->locate(real, realBank, realSubBank, realPreset);
+    std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(realBank, realSubBank, realPreset));
     if (file == nullptr)
-        return made.level != MadeEntry::kNothing ? fail() : notWritten;
-    const std::string headerBank = inAll ? database->getBankName(targetBank) : std::string(bankName);
-    CBank* bankNode = database->getBank(bankIndex);
-    CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(subBankIndex) : nullptr;
-    const CPreset* presetNode = subBankNode != nullptr ? subBankNode->getPreset(presetIndex) : nullptr;
+        return made.isSet() ? fail() : notWritten;
+    const std::string headerBank = target.viaAll ? database->getBankName(realBank) : std::string(bankName);
+    const CBank* bankNode = database->getBank(realBank);
+    const CPreset* presetNode = bankNode->getSubBank(realSubBank)->getPreset(realPreset);
     if (PresetParameterFile::write(*file, headerBank, subBankName, presetName, presetNode, getCurrentRecord()) != 0)
-        return made.level != MadeEntry::kNothing ? fail() : notWritten;
+        return made.isSet() ? fail() : notWritten;
 
-    ProgramRecord& record = getCurrentRecord();
-    record.storeParameter(206, selectorValue(bankIndex, bankCount));
-    record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
-    record.storeParameter(208, selectorValue(presetIndex, presetCount));
+    storeSelectors();
     storePresetPath();
     database->rebuildAllBank();
     presetLoader.request();
@@ -648,152 +640,87 @@ int VanthorV::saveCurrentPreset()
     return 0;
 }
 
-int VanthorV::saveToPreset(int bank, int subBank, int preset)
-{
-    PresetDatabase* database = getPresetDatabase();
-    if (database == nullptr)
-        return 1;
-    const LibraryLock lock(*this);
-    PresetDatabase::Hold hold(*database);
-    if (const char* refusal = libraryChangeRefusal(hold, &bank, &subBank, &preset))
-        return refuseChange(refusal);
-    selectPresetAt(bank, subBank, preset, false);
-    copyName(bankName, getBankNameAt(bankIndex));
-    copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
-    copyName(presetName, getPresetNameAt(bankIndex, subBankIndex, presetIndex));
-    copyCurrentToLoaded();
-    storePresetPath();
-    return saveCurrentPreset();
-}
-
-int VanthorV::saveAsNewPreset(int bank, int subBank)
-{
-    PresetDatabase* database = getPresetDatabase();
-    if (database == nullptr)
-        return 1;
-    const LibraryLock lock(*this);
-    PresetDatabase::Hold hold(*database);
-    if (const char* refusal = libraryChangeRefusal(hold, &bank, &subBank))
-        return refuseChange(refusal);
-    newPresetRequest = true;
-    bankCount = getNumBanks();
-    bankIndex = bank;
-    subBankCount = getNumSubBanks(bankIndex);
-    subBankIndex = subBank;
-    copyName(bankName, getBankNameAt(bankIndex));
-    copyName(loadedBankName, bankName);
-    copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
-    copyName(loadedSubBankName, subBankName);
-    loadedEntryGone = false;
-    const int saved = saveCurrentPreset();
-    ProgramRecord& record = getCurrentRecord();
-    record.storeParameter(208, selectorValue(presetIndex, presetCount));
-    record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
-    record.storeParameter(206, selectorValue(bankIndex, bankCount));
-    return saved;
-}
-
-int VanthorV::saveAsNewSubBank(int bank)
-{
-    PresetDatabase* database = getPresetDatabase();
-    if (database == nullptr)
-        return 1;
-    const LibraryLock lock(*this);
-    PresetDatabase::Hold hold(*database);
-    if (const char* refusal = libraryChangeRefusal(hold, &bank))
-        return refuseChange(refusal);
-    newSubBankRequest = true;
-    bankCount = getNumBanks();
-    bankIndex = bank;
-    copyName(bankName, getBankNameAt(bankIndex));
-    copyName(loadedBankName, bankName);
-    loadedEntryGone = false;
-    const int saved = saveCurrentPreset();
-    getCurrentRecord().storeParameter(207, selectorValue(subBankIndex, subBankCount));
-    return saved;
-}
-
-int VanthorV::saveAsNewBank()
-{
-    const LibraryLock lock(*this);
-    newBankRequest = true;
-    const int saved = saveCurrentPreset();
-    getCurrentRecord().storeParameter(206, selectorValue(bankIndex, bankCount));
-    return saved;
-}
-
-void VanthorV::deletePreset(int bank, int subBank, int preset)
+void VanthorV::deletePreset(const EntryKey& preset)
 {
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return;
     const LibraryLock lock(*this);
     PresetDatabase::Hold hold(*database);
-    if (const char* refusal = libraryChangeRefusal(hold, &bank, &subBank, &preset))
-    {
+    int bank = -1;
+    int subBank = -1;
+    int index = -1;
+    if (const char* refusal = libraryChangeRefusal(hold))
         refuseChange(refusal);
-        return;
-    }
-    const bool current = bank == bankIndex && subBank == subBankIndex && preset == presetIndex;
-    database->deletePreset(bank, subBank, preset);
-    if (current)
-    {
-        presetIndex = 0;
-        selectPreset(0);
-    }
+    else if (!database->locate(realEntry(preset), bank, subBank, index))
+        refuseChange(kEntryGoneRefusal);
     else
-        findCurrentPresetByName(loadedPresetName);
+    {
+        const bool current = preset.preset == entryAt(bankIndex, subBankIndex, presetIndex).preset;
+        database->deletePreset(bank, subBank, index);
+        if (current)
+        {
+            presetIndex = 0;
+            selectPreset(0);
+        }
+    }
 }
 
-void VanthorV::deleteSubBank(int bank, int subBank)
+void VanthorV::deleteSubBank(const EntryKey& subBank)
 {
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return;
     const LibraryLock lock(*this);
     PresetDatabase::Hold hold(*database);
-    if (const char* refusal = libraryChangeRefusal(hold, &bank, &subBank))
-    {
+    int bank = -1;
+    int index = -1;
+    int preset = -1;
+    if (const char* refusal = libraryChangeRefusal(hold))
         refuseChange(refusal);
-        return;
-    }
-    const bool current = bank == bankIndex && subBank == subBankIndex;
-    database->deleteSubBank(bank, subBank);
-    if (current)
-    {
-        subBankIndex = 0;
-        presetIndex = 0;
-        selectSubBank(0);
-        selectPreset(presetIndex);
-    }
+    else if (!database->locate(subBank, bank, index, preset))
+        refuseChange(kEntryGoneRefusal);
     else
-        findCurrentSubBankByName(loadedSubBankName);
+    {
+        const bool current = subBank.subBank == entryAt(bankIndex, subBankIndex).subBank;
+        database->deleteSubBank(bank, index);
+        if (current)
+        {
+            subBankIndex = 0;
+            presetIndex = 0;
+            selectSubBank(0);
+            selectPreset(presetIndex);
+        }
+    }
 }
 
-void VanthorV::deleteBank(int bank)
+void VanthorV::deleteBank(const EntryKey& bank)
 {
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
         return;
     const LibraryLock lock(*this);
     PresetDatabase::Hold hold(*database);
-    if (const char* refusal = libraryChangeRefusal(hold, &bank))
-    {
+    int index = -1;
+    int subBank = -1;
+    int preset = -1;
+    if (const char* refusal = libraryChangeRefusal(hold))
         refuseChange(refusal);
-        return;
-    }
-    const bool current = bank == bankIndex;
-    database->deleteBank(bank);
-    if (current)
-    {
-        bankIndex = 0;
-        subBankIndex = 0;
-        presetIndex = 0;
-        bankCount = getNumBanks();
-        selectPresetAt(0, 0, 0, true);
-    }
+    else if (!database->locate(bank, index, subBank, preset))
+        refuseChange(kEntryGoneRefusal);
     else
-        findCurrentBankByName(loadedBankName);
+    {
+        const bool current = bank.bank == entryAt(bankIndex).bank;
+        database->deleteBank(index);
+        if (current)
+        {
+            bankIndex = 0;
+            subBankIndex = 0;
+            presetIndex = 0;
+            bankCount = getNumBanks();
+            selectPresetAt(0, 0, 0, true);
+        }
+    }
 }
 
 int VanthorV::exportPart(CCPFileIO* file, int type)
@@ -914,54 +841,52 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
         if (bank->enterFolderTree(change, database->freeBankFolder()) != 0
             || database->addImportedBank(bank.release()) != 0)
             return kBankNotStored;
-        findCurrentEntries();
+        followLoadedEntry();
     }
     change.syncParent();
     bankName = name;
     return 0;
 }
 
-bool VanthorV::findCurrentBankByName(const char* name)
+EntryKey VanthorV::keyByLoadedNames()
 {
-    bankCount = getNumBanks();
-    return findIndexByName(bankIndex, bankCount, name, [this](int i) { return getBankNameAt(i); });
+    const int bank = findIndexByName(bankIndex, getNumBanks(), loadedBankName, [this](int i) { return getBankNameAt(i); });
+    const int subBank = bank < 0 ? -1
+                                 : findIndexByName(bank == bankIndex ? subBankIndex.load() : 0, getNumSubBanks(bank),
+                                                   loadedSubBankName,
+                                                   [&](int i) { return getSubBankNameAt(bank, i); });
+    const int preset =
+        subBank < 0 ? -1
+                    : findIndexByName(bank == bankIndex && subBank == subBankIndex ? presetIndex.load() : 0,
+                                      getNumPresets(bank, subBank), loadedPresetName,
+                                      [&](int i) { return getPresetNameAt(bank, subBank, i); });
+    return preset < 0 ? EntryKey() : entryAt(bank, subBank, preset);
 }
 
-bool VanthorV::findCurrentSubBankByName(const char* name)
-{
-    subBankCount = getNumSubBanks(bankIndex);
-    return findIndexByName(subBankIndex, subBankCount, name, [this](int i) { return getSubBankNameAt(bankIndex, i); });
-}
-
-bool VanthorV::findCurrentPresetByName(const char* name)
-{
-    presetCount = getNumPresets(bankIndex, subBankIndex);
-    return findIndexByName(presetIndex, presetCount, name,
-                           [this](int i) { return getPresetNameAt(bankIndex, subBankIndex, i); });
-}
-
-// After a change of the library the selection follows the loaded entries by name; where one has
-// gone, the selection stays inside the lists.
-bool VanthorV::findCurrentEntries()
+bool VanthorV::followLoadedEntry()
 {
     const LibraryLock lock(*this);
-    const bool bankFound = findCurrentBankByName(loadedBankName);
-    if (!bankFound)
-        bankIndex = wrapIndex(bankIndex, bankCount);
-    const bool subBankFound = findCurrentSubBankByName(loadedSubBankName);
-    if (!subBankFound)
-        subBankIndex = wrapIndex(subBankIndex, subBankCount);
-    const bool presetFound = findCurrentPresetByName(loadedPresetName);
-    if (!presetFound)
-        presetIndex = wrapIndex(presetIndex, presetCount);
-    return bankFound && subBankFound && presetFound;
+    if (!loadedEntry.isSet())
+        loadedEntry = keyByLoadedNames();
+    int bank = -1;
+    int subBank = -1;
+    int preset = -1;
+    const bool found = locateEntry(loadedEntry, bank, subBank, preset);
+    if (found)
+    {
+        bankIndex = bank;
+        subBankIndex = subBank;
+        presetIndex = preset;
+    }
+    keepSelectionInside();
+    return found;
 }
 
 void VanthorV::followLibrary()
 {
     const LibraryLock lock(*this);
     PresetDatabase* database = getPresetDatabase();
-    const bool found = findCurrentEntries();
+    const bool found = followLoadedEntry();
     if (database != nullptr && database->isReadingAgain())
         loadedEntryGone = !found;
     presetLoader.request();
@@ -1121,7 +1046,7 @@ bool VanthorV::removeBank(const std::string& bankName)
     const int bank = database->findBank(bankName);
     if (bank < 0 || database->deleteBank(bank) != 0)
         return false;
-    findCurrentEntries();
+    followLoadedEntry();
     return true;
 }
 

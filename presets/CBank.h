@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/EntryKey.h"
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ public:
     // Number n of the bank's folder P<n>.
     int getFolderIndex() const { return folderIndex_; }
     void setFolderIndex(int index) { folderIndex_ = index; }
+
+    EntryId getEntryId() const { return entryId_; }
+    void takeEntryId(EntryId id) { entryId_ = id; }
 
     // False for a factory bank.
     bool isWritable() const { return writable_; }
@@ -110,6 +115,7 @@ private:
     std::vector<CSubBank*> subBanks_;
     std::string version_ = "0000";
     int folderIndex_ = -1;
+    EntryId entryId_ = newEntryId();
     bool writable_ = true;
     std::string name_ = "Bank?";
     ProductSettings* settings_;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "presets/EntryKey.h"
 #include "presets/PresetAttribute.h"
 #include "presets/PresetParam.h"
 
@@ -21,6 +22,11 @@ public:
 
     int getFolderNumber() const { return folderNumber_; }
     void setFolderNumber(int number) { folderNumber_ = number; }
+
+    // What tells this node apart (EntryKey); a node read again that is the same entry takes the
+    // number of the node it replaces.
+    EntryId getEntryId() const { return entryId_; }
+    void takeEntryId(EntryId id) { entryId_ = id; }
 
     void setRealLocation(int bank, int subBank, int preset);
     int getRealBank() const { return realBank_; }
@@ -42,6 +48,7 @@ private:
     std::vector<std::unique_ptr<PresetParam>> params_;
     std::vector<std::unique_ptr<PresetAttribute>> attributes_;
     int folderNumber_ = -1;
+    EntryId entryId_ = newEntryId();
     int realBank_ = -1;
     int realSubBank_ = -1;
     int realPreset_ = -1;

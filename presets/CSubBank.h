@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/EntryKey.h"
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ public:
 
     int getFolderNumber() const { return folderNumber_; }
     void setFolderNumber(int number) { folderNumber_ = number; }
+
+    EntryId getEntryId() const { return entryId_; }
+    void takeEntryId(EntryId id) { entryId_ = id; }
 
     int getNumPresets() const { return static_cast<int>(entries_.size()); }
     CPreset* getPreset(int index) const;
@@ -68,6 +73,7 @@ private:
 
     std::vector<Entry> entries_;
     int folderNumber_ = -1;
+    EntryId entryId_ = newEntryId();
     ProductSettings* settings_;
     std::string name_ = "SubBank?";
 };

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -163,6 +164,29 @@ std::string firstEntryName(const std::string& requested)
     return uniqueEntryName(requested, [](const std::string&) { return false; });
 }
 
+// The nodes of one level of a tree by the numbers of their folders, which are unique in a level.
+template <typename Node, typename Parent>
+std::unordered_map<int, const Node*> byFolder(const Parent& parent, int count, Node* (Parent::*childAt)(int) const,
+                                              int (Node::*folderOf)() const)
+{
+    std::unordered_map<int, const Node*> nodes;
+    for (int i = 0; i < count; ++i)
+    {
+        const Node* node = (parent.*childAt)(i);
+        nodes.emplace((node->*folderOf)(), node);
+    }
+    return nodes;
+}
+
+// The node of an older tree that is the same entry as node: the same folder, whose name file
+// held the same name.
+template <typename Node>
+const Node* sameEntry(const std::unordered_map<int, const Node*>& older, const Node& node, int (Node::*folderOf)() const)
+{
+    const auto found = older.find((node.*folderOf)());
+    return found != older.end() && found->second->getName() == node.getName() ? found->second : nullptr;
+}
+
 } // namespace
 
 PresetDatabase::PresetDatabase(ProductSettings* settings)
@@ -222,35 +246,18 @@ bool PresetDatabase::Hold::catchUp(int* bank, int* subBank, int* preset)
     if (!held || !outermost || readAgain
         || (database.knownCount && *database.knownCount == database.fileLock->readCount()))
         return true;
-    // The names of the addressed entries in the tree as it was; "All" is found as "All" again.
-    const int banksBefore = database.getNumBanks();
-    const bool inAll = bank != nullptr && *bank == banksBefore;
-    const std::string bankName = bank != nullptr ? database.getBankName(*bank) : std::string();
-    const std::string subBankName =
-        bank != nullptr && subBank != nullptr ? database.getSubBankName(*bank, *subBank) : std::string();
-    const std::string presetName = bank != nullptr && subBank != nullptr && preset != nullptr
-                                       ? database.getPresetName(*bank, *subBank, *preset)
-                                       : std::string();
-    // A position that addressed nothing stays as it is: the change answers for it.
-    const CBank* before = bank != nullptr ? database.getBank(*bank) : nullptr;
-    const CSubBank* subBefore = before != nullptr && subBank != nullptr ? before->getSubBank(*subBank) : nullptr;
-    const bool addressed = bank == nullptr
-                           || (before != nullptr && (subBank == nullptr || subBefore != nullptr)
-                               && (preset == nullptr || subBefore->getPreset(*preset) != nullptr));
+    const EntryKey key = bank != nullptr ? database.keyAt(*bank, subBank != nullptr ? *subBank : -1,
+                                                          preset != nullptr ? *preset : -1)
+                                         : EntryKey();
     database.readAgain();
     readAgain = true;
-    if (bank == nullptr || !addressed)
+    // A position that addressed nothing stays as it is: the change answers for it.
+    if (!key.isSet())
         return true;
-    const int foundBank = inAll ? database.getNumBanks() : database.findBank(bankName);
-    const CBank* bankNode = foundBank >= 0 ? database.getBank(foundBank) : nullptr;
-    if (bankNode == nullptr)
-        return false;
-    const int foundSubBank = subBank != nullptr ? bankNode->findSubBank(subBankName) : -1;
-    const CSubBank* sub = foundSubBank >= 0 ? bankNode->getSubBank(foundSubBank) : nullptr;
-    if (subBank != nullptr && sub == nullptr)
-        return false;
-    const int foundPreset = preset != nullptr ? sub->findPreset(presetName) : -1;
-    if (preset != nullptr && foundPreset < 0)
+    int foundBank = -1;
+    int foundSubBank = -1;
+    int foundPreset = -1;
+    if (!database.locate(key, foundBank, foundSubBank, foundPreset))
         return false;
     *bank = foundBank;
     if (subBank != nullptr)
@@ -267,6 +274,7 @@ void PresetDatabase::readAgain()
     std::vector<CBank*> previous;
     previous.swap(banks);
     writeCache(nullptr, true);
+    carryEntryIds(previous, banks);
     sortLists();
     rebuildAllBank();
     notifyBanksChanged();
@@ -275,6 +283,37 @@ void PresetDatabase::readAgain()
     for (CBank* bank : previous)
         delete bank;
     reloadRunning = false;
+}
+
+void PresetDatabase::carryEntryIds(const std::vector<CBank*>& previous, const std::vector<CBank*>& current)
+{
+    std::unordered_map<int, const CBank*> oldBanks;
+    for (const CBank* bank : previous)
+        oldBanks.emplace(bank->getFolderIndex(), bank);
+    for (CBank* bank : current)
+    {
+        const CBank* old = sameEntry(oldBanks, *bank, &CBank::getFolderIndex);
+        if (old == nullptr)
+            continue;
+        bank->takeEntryId(old->getEntryId());
+        const auto oldSubBanks = byFolder(*old, old->getNumSubBanks(), &CBank::getSubBank, &CSubBank::getFolderNumber);
+        for (int s = 0; s < bank->getNumSubBanks(); ++s)
+        {
+            CSubBank* sub = bank->getSubBank(s);
+            const CSubBank* oldSub = sameEntry(oldSubBanks, *sub, &CSubBank::getFolderNumber);
+            if (oldSub == nullptr)
+                continue;
+            sub->takeEntryId(oldSub->getEntryId());
+            const auto oldPresets =
+                byFolder(*oldSub, oldSub->getNumPresets(), &CSubBank::getPreset, &CPreset::getFolderNumber);
+            for (int p = 0; p < sub->getNumPresets(); ++p)
+            {
+                CPreset* entry = sub->getPreset(p);
+                if (const CPreset* oldEntry = sameEntry(oldPresets, *entry, &CPreset::getFolderNumber))
+                    entry->takeEntryId(oldEntry->getEntryId());
+            }
+        }
+    }
 }
 
 int PresetDatabase::refuseBusy(const std::string& what)
@@ -413,6 +452,92 @@ bool PresetDatabase::isBankWritable(int bank) const
     const os::ScopedLock guard(getLock());
     const CBank* node = findRealBank(bank);
     return node != nullptr && node->isWritable();
+}
+
+EntryKey PresetDatabase::keyAt(int bank, int subBank, int preset) const
+{
+    const os::ScopedLock guard(getLock());
+    EntryKey key;
+    if (bank == static_cast<int>(banks.size()))
+    {
+        const CSubBank* merged = subBank >= 0 ? allBank->getSubBank(subBank) : nullptr;
+        const CPreset* entry = merged != nullptr && preset >= 0 ? merged->getPreset(preset) : nullptr;
+        if (entry == nullptr)
+            return key;
+        key = keyAt(entry->getRealBank(), entry->getRealSubBank(), entry->getRealPreset());
+        // "All" lists the real node itself: a real place that holds another node is stale.
+        if (key.preset != entry->getEntryId())
+            return {};
+        key.viaAll = true;
+        return key;
+    }
+    const CBank* bankNode = findRealBank(bank);
+    const CSubBank* sub = bankNode != nullptr && subBank >= 0 ? bankNode->getSubBank(subBank) : nullptr;
+    const CPreset* entry = sub != nullptr && preset >= 0 ? sub->getPreset(preset) : nullptr;
+    if (bankNode == nullptr || (subBank >= 0 && sub == nullptr) || (preset >= 0 && entry == nullptr))
+        return key;
+    key.bank = bankNode->getEntryId();
+    key.subBank = sub != nullptr ? sub->getEntryId() : 0;
+    key.preset = entry != nullptr ? entry->getEntryId() : 0;
+    return key;
+}
+
+bool PresetDatabase::locate(const EntryKey& key, int& bank, int& subBank, int& preset) const
+{
+    const os::ScopedLock guard(getLock());
+    for (int b = 0; b < static_cast<int>(banks.size()); ++b)
+    {
+        const CBank* bankNode = banks[static_cast<std::size_t>(b)];
+        if (bankNode->getEntryId() != key.bank)
+            continue;
+        if (key.subBank == 0)
+        {
+            bank = b;
+            subBank = preset = -1;
+            return true;
+        }
+        for (int s = 0; s < bankNode->getNumSubBanks(); ++s)
+        {
+            const CSubBank* sub = bankNode->getSubBank(s);
+            if (sub->getEntryId() != key.subBank)
+                continue;
+            if (key.preset == 0)
+            {
+                bank = b;
+                subBank = s;
+                preset = -1;
+                return true;
+            }
+            for (int p = 0; p < sub->getNumPresets(); ++p)
+            {
+                const CPreset* entry = sub->getPreset(p);
+                if (entry->getEntryId() != key.preset)
+                    continue;
+                if (!key.viaAll)
+                {
+                    bank = b;
+                    subBank = s;
+                    preset = p;
+                    return true;
+                }
+                // "All" lists the node itself, in its sub-bank of the same name.
+                const int merged = allBank->findSubBank(sub->getName());
+                const CSubBank* mergedNode = allBank->getSubBank(merged);
+                for (int listed = 0; mergedNode != nullptr && listed < mergedNode->getNumPresets(); ++listed)
+                    if (mergedNode->getPreset(listed) == entry)
+                    {
+                        bank = static_cast<int>(banks.size());
+                        subBank = merged;
+                        preset = listed;
+                        return true;
+                    }
+                return false;
+            }
+            return false;
+        }
+        return false;
+    }
+    return false;
 }
 
 CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, const char* mode)

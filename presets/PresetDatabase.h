@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/os/CriticalSection.h"
+#include "presets/EntryKey.h"
 #include "presets/PresetTreeListener.h"
 
 #include <cstdint>
@@ -37,7 +38,8 @@ class ProductSettings;
 // is its picture of the library when it last read it: before a change, under the hold, the
 // picture is read again from the folders when another process changed the library since (the
 // change count in the lock file moved on), and the entries the change addresses are found again
-// by their names.
+// by their keys (EntryKey): an entry read again keeps its key only where its folder holds the
+// same entry, so a change never reaches another entry of the same name or the same place.
 class PresetDatabase
 {
 public:
@@ -67,8 +69,9 @@ public:
         bool isHeld() const { return held; }
         // For the outermost hold: when another process changed the library since this process read
         // it, reads it again (listeners are told) and points bank, subBank and preset, positions
-        // in the tree as it was, at the entries of the same names. False, with the positions
-        // unchanged, when one of them is no longer in the library. A nested hold changes nothing.
+        // in the tree as it was, at the same entries in the tree read again (keyAt, locate). False,
+        // with the positions unchanged, when that entry is no longer in the library. A nested hold
+        // changes nothing.
         bool catchUp(int* bank = nullptr, int* subBank = nullptr, int* preset = nullptr);
 
     private:
@@ -111,6 +114,15 @@ public:
     // the "All" bank.
     int getNumPresets(int bank, int subBank) const;
     bool isBankWritable(int bank) const;
+
+    // The key of the entry at these positions: a bank's with subBank -1, a sub-bank's with preset
+    // -1; an entry of "All" keyed by the real preset behind it. Unset where the positions address
+    // nothing, and for "All" and its sub-banks, which are no entries of their own.
+    EntryKey keyAt(int bank, int subBank = -1, int preset = -1) const;
+    // The positions of the keyed entry in the lists now; one chosen through "All" is found there
+    // again. Levels the key does not address answer -1. False, with the positions unchanged, when
+    // no entry of the library is the keyed one any more.
+    bool locate(const EntryKey& key, int& bank, int& subBank, int& preset) const;
 
     // The preset's "Parametres" file opened for writing ("wb") or reading ("rt"); null when it does
     // not open, and, for writing, when the name files of its folders do not name the preset, its
@@ -217,8 +229,11 @@ private:
     int refuseChange(const std::string& line, int result);
     // The same for a rename, whose name gets the entry's own name back.
     int refuseRename(const char* level, const std::string& old, std::string& name, int result);
-    // The folders read again in place of the tree held: listeners are told, the old nodes freed.
+    // The folders read again in place of the tree held: the nodes that are the same entries keep
+    // their keys, listeners are told, the old nodes freed.
     void readAgain();
+    // The keys of the old nodes taken by the nodes of banks that are the same entries.
+    static void carryEntryIds(const std::vector<CBank*>& previous, const std::vector<CBank*>& current);
     // Logs and answers kBusy for a change that could not have the hold.
     int refuseBusy(const std::string& what);
     // Logs and answers -1 for a change whose entry another process took out of the library.

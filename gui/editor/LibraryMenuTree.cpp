@@ -90,21 +90,23 @@ void LibraryMenuTree::build(VanthorInterface& bridge)
             for (int preset = 0; preset < presets; ++preset)
             {
                 const std::string name = bridge.getPresetName(bank, subBank, preset);
-                subBankPresets->addCommand(name, {MenuCommand::kSelectPreset, bank, subBank, preset});
+                const EntryKey entry = bridge.entryAt(bank, subBank, preset);
+                subBankPresets->addCommand(name, {MenuCommand::kSelectPreset, entry});
                 if (writable)
-                    saveAsPresets->addCommand(name, {MenuCommand::kSaveAsPreset, bank, subBank, preset});
+                    saveAsPresets->addCommand(name, {MenuCommand::kSaveAsPreset, entry});
             }
             if (writable)
             {
+                const MenuCommand newPreset {MenuCommand::kNewPreset, bridge.entryAt(bank, subBank)};
                 subBankPresets->addSeparator();
-                subBankPresets->addCommand("New preset ...", {MenuCommand::kNewPreset, bank, subBank, 0});
+                subBankPresets->addCommand("New preset ...", newPreset);
                 saveAsPresets->addSeparator();
-                saveAsPresets->addCommand("New preset ...", {MenuCommand::kSaveAsPreset, bank, subBank, presets});
+                saveAsPresets->addCommand("New preset ...", newPreset);
                 if (current && presets > 1)
                 {
                     subBankPresets->addSeparator();
                     subBankPresets->addCommand("Delete preset \"" + currentPresetName + "\"",
-                                               {MenuCommand::kDeletePreset, bank, subBank, currentPreset});
+                                               {MenuCommand::kDeletePreset, bridge.entryAt(bank, subBank, currentPreset)});
                 }
             }
             if (current)
@@ -119,15 +121,16 @@ void LibraryMenuTree::build(VanthorInterface& bridge)
         }
         if (writable)
         {
+            const MenuCommand newSubBank {MenuCommand::kNewSubBank, bridge.entryAt(bank)};
             bankSubBanks->addSeparator();
-            bankSubBanks->addCommand("New subbank ...", {MenuCommand::kNewSubBank, bank, 0, 0});
+            bankSubBanks->addCommand("New subbank ...", newSubBank);
             saveAsSubBanks->addSeparator();
-            saveAsSubBanks->addCommand("New subbank ...", {MenuCommand::kSaveAsPreset, bank, subBanks, 0});
+            saveAsSubBanks->addCommand("New subbank ...", newSubBank);
             if (bank == currentBank && subBanks > 1)
             {
                 bankSubBanks->addSeparator();
                 bankSubBanks->addCommand("Delete sub bank \"" + bridge.getSubBankName(bank, currentSubBank) + "\"",
-                                         {MenuCommand::kDeleteSubBank, bank, currentSubBank, 0});
+                                         {MenuCommand::kDeleteSubBank, bridge.entryAt(bank, currentSubBank)});
             }
             if (!writableSeen)
                 bankMenu->addSeparator();
@@ -148,14 +151,14 @@ void LibraryMenuTree::build(VanthorInterface& bridge)
             saveAsMenu->addMenu(saveAsSubBanks, bankName);
     }
     bankMenu->addSeparator();
-    bankMenu->addCommand("New bank ...", {MenuCommand::kNewBank, 0, 0, 0});
+    bankMenu->addCommand("New bank ...", {MenuCommand::kNewBank});
     saveAsMenu->addSeparator();
-    saveAsMenu->addCommand("New bank ...", {MenuCommand::kSaveAsPreset, banks, 0, 0});
+    saveAsMenu->addCommand("New bank ...", {MenuCommand::kNewBank});
     if (currentBank >= 0 && currentBank < banks && bridge.isBankWritable(currentBank) && writableBanks >= 2)
     {
         bankMenu->addSeparator();
         bankMenu->addCommand("Delete bank \"" + bridge.getBankName(currentBank) + "\"",
-                             {MenuCommand::kDeleteBank, currentBank, 0, 0});
+                             {MenuCommand::kDeleteBank, bridge.entryAt(currentBank)});
     }
     bankMenu->setCurrent(currentBankEntry);
 }
@@ -168,31 +171,31 @@ bool LibraryMenuTree::runCommand(VanthorInterface& bridge, const ToolbarMenu& me
     case MenuCommand::kNone:
         return false;
     case MenuCommand::kSelectPreset:
-        if (command.bank == bridge.getCurrentBank() && command.subBank == bridge.getCurrentSubBank()
-            && command.preset == bridge.getCurrentPreset())
+        if (command.entry
+            == bridge.entryAt(bridge.getCurrentBank(), bridge.getCurrentSubBank(), bridge.getCurrentPreset()))
             return false;
-        bridge.selectPreset(command.bank, command.subBank, command.preset);
+        bridge.selectEntry(command.entry);
         break;
     case MenuCommand::kNewPreset:
-        bridge.createPreset(command.bank, command.subBank);
+        bridge.createPreset(command.entry);
         break;
     case MenuCommand::kDeletePreset:
-        bridge.deletePresetChecked(command.bank, command.subBank, command.preset);
+        bridge.deletePresetChecked(command.entry);
         break;
     case MenuCommand::kNewSubBank:
-        bridge.createSubBank(command.bank);
+        bridge.createSubBank(command.entry);
         break;
     case MenuCommand::kDeleteSubBank:
-        bridge.deleteSubBankChecked(command.bank, command.subBank);
+        bridge.deleteSubBankChecked(command.entry);
         break;
     case MenuCommand::kNewBank:
         bridge.createBank();
         break;
     case MenuCommand::kDeleteBank:
-        bridge.deleteBankChecked(command.bank);
+        bridge.deleteBankChecked(command.entry);
         break;
     case MenuCommand::kSaveAsPreset:
-        bridge.saveAs(command.bank, command.subBank, command.preset);
+        bridge.saveAs(command.entry);
         break;
     }
     return true;

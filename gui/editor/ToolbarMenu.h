@@ -1,11 +1,15 @@
 #pragma once
 
 #include "platform/vstgui/COptionMenu.h"
+#include "presets/EntryKey.h"
 
 #include <string>
 #include <vector>
 
-// What one entry of a toolbar library menu does when chosen.
+// What one entry of a toolbar library menu does when chosen, and to which entry of the library:
+// the preset to select, delete or save over, the sub-bank that gets a new preset or is deleted,
+// the bank that gets a new sub-bank or is deleted, keyed when the menu was built, so that a choice
+// made after the library changed reaches that entry or nothing.
 struct MenuCommand
 {
     enum Kind
@@ -22,9 +26,7 @@ struct MenuCommand
     };
 
     Kind kind = kNone;
-    int bank = 0;
-    int subBank = 0;
-    int preset = 0;
+    EntryKey entry;
 };
 
 // An option menu of the toolbar's library menus. Every entry keeps the command it was built

@@ -426,6 +426,17 @@ void VanthorInterface::selectPreset(int bank, int subBank, int preset)
     refresh();
 }
 
+EntryKey VanthorInterface::entryAt(int bank, int subBank, int preset)
+{
+    return instance->entryAt(bank, subBank, preset);
+}
+
+void VanthorInterface::selectEntry(const EntryKey& preset)
+{
+    instance->selectEntry(preset);
+    refresh();
+}
+
 void VanthorInterface::selectBankIndex(int index)
 {
     instance->selectBank(index);
@@ -459,12 +470,12 @@ void VanthorInterface::previousPreset()
     refresh();
 }
 
-void VanthorInterface::newPreset(int bank, int subBank)
+void VanthorInterface::newPreset(const EntryKey& subBank)
 {
-    reportSave(instance->saveAsNewPreset(bank, subBank));
+    reportSave(instance->saveAsNewPreset(subBank));
 }
 
-void VanthorInterface::newSubBank(int bank)
+void VanthorInterface::newSubBank(const EntryKey& bank)
 {
     reportSave(instance->saveAsNewSubBank(bank));
 }
@@ -474,14 +485,14 @@ void VanthorInterface::newBank()
     reportSave(instance->saveAsNewBank());
 }
 
-void VanthorInterface::createPreset(int bank, int subBank)
+void VanthorInterface::createPreset(const EntryKey& subBank)
 {
-    const int result = instance->saveAsNewPreset(bank, subBank);
+    const int result = instance->saveAsNewPreset(subBank);
     refresh();
     reportSave(result);
 }
 
-void VanthorInterface::createSubBank(int bank)
+void VanthorInterface::createSubBank(const EntryKey& bank)
 {
     const int result = instance->saveAsNewSubBank(bank);
     refresh();
@@ -495,48 +506,68 @@ void VanthorInterface::createBank()
     reportSave(result);
 }
 
-void VanthorInterface::deletePreset(int bank, int subBank, int preset)
+void VanthorInterface::deletePreset(const EntryKey& preset)
 {
-    instance->deletePreset(bank, subBank, preset);
+    instance->deletePreset(preset);
 }
 
-void VanthorInterface::deleteSubBank(int bank, int subBank)
+void VanthorInterface::deleteSubBank(const EntryKey& subBank)
 {
-    instance->deleteSubBank(bank, subBank);
+    instance->deleteSubBank(subBank);
 }
 
-void VanthorInterface::deleteBank(int bank)
+void VanthorInterface::deleteBank(const EntryKey& bank)
 {
     instance->deleteBank(bank);
 }
 
-void VanthorInterface::deletePresetChecked(int bank, int subBank, int preset)
+// The checks look at the entry where it is now; one no longer in the library goes to the
+// plug-in, which tells the user that nothing was deleted. A key that addresses nothing (the "All"
+// pseudo-bank's) deletes nothing.
+void VanthorInterface::deletePresetChecked(const EntryKey& preset)
 {
-    if (!isBankWritable(bank) || getPresetCount(bank, subBank) <= 1)
+    int bank = -1;
+    int subBank = -1;
+    int index = -1;
+    if (!preset.isSet()
+        || (instance->locateEntry(preset, bank, subBank, index)
+            && (!isBankWritable(bank) || getPresetCount(bank, subBank) <= 1)))
         return;
-    instance->deletePreset(bank, subBank, preset);
+    instance->deletePreset(preset);
     refresh();
 }
 
-void VanthorInterface::deleteSubBankChecked(int bank, int subBank)
+void VanthorInterface::deleteSubBankChecked(const EntryKey& subBank)
 {
-    if (!isBankWritable(bank) || getSubBankCount(bank) <= 1)
+    int bank = -1;
+    int index = -1;
+    int preset = -1;
+    if (!subBank.isSet()
+        || (instance->locateEntry(subBank, bank, index, preset) && (!isBankWritable(bank) || getSubBankCount(bank) <= 1)))
         return;
-    instance->deleteSubBank(bank, subBank);
+    instance->deleteSubBank(subBank);
     refresh();
 }
 
-void VanthorInterface::deleteBankChecked(int bank)
+void VanthorInterface::deleteBankChecked(const EntryKey& bank)
 {
-    if (!isBankWritable(bank))
+    int index = -1;
+    int subBank = -1;
+    int preset = -1;
+    if (!bank.isSet())
         return;
-    int writable = 0;
-    const int banks = getBankCount();
-    for (int i = 0; i < banks && writable < 2; ++i)
-        if (isBankWritable(i))
-            ++writable;
-    if (writable < 2)
-        return;
+    if (instance->locateEntry(bank, index, subBank, preset))
+    {
+        if (!isBankWritable(index))
+            return;
+        int writable = 0;
+        const int banks = getBankCount();
+        for (int i = 0; i < banks && writable < 2; ++i)
+            if (isBankWritable(i))
+                ++writable;
+        if (writable < 2)
+            return;
+    }
     instance->deleteBank(bank);
     refresh();
 }
@@ -581,17 +612,9 @@ int VanthorInterface::loadCurrentPreset()
     return instance->loadCurrentPreset();
 }
 
-void VanthorInterface::saveAs(int bank, int subBank, int preset)
+void VanthorInterface::saveAs(const EntryKey& preset)
 {
-    int result = 0;
-    if (bank >= getBankCount())
-        result = instance->saveAsNewBank();
-    else if (subBank >= getSubBankCount(bank))
-        result = instance->saveAsNewSubBank(bank);
-    else if (preset >= getPresetCount(bank, subBank))
-        result = instance->saveAsNewPreset(bank, subBank);
-    else
-        result = instance->saveToPreset(bank, subBank, preset);
+    const int result = instance->saveToPreset(preset);
     refresh();
     reportSave(result);
 }

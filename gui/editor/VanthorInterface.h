@@ -4,6 +4,7 @@
 #include "gui/editor/LearnConfigurationOffer.h"
 #include "gui/editor/VanthorProgramListener.h"
 #include "gui/framework/InstrumentInterface.h"
+#include "presets/EntryKey.h"
 
 #include <juce_core/juce_core.h>
 
@@ -84,26 +85,31 @@ public:
     int getCurrentSubBank();
     int getCurrentPreset();
     void selectPreset(int bank, int subBank, int preset);
+    // The key of the entry at these positions now, for a command that acts on it later
+    // (VanthorV::entryAt); a command whose entry has left the library does nothing, or tells the
+    // user so where it would have changed the library.
+    EntryKey entryAt(int bank, int subBank = -1, int preset = -1);
+    void selectEntry(const EntryKey& preset);
     void selectBankIndex(int index);
     void selectSubBankIndex(int index);
     void selectPresetIndex(int index);
     // Step through the current sub-bank; nothing past either end.
     void nextPreset();
     void previousPreset();
-    void newPreset(int bank, int subBank);
-    void newSubBank(int bank);
+    void newPreset(const EntryKey& subBank);
+    void newSubBank(const EntryKey& bank);
     void newBank();
-    void createPreset(int bank, int subBank);
-    void createSubBank(int bank);
+    void createPreset(const EntryKey& subBank);
+    void createSubBank(const EntryKey& bank);
     void createBank();
-    void deletePreset(int bank, int subBank, int preset);
-    void deleteSubBank(int bank, int subBank);
-    void deleteBank(int bank);
+    void deletePreset(const EntryKey& preset);
+    void deleteSubBank(const EntryKey& subBank);
+    void deleteBank(const EntryKey& bank);
     // Deletions the toolbar offers: never of a factory bank's content, never of the last preset
     // of a sub-bank, the last sub-bank of a bank or the last writable bank.
-    void deletePresetChecked(int bank, int subBank, int preset);
-    void deleteSubBankChecked(int bank, int subBank);
-    void deleteBankChecked(int bank);
+    void deletePresetChecked(const EntryKey& preset);
+    void deleteSubBankChecked(const EntryKey& subBank);
+    void deleteBankChecked(const EntryKey& bank);
     bool isBankWritable(int bank);
     bool presetNameExists(const char* name, int bank, int subBank);
     bool subBankNameExists(const char* name, int bank);
@@ -115,9 +121,8 @@ public:
     void saveCurrentPreset();
     int trySaveCurrentPreset();
     int loadCurrentPreset();
-    // Saves the current sound at (bank, sub-bank, preset): an index past the end of its level
-    // creates a new entry there, else that preset is overwritten.
-    void saveAs(int bank, int subBank, int preset);
+    // Saves the current sound over the preset (the create calls above save it as a new entry).
+    void saveAs(const EntryKey& preset);
     // Imports and exports open their file chooser and return at once; the file is read or written
     // when the user has chosen it, unless the editor has closed meanwhile. An import whose chosen
     // file cannot be opened or read, and an export that fails, its file's close included, tell the

@@ -281,20 +281,20 @@ void run(VanthorInterface& bridge, Reader& input)
         if (level == 0)
             bridge.createBank();
         else if (writable && level == 1)
-            bridge.createSubBank(bank);
+            bridge.createSubBank(bridge.entryAt(bank));
         else if (writable)
-            bridge.createPreset(bank, bridge.getCurrentSubBank());
+            bridge.createPreset(bridge.entryAt(bank, bridge.getCurrentSubBank()));
         break;
     }
     case fuzz::kDelete:
     {
         const int level = input.byte() % 3;
         if (level == 0)
-            bridge.deleteBankChecked(bank);
+            bridge.deleteBankChecked(bridge.entryAt(bank));
         else if (level == 1)
-            bridge.deleteSubBankChecked(bank, bridge.getCurrentSubBank());
+            bridge.deleteSubBankChecked(bridge.entryAt(bank, bridge.getCurrentSubBank()));
         else
-            bridge.deletePresetChecked(bank, bridge.getCurrentSubBank(), bridge.getCurrentPreset());
+            bridge.deletePresetChecked(bridge.entryAt(bank, bridge.getCurrentSubBank(), bridge.getCurrentPreset()));
         break;
     }
     case fuzz::kSave:

@@ -67,8 +67,8 @@ void writeLibrary(const juce::File& userData)
     std::thread([editor] {
         for (;;)
         {
-            editor->plugin().saveAsNewPreset(0, 0);
-            editor->plugin().deletePreset(0, 0, editor->plugin().getCurrentPresetIndex());
+            editor->plugin().saveAsNewPreset(editor->plugin().entryAt(0, 0));
+            editor->plugin().deletePreset(editor->plugin().entryAt(0, 0, editor->plugin().getCurrentPresetIndex()));
             std::this_thread::sleep_for(kBetweenSaves);
         }
     }).detach();

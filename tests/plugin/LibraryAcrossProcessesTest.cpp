@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -202,14 +203,14 @@ TEST(LibraryAcrossProcesses, ASaveAfterAnotherProcessChangedTheLibraryWritesInto
         {"a delete of the bank sorting first",
          [](SharedLibrary&) {
              HostedInstance instance;
-             instance.plugin().deleteBank(0);
+             instance.plugin().deleteBank(instance.plugin().entryAt(0));
              return std::string("0");
          },
          false},
         {"a delete of the selected bank",
          [](SharedLibrary&) {
              HostedInstance instance;
-             instance.plugin().deleteBank(2);
+             instance.plugin().deleteBank(instance.plugin().entryAt(2));
              return std::string("0");
          },
          true},
@@ -268,6 +269,160 @@ TEST(LibraryAcrossProcesses, ASaveAfterAnotherProcessChangedTheLibraryWritesInto
             expected[own] = after.at(own);
             EXPECT_EQ(expected, after);
         }
+}
+
+// Every "Parametres" file of the library by its folder, relative to "save".
+std::map<std::string, std::string> soundsByFolder(const juce::File& save)
+{
+    std::map<std::string, std::string> sounds;
+    for (const juce::File& file : save.findChildFiles(juce::File::findFiles, true, "Parametres"))
+        if (!file.getRelativePathFrom(save).startsWithChar('.'))
+            sounds[file.getRelativePathFrom(save).toStdString()] = PresetLibraryFiles::readFile(file);
+    return sounds;
+}
+
+// One process chooses a preset that another entry's name or place could be taken for: Bbb's "Init"
+// through "All", where Aaa's "Init" sits beside it, or the second of two "Init" in one sub-bank.
+// Another process then changes the library so that names and places no longer point where they
+// did; the first one saves into its choice, as the toolbar does or as save as does with the entry
+// its menu showed, or deletes it from its menu. The sound reaches the chosen preset's folder and
+// no other; where the other process took the choice away (deleted, or renamed so that its folder
+// now holds an entry of another name), nothing is written and the user is told.
+TEST(LibraryAcrossProcesses, AChangeReachesOnlyTheEntryChosenWhateverAnotherProcessChanged)
+{
+    struct Choice
+    {
+        const char* label;
+        int bank;
+        int subBank;
+        int preset;
+        const char* folder;
+    };
+    // "All" comes after the three banks; its "Main" lists Aaa's Init, Aaa's Zed and Bbb's Init.
+    const Choice choices[] = {
+        {"Bbb's Init through All", 3, 0, 2, "P1/B0/I0/Parametres"},
+        {"the second Init of Ccc's Twin", 2, 0, 1, "P2/B0/I1/Parametres"},
+    };
+    struct Change
+    {
+        const char* label;
+        std::function<int(PresetDatabase&)> run;
+        // The choices the change takes away.
+        std::vector<std::string> removes;
+    };
+    const Change changes[] = {
+        {"a delete of Aaa / Main / Zed", [](PresetDatabase& database) { return database.deletePreset(0, 0, 1); }, {}},
+        {"a new bank Aab / Main / Init",
+         [](PresetDatabase& database) {
+             std::string bank = "Aab";
+             std::string subBank = "Main";
+             std::string preset = "Init";
+             return database.createBank(bank, subBank, preset);
+         },
+         {}},
+        {"a new preset Aaa / Main / Abc",
+         [](PresetDatabase& database) {
+             std::string preset = "Abc";
+             return database.createPreset(preset, 0, 0);
+         },
+         {}},
+        {"a rename of Aaa to Bzz",
+         [](PresetDatabase& database) {
+             std::string name = "Bzz";
+             return database.renameBank(name, 0);
+         },
+         {}},
+        {"a delete of the first Init of Twin", [](PresetDatabase& database) { return database.deletePreset(2, 0, 0); },
+         {}},
+        {"a delete of Bbb", [](PresetDatabase& database) { return database.deleteBank(1); },
+         {"Bbb's Init through All"}},
+        {"a rename of the second Init of Twin",
+         [](PresetDatabase& database) {
+             std::string name = "Other";
+             return database.renamePreset(name, 2, 0, 1);
+         },
+         {"the second Init of Ccc's Twin"}},
+    };
+    struct Action
+    {
+        const char* label;
+        bool deletes;
+        std::function<int(VanthorV&, const EntryKey&)> run;
+    };
+    const Action actions[] = {
+        {"the toolbar's save", false, [](VanthorV& plugin, const EntryKey&) { return plugin.saveCurrentPreset(); }},
+        {"save as over the entry the menu showed", false,
+         [](VanthorV& plugin, const EntryKey& shown) { return plugin.saveToPreset(shown); }},
+        {"a delete of the entry the menu showed", true,
+         [](VanthorV& plugin, const EntryKey& shown) {
+             plugin.deletePreset(shown);
+             return 0;
+         }},
+    };
+
+    for (const Choice& choice : choices)
+        for (const Change& change : changes)
+            for (const Action& action : actions)
+            {
+                SCOPED_TRACE(std::string(choice.label) + ", " + change.label + ", then " + action.label);
+                ScratchFolders scratch;
+                const PresetLibraryFiles files(scratch.getUserData());
+                files.writeBank(0, "Aaa");
+                files.writeSubBank(0, 0, "Main");
+                files.writePreset(0, 0, 0, "Init", kFirstSound);
+                files.writePreset(0, 0, 1, "Zed", kFirstSound);
+                files.writeBank(1, "Bbb");
+                files.writeSubBank(1, 0, "Main");
+                files.writePreset(1, 0, 0, "Init", kKeysSound);
+                files.writeBank(2, "Ccc");
+                files.writeSubBank(2, 0, "Twin");
+                files.writePreset(2, 0, 0, "Init", kUserSound);
+                files.writePreset(2, 0, 1, "Init", kKeysSound);
+                const juce::File save = scratch.getUserData().getChildFile("save");
+
+                SteppedChild choosing([&](const std::function<void()>& readyThenWait) {
+                    RecordingDialogs dialogs;
+                    HostedInstance instance;
+                    VanthorV& plugin = instance.plugin();
+                    plugin.selectPresetAt(choice.bank, choice.subBank, choice.preset, true);
+                    const EntryKey shown = plugin.entryAt(choice.bank, choice.subBank, choice.preset);
+                    plugin.setParameter(0, 0.75f);
+                    readyThenWait();
+                    const int result = action.run(plugin, shown);
+                    return std::to_string(result) + " " + std::to_string(dialogs.warnings.size());
+                });
+                ASSERT_TRUE(choosing.waitReady());
+                const childrun::Outcome changed = childrun::run([&] {
+                    ProductSettings settings("Vanthor-V2", "VANTHORV");
+                    PresetDatabase database(&settings);
+                    return std::to_string(change.run(database));
+                });
+                ASSERT_TRUE(changed.finished);
+                ASSERT_EQ("0", changed.answer) << changed.log.joinIntoString("\n");
+                std::map<std::string, std::string> expected = soundsByFolder(save);
+
+                const std::string answer = choosing.go();
+                const std::map<std::string, std::string> after = soundsByFolder(save);
+                const bool removed = std::find(change.removes.begin(), change.removes.end(), choice.label)
+                                     != change.removes.end();
+                if (removed)
+                {
+                    EXPECT_EQ(std::to_string(action.deletes ? 0 : VanthorV::kChangeRefused) + " 1", answer);
+                    EXPECT_EQ(expected, after);
+                    continue;
+                }
+                EXPECT_EQ("0 0", answer);
+                ASSERT_EQ(1u, expected.count(choice.folder));
+                if (action.deletes)
+                    expected.erase(choice.folder);
+                else
+                {
+                    ASSERT_EQ(1u, after.count(choice.folder));
+                    EXPECT_NE(expected.at(choice.folder), after.at(choice.folder));
+                    expected[choice.folder] = after.at(choice.folder);
+                }
+                EXPECT_EQ(expected, after);
+            }
 }
 
 // Whether a call makes the hidden folder in which a new entry is built: the step after it finds

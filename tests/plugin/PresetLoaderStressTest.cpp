@@ -53,9 +53,9 @@ void programChangesWhileTheLibraryChanges(int32_t processLevel)
     int rounds = 0;
     while (std::chrono::steady_clock::now() < end)
     {
-        editor.plugin().saveAsNewPreset(0, 0);
+        editor.plugin().saveAsNewPreset(editor.plugin().entryAt(0, 0));
         const int created = editor.plugin().getCurrentPresetIndex();
-        editor.plugin().deletePreset(0, 0, created);
+        editor.plugin().deletePreset(editor.plugin().entryAt(0, 0, created));
         ++rounds;
     }
     stop.store(true);

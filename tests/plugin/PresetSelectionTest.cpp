@@ -229,7 +229,7 @@ TEST_F(PresetSelectionTest, DeletingTheCurrentSubBankLoadsTheFirstPresetOfTheFir
     instance.emplace();
     plugin().selectPresetAt(0, 1, 1, true);
 
-    plugin().deleteSubBank(0, 1);
+    plugin().deleteSubBank(plugin().entryAt(0, 1));
 
     EXPECT_EQ(0, plugin().getCurrentBankIndex());
     EXPECT_EQ(0, plugin().getCurrentSubBankIndex());
@@ -238,13 +238,13 @@ TEST_F(PresetSelectionTest, DeletingTheCurrentSubBankLoadsTheFirstPresetOfTheFir
     EXPECT_EQ(1, plugin().getNumSubBanks(0));
 }
 
-TEST_F(PresetSelectionTest, DeletingAnotherPresetKeepsTheCurrentOneByName)
+TEST_F(PresetSelectionTest, DeletingAnotherPresetKeepsTheCurrentOne)
 {
     writeLibrary();
     instance.emplace();
     plugin().selectPresetAt(0, 1, 1, true);
 
-    plugin().deletePreset(0, 1, 0);
+    plugin().deletePreset(plugin().entryAt(0, 1, 0));
 
     EXPECT_EQ(0, plugin().getCurrentPresetIndex());
     EXPECT_EQ("b1", plugin().getPresetNameAt(0, 1, plugin().getCurrentPresetIndex()));

@@ -67,8 +67,8 @@ struct Level
 
 const Level kLevels[] = {
     {"new bank", [](VanthorV& plugin) { return plugin.saveAsNewBank(); }},
-    {"new sub-bank", [](VanthorV& plugin) { return plugin.saveAsNewSubBank(0); }},
-    {"new preset", [](VanthorV& plugin) { return plugin.saveAsNewPreset(0, 0); }},
+    {"new sub-bank", [](VanthorV& plugin) { return plugin.saveAsNewSubBank(plugin.entryAt(0)); }},
+    {"new preset", [](VanthorV& plugin) { return plugin.saveAsNewPreset(plugin.entryAt(0, 0)); }},
 };
 
 // A save as new whose calls under the library fail in turn, each one alone (a folder that cannot

@@ -220,47 +220,47 @@ TEST_F(BridgeLibraryTest, CheckedDeletionsKeepFactoryContentAndTheLastOfEachLeve
     ASSERT_FALSE(bridge->isBankWritable(0));
     ASSERT_TRUE(bridge->isBankWritable(user));
 
-    bridge->deletePresetChecked(0, 2, 0);
+    bridge->deletePresetChecked(bridge->entryAt(0, 2, 0));
     EXPECT_EQ(4, bridge->getPresetCount(0, 2)) << "factory bank";
-    bridge->deleteSubBankChecked(0, 0);
+    bridge->deleteSubBankChecked(bridge->entryAt(0, 0));
     EXPECT_EQ(3, bridge->getSubBankCount(0)) << "factory bank";
-    bridge->deletePresetChecked(user, 1, 0);
+    bridge->deletePresetChecked(bridge->entryAt(user, 1, 0));
     EXPECT_EQ(1, bridge->getPresetCount(user, 1)) << "only preset of its sub-bank";
     EXPECT_TRUE(journal.entries.empty());
 
-    bridge->deletePresetChecked(user, 0, 1);
+    bridge->deletePresetChecked(bridge->entryAt(user, 0, 1));
     EXPECT_EQ(1, bridge->getPresetCount(user, 0));
-    bridge->deleteSubBankChecked(user, 1);
+    bridge->deleteSubBankChecked(bridge->entryAt(user, 1));
     EXPECT_EQ(1, bridge->getSubBankCount(user));
-    bridge->deleteSubBankChecked(user, 0);
+    bridge->deleteSubBankChecked(bridge->entryAt(user, 0));
     EXPECT_EQ(1, bridge->getSubBankCount(user)) << "only sub-bank of its bank";
 
     const int banks = bridge->getBankCount();
-    bridge->deleteBankChecked(user);
+    bridge->deleteBankChecked(bridge->entryAt(user));
     EXPECT_EQ(banks, bridge->getBankCount()) << "only writable bank";
     bridge->createBank();
     ASSERT_EQ(banks + 1, bridge->getBankCount());
     journal.entries.clear();
-    bridge->deleteBankChecked(user);
+    bridge->deleteBankChecked(bridge->entryAt(user));
     EXPECT_EQ(banks, bridge->getBankCount()) << "one of two writable banks";
     EXPECT_EQ(journal.entries.front(), "saved");
 }
 
-// An index past the end of its level creates there; inside, the preset is overwritten.
-TEST_F(BridgeLibraryTest, SaveAsCreatesPastTheEndOfALevelAndOverwritesInside)
+// Save as overwrites the chosen preset; its "New ..." entries create.
+TEST_F(BridgeLibraryTest, SaveAsOverwritesTheChosenPresetAndItsNewEntriesCreate)
 {
     const int user = 1;
     const int banks = bridge->getBankCount();
-    bridge->saveAs(user, 0, 0);
+    bridge->saveAs(bridge->entryAt(user, 0, 0));
     EXPECT_EQ(banks, bridge->getBankCount());
     EXPECT_EQ(2, bridge->getPresetCount(user, 0));
     EXPECT_EQ("u0", bridge->getPresetName(user, 0, 0)) << "overwritten in place";
 
-    bridge->saveAs(user, 0, 2);
+    bridge->createPreset(bridge->entryAt(user, 0));
     EXPECT_EQ(3, bridge->getPresetCount(user, 0));
-    bridge->saveAs(user, 2, 0);
+    bridge->createSubBank(bridge->entryAt(user));
     EXPECT_EQ(3, bridge->getSubBankCount(user));
-    bridge->saveAs(banks, 0, 0);
+    bridge->createBank();
     EXPECT_EQ(banks + 1, bridge->getBankCount());
 }
 
@@ -596,7 +596,7 @@ TEST(BridgeWriteFailure, ASaveOrExportCutShortTellsTheUserAndKeepsTheOldFile)
     };
     const Case cases[] = {
         {"the toolbar's save", [](ScriptedBridge& bridge) { bridge.saveCurrentPreset(); }, "Save failed|"},
-        {"save as, over the preset", [](ScriptedBridge& bridge) { bridge.saveAs(0, 0, 0); }, "Save failed|"},
+        {"save as, over the preset", [](ScriptedBridge& bridge) { bridge.saveAs(bridge.entryAt(0, 0, 0)); }, "Save failed|"},
         {"a save with a new name", [](ScriptedBridge& bridge) { bridge.trySaveCurrentPreset(); }, "Save failed|"},
         {"bank export", [](ScriptedBridge& bridge) { bridge.exportBank(); }, "Export failed|"},
     };

@@ -4,6 +4,7 @@
 #include "gui/framework/BitmapCache.h"
 #include "plugin/ControlManager.h"
 #include "presets/EntryName.h"
+#include "presets/PresetDatabase.h"
 #include "platform/vstgui/CFrame.h"
 #include "platform/vstgui/COnOffButton.h"
 #include "platform/vstgui/COptionMenu.h"
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -97,6 +99,12 @@ class VanthorBarTest : public ::testing::Test
 protected:
     VanthorBarTest() : files(scratch.getUserData())
     {
+        writeLibrary();
+        open();
+    }
+
+    void writeLibrary()
+    {
         files.writeBank(0, "Fix FACTORY");
         files.writeSubBank(0, 0, "Leads");
         files.writePreset(0, 0, 0, "Lead1", "");
@@ -112,6 +120,10 @@ protected:
         files.writeBank(2, "Other");
         files.writeSubBank(2, 0, "Solo");
         files.writePreset(2, 0, 0, "Only", "");
+    }
+
+    void open()
+    {
         instance.emplace();
         bridges.emplace(instance->plugin());
         bar.emplace(CRect {0, 0, 1010, 27}, &headless.frame(), BitmapCache::getBitmap(128), &bridges->bridge,
@@ -241,6 +253,66 @@ TEST_F(VanthorBarTest, MenuEntriesDoWhatTheyWereBuiltFor)
     ToolbarMenu& bankMenu = menu(206);
     choose(bankMenu, 7);
     EXPECT_EQ(5, bridges->bridge.getBankCount()) << "New bank ...";
+}
+
+// A menu keeps the entries of the library it was built from. When the library changes before the
+// user chooses (another process's change read at an idle while the menu is open, say), the entry
+// chosen is still the one the menu showed, wherever it has moved in the lists.
+TEST_F(VanthorBarTest, AMenuEntryChosenAfterTheLibraryChangedReachesTheEntryItShowed)
+{
+    struct Case
+    {
+        const char* label;
+        // The menu holding the entry: a menu of the strip, and the sub-menus down from it.
+        long tag;
+        std::vector<long> subMenus;
+        long entry;
+        std::vector<std::string> presetsAfter;
+        const char* currentAfter;
+        const char* soundIn;
+    };
+    const Case cases[] = {
+        {"select Bass1", 208, {}, 0, {"Bass0", "Bass1", "Bass2"}, "Bass1", nullptr},
+        {"delete the current Bass2", 208, {}, 5, {"Bass0", "Bass1"}, "Bass0", nullptr},
+        {"save as over Bass1", 5009, {0, 0}, 0, {"Bass0", "Bass1", "Bass2"}, "Bass1", "Bass1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        bar.reset();
+        bridges.reset();
+        instance.reset();
+        scratch.getUserData().getChildFile("save").deleteRecursively();
+        writeLibrary();
+        open();
+        select(1, 0, 1);
+        instance->plugin().setParameter(0, 0.3f);
+        ToolbarMenu* holder = &menu(c.tag);
+        for (const long index : c.subMenus)
+            holder = &subMenu(*holder, index);
+
+        // "Bass0" sorts before the presets the menu lists.
+        std::string name = "Bass0";
+        ASSERT_EQ(0, VanthorV::getPresetDatabase()->createPreset(name, 1, 0));
+        choose(*holder, c.entry);
+
+        std::vector<std::string> presets;
+        for (int i = 0; i < bridges->bridge.getPresetCount(1, 0); ++i)
+            presets.push_back(bridges->bridge.getPresetName(1, 0, i));
+        EXPECT_EQ(c.presetsAfter, presets);
+        EXPECT_EQ(c.currentAfter, bridges->bridge.getPresetName(1, 0, bridges->bridge.getCurrentPreset()));
+        const std::map<std::string, juce::File> folders = {{"Bass1", files.presetFolder(1, 0, 0)},
+                                                           {"Bass2", files.presetFolder(1, 0, 1)}};
+        for (const auto& [preset, folder] : folders)
+        {
+            if (folder.exists())
+            {
+                EXPECT_EQ(c.soundIn != nullptr && preset == c.soundIn,
+                          PresetLibraryFiles::readFile(folder.getChildFile("Parametres")).size() > 0)
+                    << preset;
+            }
+        }
+    }
 }
 
 // With no writable bank, "New bank ..." sits right after the banks' separator; its entry
