@@ -17,7 +17,8 @@ class IAutoloaderSupport;
 // the starts before the record was kept took it. A file whose import fails gets no entry and a
 // line in the log, and is tried again at the next start; while the record cannot be written
 // nothing is imported, since every start would import the same files again. A bank whose entry
-// cannot be written after its import is taken out of the library again.
+// cannot be written after its import is taken out of the library again; one whose entry is in
+// place stays, also when the record's folder could not be synced after it (WholeFileWriter).
 //
 // The instances of one process run it one at a time under their autoload lock. Across processes a
 // lock file beside the record keeps a second process out while one imports; a start that cannot

@@ -9,7 +9,8 @@
 // in its parent under a hidden name that no listing takes for an entry (".new.<process>.<n>"):
 // its folders are made and its files written, then every one of them is synced, and the entry
 // enters the listing with one rename to its numbered name, which never replaces what is there: a
-// taken name is stepped past and logged. The parent is synced before the change counts as done.
+// taken name is stepped past and logged. The parent is synced after it; the rename is the change,
+// so a parent that cannot be synced is logged and the change stands.
 // A change that is dropped, or a process that ends before the rename, leaves only the hidden
 // folder, which a later listing of the parent removes (sweep).
 //
