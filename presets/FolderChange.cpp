@@ -24,8 +24,8 @@ constexpr const char* kGonePrefix = ".gone.";
 // Names tried for a hidden folder or a numbered place before the change gives up.
 constexpr int kMaxTries = 64;
 // A change of more files than this (an import) is synced with its file system in one wait, which
-// costs less than a wait per file; a smaller one syncs its own files, without waiting for what
-// others wrote to the disk.
+// costs less than a wait per file, where the file system honours that wait; a smaller one syncs
+// its own files, without waiting for what others wrote to the disk.
 constexpr std::size_t kFilesSyncedOneByOne = 16;
 
 std::atomic<unsigned> serial{0};
@@ -185,10 +185,11 @@ int FolderChange::sync()
 {
     if (synced)
         return 0;
-    if (files.size() > kFilesSyncedOneByOne && !folders.empty())
+    // A file system that does not honour the one wait, or a wait that fails, leaves the files to
+    // be synced one by one, which tells which of them did not reach the disk.
+    if (files.size() > kFilesSyncedOneByOne && !folders.empty()
+        && DiskCalls::get().syncFileSystem(folders.front().c_str()) == 0)
     {
-        if (DiskCalls::get().syncFileSystem(folders.front().c_str()) != 0)
-            return fail("sync the new library folder " + folders.front());
         synced = true;
         return 0;
     }

@@ -37,8 +37,9 @@ public:
     // sync); a file larger than maxSize, which its reader would refuse, is not written. 0 or
     // CCPFileIO::kFailed, logged.
     int writeFile(const std::string& inside, std::string_view bytes, std::uint64_t maxSize);
-    // Syncs every file and folder made so far, deepest first: one wait on the disk for the whole
-    // entry, which needs no lock of the library. 0 or CCPFileIO::kFailed, logged.
+    // Syncs every file and folder made so far, deepest first, or, for an entry of many files, the
+    // file system in one wait where it honours that (DiskCalls::syncFileSystem), else file by
+    // file. Needs no lock of the library. 0 or CCPFileIO::kFailed, logged.
     int sync();
     // Syncs what is not synced yet, then renames the entry to <letter><number>, number counting
     // up from first past every taken name, and syncs the parent. On 0 number is the one taken; on
