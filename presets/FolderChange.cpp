@@ -3,6 +3,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CJuceFileIO.h"
 #include "presets/DiskCalls.h"
+#include "presets/FolderTree.h"
 
 #include <juce_core/juce_core.h>
 
@@ -223,7 +224,8 @@ int FolderChange::place(int first, int& number)
     if (folders.empty() || sync() != 0)
         return CCPFileIO::kFailed;
     const std::string base = absolute(parent);
-    for (int tries = 0; tries < kMaxTries; ++tries)
+    // A name past the highest number would enter a folder that no start lists.
+    for (int tries = 0; tries < kMaxTries && first <= FolderTree::kMaxNumber - tries; ++tries)
     {
         const std::string name = std::string(1, letter) + std::to_string(first + tries);
         if (DiskCalls::get().renameNoReplace(folders.front().c_str(), joined(base, name).c_str()) == 0)
@@ -236,7 +238,9 @@ int FolderChange::place(int first, int& number)
             return fail("move the new library folder " + hidden + " to " + parent + "/" + name);
         logLine("The name " + parent + "/" + name + " is taken; the new library folder goes past it");
     }
-    return fail("find a free name for the new library folder in " + parent);
+    logLine("Cannot find a free name for the new library folder in " + parent + ": every name tried from "
+            + std::string(1, letter) + std::to_string(first) + " on that a start lists is taken");
+    return CCPFileIO::kFailed;
 }
 
 int FolderChange::remove(const std::string& parent, const std::string& folder, const std::string& what)

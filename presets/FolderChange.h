@@ -42,8 +42,9 @@ public:
     // file. Needs no lock of the library. 0 or CCPFileIO::kFailed, logged.
     int sync();
     // Syncs what is not synced yet, then renames the entry to <letter><number>, number counting
-    // up from first past every taken name, and syncs the parent. On 0 number is the one taken; on
-    // a failure nothing of the entry is listed, and the failure is logged.
+    // up from first past every taken name but never past FolderTree::kMaxNumber, the highest a
+    // start lists, and syncs the parent. On 0 number is the one taken; on a failure nothing of the
+    // entry is listed, and the failure is logged.
     int enter(int first, int& number);
     // The two halves of enter: the rename, which is the one step a lock of the library needs to
     // cover, and the sync of the parent, which may follow once the lock is let go.
