@@ -15,6 +15,9 @@ public:
     static constexpr const char* kSubBankNameFile = "NomBanque";
     static constexpr const char* kPresetNameFile = "NomInstrument";
     static constexpr const char* kParameterFile = "Parametres";
+    // In the folder of a bank imported from the autoload folder: the mark of the file it came
+    // from (AutoloadRecord::markOf), which entered the library with the bank.
+    static constexpr const char* kAutoloadOriginFile = "AutoloadOrigin";
     // The highest folder number a start lists: nine digits.
     static constexpr int kMaxNumber = 999999999;
 
