@@ -6,13 +6,17 @@
 #include "presets/CCPFileIO.h"
 #include "presets/EntryName.h"
 #include "presets/FileSystemNames.h"
+#include "presets/FolderTree.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
+#include "presets/RegularFileInputStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
@@ -118,6 +122,45 @@ std::vector<juce::File> listBankFiles(const juce::File& folder, const ProductSet
     return bankFiles;
 }
 
+// A bank folder's name as a start lists it: P and a number of one to nine digits.
+bool isBankFolderName(const juce::String& name)
+{
+    const int digits = name.length() - 1;
+    return name.startsWithChar('P') && digits >= 1 && digits <= 9 && name.substring(1).containsOnly("0123456789");
+}
+
+// The marks of the autoload files that the library's banks came from, one for each bank folder
+// that keeps one.
+std::vector<AutoloadRecord> originMarksIn(const juce::File& libraryFolder)
+{
+    std::vector<AutoloadRecord> marks;
+    std::vector<FileSystemNames::Entry> entries;
+    if (!FileSystemNames::listFolder(libraryFolder, entries))
+        return marks;
+    for (const FileSystemNames::Entry& entry : entries)
+    {
+        if (!entry.isFolder || !isBankFolderName(entry.name)
+            || !entry.file.getChildFile(FolderTree::kBankNameFile).existsAsFile())
+            continue;
+        const juce::File markFile = entry.file.getChildFile(FolderTree::kAutoloadOriginFile);
+        std::string bytes;
+        if (RegularFileInputStream::readWhole(markFile.getFullPathName().toStdString(), CCPFileIO::kMaxNameFileSize,
+                                              bytes)
+            == RegularFileInputStream::Check::opened)
+            marks.push_back(AutoloadRecord::parse(bytes));
+    }
+    return marks;
+}
+
+bool isMarkedIn(const std::vector<AutoloadRecord>& marks, const std::string& name,
+                const AutoloadRecord::Fingerprint& fingerprint)
+{
+    return std::any_of(marks.begin(), marks.end(), [&](const AutoloadRecord& mark) {
+        const AutoloadRecord::Fingerprint* marked = mark.find(name);
+        return marked != nullptr && *marked == fingerprint;
+    });
+}
+
 } // namespace
 
 void BankAutoLoader::run()
@@ -138,6 +181,8 @@ void BankAutoLoader::run()
     }
     const juce::File recordFile = userData.getChildFile(kRecordFileName);
     AutoloadRecord record = AutoloadRecord::load(recordFile);
+    const juce::File libraryFolder = userData.getChildFile(support.getProductSettings()->getPresetFolder());
+    std::optional<std::vector<AutoloadRecord>> originMarks;
     bool recordWritable = false;
     for (const juce::File& file : bankFiles)
     {
@@ -165,18 +210,22 @@ void BankAutoLoader::run()
         }
         // A file without an entry that is named like a bank of the library counts as imported, as
         // the starts before the record was kept counted it. The import makes a bank's name fit for
-        // the library ("My Pad" becomes My_Pad); the file's name is made fit the same way.
-        bool present = false;
+        // the library ("My Pad" becomes My_Pad); the file's name is made fit the same way. So does a
+        // file whose bank entered the library while the process ended before its entry was
+        // written, whatever the bank is called: the bank's folder keeps the file's mark.
+        if (!originMarks)
+            originMarks = originMarksIn(libraryFolder);
+        bool present = isMarkedIn(*originMarks, name, fingerprint);
+        if (!present && known == nullptr)
         {
             const os::ScopedLock libraryLock(PresetDatabase::getLock());
-            present = known == nullptr
-                      && support.isBankPresent(makeEntryName(file.getFileNameWithoutExtension().toStdString()).c_str());
+            present = support.isBankPresent(makeEntryName(file.getFileNameWithoutExtension().toStdString()).c_str());
         }
         // The import writes the bank aside without the library's lock, which the editors' idles
         // take, and holds it for the one step that makes the bank the library's; the entry and,
         // when the entry cannot be written, the take-back of the bank follow under the lock.
         std::string imported;
-        if (!present && !importFile(file, imported))
+        if (!present && !importFile(file, AutoloadRecord::markOf(name, fingerprint), imported))
             continue;
         const os::ScopedLock libraryLock(PresetDatabase::getLock());
         // Written after each file, so a process that ends during a later import keeps this entry.
@@ -203,14 +252,14 @@ void BankAutoLoader::run()
     }
 }
 
-bool BankAutoLoader::importFile(const juce::File& file, std::string& bankName)
+bool BankAutoLoader::importFile(const juce::File& file, const std::string& origin, std::string& bankName)
 {
     // Another entry may have taken the file's place since it was fingerprinted: the open takes
     // only a regular file, and logs any other entry.
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getProductSettings()));
     if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") != 0)
         return false;
-    const IAutoloaderSupport::BankImport result = support.importAutoloadBank(io.get(), bankName);
+    const IAutoloaderSupport::BankImport result = support.importAutoloadBank(io.get(), origin, bankName);
     io->close();
     if (result != IAutoloaderSupport::BankImport::imported)
         logNotImported(file, result);

@@ -20,9 +20,12 @@ public:
     };
 
     virtual bool isBankPresent(const char* bankName) = 0;
-    // bankName is told the name the bank took in the library when it was imported. Called without
-    // the library's lock, which the import takes for the step that makes the bank the library's.
-    virtual BankImport importAutoloadBank(CCPFileIO* openBankFile, std::string& bankName) = 0;
+    // bankName is told the name the bank took in the library when it was imported. origin, the
+    // autoload file's mark (AutoloadRecord::markOf), enters the library with the bank, in its
+    // folder's FolderTree::kAutoloadOriginFile. Called without the library's lock, which the
+    // import takes for the step that makes the bank the library's.
+    virtual BankImport importAutoloadBank(CCPFileIO* openBankFile, const std::string& origin,
+                                          std::string& bankName) = 0;
     // Takes the bank of that name out of the library again, its folder with it; false when there
     // is no such bank or its folder cannot be deleted (the bank then stays).
     virtual bool removeBank(const std::string& bankName) = 0;

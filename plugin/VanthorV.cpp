@@ -15,6 +15,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <new>
 #include <optional>
 
@@ -62,6 +63,19 @@ bool userDataFolder(juce::File& folder)
     return false;
 }
 
+// Each variable that would name a folder of ours but holds a relative path, which the folders
+// leave aside as if it were unset.
+void logIgnoredFolderVariables()
+{
+    for (const std::string& name : os::SystemFolders::getIgnoredVariables())
+    {
+        const char* value = std::getenv(name.c_str());
+        juce::Logger::writeToLog("The environment variable " + juce::String(name)
+                                 + " holds a relative path, so it is ignored as if it were unset: "
+                                 + FileSystemNames::printablePath(value != nullptr ? value : ""));
+    }
+}
+
 } // namespace
 
 vst::AudioEffect* createEffectInstance(vst::HostCallback audioMaster)
@@ -97,6 +111,7 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
             initJuceGui();
             if (objects.settings == nullptr)
             {
+                logIgnoredFolderVariables();
                 objects.settings = new ProductSettings("Vanthor-V2", "VANTHORV");
                 objects.settings->setRegistryInfo("Software\\Veltane\\Vanthor-V2",
                                                   "Your Vanthor-V2 is not correcty installed");

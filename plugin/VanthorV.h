@@ -152,7 +152,7 @@ public:
     void subBanksChanged() override;
     void presetsChanged() override;
     bool isBankPresent(const char* bankName) override;
-    BankImport importAutoloadBank(CCPFileIO* openBankFile, std::string& bankName) override;
+    BankImport importAutoloadBank(CCPFileIO* openBankFile, const std::string& origin, std::string& bankName) override;
     bool removeBank(const std::string& bankName) override;
     std::string getAutoloadFolder() override;
     ProductSettings* getProductSettings() override;
@@ -228,8 +228,9 @@ public:
     // display's error trap that an editor's host call holds while it waits for that lock. The bank
     // is read, written and synced aside without the lock, which it takes for the one step that
     // makes the bank the library's. kBankFileCorrupted where importBankFile tells the user.
-    // bankName is told the name the bank took in the library.
-    int storeBankFile(CCPFileIO* file, std::string& bankName);
+    // bankName is told the name the bank took in the library. A bank of the autoload folder takes
+    // the mark of its file (origin) into its folder; an empty origin writes none.
+    int storeBankFile(CCPFileIO* file, const std::string& origin, std::string& bankName);
     static constexpr int kBankFileCorrupted = -3;
     static void tellBankFileCorrupted();
     std::string getUserDataFolder();

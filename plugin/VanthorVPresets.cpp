@@ -11,6 +11,7 @@
 #include "presets/EntryName.h"
 #include "presets/FileDialogs.h"
 #include "presets/FolderChange.h"
+#include "presets/FolderTree.h"
 #include "presets/FileSystemNames.h"
 #include "presets/PresetDatabase.h"
 #include "presets/PresetFileImage.h"
@@ -780,7 +781,7 @@ int VanthorV::exportPreset(CCPFileIO* file)
 int VanthorV::importBankFile(CCPFileIO* file)
 {
     std::string bankName;
-    const int result = storeBankFile(file, bankName);
+    const int result = storeBankFile(file, {}, bankName);
     if (result == kBankFileCorrupted)
     {
         tellBankFileCorrupted();
@@ -802,7 +803,7 @@ void VanthorV::tellBankFileCorrupted()
     FileDialogs::get().showWarning("Import failed", "Your file seems to be corrupted !");
 }
 
-int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
+int VanthorV::storeBankFile(CCPFileIO* file, const std::string& origin, std::string& bankName)
 {
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
@@ -819,7 +820,10 @@ int VanthorV::storeBankFile(CCPFileIO* file, std::string& bankName)
     // takes; its name and the one step that makes it the library's are taken under them, so that
     // no other process or thread changes the library in between.
     FolderChange change(settings->getPresetFolder(), 'P');
-    if (bank->stageFolderTree(change) != 0 || change.sync() != 0)
+    if (bank->stageFolderTree(change) != 0
+        || (!origin.empty()
+            && change.writeFile(FolderTree::kAutoloadOriginFile, origin, CCPFileIO::kMaxNameFileSize) != 0)
+        || change.sync() != 0)
         return kBankNotStored;
     std::string name;
     {
@@ -1027,9 +1031,10 @@ bool VanthorV::bankHasSubBankPreset(const char* presetName, int bank, int subBan
 
 // Runs under the autoload's locks: the user hears of a corrupted file once the start has let
 // them go.
-IAutoloaderSupport::BankImport VanthorV::importAutoloadBank(CCPFileIO* openBankFile, std::string& bankName)
+IAutoloaderSupport::BankImport VanthorV::importAutoloadBank(CCPFileIO* openBankFile, const std::string& origin,
+                                                            std::string& bankName)
 {
-    const int result = storeBankFile(openBankFile, bankName);
+    const int result = storeBankFile(openBankFile, origin, bankName);
     if (result >= 0)
         return BankImport::imported;
     if (result == kBankFileCorrupted)

@@ -186,6 +186,13 @@ bool AutoloadRecord::save(const juce::File& file) const
     return WholeFileWriter::writeFile(file.getFullPathName().toStdString(), toText(), kMaxFileSize);
 }
 
+std::string AutoloadRecord::markOf(const std::string& name, const Fingerprint& fingerprint)
+{
+    AutoloadRecord mark;
+    mark.set(name, fingerprint);
+    return mark.toText();
+}
+
 const AutoloadRecord::Fingerprint* AutoloadRecord::find(const std::string& name) const
 {
     const auto entry = entries.find(name);

@@ -61,6 +61,9 @@ public:
     // could not be written (a line in the log names the file).
     bool save(const juce::File& file) const;
 
+    // The mark a bank imported from a file keeps in its folder: the record of that one file.
+    static std::string markOf(const std::string& name, const Fingerprint& fingerprint);
+
     // The fingerprint recorded for a file name (UTF-8), or null.
     const Fingerprint* find(const std::string& name) const;
     void set(const std::string& name, const Fingerprint& fingerprint);

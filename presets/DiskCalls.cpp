@@ -3,13 +3,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace
 {
 
 DiskCalls* installedCalls = nullptr;
+
+// The first kernel whose syncfs reports a file that could not be written back: 5.8.
+constexpr unsigned kFirstReportingMajor = 5;
+constexpr unsigned kFirstReportingMinor = 8;
 
 } // namespace
 
@@ -64,11 +71,31 @@ int DiskCalls::syncFileSystem(const char* path)
     const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return -1;
+    struct statfs fileSystem {};
+    struct utsname system {};
+    if (::fstatfs(descriptor, &fileSystem) != 0 || ::uname(&system) != 0
+        || !honoursFileSystemSync(static_cast<long>(fileSystem.f_type), system.release))
+    {
+        ::close(descriptor);
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     const int synced = ::syncfs(descriptor);
     const int error = errno;
     ::close(descriptor);
     errno = error;
     return synced;
+}
+
+bool DiskCalls::honoursFileSystemSync(long fileSystemType, const char* kernelRelease)
+{
+    if (fileSystemType == FUSE_SUPER_MAGIC || kernelRelease == nullptr)
+        return false;
+    unsigned major = 0;
+    unsigned minor = 0;
+    if (std::sscanf(kernelRelease, "%u.%u", &major, &minor) != 2)
+        return false;
+    return major > kFirstReportingMajor || (major == kFirstReportingMajor && minor >= kFirstReportingMinor);
 }
 
 DiskCalls& DiskCalls::get()

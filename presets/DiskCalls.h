@@ -21,8 +21,15 @@ public:
     // Waits until the folder's entries (a rename into it) are on the disk.
     virtual int syncFolder(const char* folder);
     // Waits until everything written to the file system that holds the path is on the disk: one
-    // wait for many files.
+    // wait for many files. Fails with EOPNOTSUPP, syncing nothing, where that wait cannot be
+    // trusted (honoursFileSystemSync); the caller then syncs its files one by one.
     virtual int syncFileSystem(const char* path);
+
+    // Whether one wait on a file system (syncfs) brings its files to the disk and reports a file
+    // that could not be written back: not on FUSE, whose file systems may take the wait for
+    // nothing, nor before Linux 5.8, whose syncfs reports no write-back error. fileSystemType is
+    // statfs's f_type, kernelRelease uname's release ("6.1.0-18-amd64").
+    static bool honoursFileSystemSync(long fileSystemType, const char* kernelRelease);
 
     // The installed calls, else the system's.
     static DiskCalls& get();

@@ -3,6 +3,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CJuceFileIO.h"
 #include "presets/DiskCalls.h"
+#include "presets/FolderTree.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,8 +25,8 @@ constexpr const char* kGonePrefix = ".gone.";
 // Names tried for a hidden folder or a numbered place before the change gives up.
 constexpr int kMaxTries = 64;
 // A change of more files than this (an import) is synced with its file system in one wait, which
-// costs less than a wait per file; a smaller one syncs its own files, without waiting for what
-// others wrote to the disk.
+// costs less than a wait per file, where the file system honours that wait; a smaller one syncs
+// its own files, without waiting for what others wrote to the disk.
 constexpr std::size_t kFilesSyncedOneByOne = 16;
 
 std::atomic<unsigned> serial{0};
@@ -185,10 +186,11 @@ int FolderChange::sync()
 {
     if (synced)
         return 0;
-    if (files.size() > kFilesSyncedOneByOne && !folders.empty())
+    // A file system that does not honour the one wait, or a wait that fails, leaves the files to
+    // be synced one by one, which tells which of them did not reach the disk.
+    if (files.size() > kFilesSyncedOneByOne && !folders.empty()
+        && DiskCalls::get().syncFileSystem(folders.front().c_str()) == 0)
     {
-        if (DiskCalls::get().syncFileSystem(folders.front().c_str()) != 0)
-            return fail("sync the new library folder " + folders.front());
         synced = true;
         return 0;
     }
@@ -222,7 +224,8 @@ int FolderChange::place(int first, int& number)
     if (folders.empty() || sync() != 0)
         return CCPFileIO::kFailed;
     const std::string base = absolute(parent);
-    for (int tries = 0; tries < kMaxTries; ++tries)
+    // A name past the highest number would enter a folder that no start lists.
+    for (int tries = 0; tries < kMaxTries && first <= FolderTree::kMaxNumber - tries; ++tries)
     {
         const std::string name = std::string(1, letter) + std::to_string(first + tries);
         if (DiskCalls::get().renameNoReplace(folders.front().c_str(), joined(base, name).c_str()) == 0)
@@ -235,7 +238,9 @@ int FolderChange::place(int first, int& number)
             return fail("move the new library folder " + hidden + " to " + parent + "/" + name);
         logLine("The name " + parent + "/" + name + " is taken; the new library folder goes past it");
     }
-    return fail("find a free name for the new library folder in " + parent);
+    logLine("Cannot find a free name for the new library folder in " + parent + ": every name tried from "
+            + std::string(1, letter) + std::to_string(first) + " on that a start lists is taken");
+    return CCPFileIO::kFailed;
 }
 
 int FolderChange::remove(const std::string& parent, const std::string& folder, const std::string& what)

@@ -9,7 +9,8 @@
 // in its parent under a hidden name that no listing takes for an entry (".new.<process>.<n>"):
 // its folders are made and its files written, then every one of them is synced, and the entry
 // enters the listing with one rename to its numbered name, which never replaces what is there: a
-// taken name is stepped past and logged. The parent is synced before the change counts as done.
+// taken name is stepped past and logged. The parent is synced after it; the rename is the change,
+// so a parent that cannot be synced is logged and the change stands.
 // A change that is dropped, or a process that ends before the rename, leaves only the hidden
 // folder, which a later listing of the parent removes (sweep).
 //
@@ -36,12 +37,14 @@ public:
     // sync); a file larger than maxSize, which its reader would refuse, is not written. 0 or
     // CCPFileIO::kFailed, logged.
     int writeFile(const std::string& inside, std::string_view bytes, std::uint64_t maxSize);
-    // Syncs every file and folder made so far, deepest first: one wait on the disk for the whole
-    // entry, which needs no lock of the library. 0 or CCPFileIO::kFailed, logged.
+    // Syncs every file and folder made so far, deepest first, or, for an entry of many files, the
+    // file system in one wait where it honours that (DiskCalls::syncFileSystem), else file by
+    // file. Needs no lock of the library. 0 or CCPFileIO::kFailed, logged.
     int sync();
     // Syncs what is not synced yet, then renames the entry to <letter><number>, number counting
-    // up from first past every taken name, and syncs the parent. On 0 number is the one taken; on
-    // a failure nothing of the entry is listed, and the failure is logged.
+    // up from first past every taken name but never past FolderTree::kMaxNumber, the highest a
+    // start lists, and syncs the parent. On 0 number is the one taken; on a failure nothing of the
+    // entry is listed, and the failure is logged.
     int enter(int first, int& number);
     // The two halves of enter: the rename, which is the one step a lock of the library needs to
     // cover, and the sync of the parent, which may follow once the lock is let go.

@@ -17,6 +17,7 @@ using FileAccess = std::unique_ptr<CCPFileIO>;
 
 constexpr int kFirstListing = 256;
 constexpr std::size_t kMaxDigits = 9;
+static_assert(FolderTree::kMaxNumber == 999999999, "the largest number of kMaxDigits digits");
 
 // The names of the folders in parent; none when it cannot be listed (a parent not made yet).
 std::vector<std::string> folderNames(ProductSettings* settings, const std::string& parent)
@@ -72,6 +73,25 @@ FolderNumbers numbersIn(const std::vector<std::string>& names, char letter)
         numbers.past = std::max(numbers.past, number + 1);
     }
     return numbers;
+}
+
+// One after every number in use, as long as a start lists it; a folder of the highest number a
+// start lists (a copied or planted one) leaves no number after it, so the lowest number that no
+// folder bears serves instead.
+int numberForANewFolder(const FolderNumbers& numbers)
+{
+    if (numbers.past <= FolderTree::kMaxNumber)
+        return numbers.past;
+    std::set<int> used = numbers.lettered;
+    used.insert(numbers.bare.begin(), numbers.bare.end());
+    int free = 0;
+    for (const int number : used)
+    {
+        if (number != free)
+            break;
+        ++free;
+    }
+    return free;
 }
 
 void log(const std::string& line)
@@ -156,7 +176,7 @@ std::vector<int> FolderTree::listEntries(ProductSettings* settings, const std::s
                 + ", left by a renumbering cut short: another process holds the library");
             continue;
         }
-        const int renamed = onDisk.lettered.count(number) == 0 ? number : onDisk.past++;
+        const int renamed = onDisk.lettered.count(number) == 0 ? number : numberForANewFolder(onDisk);
         const std::string name = numbered(letter, renamed);
         if (file->renameEntry(parent.c_str(), bare.c_str(), name.c_str()) != 0)
         {
@@ -167,6 +187,7 @@ std::vector<int> FolderTree::listEntries(ProductSettings* settings, const std::s
         log("Renamed the library folder " + join(settings, parent, bare) + ", left by a renumbering cut short, to "
             + name);
         onDisk.lettered.insert(renamed);
+        onDisk.past = std::max(onDisk.past, renamed + 1);
         numbers.push_back(renamed);
     }
     std::sort(numbers.begin(), numbers.end());
@@ -183,7 +204,7 @@ bool FolderTree::inPositions(const std::vector<int>& numbers)
 
 int FolderTree::freeNumber(ProductSettings* settings, const std::string& parent, char letter)
 {
-    return numbersIn(folderNames(settings, parent), letter).past;
+    return numberForANewFolder(numbersIn(folderNames(settings, parent), letter));
 }
 
 int FolderTree::removeFolder(ProductSettings* settings, const std::string& relativePath, const char* what)

@@ -15,6 +15,11 @@ public:
     static constexpr const char* kSubBankNameFile = "NomBanque";
     static constexpr const char* kPresetNameFile = "NomInstrument";
     static constexpr const char* kParameterFile = "Parametres";
+    // In the folder of a bank imported from the autoload folder: the mark of the file it came
+    // from (AutoloadRecord::markOf), which entered the library with the bank.
+    static constexpr const char* kAutoloadOriginFile = "AutoloadOrigin";
+    // The highest folder number a start lists: nine digits.
+    static constexpr int kMaxNumber = 999999999;
 
     // "B3" for ('B', 3).
     static std::string numbered(char letter, int number);
@@ -34,10 +39,10 @@ public:
     // The numbers n of the folders <letter><n> of parent that hold an entry (their name file
     // opens), ascending; a gap in the numbers ends nothing. With repair (a walk under the library's
     // hold), a folder left under a bare number <n> by an older version's renumbering that was cut
-    // short is renamed back to <letter><n>, or, when that name is taken, to the number after every
-    // number in use, and listed under its new number, and the folders that changes cut short left
-    // under hidden names are removed (FolderChange::sweep); without, nothing is renamed or removed
-    // and a bare-numbered folder is skipped. A numbered folder without its name file is skipped;
+    // short is renamed back to <letter><n>, or, when that name is taken, to the number a new
+    // folder would take (freeNumber), and listed under its new number, and the folders that
+    // changes cut short left under hidden names are removed (FolderChange::sweep); without,
+    // nothing is renamed or removed and a bare-numbered folder is skipped. A numbered folder without its name file is skipped;
     // every folder skipped is logged.
     static std::vector<int> listEntries(ProductSettings* settings, const std::string& parent, char letter,
                                         const char* nameFile, bool repair);
@@ -46,7 +51,8 @@ public:
     static bool inPositions(const std::vector<int>& numbers);
 
     // A number for a new folder <letter><n> of parent: one after every number that a folder of
-    // parent bears, lettered or bare; 0 in a parent that holds none.
+    // parent bears, lettered or bare; 0 in a parent that holds none. Where that would pass
+    // kMaxNumber, the lowest number that no folder of parent bears.
     static int freeNumber(ProductSettings* settings, const std::string& parent, char letter);
 
     // Takes the folder out of the library in one step and removes what it holds (FolderChange::remove);

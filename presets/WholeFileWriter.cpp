@@ -240,8 +240,12 @@ bool WholeFileWriter::commit()
     if (disk.rename(temporary.c_str(), target.c_str()) != 0)
         return fail(errno);
     temporary.clear();
+    // The rename is the write: from here on the new file is the one every reader finds, so a
+    // folder that cannot be synced is told in the log and the write stands.
     if (disk.syncFolder(folderOf(target).c_str()) != 0)
-        return fail(errno);
+        juce::Logger::writeToLog("Cannot sync the folder after the file took its place ("
+                                 + juce::String(std::generic_category().message(errno))
+                                 + "); the file is written: " + FileSystemNames::printablePath(path));
     return true;
 }
 

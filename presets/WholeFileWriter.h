@@ -12,8 +12,9 @@
 // error does it take the target's place, in one rename, after which the folder is synced so that
 // the rename outlasts a power cut too. A failure at any step before the rename deletes the
 // temporary, leaves the target byte for byte as it was, and is logged as
-// "Cannot write the file (<reason>): <path>"; a folder that cannot be synced after the rename is
-// logged and answered the same way, with the new file in place.
+// "Cannot write the file (<reason>): <path>". The rename is the point where the file is written:
+// a folder that cannot be synced after it is logged, and the write is answered as done, since
+// every reader now finds the new file.
 //
 // A target that already holds exactly the bytes written is left as it is, unsynced: a close that
 // writes back what it read costs no wait on the disk. A target that is not a regular file (a
@@ -50,7 +51,8 @@ public:
     // Writes what is buffered into the temporary file. False once anything has failed.
     bool flush();
     // Writes what is left, syncs and closes the temporary and renames it over the target, then
-    // syncs the folder. True when the target now holds every byte written, on the disk.
+    // syncs the folder. True when the target now holds every byte written: once renamed, also
+    // when the folder's sync failed (logged).
     bool commit();
     // Drops what was written, without a line in the log: the target stays as it was.
     void abandon();

@@ -11,11 +11,26 @@ namespace
 {
 
 constexpr const char* kVendorProductPath = "/Veltane/Vanthor-V2";
+// The variables that name a folder, in the order they are looked at.
+constexpr const char* kFolderVariables[] = {"VANTHOR_USER_DATA", "XDG_DATA_HOME", "TEMP", "XDG_CACHE_HOME"};
 
 std::string environment(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
+}
+
+bool isIgnoredFolder(const std::string& value)
+{
+    return !value.empty() && value.front() != '/';
+}
+
+// A variable that names a folder counts only with an absolute path: a relative one would move
+// with the host's working folder, so it counts as unset.
+std::string folderVariable(const char* name)
+{
+    std::string value = environment(name);
+    return isIgnoredFolder(value) ? std::string() : value;
 }
 
 std::string homeFolder()
@@ -48,10 +63,10 @@ std::string ensureFolder(const std::string& path)
 // product's own folder lies; the last resort is a base below the home folder.
 std::string chooseFolder(const char* direct, const char* base, const char* homeRelative)
 {
-    std::string path = environment(direct);
+    std::string path = folderVariable(direct);
     if (path.empty())
     {
-        std::string root = environment(base);
+        std::string root = folderVariable(base);
         if (root.empty())
         {
             std::string home = homeFolder();
@@ -74,6 +89,15 @@ std::string SystemFolders::getUserDataFolder()
 std::string SystemFolders::getTempFolder()
 {
     return chooseFolder("TEMP", "XDG_CACHE_HOME", "/.cache");
+}
+
+std::vector<std::string> SystemFolders::getIgnoredVariables()
+{
+    std::vector<std::string> ignored;
+    for (const char* name : kFolderVariables)
+        if (isIgnoredFolder(environment(name)))
+            ignored.push_back(name);
+    return ignored;
 }
 
 std::string SystemFolders::getInstallDir()

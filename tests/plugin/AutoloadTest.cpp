@@ -11,6 +11,7 @@
 
 #include "plugin/BankAutoLoader.h"
 #include "presets/AutoloadRecord.h"
+#include "presets/DiskCalls.h"
 #include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,61 @@ TEST_F(AutoloadTest, AnImportCutShortArrivesWholeAtTheNextStart)
             break;
     }
     EXPECT_EQ((Names {"Fix", "Pads"}), banksAfterAStart());
+}
+
+// Ends the process as soon as a new bank has entered the library, before anything else reaches
+// the disk: a kill or a power cut between an import and its entry in the record.
+class StopOnceABankEnters : public DiskCalls
+{
+public:
+    StopOnceABankEnters() { DiskCalls::install(this); }
+    ~StopOnceABankEnters() override { DiskCalls::install(nullptr); }
+
+    int renameNoReplace(const char* from, const char* to) override
+    {
+        const int renamed = DiskCalls::renameNoReplace(from, to);
+        if (renamed == 0 && std::string(to).find("/save/P") != std::string::npos)
+            ::_exit(3);
+        return renamed;
+    }
+};
+
+// An import cut between its bank's entry into the library and its entry in the record: the next
+// starts list the bank once, whatever it is called, also when the file changed since an earlier
+// import.
+TEST(AutoloadCutBeforeItsEntry, ArrivesOnceWhateverItsBankIsCalled)
+{
+    struct Case
+    {
+        const char* label;
+        const char* bank;
+        bool importedBefore; // once, as it was before a change of its content
+        Names expected;
+    };
+    const Case cases[] = {
+        {"a bank named like its file", "Pads", false, {"Fix", "Pads"}},
+        {"a bank named otherwise", "Strings Two", false, {"Fix", "Strings_Two"}},
+        {"a changed file", "Strings Two", true, {"Fix", "Strings_Two", "Strings_Two0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        UserData data;
+        if (c.importedBefore)
+        {
+            BankFileBuilder::simpleBank(c.bank, {{"VOLUME", "2.500000e-01"}}).writeTo(data.padsFile());
+            EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+        }
+        BankFileBuilder::simpleBank(c.bank).writeTo(data.padsFile());
+        const childrun::Outcome cut = childrun::run([] {
+            const StopOnceABankEnters stopping;
+            HostedInstance instance;
+            return std::string("started");
+        });
+        EXPECT_FALSE(cut.finished);
+        EXPECT_EQ(c.expected, banksAfterAStart());
+        EXPECT_EQ(c.expected, banksAfterAStart());
+    }
 }
 
 // Without a record to write, every start would import the file again: nothing is imported, with a

@@ -8,7 +8,10 @@
 #include "plugin/ControlMapRepository.h"
 #include "plugin/jucePreferencesManagerImplementation.h"
 #include "presets/AutoloadRecord.h"
+#include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
+#include "presets/CSubBank.h"
+#include "presets/DiskCalls.h"
 #include "presets/LibraryFileLock.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
@@ -16,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -414,6 +419,124 @@ TEST(WholeWrite, AnAutoloadImportLastsOnlyWithItsRecordEntry)
     {
         HostedInstance instance;
         EXPECT_EQ((std::vector<std::string> {"Pads", "User"}), bankNames()) << "start " << later;
+    }
+}
+
+// The folder syncs that the test chooses fail with EIO, as on a failing disk; every other call of
+// the disk goes through.
+class FailingFolderSyncs : public DiskCalls
+{
+public:
+    explicit FailingFolderSyncs(std::function<bool(const std::string& folder)> fails) : fails(std::move(fails))
+    {
+        DiskCalls::install(this);
+    }
+    ~FailingFolderSyncs() override { DiskCalls::install(nullptr); }
+
+    int syncFolder(const char* folder) override
+    {
+        if (!fails(folder))
+            return DiskCalls::syncFolder(folder);
+        ++failed;
+        errno = EIO;
+        return -1;
+    }
+
+    int failed = 0;
+
+private:
+    std::function<bool(const std::string&)> fails;
+};
+
+// The position of the preset bank/Sub/preset in the process's library, or -1s.
+struct EntryAt
+{
+    int bank = -1;
+    int subBank = -1;
+    int preset = -1;
+};
+
+EntryAt entryNamed(const std::string& bank, const std::string& preset)
+{
+    EntryAt at;
+    PresetDatabase* database = VanthorV::getPresetDatabase();
+    at.bank = database->findBank(bank);
+    const CBank* bankNode = database->getBank(at.bank);
+    at.subBank = bankNode != nullptr ? bankNode->findSubBank("Sub") : -1;
+    const CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(at.subBank) : nullptr;
+    at.preset = subBankNode != nullptr ? subBankNode->findPreset(preset) : -1;
+    return at;
+}
+
+// A file renamed into place is there, whatever fails after it. A toolbar rename whose name file
+// is in place but whose folder cannot be synced afterwards goes on with the new name, and a start
+// whose autoload record is in place with its folder not synced keeps the imported bank. A later
+// save of that entry writes it, and the next start lists the entry with the saved sound.
+TEST(WholeWrite, AChangeWhoseFolderSyncFailsAfterItsRenameIsDone)
+{
+    constexpr int kCutoff = 17;
+    constexpr float kSaved = 0.6180339f;
+    struct Case
+    {
+        const char* label;
+        std::function<void(const UserFiles&)> prepare;
+        std::function<bool(const UserFiles&, const std::string& folder)> failing;
+        // Made while those syncs fail, on the start's instance; answers as the save does.
+        std::function<int(VanthorV&)> change;
+        const char* bank;
+        const char* preset;
+        std::vector<std::string> banks;
+    };
+    const Case cases[] = {
+        {"a toolbar rename", [](const UserFiles&) {},
+         [](const UserFiles&, const std::string& folder) { return folder.find("/save/") != std::string::npos; },
+         [](VanthorV& plugin) {
+             const EntryAt tone = entryNamed("User", "Tone");
+             plugin.selectPresetAt(tone.bank, tone.subBank, tone.preset, true);
+             plugin.setCurrentNames("User", "Sub", "Tuned");
+             return plugin.saveCurrentPreset();
+         },
+         "User", "Tuned", {"User"}},
+        {"an autoload start",
+         [](const UserFiles& files) {
+             BankFileBuilder::simpleBank("Pads").writeTo(files.userData().getChildFile("autoload/Pads.vanvbank"));
+         },
+         [](const UserFiles& files, const std::string& folder) {
+             return folder == files.userData().getFullPathName().toStdString();
+         },
+         [](VanthorV&) { return 0; }, "Pads", "Tone", {"Pads", "User"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const UserFiles files;
+        c.prepare(files);
+        {
+            CapturingLogger log;
+            auto failing = std::make_unique<FailingFolderSyncs>(
+                [&](const std::string& folder) { return c.failing(files, folder); });
+            const HostedInstance instance;
+            EXPECT_EQ(0, c.change(instance.plugin()));
+            EXPECT_GT(failing->failed, 0);
+            failing.reset();
+            EXPECT_TRUE(log.holds("Cannot sync the folder after the file took its place (Input/output error); the "
+                                  "file is written: "))
+                << log.lines.joinIntoString("\n");
+            EXPECT_EQ(c.banks, bankNames());
+
+            const EntryAt entry = entryNamed(c.bank, c.preset);
+            ASSERT_GE(entry.preset, 0);
+            instance.plugin().selectPresetAt(entry.bank, entry.subBank, entry.preset, true);
+            instance.plugin().setParameter(kCutoff, kSaved);
+            EXPECT_EQ(0, instance.plugin().saveCurrentPreset());
+        }
+
+        const HostedInstance next;
+        EXPECT_EQ(c.banks, bankNames());
+        const EntryAt entry = entryNamed(c.bank, c.preset);
+        ASSERT_GE(entry.preset, 0);
+        next.plugin().selectPresetAt(entry.bank, entry.subBank, entry.preset, true);
+        EXPECT_EQ(kSaved, next.plugin().getParameter(kCutoff));
     }
 }
 

@@ -1087,6 +1087,74 @@ TEST_F(LibraryChangeTest, AChangeStoppedAtAnyStepLeavesTheOldOrTheNewLibrary)
     }
 }
 
+// A level that holds a folder of the highest number a start lists (a copied or planted P999999999)
+// leaves no number after it: a new entry of that level takes a free number below, and every later
+// start lists it. Where every number it may step to up to the highest is taken, the change fails,
+// says so, and the library stays as it was.
+TEST_F(LibraryChangeTest, ANewEntryBesideTheHighestFolderNumberTakesANumberAStartLists)
+{
+    struct Case
+    {
+        const char* change;
+        // what is planted in the level the change makes its entry in
+        std::function<void()> plantInLevel;
+        bool made;
+    };
+    const auto highestBank = [this] { plant(999999999, {"Zed", {{"Sub", {"z"}}}}); };
+    const auto highestSubBank = [this] {
+        writeFile("save/P0/B999999999/NomBanque", "Zub");
+        writeFile("save/P0/B999999999/I0/NomInstrument", "z");
+        writeFile("save/P0/B999999999/I0/Parametres", "z");
+    };
+    const auto highestPreset = [this] {
+        writeFile("save/P0/B0/I999999999/NomInstrument", "z");
+        writeFile("save/P0/B0/I999999999/Parametres", "z");
+    };
+    const auto highestTwoTaken = [this] {
+        plant(999999998, {"Zed", {{"Sub", {"z"}}}});
+        writeFile("save/P999999999", "a user's file");
+    };
+    const Case cases[] = {
+        {"new bank", highestBank, true},
+        {"import", highestBank, true},
+        {"new sub-bank", highestSubBank, true},
+        {"new preset", highestPreset, true},
+        {"new bank", highestTwoTaken, false},
+    };
+    const std::vector<Change> all = changes();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.change) + (c.made ? "" : ", the highest two numbers taken"));
+        const auto change = std::find_if(all.begin(), all.end(),
+                                         [&](const Change& candidate) { return std::string(candidate.label) == c.change; });
+        ASSERT_NE(all.end(), change);
+        plantLibrary();
+        c.plantInLevel();
+        std::vector<std::string> before = listingOfAStart();
+        open();
+        CapturingLogger log;
+        const int answer = change->make(*database);
+        // the import's bank is sorted in by the plug-in, so the order is left aside
+        std::vector<std::string> session = listing();
+        database.reset();
+        std::vector<std::string> next = listingOfAStart();
+        for (std::vector<std::string>* lines : {&before, &session, &next})
+            std::sort(lines->begin(), lines->end());
+        if (c.made)
+        {
+            EXPECT_EQ(0, answer);
+            EXPECT_NE(before, session);
+            EXPECT_EQ(session, next);
+            continue;
+        }
+        EXPECT_NE(0, answer);
+        EXPECT_TRUE(log.holds("Cannot find a free name for the new library folder in save"))
+            << log.lines.joinIntoString("\n");
+        EXPECT_EQ(before, next);
+        EXPECT_EQ(std::vector<std::string> {}, hiddenFolders());
+    }
+}
+
 class RecordingListener : public PresetTreeListener
 {
 public:

@@ -221,22 +221,29 @@ TEST_F(WholeFileWriterTest, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt)
 }
 
 // A write that the disk refuses at any step before the rename leaves the old file byte for byte,
-// nothing beside it and a line in the log, and is answered as a failure. A folder that cannot be
-// synced after the rename fails the write the same way, with the new file in place.
+// nothing beside it and a line in the log, and is answered as a failure. Once the rename has put
+// the new file in place the write is done: a folder that cannot be synced after it is logged, and
+// the write is answered as written.
 TEST_F(WholeFileWriterTest, AFailedWriteOrSyncKeepsTheOldFile)
 {
+    const fs::path file = folder() / "kept.dat";
+    const juce::String notWritten = "Cannot write the file (Input/output error): " + juce::String(file.string());
+    const juce::String notSynced = "Cannot sync the folder after the file took its place (Input/output error); the "
+                                   "file is written: "
+                                   + juce::String(file.string());
     struct Case
     {
         const char* failing;
+        bool written;
         const char* left;
+        juce::String logged;
     };
     const Case cases[] = {
-        {"write", "old"},
-        {"sync file", "old"},
-        {"rename", "old"},
-        {"sync folder", "new"},
+        {"write", false, "old", notWritten},
+        {"sync file", false, "old", notWritten},
+        {"rename", false, "old", notWritten},
+        {"sync folder", true, "new", notSynced},
     };
-    const fs::path file = folder() / "kept.dat";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.failing);
@@ -244,11 +251,10 @@ TEST_F(WholeFileWriterTest, AFailedWriteOrSyncKeepsTheOldFile)
         RecordingDiskCalls disk;
         disk.failing = c.failing;
         CapturingLogger log;
-        EXPECT_FALSE(WholeFileWriter::writeFile(file.string(), "new"));
+        EXPECT_EQ(c.written, WholeFileWriter::writeFile(file.string(), "new"));
         EXPECT_EQ(c.left, read(file));
         EXPECT_EQ(std::set<std::string> {"kept.dat"}, names());
-        EXPECT_EQ(juce::StringArray("Cannot write the file (Input/output error): " + juce::String(file.string())),
-                  log.lines);
+        EXPECT_EQ(juce::StringArray(c.logged), log.lines);
     }
 }
 
