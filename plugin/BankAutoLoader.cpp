@@ -8,6 +8,7 @@
 #include "presets/FileSystemNames.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
+#include "presets/StartWaitBudget.h"
 
 #include <cerrno>
 #include <chrono>
@@ -120,7 +121,7 @@ std::vector<juce::File> listBankFiles(const juce::File& folder, const ProductSet
 
 } // namespace
 
-void BankAutoLoader::run()
+void BankAutoLoader::run(const StartWaitBudget& waits)
 {
     juce::File folder;
     if (!FileSystemNames::toFile(support.getAutoloadFolder(), folder) || !folder.isDirectory())
@@ -130,9 +131,12 @@ void BankAutoLoader::run()
         return;
 
     const juce::File userData = folder.getParentDirectory();
-    const LockFile lock(userData.getChildFile(kLockFileName), kLockWaitMs);
+    const int lockWaitMs = waits.leftMs();
+    const LockFile lock(userData.getChildFile(kLockFileName), lockWaitMs);
     if (lock.wasRefused())
     {
+        if (lockWaitMs > 0)
+            StartWaitBudget::tellWaitRanOut();
         juce::Logger::writeToLog("The autoload folder is left for the next start: another process kept its lock");
         return;
     }
@@ -176,8 +180,20 @@ void BankAutoLoader::run()
         // take, and holds it for the one step that makes the bank the library's; the entry and,
         // when the entry cannot be written, the take-back of the bank follow under the lock.
         std::string imported;
-        if (!present && !importFile(file, imported))
-            continue;
+        if (!present)
+        {
+            const IAutoloaderSupport::BankImport result = importFile(file, imported, waits.leftMs());
+            // The start has waited all it may: this file and those after it wait for a later start.
+            if (result == IAutoloaderSupport::BankImport::busy)
+            {
+                logLeft("Left the autoload files from this one on for a later start, since another process kept the "
+                        "library busy: ",
+                        file);
+                return;
+            }
+            if (result != IAutoloaderSupport::BankImport::imported)
+                continue;
+        }
         const os::ScopedLock libraryLock(PresetDatabase::getLock());
         // Written after each file, so a process that ends during a later import keeps this entry.
         record.set(name, fingerprint);
@@ -203,16 +219,16 @@ void BankAutoLoader::run()
     }
 }
 
-bool BankAutoLoader::importFile(const juce::File& file, std::string& bankName)
+IAutoloaderSupport::BankImport BankAutoLoader::importFile(const juce::File& file, std::string& bankName, int waitMs)
 {
     // Another entry may have taken the file's place since it was fingerprinted: the open takes
     // only a regular file, and logs any other entry.
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getProductSettings()));
     if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") != 0)
-        return false;
-    const IAutoloaderSupport::BankImport result = support.importAutoloadBank(io.get(), bankName);
+        return IAutoloaderSupport::BankImport::notABankFile;
+    const IAutoloaderSupport::BankImport result = support.importAutoloadBank(io.get(), bankName, waitMs);
     io->close();
-    if (result != IAutoloaderSupport::BankImport::imported)
+    if (result == IAutoloaderSupport::BankImport::notABankFile || result == IAutoloaderSupport::BankImport::notStored)
         logNotImported(file, result);
-    return result == IAutoloaderSupport::BankImport::imported;
+    return result;
 }

@@ -9,6 +9,7 @@
 #include "presets/FolderTree.h"
 #include "presets/LibraryFileLock.h"
 #include "presets/ProductSettings.h"
+#include "presets/StartWaitBudget.h"
 #include "platform/os/SystemFolders.h"
 
 #include <juce_core/juce_core.h>
@@ -165,12 +166,12 @@ std::string firstEntryName(const std::string& requested)
 
 } // namespace
 
-PresetDatabase::PresetDatabase(ProductSettings* settings)
+PresetDatabase::PresetDatabase(ProductSettings* settings, int waitMs)
     : settings(settings),
       fileLock(std::make_unique<LibraryFileLock>(os::SystemFolders::getUserDataFolder() + "/"
                                                  + LibraryFileLock::kFileName))
 {
-    const Hold hold(*this);
+    const Hold hold(*this, waitMs);
     resetAllBank();
     if (hold.isHeld())
     {
@@ -205,8 +206,14 @@ PresetDatabase::Hold::Hold(PresetDatabase& database, int waitMs) : database(data
     getLock().lock();
     held = database.fileLock->acquire(waitMs);
     outermost = held && database.fileLock->getDepth() == 1;
-    if (!held)
-        getLock().unlock();
+    if (held)
+    {
+        StartWaitBudget::tellLockHad();
+        return;
+    }
+    if (waitMs > 0)
+        StartWaitBudget::tellWaitRanOut();
+    getLock().unlock();
 }
 
 PresetDatabase::Hold::~Hold()

@@ -54,6 +54,7 @@ public:
 
     // The library held against every other process for the life of the object. Holds nest; only
     // the outermost takes the lock file, waiting at most waitMs for another process (0: one try).
+    // A wait that ran out tells StartWaitBudget that the library is busy, a hold had that it is not.
     class Hold
     {
     public:
@@ -78,9 +79,10 @@ public:
         bool readAgain = false;
     };
 
-    // Reads the library from the folders under its hold; a start that cannot have the hold reads
-    // them without writing anything, and reads them again before its first change.
-    explicit PresetDatabase(ProductSettings* settings);
+    // Reads the library from the folders under its hold, waiting at most waitMs for another
+    // process's; a start that cannot have the hold reads them without writing anything, and reads
+    // them again before its first change.
+    explicit PresetDatabase(ProductSettings* settings, int waitMs = kChangeWaitMs);
     // Writes the tree cache from the folder tree when the hold can be had at once.
     ~PresetDatabase();
 
