@@ -6,68 +6,17 @@
 #include "presets/CCPFileIO.h"
 #include "presets/EntryName.h"
 #include "presets/FileSystemNames.h"
+#include "presets/FlockFile.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
 #include "presets/StartWaitBudget.h"
 
-#include <cerrno>
-#include <chrono>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-
-constexpr int kLockRetryMs = 20;
-
-// An exclusive lock on a file, held against every other process that locks the same file, for
-// the life of the object; the system lets go of it when the process ends, however it ends. Where
-// the file cannot be opened or the file system cannot lock, the object holds nothing and refuses
-// nothing.
-class LockFile
-{
-public:
-    LockFile(const juce::File& file, int waitMs)
-        : descriptor(::open(file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
-    {
-        if (descriptor < 0)
-            return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
-        {
-            const int error = errno;
-            if (error == EINTR)
-                continue;
-            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
-            {
-                refused = error == EWOULDBLOCK;
-                return;
-            }
-            juce::Thread::sleep(kLockRetryMs);
-        }
-    }
-
-    // Closing the file lets go of the lock.
-    ~LockFile()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-
-    LockFile(const LockFile&) = delete;
-    LockFile& operator=(const LockFile&) = delete;
-
-    // Another process held the lock for the whole wait.
-    bool wasRefused() const { return refused; }
-
-private:
-    int descriptor;
-    bool refused = false;
-};
 
 void logRecordNotWritten(const juce::File& recordFile)
 {
@@ -131,15 +80,20 @@ void BankAutoLoader::run(const StartWaitBudget& waits)
         return;
 
     const juce::File userData = folder.getParentDirectory();
+    FlockFile lock(userData.getChildFile(kLockFileName).getFullPathName().toStdString());
     const int lockWaitMs = waits.leftMs();
-    const LockFile lock(userData.getChildFile(kLockFileName), lockWaitMs);
-    if (lock.wasRefused())
+    const FlockFile::Outcome locked = lock.lock(lockWaitMs);
+    if (locked == FlockFile::Outcome::busy)
     {
         if (lockWaitMs > 0)
             StartWaitBudget::tellWaitRanOut();
         juce::Logger::writeToLog("The autoload folder is left for the next start: another process kept its lock");
         return;
     }
+    if (locked == FlockFile::Outcome::unavailable)
+        juce::Logger::writeToLog("The autoload's lock file " + FileSystemNames::printablePath(lock.getPath()) + " "
+                                 + juce::String::fromUTF8(lock.getProblem().c_str())
+                                 + ": the autoload folder is imported without it");
     const juce::File recordFile = userData.getChildFile(kRecordFileName);
     AutoloadRecord record = AutoloadRecord::load(recordFile);
     bool recordWritable = false;

@@ -22,8 +22,8 @@ class StartWaitBudget;
 // cannot be written after its import is taken out of the library again.
 //
 // The instances of one process run it one at a time under their autoload lock. Across processes a
-// lock file beside the record keeps a second process out while one imports. The waits
-// for other processes, for that lock and for the library's, come out of the start's budget
+// lock file beside the record (FlockFile) keeps a second process out while one imports. The
+// waits for other processes, for that lock and for the library's, come out of the start's budget
 // (StartWaitBudget): a start that cannot have the autoload's lock within it imports nothing, and
 // one that cannot have the library's for a file leaves that file and those after it to a later
 // start.

@@ -227,7 +227,7 @@ PresetDatabase::Hold::~Hold()
 bool PresetDatabase::Hold::catchUp(int* bank, int* subBank, int* preset)
 {
     if (!held || !outermost || readAgain
-        || (database.knownCount && *database.knownCount == database.fileLock->readCount()))
+        || (database.knownCount && database.knownCount == database.fileLock->readCount()))
         return true;
     // The names of the addressed entries in the tree as it was; "All" is found as "All" again.
     const int banksBefore = database.getNumBanks();
@@ -928,13 +928,15 @@ void PresetDatabase::checkSessionMarker()
 }
 
 // The editor's idle never waits: not for another thread of this process, not for another process.
+// Where the change count tells nothing, the idle cannot know of a change: the library is read
+// again before this process's next change instead.
 void PresetDatabase::syncWithOtherInstances()
 {
     const std::unique_lock<os::CriticalSection> process(getLock(), std::try_to_lock);
     if (!process.owns_lock() || reloadRunning)
         return;
     Hold hold(*this, 0);
-    if (hold.isHeld())
+    if (hold.isHeld() && fileLock->readCount())
         hold.catchUp();
 }
 

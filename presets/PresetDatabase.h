@@ -36,8 +36,9 @@ class ProductSettings;
 // and the audio thread takes none. What this process keeps of the tree (positions, folder numbers)
 // is its picture of the library when it last read it: before a change, under the hold, the
 // picture is read again from the folders when another process changed the library since (the
-// change count in the lock file moved on), and the entries the change addresses are found again
-// by their names.
+// change count in the lock file moved on), or every time where the count cannot tell of every
+// process's changes (LibraryFileLock), and the entries the change addresses are found again by
+// their names.
 class PresetDatabase
 {
 public:
@@ -182,8 +183,9 @@ public:
     // Other processes hear of a change through the change count in the lock file:
     // flagOtherInstances moves it on (a change does, under its hold); syncWithOtherInstances (the
     // editor's idle) reads the library again when the count moved, but only when it can have the
-    // hold at once, and looks again at a later idle otherwise. A session marker found at a start
-    // lets it read the tree cache instead of the folders; it is deleted then.
+    // hold at once, and looks again at a later idle otherwise. Where the count tells nothing, the
+    // idle reads nothing: every change reads the library again instead. A session marker found at
+    // a start lets it read the tree cache instead of the folders; it is deleted then.
     void flagOtherInstances();
     void checkSessionMarker();
     void syncWithOtherInstances();
