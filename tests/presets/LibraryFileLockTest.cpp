@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <iostream>
 #include <optional>
 #include <pwd.h>
 #include <string>
@@ -152,6 +153,7 @@ protected:
 TEST_F(LibraryFileLockTest, AProcessThatCannotWriteTheLockFileStillLocksIt)
 {
     const std::optional<TestAccount> other = otherTestAccount();
+    // Where no process can run as another account, "other" is the test's own account.
     struct Case
     {
         const char* label;
@@ -159,16 +161,17 @@ TEST_F(LibraryFileLockTest, AProcessThatCannotWriteTheLockFileStillLocksIt)
         bool ownedByOther;
         bool holderIsOther;
         bool waiterIsOther;
+        bool needsOtherAccount;
     };
     const Case cases[] = {
-        {"a read-only lock file", 0444, true, true, true},
-        {"a lock file of another account", 0644, false, false, true},
-        {"a holder of another account, which locks read-only", 0644, false, true, false},
+        {"a read-only lock file", 0444, true, true, true, false},
+        {"a lock file of another account", 0644, false, false, true, true},
+        {"a holder of another account, which locks read-only", 0644, false, true, false, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        if (!other && (c.ownedByOther || c.holderIsOther || c.waiterIsOther) && c.mode != 0444)
+        if (c.needsOtherAccount && !other)
         {
             std::cout << "skipped without root, where no process can run as another account: " << c.label << "\n";
             continue;
