@@ -6,71 +6,21 @@
 #include "presets/CCPFileIO.h"
 #include "presets/EntryName.h"
 #include "presets/FileSystemNames.h"
+#include "presets/FlockFile.h"
 #include "presets/FolderTree.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
 #include "presets/RegularFileInputStream.h"
+#include "presets/StartWaitBudget.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-
-constexpr int kLockRetryMs = 20;
-
-// An exclusive lock on a file, held against every other process that locks the same file, for
-// the life of the object; the system lets go of it when the process ends, however it ends. Where
-// the file cannot be opened or the file system cannot lock, the object holds nothing and refuses
-// nothing.
-class LockFile
-{
-public:
-    LockFile(const juce::File& file, int waitMs)
-        : descriptor(::open(file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
-    {
-        if (descriptor < 0)
-            return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-        while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
-        {
-            const int error = errno;
-            if (error == EINTR)
-                continue;
-            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
-            {
-                refused = error == EWOULDBLOCK;
-                return;
-            }
-            juce::Thread::sleep(kLockRetryMs);
-        }
-    }
-
-    // Closing the file lets go of the lock.
-    ~LockFile()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-    }
-
-    LockFile(const LockFile&) = delete;
-    LockFile& operator=(const LockFile&) = delete;
-
-    // Another process held the lock for the whole wait.
-    bool wasRefused() const { return refused; }
-
-private:
-    int descriptor;
-    bool refused = false;
-};
 
 void logRecordNotWritten(const juce::File& recordFile)
 {
@@ -163,7 +113,7 @@ bool isMarkedIn(const std::vector<AutoloadRecord>& marks, const std::string& nam
 
 } // namespace
 
-void BankAutoLoader::run()
+void BankAutoLoader::run(const StartWaitBudget& waits)
 {
     juce::File folder;
     if (!FileSystemNames::toFile(support.getAutoloadFolder(), folder) || !folder.isDirectory())
@@ -173,12 +123,20 @@ void BankAutoLoader::run()
         return;
 
     const juce::File userData = folder.getParentDirectory();
-    const LockFile lock(userData.getChildFile(kLockFileName), kLockWaitMs);
-    if (lock.wasRefused())
+    FlockFile lock(userData.getChildFile(kLockFileName).getFullPathName().toStdString());
+    const int lockWaitMs = waits.leftMs();
+    const FlockFile::Outcome locked = lock.lock(lockWaitMs);
+    if (locked == FlockFile::Outcome::busy)
     {
+        if (lockWaitMs > 0)
+            StartWaitBudget::tellWaitRanOut();
         juce::Logger::writeToLog("The autoload folder is left for the next start: another process kept its lock");
         return;
     }
+    if (locked == FlockFile::Outcome::unavailable)
+        juce::Logger::writeToLog("The autoload's lock file " + FileSystemNames::printablePath(lock.getPath()) + " "
+                                 + juce::String::fromUTF8(lock.getProblem().c_str())
+                                 + ": the autoload folder is imported without it");
     const juce::File recordFile = userData.getChildFile(kRecordFileName);
     AutoloadRecord record = AutoloadRecord::load(recordFile);
     const juce::File libraryFolder = userData.getChildFile(support.getProductSettings()->getPresetFolder());
@@ -225,8 +183,21 @@ void BankAutoLoader::run()
         // take, and holds it for the one step that makes the bank the library's; the entry and,
         // when the entry cannot be written, the take-back of the bank follow under the lock.
         std::string imported;
-        if (!present && !importFile(file, AutoloadRecord::markOf(name, fingerprint), imported))
-            continue;
+        if (!present)
+        {
+            const IAutoloaderSupport::BankImport result =
+                importFile(file, AutoloadRecord::markOf(name, fingerprint), imported, waits.leftMs());
+            // The start has waited all it may: this file and those after it wait for a later start.
+            if (result == IAutoloaderSupport::BankImport::busy)
+            {
+                logLeft("Left the autoload files from this one on for a later start, since another process kept the "
+                        "library busy: ",
+                        file);
+                return;
+            }
+            if (result != IAutoloaderSupport::BankImport::imported)
+                continue;
+        }
         const os::ScopedLock libraryLock(PresetDatabase::getLock());
         // Written after each file, so a process that ends during a later import keeps this entry.
         record.set(name, fingerprint);
@@ -252,16 +223,17 @@ void BankAutoLoader::run()
     }
 }
 
-bool BankAutoLoader::importFile(const juce::File& file, const std::string& origin, std::string& bankName)
+IAutoloaderSupport::BankImport BankAutoLoader::importFile(const juce::File& file, const std::string& origin,
+                                                          std::string& bankName, int waitMs)
 {
     // Another entry may have taken the file's place since it was fingerprinted: the open takes
     // only a regular file, and logs any other entry.
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getProductSettings()));
     if (io->openAbsolute(file.getFullPathName().toRawUTF8(), "rb") != 0)
-        return false;
-    const IAutoloaderSupport::BankImport result = support.importAutoloadBank(io.get(), origin, bankName);
+        return IAutoloaderSupport::BankImport::notABankFile;
+    const IAutoloaderSupport::BankImport result = support.importAutoloadBank(io.get(), origin, bankName, waitMs);
     io->close();
-    if (result != IAutoloaderSupport::BankImport::imported)
+    if (result == IAutoloaderSupport::BankImport::notABankFile || result == IAutoloaderSupport::BankImport::notStored)
         logNotImported(file, result);
-    return result == IAutoloaderSupport::BankImport::imported;
+    return result;
 }

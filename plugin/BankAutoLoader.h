@@ -1,11 +1,13 @@
 #pragma once
 
+#include "plugin/IAutoloaderSupport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <string>
 
-class IAutoloaderSupport;
+class StartWaitBudget;
 
 // Imports the bank files of the autoload folder (its regular files, links followed, that end in the
 // bank file extension and are no larger than kMaxBankFileSize) into the library when an instance
@@ -24,26 +26,29 @@ class IAutoloaderSupport;
 // not be synced after it (WholeFileWriter).
 //
 // The instances of one process run it one at a time under their autoload lock. Across processes a
-// lock file beside the record keeps a second process out while one imports; a start that cannot
-// have it within kLockWaitMs imports nothing and leaves the files to the next start.
+// lock file beside the record (FlockFile) keeps a second process out while one imports. The
+// waits for other processes, for that lock and for the library's, come out of the start's budget
+// (StartWaitBudget): a start that cannot have the autoload's lock within it imports nothing, and
+// one that cannot have the library's for a file leaves that file and those after it to a later
+// start.
 class BankAutoLoader
 {
 public:
     static constexpr const char* kRecordFileName = "autoload.dat";
     static constexpr const char* kLockFileName = "autoload.lock";
-    static constexpr int kLockWaitMs = 5000;
     // Far above any bank this system writes: a preset takes a few KB of chunks of at most 518
     // bytes, so a bank file this large would hold some ten thousand presets.
     static constexpr std::uint64_t kMaxBankFileSize = 64 * 1024 * 1024;
 
     explicit BankAutoLoader(IAutoloaderSupport& support) : support(support) {}
 
-    void run();
+    void run(const StartWaitBudget& waits);
 
 private:
-    // True when the file's bank is now in the library, under the name bankName is told, with the
-    // file's mark (origin) in its folder.
-    bool importFile(const juce::File& file, const std::string& origin, std::string& bankName);
+    // How the import of the file went; bankName is told the name its bank took in the library,
+    // with the file's mark (origin) in its folder.
+    IAutoloaderSupport::BankImport importFile(const juce::File& file, const std::string& origin,
+                                              std::string& bankName, int waitMs);
 
     IAutoloaderSupport& support;
 };

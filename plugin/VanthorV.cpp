@@ -10,6 +10,7 @@
 #include "presets/FileSystemNames.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
+#include "presets/StartWaitBudget.h"
 #include "soundmap/CMapLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -104,6 +105,9 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
     ProcessWideObjects& objects = shared();
     juce::File userData;
     const bool hasUserData = userDataFolder(userData);
+    // What the start waits for other processes, for the library's lock and the autoload's, comes
+    // out of one budget.
+    const StartWaitBudget startWaits;
     {
         os::ScopedLock lock(objects.instanceLock);
         if (objects.database == nullptr)
@@ -123,7 +127,7 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
                     controlManager.bindRepositoryFolder(controlFolder.getFullPathName());
                 }
             }
-            objects.database = new PresetDatabase(objects.settings);
+            objects.database = new PresetDatabase(objects.settings, startWaits.leftMs());
         }
         if (hasUserData)
             jucePreferencesManagerImplementation::getInstance().load(
@@ -141,7 +145,7 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
 
     {
         os::ScopedLock lock(objects.autoloadLock);
-        autoload();
+        autoload(startWaits);
     }
     for (; corruptedAutoloadFiles > 0; --corruptedAutoloadFiles)
         tellBankFileCorrupted();

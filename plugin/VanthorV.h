@@ -152,11 +152,12 @@ public:
     void subBanksChanged() override;
     void presetsChanged() override;
     bool isBankPresent(const char* bankName) override;
-    BankImport importAutoloadBank(CCPFileIO* openBankFile, const std::string& origin, std::string& bankName) override;
+    BankImport importAutoloadBank(CCPFileIO* openBankFile, const std::string& origin, std::string& bankName,
+                                  int waitMs) override;
     bool removeBank(const std::string& bankName) override;
     std::string getAutoloadFolder() override;
     ProductSettings* getProductSettings() override;
-    void autoload() override;
+    void autoload(const StartWaitBudget& waits) override;
     bool hasBank(const char* bankName);
     bool bankHasSubBank(const char* subBankName, int bankIndex);
     bool bankHasSubBankPreset(const char* presetName, int bankIndex, int subBankIndex);
@@ -219,18 +220,22 @@ public:
     int exportBank(CCPFileIO* file);
     int exportSubBank(CCPFileIO* file);
     int exportPreset(CCPFileIO* file);
-    // 0, kBankFileRefused or kBankNotStored; the library is unchanged after a failure. Every
-    // failure is told with "Import failed" and its reason, shown once the library's lock is let go.
+    // 0, kBankFileRefused, kBankNotStored or kBankLibraryBusy; the library is unchanged after a
+    // failure. Every failure is told with "Import failed" and its reason, shown once the library's
+    // lock is let go.
     int importBankFile(CCPFileIO* file);
     static constexpr int kBankFileRefused = -1;
     static constexpr int kBankNotStored = -2;
+    // Another process kept the library for the whole wait: nothing was written.
+    static constexpr int kBankLibraryBusy = -4;
     // The import, which shows nothing: a box made under the library's lock could wait for the
     // display's error trap that an editor's host call holds while it waits for that lock. The bank
     // is read, written and synced aside without the lock, which it takes for the one step that
-    // makes the bank the library's. kBankFileCorrupted where importBankFile tells the user.
-    // bankName is told the name the bank took in the library. A bank of the autoload folder takes
-    // the mark of its file (origin) into its folder; an empty origin writes none.
-    int storeBankFile(CCPFileIO* file, const std::string& origin, std::string& bankName);
+    // makes the bank the library's, waiting at most waitMs for another process's hold of the
+    // library. kBankFileCorrupted where importBankFile tells the user. bankName is told the name
+    // the bank took in the library. A bank of the autoload folder takes the mark of its file
+    // (origin) into its folder; an empty origin writes none.
+    int storeBankFile(CCPFileIO* file, const std::string& origin, std::string& bankName, int waitMs);
     static constexpr int kBankFileCorrupted = -3;
     static void tellBankFileCorrupted();
     std::string getUserDataFolder();

@@ -70,6 +70,8 @@ int findIndexByName(int current, int count, const char* name, NameAt nameAt)
 constexpr const char* kChangeRefusedTitle = "The library was not changed";
 constexpr const char* kLibraryBusyRefusal =
     "Another program kept the preset library busy, so nothing was written. Please try again in a moment.";
+constexpr const char* kLibraryBusyImportRefusal =
+    "Another program kept the preset library busy, so nothing was imported. Please try again in a moment.";
 constexpr const char* kEntryGoneRefusal = "Another program changed the preset library meanwhile, and the entry you "
                                           "chose is no longer in it, so nothing was written.";
 
@@ -781,7 +783,7 @@ int VanthorV::exportPreset(CCPFileIO* file)
 int VanthorV::importBankFile(CCPFileIO* file)
 {
     std::string bankName;
-    const int result = storeBankFile(file, {}, bankName);
+    const int result = storeBankFile(file, {}, bankName, PresetDatabase::kChangeWaitMs);
     if (result == kBankFileCorrupted)
     {
         tellBankFileCorrupted();
@@ -795,6 +797,8 @@ int VanthorV::importBankFile(CCPFileIO* file)
                                        "The bank could not be written to the preset library, so nothing was "
                                        "imported. Check that the disk has room and that the preset folder can be "
                                        "written to.");
+    else if (result == kBankLibraryBusy)
+        FileDialogs::get().showWarning("Import failed", kLibraryBusyImportRefusal);
     return result;
 }
 
@@ -803,7 +807,7 @@ void VanthorV::tellBankFileCorrupted()
     FileDialogs::get().showWarning("Import failed", "Your file seems to be corrupted !");
 }
 
-int VanthorV::storeBankFile(CCPFileIO* file, const std::string& origin, std::string& bankName)
+int VanthorV::storeBankFile(CCPFileIO* file, const std::string& origin, std::string& bankName, int waitMs)
 {
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
@@ -828,11 +832,11 @@ int VanthorV::storeBankFile(CCPFileIO* file, const std::string& origin, std::str
     std::string name;
     {
         const LibraryLock lock(*this);
-        PresetDatabase::Hold hold(*database);
+        PresetDatabase::Hold hold(*database, waitMs);
         if (libraryChangeRefusal(hold) != nullptr)
         {
             juce::Logger::writeToLog("Cannot store the bank file in the library: another process kept the library busy");
-            return kBankNotStored;
+            return kBankLibraryBusy;
         }
         name = uniqueEntryName(bank->getName(),
                                [database](const std::string& taken) { return database->findBank(taken) != -1; });
@@ -1032,13 +1036,15 @@ bool VanthorV::bankHasSubBankPreset(const char* presetName, int bank, int subBan
 // Runs under the autoload's locks: the user hears of a corrupted file once the start has let
 // them go.
 IAutoloaderSupport::BankImport VanthorV::importAutoloadBank(CCPFileIO* openBankFile, const std::string& origin,
-                                                            std::string& bankName)
+                                                            std::string& bankName, int waitMs)
 {
-    const int result = storeBankFile(openBankFile, origin, bankName);
+    const int result = storeBankFile(openBankFile, origin, bankName, waitMs);
     if (result >= 0)
         return BankImport::imported;
     if (result == kBankFileCorrupted)
         ++corruptedAutoloadFiles;
+    if (result == kBankLibraryBusy)
+        return BankImport::busy;
     return result == kBankNotStored ? BankImport::notStored : BankImport::notABankFile;
 }
 
@@ -1065,9 +1071,9 @@ std::string VanthorV::getAutoloadFolder()
     return getUserDataFolder() + "/autoload";
 }
 
-void VanthorV::autoload()
+void VanthorV::autoload(const StartWaitBudget& waits)
 {
-    BankAutoLoader(*this).run();
+    BankAutoLoader(*this).run(waits);
 }
 
 ProgramRecord* VanthorV::initPresetData(ProgramRecord* record)

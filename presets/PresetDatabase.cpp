@@ -9,6 +9,7 @@
 #include "presets/FolderTree.h"
 #include "presets/LibraryFileLock.h"
 #include "presets/ProductSettings.h"
+#include "presets/StartWaitBudget.h"
 #include "platform/os/SystemFolders.h"
 
 #include <juce_core/juce_core.h>
@@ -189,12 +190,12 @@ const Node* sameEntry(const std::unordered_map<int, const Node*>& older, const N
 
 } // namespace
 
-PresetDatabase::PresetDatabase(ProductSettings* settings)
+PresetDatabase::PresetDatabase(ProductSettings* settings, int waitMs)
     : settings(settings),
       fileLock(std::make_unique<LibraryFileLock>(os::SystemFolders::getUserDataFolder() + "/"
                                                  + LibraryFileLock::kFileName))
 {
-    const Hold hold(*this);
+    const Hold hold(*this, waitMs);
     resetAllBank();
     if (hold.isHeld())
     {
@@ -229,8 +230,14 @@ PresetDatabase::Hold::Hold(PresetDatabase& database, int waitMs) : database(data
     getLock().lock();
     held = database.fileLock->acquire(waitMs);
     outermost = held && database.fileLock->getDepth() == 1;
-    if (!held)
-        getLock().unlock();
+    if (held)
+    {
+        StartWaitBudget::tellLockHad();
+        return;
+    }
+    if (waitMs > 0)
+        StartWaitBudget::tellWaitRanOut();
+    getLock().unlock();
 }
 
 PresetDatabase::Hold::~Hold()
@@ -244,7 +251,7 @@ PresetDatabase::Hold::~Hold()
 bool PresetDatabase::Hold::catchUp(int* bank, int* subBank, int* preset)
 {
     if (!held || !outermost || readAgain
-        || (database.knownCount && *database.knownCount == database.fileLock->readCount()))
+        || (database.knownCount && database.knownCount == database.fileLock->readCount()))
         return true;
     const EntryKey key = bank != nullptr ? database.keyAt(*bank, subBank != nullptr ? *subBank : -1,
                                                           preset != nullptr ? *preset : -1)
@@ -1046,13 +1053,15 @@ void PresetDatabase::checkSessionMarker()
 }
 
 // The editor's idle never waits: not for another thread of this process, not for another process.
+// Where the change count tells nothing, the idle cannot know of a change: the library is read
+// again before this process's next change instead.
 void PresetDatabase::syncWithOtherInstances()
 {
     const std::unique_lock<os::CriticalSection> process(getLock(), std::try_to_lock);
     if (!process.owns_lock() || reloadRunning)
         return;
     Hold hold(*this, 0);
-    if (hold.isHeld())
+    if (hold.isHeld() && fileLock->readCount())
         hold.catchUp();
 }
 

@@ -37,9 +37,10 @@ class ProductSettings;
 // and the audio thread takes none. What this process keeps of the tree (positions, folder numbers)
 // is its picture of the library when it last read it: before a change, under the hold, the
 // picture is read again from the folders when another process changed the library since (the
-// change count in the lock file moved on), and the entries the change addresses are found again
-// by their keys (EntryKey): an entry read again keeps its key only where its folder holds the
-// same entry, so a change never reaches another entry of the same name or the same place.
+// change count in the lock file moved on), or every time where the count cannot tell of every
+// process's changes (LibraryFileLock), and the entries the change addresses are found again by
+// their keys (EntryKey): an entry read again keeps its key only where its folder holds the same
+// entry, so a change never reaches another entry of the same name or the same place.
 class PresetDatabase
 {
 public:
@@ -56,6 +57,7 @@ public:
 
     // The library held against every other process for the life of the object. Holds nest; only
     // the outermost takes the lock file, waiting at most waitMs for another process (0: one try).
+    // A wait that ran out tells StartWaitBudget that the library is busy, a hold had that it is not.
     class Hold
     {
     public:
@@ -81,9 +83,10 @@ public:
         bool readAgain = false;
     };
 
-    // Reads the library from the folders under its hold; a start that cannot have the hold reads
-    // them without writing anything, and reads them again before its first change.
-    explicit PresetDatabase(ProductSettings* settings);
+    // Reads the library from the folders under its hold, waiting at most waitMs for another
+    // process's; a start that cannot have the hold reads them without writing anything, and reads
+    // them again before its first change.
+    explicit PresetDatabase(ProductSettings* settings, int waitMs = kChangeWaitMs);
     // Writes the tree cache from the folder tree when the hold can be had at once.
     ~PresetDatabase();
 
@@ -192,8 +195,9 @@ public:
     // Other processes hear of a change through the change count in the lock file:
     // flagOtherInstances moves it on (a change does, under its hold); syncWithOtherInstances (the
     // editor's idle) reads the library again when the count moved, but only when it can have the
-    // hold at once, and looks again at a later idle otherwise. A session marker found at a start
-    // lets it read the tree cache instead of the folders; it is deleted then.
+    // hold at once, and looks again at a later idle otherwise. Where the count tells nothing, the
+    // idle reads nothing: every change reads the library again instead. A session marker found at
+    // a start lets it read the tree cache instead of the folders; it is deleted then.
     void flagOtherInstances();
     void checkSessionMarker();
     void syncWithOtherInstances();

@@ -1,5 +1,6 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/presets/RecordingDialogs.h"
 #include "tests/support/BareDisplayClient.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/ChildRun.h"
@@ -11,7 +12,9 @@
 
 #include "plugin/BankAutoLoader.h"
 #include "presets/AutoloadRecord.h"
+#include "presets/CCPFileIO.h"
 #include "presets/DiskCalls.h"
+#include "presets/LibraryFileLock.h"
 #include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +365,47 @@ TEST_F(AutoloadTest, StartWaitsConcurrentlyForAnotherProcessImportingTheFolder)
     EXPECT_FALSE(data.library.bankFolder(2).exists()) << "imported a second time";
     instance.reset();
     EXPECT_EQ((Names {"Fix", "Strings_Two"}), banksAfterAStart());
+}
+
+// Another process holds the library while four autoload files wait: the first instance waits for
+// it no longer than a start may wait in all (5 s), whatever the number of files, and leaves them
+// to a later start; a second instance of the process does not wait again. An import from the
+// editor meanwhile is refused as busy. The first start after the other process let go imports
+// the four files.
+TEST_F(AutoloadTest, AStartWaitsForABusyLibraryOnceWhateverTheFilesWaiting)
+{
+    const Names waiting = {"Aaa", "Bbb", "Ccc", "Ddd"};
+    for (const std::string& name : waiting)
+        BankFileBuilder::simpleBank(name).writeTo(data.autoloadFolder().getChildFile(name + ".vanvbank"));
+    const juce::File lockFile = data.folder().getChildFile(LibraryFileLock::kFileName);
+    const int lock = ::open(lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    {
+        CapturingLogger log;
+        RecordingDialogs dialogs;
+        auto began = std::chrono::steady_clock::now();
+        HostedInstance first;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10)) << "the first instance";
+        began = std::chrono::steady_clock::now();
+        HostedInstance second;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(3)) << "the second instance";
+        EXPECT_EQ((Names {"Fix"}), bankNames());
+        EXPECT_TRUE(log.holds("Left the autoload files from this one on for a later start, since another process "
+                              "kept the library busy"))
+            << log.lines.joinIntoString("\n");
+
+        const juce::File bankFile = data.scratch.getRoot().getChildFile("Eee.vanvbank");
+        BankFileBuilder::simpleBank("Eee").writeTo(bankFile);
+        std::unique_ptr<CCPFileIO> io(CCPFileIO::create(first.plugin().getProductSettings()));
+        ASSERT_EQ(0, io->openAbsolute(bankFile.getFullPathName().toRawUTF8(), "rb"));
+        EXPECT_EQ(VanthorV::kBankLibraryBusy, first.plugin().importBankFile(io.get()));
+        EXPECT_EQ((std::vector<std::string> {"Import failed|Another program kept the preset library busy, so nothing "
+                                             "was imported. Please try again in a moment."}),
+                  dialogs.warnings);
+    }
+    ::close(lock);
+    EXPECT_EQ((Names {"Aaa", "Bbb", "Ccc", "Ddd", "Fix"}), banksAfterAStart());
 }
 
 // A FIFO, whose opening would wait for a writer, a link to a device that never ends and a file
