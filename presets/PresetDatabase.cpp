@@ -452,9 +452,13 @@ CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, con
 CCPFileIO* PresetDatabase::openParametersForWrite(int bank, int subBank, int preset)
 {
     // The file changes once it is written and closed; the writer rebuilds "All" after that,
-    // which moves the count on again.
+    // which moves the generation on again. The count moves on under the writer's hold, which
+    // lasts until the file is in place.
     bumpGeneration();
-    return openParameters(bank, subBank, preset, "wb");
+    CCPFileIO* file = openParameters(bank, subBank, preset, "wb");
+    if (file != nullptr)
+        flagOtherInstances();
+    return file;
 }
 
 CCPFileIO* PresetDatabase::openParametersForRead(int bank, int subBank, int preset)

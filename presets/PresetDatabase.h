@@ -114,7 +114,10 @@ public:
 
     // The preset's "Parametres" file opened for writing ("wb") or reading ("rt"); null when it does
     // not open, and, for writing, when the name files of its folders do not name the preset, its
-    // sub-bank and its bank (logged). The caller closes and deletes the object.
+    // sub-bank and its bank (logged). The caller closes and deletes the object. A file opened for
+    // writing moves the change count on, as every change does: its caller holds the library
+    // (Hold) until the file is closed, so another process, which reads the count under its own
+    // hold, reads the new sound once it hears of it.
     CCPFileIO* openParametersForWrite(int bank, int subBank, int preset);
     CCPFileIO* openParametersForRead(int bank, int subBank, int preset);
 
