@@ -199,15 +199,20 @@ void VanthorV::serveLoader()
         return;
     if (announceRequest.exchange(0) != 0)
         announceMidiPreset();
+    // Another process's change is read here, off the host's threads.
+    if (PresetDatabase* database = getPresetDatabase())
+        database->syncWithOtherInstances();
     refreshSnapshot();
 }
 
 // Publishes the process's current snapshot of the library to this instance's audio thread when
-// the library has changed since the one it holds was read.
+// the library has changed since the one it holds was read. None is read while the process is
+// behind another process's change: it would be stale at once.
 void VanthorV::refreshSnapshot()
 {
     PresetDatabase* database = getPresetDatabase();
-    if (database == nullptr || snapshotSlot.getPublishedGeneration() == PresetDatabase::getGeneration())
+    if (database == nullptr || PresetDatabase::isBehindOtherInstances()
+        || snapshotSlot.getPublishedGeneration() == PresetDatabase::getGeneration())
         return;
     snapshotSlot.publish(shared().snapshots.get(*database));
 }

@@ -282,8 +282,8 @@ private:
     void moveSelectionOn(const PresetSnapshot& snapshot, int level);
     void choosePresetOn(const PresetSnapshot& snapshot, bool resetsEngine);
     void applyChosenPreset();
-    // The loader thread's work: the editor hears of a preset MIDI put in place, and the snapshot
-    // follows the library.
+    // The loader thread's work: the editor hears of a preset MIDI put in place, the process reads
+    // what another process changed in the library, and the snapshot follows the library.
     void serveLoader();
     void announceMidiPreset();
     // The host hears of a preset MIDI put in place from the thread that delivered the MIDI, once

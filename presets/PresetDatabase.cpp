@@ -23,6 +23,11 @@ namespace
 
 using FileAccess = std::unique_ptr<CCPFileIO>;
 
+// The library's generation in this process, and whether it is behind a change of another process
+// (PresetDatabase::getGeneration, isBehindOtherInstances).
+std::atomic<std::uint64_t> generation {0};
+std::atomic<bool> behindOthers {false};
+
 FileAccess newFileAccess(ProductSettings* settings)
 {
     return FileAccess(CCPFileIO::create(settings));
@@ -90,6 +95,15 @@ bool compareBanks(const CBank* a, const CBank* b)
     if (a->isWritable() != b->isWritable())
         return !a->isWritable();
     return a->getName() < b->getName();
+}
+
+// Puts the lists of a tree in the order the changes keep them: banks as sortBanks, sub-banks and
+// presets by name.
+void sortLibraryTree(std::vector<CBank*>& tree)
+{
+    std::stable_sort(tree.begin(), tree.end(), compareBanks);
+    for (CBank* bank : tree)
+        bank->sortSubBanks();
 }
 
 // Writes one chunk of the tree cache; a payload that does not fit is left out, so a damaged
@@ -189,7 +203,7 @@ PresetDatabase::PresetDatabase(ProductSettings* settings)
         rebuildPending = true;
         loadCache();
     }
-    sortLists();
+    sortLibraryTree(banks);
     rebuildAllBank();
 }
 
@@ -262,19 +276,30 @@ bool PresetDatabase::Hold::catchUp(int* bank, int* subBank, int* preset)
 
 void PresetDatabase::readAgain()
 {
+    const std::uint64_t count = fileLock->readCount();
+    BankChunk noCache;
+    noCache.attach(nullptr);
+    std::vector<CBank*> tree;
+    walkFolders(noCache, &tree, fileLock->isHeld(), nullptr);
+    sortLibraryTree(tree);
+    for (CBank* bank : putTreeInPlace(std::move(tree), count))
+        delete bank;
+}
+
+std::vector<CBank*> PresetDatabase::putTreeInPlace(std::vector<CBank*> tree, std::uint64_t count)
+{
+    const os::ScopedLock guard(getLock());
     reloadRunning = true;
-    knownCount = fileLock->readCount();
-    std::vector<CBank*> previous;
-    previous.swap(banks);
-    writeCache(nullptr, true);
-    sortLists();
+    knownCount = count;
+    banks.swap(tree);
     rebuildAllBank();
+    // Only once the generation has moved on: a snapshot taken before it stays stale.
+    behindOthers.store(false);
     notifyBanksChanged();
     notifySubBanksChanged();
     notifyPresetsChanged();
-    for (CBank* bank : previous)
-        delete bank;
     reloadRunning = false;
+    return tree;
 }
 
 int PresetDatabase::refuseBusy(const std::string& what)
@@ -289,14 +314,14 @@ os::CriticalSection& PresetDatabase::getLock()
     return lock;
 }
 
-namespace
-{
-std::atomic<std::uint64_t> generation {0};
-} // namespace
-
 std::uint64_t PresetDatabase::getGeneration()
 {
     return generation.load();
+}
+
+bool PresetDatabase::isBehindOtherInstances()
+{
+    return behindOthers.load();
 }
 
 void PresetDatabase::bumpGeneration()
@@ -810,13 +835,6 @@ void PresetDatabase::sortBanks()
     rebuildAllBank();
 }
 
-void PresetDatabase::sortLists()
-{
-    std::stable_sort(banks.begin(), banks.end(), compareBanks);
-    for (CBank* bank : banks)
-        bank->sortSubBanks();
-}
-
 void PresetDatabase::rebuildAllBank()
 {
     const os::ScopedLock guard(getLock());
@@ -924,15 +942,51 @@ void PresetDatabase::checkSessionMarker()
         file->deleteFile(cachePath.c_str());
 }
 
-// The editor's idle never waits: not for another thread of this process, not for another process.
-void PresetDatabase::syncWithOtherInstances()
+// Another process's change is read in three steps, so that no lock is held while the folders are
+// walked (with thousands of presets, a walk takes hundreds of milliseconds, and every editor's idle
+// and every change of the process would wait that long): the count is looked at under the hold,
+// the folders are walked with no lock, and the tree read takes the place of the one held under the
+// hold again, only if nothing changed in between. Every change takes library.lock and moves the
+// count on before it lets go of it, so a count found unchanged with the lock had again means that
+// no change came during the walk.
+bool PresetDatabase::syncWithOtherInstances()
 {
-    const std::unique_lock<os::CriticalSection> process(getLock(), std::try_to_lock);
-    if (!process.owns_lock() || reloadRunning)
-        return;
-    Hold hold(*this, 0);
-    if (hold.isHeld())
-        hold.catchUp();
+    std::uint64_t seen = 0;
+    {
+        const os::ScopedLock guard(getLock());
+        if (readingAside || reloadRunning)
+            return true;
+        const Hold hold(*this, 0);
+        if (!hold.isHeld())
+            return false;
+        seen = fileLock->readCount();
+        if (knownCount && *knownCount == seen)
+            return true;
+        behindOthers.store(true);
+        readingAside = true;
+    }
+
+    BankChunk noCache;
+    noCache.attach(nullptr);
+    std::vector<CBank*> tree;
+    const bool read = walkFolders(noCache, &tree, false, nullptr) == 0;
+    sortLibraryTree(tree);
+
+    std::vector<CBank*> unused;
+    {
+        const os::ScopedLock guard(getLock());
+        readingAside = false;
+        const Hold hold(*this, 0);
+        // A change of this process since has read the library again itself.
+        const bool wanted = !knownCount || *knownCount != seen;
+        if (read && wanted && hold.isHeld() && fileLock->readCount() == seen)
+            unused = putTreeInPlace(std::move(tree), seen);
+        else
+            unused = std::move(tree);
+    }
+    for (CBank* bank : unused)
+        delete bank;
+    return true;
 }
 
 int PresetDatabase::saveCache(bool rebuild, bool* written)
@@ -970,12 +1024,15 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
     BankChunk chunk;
     chunk.attach(stream);
     putCacheChunk(chunk, settings->getFileTag().substr(0, BankChunk::kTagSize).c_str(), version);
+    // Folders are renamed back only under the library's hold.
+    return walkFolders(chunk, rebuild ? &banks : nullptr, fileLock->isHeld(), inOrder);
+}
 
+int PresetDatabase::walkFolders(BankChunk& chunk, std::vector<CBank*>* tree, bool repair, bool* inOrder) const
+{
     // The cache numbers every folder by its position: a tree whose folder numbers are not their
     // positions is read from the folders at the next start instead.
     bool numberedByPosition = true;
-    // Folders are renamed back only under the library's hold.
-    const bool repair = fileLock->isHeld();
 
     const std::vector<int> bankFolders =
         FolderTree::listEntries(settings, settings->getPresetFolder(), 'P', FolderTree::kBankNameFile, repair);
@@ -996,7 +1053,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
         putCacheChunk(chunk, "TYPE", factory ? kFactoryMark : kUserMark);
 
         std::unique_ptr<CBank> bankNode;
-        if (rebuild)
+        if (tree != nullptr)
         {
             bankNode = std::make_unique<CBank>(settings);
             bankNode->setName(name);
@@ -1050,7 +1107,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
             }
         }
         if (bankNode != nullptr)
-            banks.push_back(bankNode.release());
+            tree->push_back(bankNode.release());
     }
     if (inOrder != nullptr)
         *inOrder = numberedByPosition;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class BankChunk;
 class CBank;
 class CCPFileIO;
 class CPreset;
@@ -37,7 +38,9 @@ class ProductSettings;
 // is its picture of the library when it last read it: before a change, under the hold, the
 // picture is read again from the folders when another process changed the library since (the
 // change count in the lock file moved on), and the entries the change addresses are found again
-// by their names.
+// by their names. Between changes, the instances' loader threads follow the count
+// (syncWithOtherInstances): they read another process's change from the folders without holding
+// any lock, and hold the locks only to look at the count and to put the tree read in place.
 class PresetDatabase
 {
 public:
@@ -181,13 +184,23 @@ public:
     int deleteBankFolder(int bank);
 
     // Other processes hear of a change through the change count in the lock file:
-    // flagOtherInstances moves it on (a change does, under its hold); syncWithOtherInstances (the
-    // editor's idle) reads the library again when the count moved, but only when it can have the
-    // hold at once, and looks again at a later idle otherwise. A session marker found at a start
-    // lets it read the tree cache instead of the folders; it is deleted then.
+    // flagOtherInstances moves it on (a change does, under its hold). A session marker found at a
+    // start lets it read the tree cache instead of the folders; it is deleted then.
     void flagOtherInstances();
     void checkSessionMarker();
-    void syncWithOtherInstances();
+    // Looks at the count (an instance's loader thread, never the GUI or the audio thread) and,
+    // when another process moved it, reads the library from the folders with no lock held, then
+    // puts the tree read in place under the hold, telling the listeners, unless the library
+    // changed meanwhile (the count moved again, or another process holds it then): that read is
+    // dropped and a later look reads again. False when the count could not be looked at (another
+    // process held the library); true when it was, or another thread of the process is reading
+    // the change already. The locks are held only to look at the count and to put the tree in
+    // place, never while the folders are read.
+    bool syncWithOtherInstances();
+    // True from the moment a look at the count found a change of another process until the
+    // library read again is in place: no snapshot of the library is current meanwhile. Never
+    // takes the lock: the audio thread reads it.
+    static bool isBehindOtherInstances();
     // True while listeners are told of the library read again from the folders (a change made by
     // another process), false while they are told of a change made by this one.
     bool isReadingAgain() const { return reloadRunning; }
@@ -210,9 +223,6 @@ private:
     static void bumpGeneration();
     CBank* findRealBank(int bank) const;
     void resetAllBank();
-    // Puts the lists in the order the changes keep them: banks as sortBanks, sub-banks and
-    // presets by name.
-    void sortLists();
     void mergeBankIntoAll(int bank);
     void destroyBanks();
     void finishChange(void (PresetDatabase::*notify)());
@@ -222,6 +232,15 @@ private:
     int refuseRename(const char* level, const std::string& old, std::string& name, int result);
     // The folders read again in place of the tree held: listeners are told, the old nodes freed.
     void readAgain();
+    // Walks the folder tree: the cache's chunks go to chunk's stream (none when it has none), and
+    // the nodes, when tree is given, are appended to it as they are read. Takes no lock and
+    // touches nothing of the tree held; only with repair (under the hold) does it write
+    // (FolderTree::listEntries).
+    int walkFolders(BankChunk& chunk, std::vector<CBank*>* tree, bool repair, bool* inOrder) const;
+    // Under the hold: tree, read from the folders at the change count count and sorted, takes the
+    // place of the tree held; "All" is rebuilt and the listeners are told. Answers the tree it
+    // replaced, for the caller to free.
+    std::vector<CBank*> putTreeInPlace(std::vector<CBank*> tree, std::uint64_t count);
     // Logs and answers kBusy for a change that could not have the hold.
     int refuseBusy(const std::string& what);
     // Logs and answers -1 for a change whose entry another process took out of the library.
@@ -240,4 +259,7 @@ private:
     std::optional<std::uint64_t> knownCount;
     bool rebuildPending = false;
     bool reloadRunning = false;
+    // A thread of the process is reading another process's change from the folders; guarded by
+    // the lock.
+    bool readingAside = false;
 };
