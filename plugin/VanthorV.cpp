@@ -199,9 +199,12 @@ void VanthorV::serveLoader()
         return;
     if (announceRequest.exchange(0) != 0)
         announceMidiPreset();
-    // Another process's change is read here, off the host's threads.
-    if (PresetDatabase* database = getPresetDatabase())
-        database->syncWithOtherInstances();
+    // Another process's change is read here, off the host's threads. A look at the change count
+    // that the audio thread asked for before this one began is answered once it is done.
+    const std::uint64_t asked = countLooksAsked.load();
+    PresetDatabase* database = getPresetDatabase();
+    if (database != nullptr && database->syncWithOtherInstances())
+        countLooksDone.store(asked);
     refreshSnapshot();
 }
 

@@ -348,6 +348,15 @@ private:
     ChosenPreset chosenPreset;
     int waitingSelectionLevel = -1;
     int waitedCallbacks = 0;
+    // A choice waiting for the loader's look at the library's change count: its lowest level, the
+    // generation of the snapshot it was made on, and the number of the look.
+    int unconfirmedLevel = -1;
+    std::uint64_t unconfirmedGeneration = 0;
+    std::uint64_t unconfirmedLook = 0;
+    // Looks at the change count the audio thread has asked for, and the last one the loader began
+    // after such a request and has finished.
+    std::atomic<std::uint64_t> countLooksAsked {0};
+    std::atomic<std::uint64_t> countLooksDone {0};
     bool hostToHearOfMidiPreset = false;
     // Set by the audio thread when it put a preset in place, taken by the loader thread.
     std::atomic<int> announceRequest {0};
