@@ -205,6 +205,8 @@ PresetDatabase::PresetDatabase(ProductSettings* settings)
     }
     sortLibraryTree(banks);
     rebuildAllBank();
+    // What a library object that went before found and had yet to read is in this read.
+    behindOthers.store(false);
 }
 
 PresetDatabase::~PresetDatabase()

@@ -1219,6 +1219,46 @@ TEST_F(PresetDatabaseTest, ALookThatAChangeOvertookLeavesTheChangesTree)
     EXPECT_EQ((std::vector<std::string> {"Abc", "Keys", "Mine"}), bankNames());
 }
 
+// A second library object stands in for another process. A change it makes while a look walks
+// the folders for its change before leaves the picture behind: the walk is dropped, and no
+// snapshot is current until a later look has read both changes. A library made anew, as the next
+// first instance of the process makes it, reads the folders and is behind nothing.
+TEST_F(PresetDatabaseTest, AChangeOfAnotherProcessDuringALookIsReadByTheNextOne)
+{
+    plant(0, {"Keys", {{"Main", {"K1"}}}});
+    open();
+    PresetDatabase other(settings());
+    const auto make = [&](const char* name) {
+        std::string bank = name;
+        std::string subBank = "Sub";
+        std::string preset = "Tone";
+        EXPECT_EQ(0, other.createBank(bank, subBank, preset));
+    };
+    const auto lookWhileMaking = [&](const char* before, const char* during) {
+        make(before);
+        bool made = false;
+        const FolderListingWatch watch((userData() / "save" / "P").string(), [&](const char*) {
+            if (!std::exchange(made, true))
+                make(during);
+        });
+        EXPECT_TRUE(database->syncWithOtherInstances());
+    };
+
+    lookWhileMaking("Abc", "Def");
+    EXPECT_TRUE(PresetDatabase::isBehindOtherInstances());
+    EXPECT_EQ((std::vector<std::string> {"Keys"}), bankNames());
+    EXPECT_TRUE(database->syncWithOtherInstances());
+    EXPECT_FALSE(PresetDatabase::isBehindOtherInstances());
+    EXPECT_EQ((std::vector<std::string> {"Abc", "Def", "Keys"}), bankNames());
+
+    lookWhileMaking("Ghi", "Jkl");
+    ASSERT_TRUE(PresetDatabase::isBehindOtherInstances());
+    database.reset();
+    open();
+    EXPECT_FALSE(PresetDatabase::isBehindOtherInstances());
+    EXPECT_EQ((std::vector<std::string> {"Abc", "Def", "Ghi", "Jkl", "Keys"}), bankNames());
+}
+
 TEST_F(PresetDatabaseTest, ListenersHearEachChangeOnceInRegistrationOrder)
 {
     struct Case
