@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -151,9 +150,9 @@ bool listsPreset(VanthorV& plugin, const std::string& name)
 // The preset menu the toolbar shows: the current sub-bank's.
 bool menuLists(VanthorEditor& editor, const std::string& name)
 {
-    const auto* menu = editor.getToolbar() != nullptr
-                           ? dynamic_cast<const ToolbarMenu*>(editor.getToolbar()->getControl(vanthorindex::kPresetSelector))
-                           : nullptr;
+    const VanthorBar* toolbar = editor.getToolbar();
+    const auto* menu =
+        toolbar != nullptr ? dynamic_cast<const ToolbarMenu*>(toolbar->getControl(vanthorindex::kPresetSelector)) : nullptr;
     for (long i = 0; menu != nullptr && i < menu->getNbEntries(); ++i)
         if (name == menu->getEntryText(i))
             return true;

@@ -281,7 +281,8 @@ void VanthorV::resolveMidiSelection()
     }
     moveSelectionOn(*snapshot, waitingSelectionLevel);
     choosePresetOn(*snapshot, waitedCallbacks <= 1);
-    unconfirmedLevel = unconfirmedLevel < 0 ? waitingSelectionLevel : std::min(unconfirmedLevel, waitingSelectionLevel);
+    unconfirmedLevel =
+        unconfirmedLevel < 0 ? waitingSelectionLevel : std::min(unconfirmedLevel, waitingSelectionLevel);
     unconfirmedGeneration = snapshot->getGeneration();
     unconfirmedLook = countLooksAsked.fetch_add(1) + 1;
     presetLoader.request();
