@@ -10,7 +10,7 @@
 // library ahead into the snapshot that MIDI program changes and bank selects choose from, and
 // telling the host and the editor about a preset the audio thread has put in place. Asking only
 // stores a flag and wakes the thread; the thread also looks on its own every kPollInterval, so
-// that a change of the library made by another instance reaches the snapshot soon.
+// that a change of the library made by another process reaches the instance soon.
 class PresetLoader
 {
 public:

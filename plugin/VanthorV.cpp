@@ -218,15 +218,23 @@ void VanthorV::serveLoader()
         return;
     if (announceRequest.exchange(0) != 0)
         announceMidiPreset();
+    // Another process's change is read here, off the host's threads. A look at the change count
+    // that the audio thread asked for before this one began is answered once it is done.
+    const std::uint64_t asked = countLooksAsked.load();
+    PresetDatabase* database = getPresetDatabase();
+    if (database != nullptr && database->syncWithOtherInstances())
+        countLooksDone.store(asked);
     refreshSnapshot();
 }
 
 // Publishes the process's current snapshot of the library to this instance's audio thread when
-// the library has changed since the one it holds was read.
+// the library has changed since the one it holds was read. None is read while the process is
+// behind another process's change: it would be stale at once.
 void VanthorV::refreshSnapshot()
 {
     PresetDatabase* database = getPresetDatabase();
-    if (database == nullptr || snapshotSlot.getPublishedGeneration() == PresetDatabase::getGeneration())
+    if (database == nullptr || PresetDatabase::isBehindOtherInstances()
+        || snapshotSlot.getPublishedGeneration() == PresetDatabase::getGeneration())
         return;
     snapshotSlot.publish(shared().snapshots.get(*database));
 }

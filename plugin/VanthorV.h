@@ -294,8 +294,8 @@ private:
     void moveSelectionOn(const PresetSnapshot& snapshot, int level);
     void choosePresetOn(const PresetSnapshot& snapshot, bool resetsEngine);
     void applyChosenPreset();
-    // The loader thread's work: the editor hears of a preset MIDI put in place, and the snapshot
-    // follows the library.
+    // The loader thread's work: the editor hears of a preset MIDI put in place, the process reads
+    // what another process changed in the library, and the snapshot follows the library.
     void serveLoader();
     void announceMidiPreset();
     // The host hears of a preset MIDI put in place from the thread that delivered the MIDI, once
@@ -381,6 +381,15 @@ private:
     ChosenPreset chosenPreset;
     int waitingSelectionLevel = -1;
     int waitedCallbacks = 0;
+    // A choice waiting for the loader's look at the library's change count: its lowest level, the
+    // generation of the snapshot it was made on, and the number of the look.
+    int unconfirmedLevel = -1;
+    std::uint64_t unconfirmedGeneration = 0;
+    std::uint64_t unconfirmedLook = 0;
+    // Looks at the change count the audio thread has asked for, and the last one the loader began
+    // after such a request and has finished.
+    std::atomic<std::uint64_t> countLooksAsked {0};
+    std::atomic<std::uint64_t> countLooksDone {0};
     bool hostToHearOfMidiPreset = false;
     // Set by the audio thread when it put a preset in place, taken by the loader thread.
     std::atomic<int> announceRequest {0};

@@ -222,10 +222,16 @@ void VanthorV::readHostTempo()
 
 // A MIDI selection is resolved on the library's snapshot as soon as it is made, so the notes that
 // follow it in the block start with the new preset at their own offsets. When the library changed
-// since the snapshot was read (another instance wrote it), the selection waits for the loader to
-// read it again: the first callback after it holds back (silence, its notes kept queued), so they
-// start with the new preset one block late; if the snapshot is still not there, the notes play
-// and the preset arrives later without cutting them.
+// since the snapshot was read (another instance wrote it, or another process whose change the
+// loader has found), the selection waits for the loader to read it again: the first callback after
+// it holds back (silence, its notes kept queued), so they start with the new preset one block late;
+// if the snapshot is still not there, the notes play and the preset arrives later without cutting
+// them.
+//
+// Another process may have changed the library since the loader last looked at the change count
+// (a sound saved there, say): every choice asks the loader for a look, and until it has answered,
+// a change it finds makes the choice again on the library read since, as a preset that came late.
+// So a program change never waits for the look, and still ends with the sound on disk.
 void VanthorV::resolveMidiSelection()
 {
     const int level = midiSelectionLevel.exchange(-1);
@@ -239,11 +245,32 @@ void VanthorV::resolveMidiSelection()
         else
             waitingSelectionLevel = std::min(waitingSelectionLevel, level);
     }
-    if (waitingSelectionLevel < 0)
+    if (waitingSelectionLevel < 0 && unconfirmedLevel < 0)
         return;
+    // Read before the snapshot's state: what an answered look found is seen below.
+    const std::uint64_t looksDone = countLooksDone.load();
     const PresetSnapshotSlot::Reading reading(snapshotSlot);
     const PresetSnapshot* snapshot = reading.get();
-    if (snapshot == nullptr || !snapshot->isCurrent())
+    const bool current = snapshot != nullptr && snapshot->isCurrent();
+    if (unconfirmedLevel >= 0)
+    {
+        if (!current || snapshot->getGeneration() != unconfirmedGeneration)
+        {
+            if (waitingSelectionLevel < 0)
+            {
+                waitingSelectionLevel = unconfirmedLevel;
+                waitedCallbacks = 2;
+            }
+            else
+                waitingSelectionLevel = std::min(waitingSelectionLevel, unconfirmedLevel);
+            unconfirmedLevel = -1;
+        }
+        else if (looksDone >= unconfirmedLook)
+            unconfirmedLevel = -1;
+    }
+    if (waitingSelectionLevel < 0)
+        return;
+    if (!current)
     {
         // The counts of the old snapshot carry the selection until the new one is read, so that
         // the events after this one in the block still find their counts.
@@ -254,6 +281,11 @@ void VanthorV::resolveMidiSelection()
     }
     moveSelectionOn(*snapshot, waitingSelectionLevel);
     choosePresetOn(*snapshot, waitedCallbacks <= 1);
+    unconfirmedLevel =
+        unconfirmedLevel < 0 ? waitingSelectionLevel : std::min(unconfirmedLevel, waitingSelectionLevel);
+    unconfirmedGeneration = snapshot->getGeneration();
+    unconfirmedLook = countLooksAsked.fetch_add(1) + 1;
+    presetLoader.request();
     waitingSelectionLevel = -1;
 }
 

@@ -25,6 +25,11 @@ namespace
 
 using FileAccess = std::unique_ptr<CCPFileIO>;
 
+// The library's generation in this process, and whether it is behind a change of another process
+// (PresetDatabase::getGeneration, isBehindOtherInstances).
+std::atomic<std::uint64_t> generation {0};
+std::atomic<bool> behindOthers {false};
+
 FileAccess newFileAccess(ProductSettings* settings)
 {
     return FileAccess(CCPFileIO::create(settings));
@@ -92,6 +97,15 @@ bool compareBanks(const CBank* a, const CBank* b)
     if (a->isWritable() != b->isWritable())
         return !a->isWritable();
     return a->getName() < b->getName();
+}
+
+// Puts the lists of a tree in the order the changes keep them: banks as sortBanks, sub-banks and
+// presets by name.
+void sortLibraryTree(std::vector<CBank*>& tree)
+{
+    std::stable_sort(tree.begin(), tree.end(), compareBanks);
+    for (CBank* bank : tree)
+        bank->sortSubBanks();
 }
 
 // Writes one chunk of the tree cache; a payload that does not fit is left out, so a damaged
@@ -214,8 +228,10 @@ PresetDatabase::PresetDatabase(ProductSettings* settings, int waitMs)
         rebuildPending = true;
         loadCache();
     }
-    sortLists();
+    sortLibraryTree(banks);
     rebuildAllBank();
+    // What a library object that went before found and had yet to read is in this read.
+    behindOthers.store(false);
 }
 
 PresetDatabase::~PresetDatabase()
@@ -276,20 +292,31 @@ bool PresetDatabase::Hold::catchUp(int* bank, int* subBank, int* preset)
 
 void PresetDatabase::readAgain()
 {
+    const std::optional<std::uint64_t> count = fileLock->readCount();
+    BankChunk noCache;
+    noCache.attach(nullptr);
+    std::vector<CBank*> tree;
+    walkFolders(noCache, &tree, fileLock->isHeld(), nullptr);
+    sortLibraryTree(tree);
+    for (CBank* bank : putTreeInPlace(std::move(tree), count))
+        delete bank;
+}
+
+std::vector<CBank*> PresetDatabase::putTreeInPlace(std::vector<CBank*> tree, std::optional<std::uint64_t> count)
+{
+    const os::ScopedLock guard(getLock());
     reloadRunning = true;
-    knownCount = fileLock->readCount();
-    std::vector<CBank*> previous;
-    previous.swap(banks);
-    writeCache(nullptr, true);
-    carryEntryIds(previous, banks);
-    sortLists();
+    knownCount = count;
+    carryEntryIds(banks, tree);
+    banks.swap(tree);
     rebuildAllBank();
+    // Only once the generation has moved on: a snapshot taken before it stays stale.
+    behindOthers.store(false);
     notifyBanksChanged();
     notifySubBanksChanged();
     notifyPresetsChanged();
-    for (CBank* bank : previous)
-        delete bank;
     reloadRunning = false;
+    return tree;
 }
 
 void PresetDatabase::carryEntryIds(const std::vector<CBank*>& previous, const std::vector<CBank*>& current)
@@ -335,14 +362,14 @@ os::CriticalSection& PresetDatabase::getLock()
     return lock;
 }
 
-namespace
-{
-std::atomic<std::uint64_t> generation {0};
-} // namespace
-
 std::uint64_t PresetDatabase::getGeneration()
 {
     return generation.load();
+}
+
+bool PresetDatabase::isBehindOtherInstances()
+{
+    return behindOthers.load();
 }
 
 void PresetDatabase::bumpGeneration()
@@ -584,9 +611,13 @@ CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, con
 CCPFileIO* PresetDatabase::openParametersForWrite(int bank, int subBank, int preset)
 {
     // The file changes once it is written and closed; the writer rebuilds "All" after that,
-    // which moves the count on again.
+    // which moves the generation on again. The count moves on under the writer's hold, which
+    // lasts until the file is in place.
     bumpGeneration();
-    return openParameters(bank, subBank, preset, "wb");
+    CCPFileIO* file = openParameters(bank, subBank, preset, "wb");
+    if (file != nullptr)
+        flagOtherInstances();
+    return file;
 }
 
 CCPFileIO* PresetDatabase::openParametersForRead(int bank, int subBank, int preset)
@@ -938,13 +969,6 @@ void PresetDatabase::sortBanks()
     rebuildAllBank();
 }
 
-void PresetDatabase::sortLists()
-{
-    std::stable_sort(banks.begin(), banks.end(), compareBanks);
-    for (CBank* bank : banks)
-        bank->sortSubBanks();
-}
-
 void PresetDatabase::rebuildAllBank()
 {
     const os::ScopedLock guard(getLock());
@@ -1052,17 +1076,53 @@ void PresetDatabase::checkSessionMarker()
         file->deleteFile(cachePath.c_str());
 }
 
-// The editor's idle never waits: not for another thread of this process, not for another process.
-// Where the change count tells nothing, the idle cannot know of a change: the library is read
-// again before this process's next change instead.
-void PresetDatabase::syncWithOtherInstances()
+// Another process's change is read in three steps, so that no lock is held while the folders are
+// walked (with thousands of presets, a walk takes hundreds of milliseconds, and every editor's idle
+// and every change of the process would wait that long): the count is looked at under the hold,
+// the folders are walked with no lock, and the tree read takes the place of the one held under the
+// hold again, only if nothing changed in between. Every change takes library.lock and moves the
+// count on before it lets go of it, so a count found unchanged with the lock had again means that
+// no change came during the walk.
+bool PresetDatabase::syncWithOtherInstances()
 {
-    const std::unique_lock<os::CriticalSection> process(getLock(), std::try_to_lock);
-    if (!process.owns_lock() || reloadRunning)
-        return;
-    Hold hold(*this, 0);
-    if (hold.isHeld() && fileLock->readCount())
-        hold.catchUp();
+    std::optional<std::uint64_t> seen;
+    {
+        const os::ScopedLock guard(getLock());
+        if (readingAside || reloadRunning)
+            return true;
+        const Hold hold(*this, 0);
+        if (!hold.isHeld())
+            return false;
+        seen = fileLock->readCount();
+        // Where the count tells nothing, nothing can be known of a change: the library is read
+        // again before this process's next change instead.
+        if (!seen || knownCount == seen)
+            return true;
+        behindOthers.store(true);
+        readingAside = true;
+    }
+
+    BankChunk noCache;
+    noCache.attach(nullptr);
+    std::vector<CBank*> tree;
+    const bool read = walkFolders(noCache, &tree, false, nullptr) == 0;
+    sortLibraryTree(tree);
+
+    std::vector<CBank*> unused;
+    {
+        const os::ScopedLock guard(getLock());
+        readingAside = false;
+        const Hold hold(*this, 0);
+        // A change of this process since has read the library again itself.
+        const bool wanted = knownCount != seen;
+        if (read && wanted && hold.isHeld() && fileLock->readCount() == seen)
+            unused = putTreeInPlace(std::move(tree), seen);
+        else
+            unused = std::move(tree);
+    }
+    for (CBank* bank : unused)
+        delete bank;
+    return true;
 }
 
 int PresetDatabase::saveCache(bool rebuild, bool* written)
@@ -1100,12 +1160,15 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
     BankChunk chunk;
     chunk.attach(stream);
     putCacheChunk(chunk, settings->getFileTag().substr(0, BankChunk::kTagSize).c_str(), version);
+    // Folders are renamed back only under the library's hold.
+    return walkFolders(chunk, rebuild ? &banks : nullptr, fileLock->isHeld(), inOrder);
+}
 
+int PresetDatabase::walkFolders(BankChunk& chunk, std::vector<CBank*>* tree, bool repair, bool* inOrder) const
+{
     // The cache numbers every folder by its position: a tree whose folder numbers are not their
     // positions is read from the folders at the next start instead.
     bool numberedByPosition = true;
-    // Folders are renamed back only under the library's hold.
-    const bool repair = fileLock->isHeld();
 
     const std::vector<int> bankFolders =
         FolderTree::listEntries(settings, settings->getPresetFolder(), 'P', FolderTree::kBankNameFile, repair);
@@ -1126,7 +1189,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
         putCacheChunk(chunk, "TYPE", factory ? kFactoryMark : kUserMark);
 
         std::unique_ptr<CBank> bankNode;
-        if (rebuild)
+        if (tree != nullptr)
         {
             bankNode = std::make_unique<CBank>(settings);
             bankNode->setName(name);
@@ -1180,7 +1243,7 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
             }
         }
         if (bankNode != nullptr)
-            banks.push_back(bankNode.release());
+            tree->push_back(bankNode.release());
     }
     if (inOrder != nullptr)
         *inOrder = numberedByPosition;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class BankChunk;
 class CBank;
 class CCPFileIO;
 class CPreset;
@@ -40,7 +41,10 @@ class ProductSettings;
 // change count in the lock file moved on), or every time where the count cannot tell of every
 // process's changes (LibraryFileLock), and the entries the change addresses are found again by
 // their keys (EntryKey): an entry read again keeps its key only where its folder holds the same
-// entry, so a change never reaches another entry of the same name or the same place.
+// entry, so a change never reaches another entry of the same name or the same place. Between
+// changes, the instances' loader threads follow the count (syncWithOtherInstances): they read
+// another process's change from the folders without holding any lock, and hold the locks only to
+// look at the count and to put the tree read in place.
 class PresetDatabase
 {
 public:
@@ -129,7 +133,10 @@ public:
 
     // The preset's "Parametres" file opened for writing ("wb") or reading ("rt"); null when it does
     // not open, and, for writing, when the name files of its folders do not name the preset, its
-    // sub-bank and its bank (logged). The caller closes and deletes the object.
+    // sub-bank and its bank (logged). The caller closes and deletes the object. A file opened for
+    // writing moves the change count on, as every change does: its caller holds the library
+    // (Hold) until the file is closed, so another process, which reads the count under its own
+    // hold, reads the new sound once it hears of it.
     CCPFileIO* openParametersForWrite(int bank, int subBank, int preset);
     CCPFileIO* openParametersForRead(int bank, int subBank, int preset);
 
@@ -193,14 +200,23 @@ public:
     int deleteBankFolder(int bank);
 
     // Other processes hear of a change through the change count in the lock file:
-    // flagOtherInstances moves it on (a change does, under its hold); syncWithOtherInstances (the
-    // editor's idle) reads the library again when the count moved, but only when it can have the
-    // hold at once, and looks again at a later idle otherwise. Where the count tells nothing, the
-    // idle reads nothing: every change reads the library again instead. A session marker found at
-    // a start lets it read the tree cache instead of the folders; it is deleted then.
+    // flagOtherInstances moves it on (a change does, under its hold). A session marker found at a
+    // start lets it read the tree cache instead of the folders; it is deleted then.
     void flagOtherInstances();
     void checkSessionMarker();
-    void syncWithOtherInstances();
+    // Looks at the count (an instance's loader thread, never the GUI or the audio thread) and,
+    // when another process moved it, reads the library from the folders with no lock held, then
+    // puts the tree read in place under the hold, telling the listeners, unless the library
+    // changed meanwhile (the count moved again, or another process holds it then): that read is
+    // dropped and a later look reads again. False when the count could not be looked at (another
+    // process held the library); true when it was, or another thread of the process is reading
+    // the change already. The locks are held only to look at the count and to put the tree in
+    // place, never while the folders are read.
+    bool syncWithOtherInstances();
+    // True from the moment a look at the count found a change of another process until the
+    // library read again is in place: no snapshot of the library is current meanwhile. Never
+    // takes the lock: the audio thread reads it.
+    static bool isBehindOtherInstances();
     // True while listeners are told of the library read again from the folders (a change made by
     // another process), false while they are told of a change made by this one.
     bool isReadingAgain() const { return reloadRunning; }
@@ -223,9 +239,6 @@ private:
     static void bumpGeneration();
     CBank* findRealBank(int bank) const;
     void resetAllBank();
-    // Puts the lists in the order the changes keep them: banks as sortBanks, sub-banks and
-    // presets by name.
-    void sortLists();
     void mergeBankIntoAll(int bank);
     void destroyBanks();
     void finishChange(void (PresetDatabase::*notify)());
@@ -236,8 +249,18 @@ private:
     // The folders read again in place of the tree held: the nodes that are the same entries keep
     // their keys, listeners are told, the old nodes freed.
     void readAgain();
-    // The keys of the old nodes taken by the nodes of banks that are the same entries.
+    // The keys of the old nodes taken by the nodes of current that are the same entries.
     static void carryEntryIds(const std::vector<CBank*>& previous, const std::vector<CBank*>& current);
+    // Walks the folder tree: the cache's chunks go to chunk's stream (none when it has none), and
+    // the nodes, when tree is given, are appended to it as they are read. Takes no lock and
+    // touches nothing of the tree held; only with repair (under the hold) does it write
+    // (FolderTree::listEntries).
+    int walkFolders(BankChunk& chunk, std::vector<CBank*>* tree, bool repair, bool* inOrder) const;
+    // Under the hold: tree, read from the folders at the change count count and sorted, takes the
+    // place of the tree held, its nodes keeping the keys of the entries they are again; "All" is
+    // rebuilt and the listeners are told. Answers the tree it
+    // replaced, for the caller to free.
+    std::vector<CBank*> putTreeInPlace(std::vector<CBank*> tree, std::optional<std::uint64_t> count);
     // Logs and answers kBusy for a change that could not have the hold.
     int refuseBusy(const std::string& what);
     // Logs and answers -1 for a change whose entry another process took out of the library.
@@ -256,4 +279,7 @@ private:
     std::optional<std::uint64_t> knownCount;
     bool rebuildPending = false;
     bool reloadRunning = false;
+    // A thread of the process is reading another process's change from the folders; guarded by
+    // the lock.
+    bool readingAside = false;
 };

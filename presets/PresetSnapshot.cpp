@@ -86,6 +86,10 @@ std::unique_ptr<PresetSnapshot> PresetSnapshot::build(PresetDatabase& database)
 
 bool PresetSnapshot::isCurrent() const
 {
+    // The flag first: the library read again after another process's change clears it only once
+    // the generation has moved on, so a snapshot of the tree before is never taken for current.
+    if (PresetDatabase::isBehindOtherInstances())
+        return false;
     return generation == PresetDatabase::getGeneration();
 }
 

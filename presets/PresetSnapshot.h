@@ -12,7 +12,8 @@ class PresetDatabase;
 // Every preset of the library read into memory, with the shape the tree had when the copy was
 // taken: what a MIDI program change or bank select can reach, at hand for the audio thread, which
 // must not touch files or wait for the library's lock. A snapshot never changes once built, so
-// any thread may read it; it is stale once the library's generation has moved on.
+// any thread may read it; it is stale once the library's generation has moved on, and while this
+// process is behind a change another process made.
 class PresetSnapshot
 {
 public:

@@ -12,7 +12,6 @@
 #include "plugin/GuiUtilities.h"
 #include "plugin/VanthorV.h"
 #include "presets/FileDialogs.h"
-#include "presets/PresetDatabase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,8 +22,6 @@ constexpr int kHighlightBase = 100000;
 constexpr int kToolbarBitmap = 128;
 // Redraw passes run at most once every 34 ms.
 constexpr int64_t kRedrawInterval = 33;
-// The library is polled on the second idle, then on every 42nd.
-constexpr int kPollInterval = 40;
 
 // The parts of a closed editor's window, torn down together: menus, dialogs and modal windows
 // first (a dialog closed here answers as cancelled), then the tree, then the frame, and the last
@@ -199,12 +196,6 @@ void VanthorEditor::idle()
     if (due)
         lastRedrawTime = now;
 
-    if (pollCountdown-- < 0)
-    {
-        if (PresetDatabase* database = VanthorV::getPresetDatabase())
-            database->syncWithOtherInstances();
-        pollCountdown = kPollInterval;
-    }
     if (modeChangePending)
     {
         modeChangePending = false;

@@ -73,7 +73,6 @@ private:
     std::unique_ptr<VanthorGuiInterface> guiInterface;
     AFrame* aframe = nullptr;
     VanthorBar* toolbar = nullptr;
-    int pollCountdown = 0;
     std::atomic<bool> closing {false};
     std::atomic<bool> guiOpen {false};
     int pendingMode = 0;

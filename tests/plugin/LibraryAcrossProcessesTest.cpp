@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -423,6 +424,56 @@ TEST(LibraryAcrossProcesses, AChangeReachesOnlyTheEntryChosenWhateverAnotherProc
                 }
                 EXPECT_EQ(expected, after);
             }
+}
+
+// Another process saves a sound while an instance has had the library open since before, with the
+// sub-bank "User / Sub" selected and no editor open: a MIDI program change of the instance then
+// plays the sound on disk, with the notes after it. Saved onto the preset "First", and saved as a
+// new preset, which sorts first.
+TEST(LibraryAcrossProcesses, AProgramChangeAfterAnotherProcessSavedPlaysTheSavedSound)
+{
+    constexpr float kSavedValue = 0.61f;
+    struct Save
+    {
+        const char* label;
+        std::function<int(VanthorV&)> run;
+        const char* chosen; // the preset program 0 chooses after the save
+    };
+    const Save saves[] = {
+        {"a save of First", [](VanthorV& plugin) { return plugin.saveCurrentPreset(); }, "First"},
+        {"a save as new preset", [](VanthorV& plugin) { return plugin.saveAsNewPreset(plugin.entryAt(2, 0)); }, "Default0"},
+    };
+    for (const Save& save : saves)
+    {
+        SCOPED_TRACE(save.label);
+        SharedLibrary library;
+        library.files.writePreset(2, 0, 1, "Second", kKeysSound);
+        SteppedChild saving([&](const std::function<void()>& readyThenWait) {
+            HostedInstance instance;
+            VanthorV& plugin = instance.plugin();
+            plugin.selectPresetAt(2, 0, 0, true);
+            plugin.setParameter(0, kSavedValue);
+            readyThenWait();
+            return std::to_string(save.run(plugin));
+        });
+        ASSERT_TRUE(saving.waitReady());
+
+        HostedInstance instance;
+        VanthorV& plugin = instance.plugin();
+        plugin.selectPresetAt(2, 0, 1, true);
+        ASSERT_NE(kSavedValue, plugin.getParameter(0));
+        ASSERT_EQ("0", saving.go());
+
+        instance.host.queueMidi(0xC0, 0, 0, 0);
+        for (int block = 0; block < 4; ++block)
+        {
+            instance.host.processBlock(64);
+            while (plugin.isPresetLoadPending())
+                std::this_thread::yield();
+        }
+        EXPECT_EQ(save.chosen, plugin.getPresetNameAt(2, 0, plugin.getCurrentPresetIndex()));
+        EXPECT_NEAR(kSavedValue, plugin.getParameter(0), 1.0e-6f);
+    }
 }
 
 // Whether a call makes the hidden folder in which a new entry is built: the step after it finds

@@ -3,6 +3,7 @@
 #include "tests/support/ChildRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileCallFailures.h"
+#include "tests/support/FolderListingWatch.h"
 #include "tests/support/StoppingDiskCalls.h"
 
 #include "presets/CBank.h"
@@ -22,8 +23,11 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -1169,10 +1173,22 @@ private:
     std::string name;
 };
 
-// Another process makes a bank and keeps the library held: the editor's idle of this one does not
-// wait for it and reads nothing meanwhile; once the other process let go, the next idle reads the
-// library again and the listeners hear of it.
-TEST_F(PresetDatabaseTest, TheIdleReadsAChangeOfAnotherProcessOnceItCanHaveTheLibrary)
+// Whether another descriptor of the library's lock file can have its lock: not while a
+// descriptor of this process holds it.
+bool lockFileFree(const std::filesystem::path& userData)
+{
+    const int descriptor = ::open((userData / "library.lock").c_str(), O_RDWR | O_CLOEXEC);
+    const bool free = descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    return free;
+}
+
+// Another process makes a bank and keeps the library held: a look at the change count does not
+// wait for it and reads nothing meanwhile. Once the other process let go, the next look reads the
+// library again and the listeners hear of it; while it walks the folders, it holds neither the
+// process lock nor the lock file.
+TEST_F(PresetDatabaseTest, AnotherProcessesChangeIsReadWithNoLockHeldOnceItCanHaveTheLibrary)
 {
     plant(0, {"Keys", {{"Main", {"K1"}}}});
     open();
@@ -1204,7 +1220,7 @@ TEST_F(PresetDatabaseTest, TheIdleReadsAChangeOfAnotherProcessOnceItCanHaveTheLi
     ASSERT_EQ(1, ::read(ready[0], &answer, 1));
     ASSERT_EQ('y', answer);
 
-    database->syncWithOtherInstances();
+    EXPECT_FALSE(database->syncWithOtherInstances());
     EXPECT_EQ((std::vector<std::string> {"Keys"}), bankNames());
     EXPECT_TRUE(heard.empty());
 
@@ -1212,10 +1228,103 @@ TEST_F(PresetDatabaseTest, TheIdleReadsAChangeOfAnotherProcessOnceItCanHaveTheLi
     ::waitpid(other, nullptr, 0);
     for (const int end : {ready[0], ready[1], go[0], go[1]})
         ::close(end);
-    database->syncWithOtherInstances();
+    int listings = 0;
+    std::vector<std::string> heldWhileListing;
+    {
+        const FolderListingWatch watch((userData() / "save").string(), [&](const char* path) {
+            ++listings;
+            bool processLockFree = false;
+            std::thread([&] {
+                const std::unique_lock<os::CriticalSection> lock(PresetDatabase::getLock(), std::try_to_lock);
+                processLockFree = lock.owns_lock();
+            }).join();
+            if (!processLockFree)
+                heldWhileListing.push_back(std::string("the process lock, listing ") + path);
+            if (!lockFileFree(userData()))
+                heldWhileListing.push_back(std::string("library.lock, listing ") + path);
+        });
+        EXPECT_TRUE(database->syncWithOtherInstances());
+    }
+    EXPECT_GT(listings, 0);
+    EXPECT_EQ(std::vector<std::string> {}, heldWhileListing);
     EXPECT_EQ((std::vector<std::string> {"Abc", "Keys"}), bankNames());
     EXPECT_EQ((std::vector<std::string> {"instance:banks", "instance:subBanks", "instance:presets"}), heard);
     database->removeListener(&listener);
+}
+
+// A change of this process that comes while a look walks the folders for another process's
+// change, after the walk listed the banks, reads the library again itself: the look's walk, older
+// than the change, is dropped, and the tree stays the one the change left.
+TEST_F(PresetDatabaseTest, ALookThatAChangeOvertookLeavesTheChangesTree)
+{
+    plant(0, {"Keys", {{"Main", {"K1"}}}});
+    open();
+    const childrun::Outcome other = childrun::run([&] {
+        PresetDatabase library(settings());
+        std::string bank = "Abc";
+        std::string subBank = "Sub";
+        std::string preset = "Tone";
+        return std::to_string(library.createBank(bank, subBank, preset));
+    });
+    ASSERT_TRUE(other.finished);
+    ASSERT_EQ("0", other.answer);
+
+    bool changed = false;
+    {
+        const FolderListingWatch watch((userData() / "save" / "P").string(), [&](const char*) {
+            if (std::exchange(changed, true))
+                return;
+            std::string bank = "Mine";
+            std::string subBank = "Sub";
+            std::string preset = "Tone";
+            EXPECT_EQ(0, database->createBank(bank, subBank, preset));
+        });
+        EXPECT_TRUE(database->syncWithOtherInstances());
+    }
+    ASSERT_TRUE(changed);
+    EXPECT_EQ((std::vector<std::string> {"Abc", "Keys", "Mine"}), bankNames());
+    EXPECT_TRUE(database->syncWithOtherInstances());
+    EXPECT_EQ((std::vector<std::string> {"Abc", "Keys", "Mine"}), bankNames());
+}
+
+// A second library object stands in for another process. A change it makes while a look walks
+// the folders for its change before leaves the picture behind: the walk is dropped, and no
+// snapshot is current until a later look has read both changes. A library made anew, as the next
+// first instance of the process makes it, reads the folders and is behind nothing.
+TEST_F(PresetDatabaseTest, AChangeOfAnotherProcessDuringALookIsReadByTheNextOne)
+{
+    plant(0, {"Keys", {{"Main", {"K1"}}}});
+    open();
+    PresetDatabase other(settings());
+    const auto make = [&](const char* name) {
+        std::string bank = name;
+        std::string subBank = "Sub";
+        std::string preset = "Tone";
+        EXPECT_EQ(0, other.createBank(bank, subBank, preset));
+    };
+    const auto lookWhileMaking = [&](const char* before, const char* during) {
+        make(before);
+        bool made = false;
+        const FolderListingWatch watch((userData() / "save" / "P").string(), [&](const char*) {
+            if (!std::exchange(made, true))
+                make(during);
+        });
+        EXPECT_TRUE(database->syncWithOtherInstances());
+    };
+
+    lookWhileMaking("Abc", "Def");
+    EXPECT_TRUE(PresetDatabase::isBehindOtherInstances());
+    EXPECT_EQ((std::vector<std::string> {"Keys"}), bankNames());
+    EXPECT_TRUE(database->syncWithOtherInstances());
+    EXPECT_FALSE(PresetDatabase::isBehindOtherInstances());
+    EXPECT_EQ((std::vector<std::string> {"Abc", "Def", "Keys"}), bankNames());
+
+    lookWhileMaking("Ghi", "Jkl");
+    ASSERT_TRUE(PresetDatabase::isBehindOtherInstances());
+    database.reset();
+    open();
+    EXPECT_FALSE(PresetDatabase::isBehindOtherInstances());
+    EXPECT_EQ((std::vector<std::string> {"Abc", "Def", "Ghi", "Jkl", "Keys"}), bankNames());
 }
 
 TEST_F(PresetDatabaseTest, ListenersHearEachChangeOnceInRegistrationOrder)

@@ -1,3 +1,5 @@
+#include "gui/editor/ToolbarMenu.h"
+#include "gui/editor/VanthorBar.h"
 #include "gui/editor/VanthorPanel.h"
 #include "gui/editor/VanthorGuiInterface.h"
 #include "gui/framework/AFrame.h"
@@ -5,17 +7,24 @@
 #include "gui/framework/BitmapCache.h"
 #include "platform/vstgui/CBitmap.h"
 #include "platform/vstgui/CFrame.h"
+#include "presets/PresetDatabase.h"
+#include "presets/ProductSettings.h"
 #include "tests/gui/editor/EditorTestSupport.h"
 #include "tests/gui/support/FakeClock.h"
 #include "tests/gui/support/HeadlessFrame.h"
 #include "tests/gui/support/ProbeComponent.h"
+#include "tests/support/ChildRun.h"
 #include "tests/support/DesktopAtoms.h"
+#include "tests/support/FolderListingWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using plugintest::HostedInstance;
@@ -189,6 +198,72 @@ TEST(EditorShellTest, EchoesReachTheReceptorsOnTheEditorThreadAndWaitForTheIdleF
     editor.showMidiChannel(4);
     editor.refreshPresetDisplay();
     EXPECT_TRUE(recorder.log.empty());
+}
+
+// Another process makes a bank while the editor is open: the editor's idles read none of the
+// library's folders (the instance's loader thread reads the change, with no lock held while it
+// does), and the toolbar's bank menu lists the new bank after an idle soon after.
+TEST(EditorShellTest, TheIdleReadsNoFolderOfTheLibraryWhileTheMenusFollowAnotherProcess)
+{
+    ScratchFolders folders;
+    writeDemoLibrary(folders);
+    int go[2];
+    int made[2];
+    ASSERT_EQ(0, ::pipe(go));
+    ASSERT_EQ(0, ::pipe(made));
+    const pid_t other = ::fork();
+    if (other == 0)
+    {
+        char signal = 0;
+        if (::read(go[0], &signal, 1) == 1)
+        {
+            ProductSettings settings("Vanthor-V2", "VANTHORV");
+            PresetDatabase library(&settings);
+            std::string bank = "Abc";
+            std::string subBank = "Sub";
+            std::string preset = "Tone";
+            childrun::writeAll(made[1], library.createBank(bank, subBank, preset) == 0 ? "y" : "n");
+        }
+        ::_exit(0);
+    }
+
+    HostedInstance instance;
+    VanthorEditor& editor = editorOf(instance);
+    ASSERT_EQ(instance.host.dispatch(vst::effEditOpen, 0, 0, nullptr), 1);
+    instance.host.dispatch(vst::effEditIdle);
+    childrun::writeAll(go[1], "g");
+    char answer = 0;
+    ASSERT_EQ(1, ::read(made[0], &answer, 1));
+    ASSERT_EQ('y', answer);
+    ::waitpid(other, nullptr, 0);
+    for (const int end : {go[0], go[1], made[0], made[1]})
+        ::close(end);
+
+    const auto listsTheBank = [&] {
+        const ToolbarMenu* menu = editor.getToolbar()->getBankMenu();
+        for (long i = 0; menu != nullptr && i < menu->getNbEntries(); ++i)
+            if (std::string(menu->getEntryText(i)) == "Abc")
+                return true;
+        return false;
+    };
+    const std::thread::id idleThread = std::this_thread::get_id();
+    std::vector<std::string> readByTheIdle;
+    {
+        const FolderListingWatch watch(folders.getUserData().getChildFile("save").getFullPathName().toStdString(),
+                                       [&](const char* path) {
+                                           if (std::this_thread::get_id() == idleThread)
+                                               readByTheIdle.emplace_back(path);
+                                       });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!listsTheBank() && std::chrono::steady_clock::now() < deadline)
+        {
+            instance.host.dispatch(vst::effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+    EXPECT_TRUE(listsTheBank());
+    EXPECT_EQ(std::vector<std::string> {}, readByTheIdle);
+    instance.host.dispatch(vst::effEditClose);
 }
 
 TEST(EditorShellTest, AResizeAsksTheHostAndTheEditorRectangleFollowsTheWindow)
