@@ -25,13 +25,13 @@ using plugintest::ScratchFolders;
 namespace
 {
 
-constexpr int kVan5 = 0;
-constexpr int kHybrid = 2;
+constexpr int kModeVan5 = 0;
+constexpr int kModeHybrid = 2;
 constexpr int kTimeoutMs = 10000;
 constexpr WindowSize kHybridSize {1010, 687};
 constexpr WindowSize kVan5Size {1010, 507};
 
-void setModeByChunk(HostedInstance& instance, int mode)
+void setModeThroughChunk(HostedInstance& instance, int mode)
 {
     void* data = nullptr;
     const intptr_t size = instance.host.dispatch(vst::effGetChunk, 0, 0, &data);
@@ -135,11 +135,11 @@ TEST(HostClosesEditor, InsideEachCallOfTheWindowAndTheEditorOpensAgain)
             shown.plugin().setParameter(vanthorindex::kResizeOn, 1.0f);
             shown.plugin().setParameter(vanthorindex::kSynthMode, (float)mode);
         };
-        prepare(kHybrid);
+        prepare(kModeHybrid);
         EditorHost host(shown.host);
         ASSERT_TRUE(host.hasDisplay() && host.getPointer().isAvailable()) << "no display with XTest";
         ASSERT_TRUE(host.open()) << host.getError();
-        ASSERT_TRUE(host.idleUntil([&] { return settledIn(editorOf(shown), kHybrid); }, kTimeoutMs));
+        ASSERT_TRUE(host.idleUntil([&] { return settledIn(editorOf(shown), kModeHybrid); }, kTimeoutMs));
         const int children = host.countChildren();
 
         const bool deletes = c.ending != Ending::editorClosed;
@@ -165,10 +165,10 @@ TEST(HostClosesEditor, InsideEachCallOfTheWindowAndTheEditorOpensAgain)
             if (c.destroysWindow)
                 host.getWindow().destroy();
         });
-        const int mode = c.trigger == Trigger::modeFromChunk ? kVan5 : kHybrid;
+        const int mode = c.trigger == Trigger::modeFromChunk ? kModeVan5 : kModeHybrid;
         const juce::Point<int> dragEnd = kHybridCutoffKnob.translated(0, -30);
         if (c.trigger == Trigger::modeFromChunk)
-            setModeByChunk(shown, mode);
+            setModeThroughChunk(shown, mode);
         else if (c.trigger == Trigger::knobDrag)
             host.drag(kHybridCutoffKnob, dragEnd, MouseButton::left, {});
         else
@@ -198,7 +198,7 @@ TEST(HostClosesEditor, InsideEachCallOfTheWindowAndTheEditorOpensAgain)
         ASSERT_TRUE(host.open()) << host.getError();
         EXPECT_TRUE(host.idleUntil([&] { return settledIn(editorOf(shown), mode); }, kTimeoutMs));
         host.idleFor(100);
-        EXPECT_EQ(host.getWindowSize(), mode == kVan5 ? kVan5Size : kHybridSize);
+        EXPECT_EQ(host.getWindowSize(), mode == kModeVan5 ? kVan5Size : kHybridSize);
         EXPECT_EQ(host.countChildren(), children);
         host.close();
     }
