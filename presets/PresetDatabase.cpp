@@ -139,7 +139,7 @@ int getChunkCount(BankChunk& chunk, const char* tag, int& count)
     return 0;
 }
 
-void logLine(const std::string& line)
+void logDatabaseLine(const std::string& line)
 {
     juce::Logger::writeToLog(juce::String::fromUTF8(line.c_str()));
 }
@@ -218,7 +218,7 @@ PresetDatabase::PresetDatabase(ProductSettings* settings, int waitMs)
     }
     else
     {
-        logLine("Another process kept the library's lock file for the whole wait: the library is read without "
+        logDatabaseLine("Another process kept the library's lock file for the whole wait: the library is read without "
             "writing, and read again before its first change");
         rebuildPending = true;
     }
@@ -352,7 +352,8 @@ void PresetDatabase::carryEntryIds(const std::vector<CBank*>& previous, const st
 
 int PresetDatabase::refuseBusy(const std::string& what)
 {
-    logLine("Cannot " + what + ": another process kept the library's lock file for the whole wait; nothing was written");
+    logDatabaseLine("Cannot " + what
+                    + ": another process kept the library's lock file for the whole wait; nothing was written");
     return kBusy;
 }
 
@@ -597,7 +598,7 @@ CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, con
              && namesEntry(settings, FolderTree::join(settings, presetPath, FolderTree::kPresetNameFile),
                            entry->getName())))
     {
-        logLine("Cannot write the preset " + entry->getName() + ": its folder " + presetPath
+        logDatabaseLine("Cannot write the preset " + entry->getName() + ": its folder " + presetPath
             + " does not hold it; nothing is written");
         return nullptr;
     }
@@ -846,7 +847,7 @@ int PresetDatabase::refuseRename(const char* level, const std::string& old, std:
 
 int PresetDatabase::refuseChange(const std::string& line, int result)
 {
-    logLine(line);
+    logDatabaseLine(line);
     rebuildAllBank();
     // A change taken back may still have moved folders: other processes read the library again.
     flagOtherInstances();
@@ -855,8 +856,8 @@ int PresetDatabase::refuseChange(const std::string& line, int result)
 
 int PresetDatabase::refuseGone(const std::string& what)
 {
-    logLine("Cannot " + what + ": another process changed the library, and the entry is no longer in it; nothing was "
-        "written");
+    logDatabaseLine("Cannot " + what
+                    + ": another process changed the library, and the entry is no longer in it; nothing was written");
     return -1;
 }
 

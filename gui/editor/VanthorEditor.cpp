@@ -9,6 +9,7 @@
 #include "gui/framework/BitmapCache.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/vstgui/CFrame.h"
+#include "platform/vstgui/DisplayErrorTrap.h"
 #include "plugin/GuiUtilities.h"
 #include "plugin/VanthorV.h"
 #include "presets/FileDialogs.h"
@@ -23,10 +24,11 @@ constexpr int kToolbarBitmap = 128;
 // Redraw passes run at most once every 34 ms.
 constexpr int64_t kRedrawInterval = 33;
 
-// The parts of a closed editor's window, torn down together: menus, dialogs and modal windows
-// first (a dialog closed here answers as cancelled), then the tree, then the frame, and the last
-// editor to close lets every picture go, and the heap gives their pages back.
-class ClosedVanthorWindow : public AEffGUIEditor::ClosedWindow
+// The parts of a closed editor's window, torn down together under the display's error trap (the
+// host's window may be gone): menus, dialogs and modal windows first (a dialog closed here answers
+// as cancelled), then the tree, then the frame, and the last editor to close lets every picture go,
+// and the heap gives their pages back.
+class ClosedVanthorWindow : public vst::AEffEditor::Leftover
 {
 public:
     ClosedVanthorWindow(CFrame* frame, AFrame* aframe, VanthorBar* toolbar,
@@ -39,6 +41,7 @@ public:
 
     ~ClosedVanthorWindow() override
     {
+        const DisplayErrorTrap trap;
         juce::PopupMenu::dismissAllActiveMenus();
         FileDialogs::get().closeAll();
         if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
@@ -91,8 +94,9 @@ VanthorEditor::~VanthorEditor()
 {
     // A plug-in that goes with its editor open closes the windows outside the host's calls into
     // the editor: under the same error trap as those. One whose editor is closed has no window
-    // left and makes no request of the display. The windows go now, with the plug-in, not at the
-    // end of a host call into another editor that may be running.
+    // left and makes no request of the display. No window's code is below (a plug-in the host
+    // closes inside one of its calls is deleted once the calls have ended), so the windows go now,
+    // with the plug-in.
     const auto scope = frame != nullptr ? enterCall() : nullptr;
     const auto window = closeWindow();
 }
@@ -137,17 +141,18 @@ bool VanthorEditor::open(void* parentWindow)
 
 void VanthorEditor::close()
 {
-    // The code of the window that called the host, if it did, finishes on the parts it holds.
+    // The code of the window that called the host, if it did, finishes on the parts it holds,
+    // whichever thread the close comes from.
     if (auto window = closeWindow())
-        tearDownAfterCalls(std::move(window));
+        finishAfterCalls(std::move(window));
 }
 
-std::unique_ptr<AEffGUIEditor::ClosedWindow> VanthorEditor::closeWindow()
+std::unique_ptr<vst::AEffEditor::Leftover> VanthorEditor::closeWindow()
 {
     closing = true;
     guiOpen = false;
     AEffGUIEditor::close();
-    std::unique_ptr<ClosedWindow> window;
+    std::unique_ptr<Leftover> window;
     if (frame != nullptr)
     {
         window = std::make_unique<ClosedVanthorWindow>(frame, aframe, toolbar, std::move(parameterBridge),

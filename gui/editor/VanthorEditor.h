@@ -19,10 +19,10 @@ class VanthorV;
 // The instrument editor of one plug-in instance: a window of 1010 x 687 pixels opened inside
 // the host's parent window, with the toolbar strip along the top and the panel frame below it.
 // Every open builds the window's contents afresh and every close tears them down, once the
-// host's calls into the editor have returned: a close may come from inside the host's answer to
-// the window's own call (a resize, an edit gesture). It is the single entry through which the
-// plug-in tells the window of its changes; those that arrive off the window's thread wait in
-// fixed slots for the next idle.
+// host's calls into editors have returned: a close may come from inside the host's answer to the
+// window's own call (a resize, an edit gesture), or from another thread while one waits there.
+// It is the single entry through which the plug-in tells the window of its changes; those that
+// arrive off the window's thread wait in fixed slots for the next idle.
 class VanthorEditor : public AEffGUIEditor, public CControlListener, public VanthorEditorInterface
 {
 public:
@@ -62,7 +62,7 @@ public:
 
 private:
     // Closes the editor and hands over what its window leaves to be torn down, if it was open.
-    std::unique_ptr<ClosedWindow> closeWindow();
+    std::unique_ptr<Leftover> closeWindow();
     bool onEditorThread() const;
     void dispatchParameter(int index, float value);
     void dispatchNote(int note, int velocity);

@@ -4,11 +4,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace vst
 {
 namespace
 {
+
+// An instance the host has closed, deleted with this.
+class ClosedEffect : public AEffEditor::Leftover
+{
+public:
+    explicit ClosedEffect(AudioEffect* effect) : effect(effect) {}
+    ~ClosedEffect() override { delete effect; }
+
+    ClosedEffect(const ClosedEffect&) = delete;
+    ClosedEffect& operator=(const ClosedEffect&) = delete;
+
+private:
+    AudioEffect* effect;
+};
 
 intptr_t dispatchThunk(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
@@ -17,8 +32,7 @@ intptr_t dispatchThunk(AEffect* e, int32_t opcode, int32_t index, intptr_t value
         return 0;
     if (opcode == effClose)
     {
-        effect->close();
-        delete effect;
+        effect->closeAndDelete();
         return 1;
     }
     return effect->dispatcher(opcode, index, value, ptr, opt);
@@ -93,9 +107,18 @@ void AudioEffect::setEditor(AEffEditor* newEditor)
     setFlag(effFlagsHasEditor, editor != nullptr);
 }
 
+void AudioEffect::closeAndDelete()
+{
+    close();
+    closedByHost = true;
+    AEffEditor::finishAfterCalls(std::make_unique<ClosedEffect>(this));
+}
+
 intptr_t AudioEffect::callHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
-    return audioMaster != nullptr ? audioMaster(&cEffect, opcode, index, value, ptr, opt) : 0;
+    if (audioMaster == nullptr || closedByHost.load())
+        return 0;
+    return audioMaster(&cEffect, opcode, index, value, ptr, opt);
 }
 
 int32_t AudioEffect::getMasterVersion()

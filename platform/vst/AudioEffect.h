@@ -3,6 +3,8 @@
 #include "platform/vst/AEffEditor.h"
 #include "platform/vst/VstAbi.h"
 
+#include <atomic>
+
 namespace vst
 {
 
@@ -20,6 +22,12 @@ public:
 
     virtual void open() {}
     virtual void close() {}
+    // The host's effClose: close(), and the instance is deleted. The host knows it no more from
+    // then on, and it never calls the host again. The host may close it inside a callback made from
+    // the code of an editor's window, of this instance or another, or while another of its threads
+    // is in one: that code goes on when the host returns, so the deletion waits until the host's
+    // calls into editors in progress have ended (AEffEditor::finishAfterCalls).
+    void closeAndDelete();
     virtual void suspend() {}
     virtual void resume() {}
 
@@ -72,6 +80,7 @@ protected:
     void setFlag(int32_t flag, bool state);
 
     HostCallback audioMaster = nullptr;
+    std::atomic<bool> closedByHost {false};
     AEffEditor* editor = nullptr;
     float sampleRate = 44100.0f;
     int32_t blockSize = 1024;

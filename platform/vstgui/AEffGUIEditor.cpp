@@ -7,47 +7,16 @@
 
 #include <juce_events/juce_events.h>
 
-#include <utility>
-#include <vector>
-
 namespace
 {
 
-// A host call into an editor. The outermost one of a thread keeps the windows closed inside it
-// and tears them down as it ends, before its trap goes.
+// A host call into an editor, under the display's error trap. What the host ends inside it is
+// finished after the trap has gone (CallScope), so a plug-in deleted there may shut the toolkit
+// down and close its display connection.
 class TrappedCall : public vst::AEffEditor::CallScope
 {
-public:
-    TrappedCall();
-    ~TrappedCall() override;
-
-    std::vector<std::unique_ptr<AEffGUIEditor::ClosedWindow>> closedWindows;
-
-private:
     const DisplayErrorTrap trap;
 };
-
-thread_local TrappedCall* outermostCall = nullptr;
-
-TrappedCall::TrappedCall()
-{
-    if (outermostCall == nullptr)
-        outermostCall = this;
-}
-
-TrappedCall::~TrappedCall()
-{
-    if (outermostCall != this)
-        return;
-    // A teardown runs JUCE's messages, whose handlers may call a host that closes another
-    // editor: its window joins the list while this call is still the outermost.
-    while (!closedWindows.empty())
-    {
-        const auto windows = std::move(closedWindows);
-        closedWindows.clear();
-    }
-    outermostCall = nullptr;
-}
 
 } // namespace
 
@@ -97,12 +66,6 @@ bool AEffGUIEditor::onKeyUp(vst::VstKeyCode& keyCode)
 std::unique_ptr<vst::AEffEditor::CallScope> AEffGUIEditor::enterCall()
 {
     return std::make_unique<TrappedCall>();
-}
-
-void AEffGUIEditor::tearDownAfterCalls(std::unique_ptr<ClosedWindow> window)
-{
-    if (outermostCall != nullptr)
-        outermostCall->closedWindows.push_back(std::move(window));
 }
 
 void AEffGUIEditor::draw(vst::ERect* /*area*/)

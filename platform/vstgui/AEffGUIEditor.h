@@ -29,19 +29,6 @@ public:
     // into the editor are caught while they run.
     std::unique_ptr<CallScope> enterCall() override;
 
-    // What a closed editor's window leaves to be torn down. The host may close the editor inside
-    // a call of the plug-in's made from the window's own code (a resize, an edit gesture, a mouse
-    // event's handler), which goes on when the host returns: the window is torn down only once the
-    // thread has left every host call into an editor, and so every frame of the window's code.
-    class ClosedWindow
-    {
-    public:
-        virtual ~ClosedWindow() = default;
-    };
-    // Tears the window down when the calling thread's outermost host call into an editor ends
-    // (under that call's error trap), or now on a thread in none.
-    static void tearDownAfterCalls(std::unique_ptr<ClosedWindow> window);
-
     virtual void setParameter(int /*index*/, float /*value*/) {}
     // The host asks for the window to be painted again.
     virtual void draw(vst::ERect* area);

@@ -5,7 +5,7 @@
 namespace
 {
 
-juce::Image makeImage(int width, int height, const CColor& background)
+juce::Image makeOffscreenImage(int width, int height, const CColor& background)
 {
     juce::Image image(juce::Image::ARGB, std::max(width, 1), std::max(height, 1), false);
     image.clear(image.getBounds(), juce::Colour(background.red, background.green, background.blue));
@@ -15,7 +15,7 @@ juce::Image makeImage(int width, int height, const CColor& background)
 } // namespace
 
 COffscreenContext::COffscreenContext(CFrame* frame, int width, int height, const CColor& background)
-    : CDrawContext(makeImage(width, height, background)), frame(frame)
+    : CDrawContext(makeOffscreenImage(width, height, background)), frame(frame)
 {
 }
 

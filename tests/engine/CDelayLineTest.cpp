@@ -20,7 +20,7 @@ size_t roundUpToBlock(size_t count)
 }
 
 // Runs the line in place over the signal, block by block, as the engine does.
-void runInPlace(CDelayLine& line, std::vector<float>& signal)
+void runLineInPlace(CDelayLine& line, std::vector<float>& signal)
 {
     for (size_t i = 0; i < signal.size(); i += kLineBlock)
     {
@@ -32,14 +32,14 @@ void runInPlace(CDelayLine& line, std::vector<float>& signal)
 void settle(CDelayLine& line, float sampleRate)
 {
     std::vector<float> silence(roundUpToBlock(static_cast<size_t>(sampleRate * 0.1f)), 0.0f);
-    runInPlace(line, silence);
+    runLineInPlace(line, silence);
 }
 
 std::vector<float> impulseResponse(CDelayLine& line, size_t length)
 {
     std::vector<float> signal(roundUpToBlock(length), 0.0f);
     signal[0] = 1.0f;
-    runInPlace(line, signal);
+    runLineInPlace(line, signal);
     return signal;
 }
 
@@ -180,7 +180,7 @@ TEST_F(DelayLineTest, TempoZeroKeepsTheTimeAndClearSilencesTheEchoes)
 
     line.clear();
     out.assign(30016, 0.0f);
-    runInPlace(line, out);
+    runLineInPlace(line, out);
     EXPECT_EQ(audiotest::onsetIndex(out, 1e-6f), -1);
 }
 
@@ -196,7 +196,7 @@ TEST_F(DelayLineTest, TimeChangeCrossfadesWithoutAJumpAndThenHoldsTheNewTime)
     {
         tone[i] = static_cast<float>(std::sin(2.0 * 3.141592653589793 * 440.0 * i / 44100.0));
     }
-    runInPlace(line, tone);
+    runLineInPlace(line, tone);
     line.setTime(false, 137.0f, 120.0);
     std::vector<float> more(tone.size());
     for (size_t i = 0; i < more.size(); ++i)
@@ -205,7 +205,7 @@ TEST_F(DelayLineTest, TimeChangeCrossfadesWithoutAJumpAndThenHoldsTheNewTime)
             std::sin(2.0 * 3.141592653589793 * 440.0 * (i + tone.size()) / 44100.0));
     }
     const float lastBefore = tone.back();
-    runInPlace(line, more);
+    runLineInPlace(line, more);
     float largestStep = std::fabs(more[0] - lastBefore);
     for (size_t i = 1; i < more.size(); ++i)
     {
@@ -214,7 +214,7 @@ TEST_F(DelayLineTest, TimeChangeCrossfadesWithoutAJumpAndThenHoldsTheNewTime)
     EXPECT_LT(largestStep, 0.07f);
 
     std::vector<float> silence(8832, 0.0f);
-    runInPlace(line, silence);
+    runLineInPlace(line, silence);
     const std::vector<float> out = impulseResponse(line, 8000);
     EXPECT_EQ(audiotest::onsetIndex(out, 1e-6f), 6042); // 137 ms = 6041 samples
 }
@@ -289,11 +289,11 @@ TEST_F(DelayLineTest, SameRateAgainKeepsTheEchoInFlight)
 
     std::vector<float> first(5024, 0.0f);
     first[0] = 1.0f;
-    runInPlace(line, first);
+    runLineInPlace(line, first);
     line.setSampleRate(44100.0f);
     ASSERT_EQ(line.resizeForRate(), 0);
     std::vector<float> rest(8000, 0.0f);
-    runInPlace(line, rest);
+    runLineInPlace(line, rest);
     EXPECT_EQ(audiotest::onsetIndex(rest, 1e-6f), 11026 - 5024);
 }
 
@@ -324,7 +324,7 @@ TEST_F(DelayLineTest, DecayingFeedbackNeverYieldsSubnormalSamples)
         std::vector<float> out(roundUpToBlock(static_cast<size_t>(9000 * (c.timeMs * 44.1f + 1))),
                                0.0f);
         out[0] = c.impulse;
-        runInPlace(delay, out);
+        runLineInPlace(delay, out);
         EXPECT_TRUE(audiotest::scanSamples(out).clean());
         EXPECT_EQ(out.back(), 0.0f);
         delay.free();

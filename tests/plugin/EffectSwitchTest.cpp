@@ -21,7 +21,7 @@ size_t frames(double seconds)
     return (size_t)(seconds * kSwitchRate) / kSwitchBlock * kSwitchBlock;
 }
 
-std::vector<float> renderLeft(HostedInstance& instance, size_t count)
+std::vector<float> renderSwitchedLeft(HostedInstance& instance, size_t count)
 {
     std::vector<float> left;
     while (left.size() < count)
@@ -78,10 +78,10 @@ TEST(EffectSwitch, SwitchingAnEffectOnOrOffDoesNotClick)
         HostedInstance instance;
         playSmoothNote(instance);
         instance.plugin().setParameter(c.index, c.from);
-        std::vector<float> left = renderLeft(instance, frames(1.5));
+        std::vector<float> left = renderSwitchedLeft(instance, frames(1.5));
         const size_t switchFrame = left.size();
         instance.plugin().setParameter(c.index, c.to);
-        const std::vector<float> after = renderLeft(instance, frames(1.5));
+        const std::vector<float> after = renderSwitchedLeft(instance, frames(1.5));
         left.insert(left.end(), after.begin(), after.end());
 
         ASSERT_GT(audiotest::rms(after), 1.0e-3) << "the note must sound";

@@ -82,7 +82,7 @@ std::vector<unsigned char> readChunk(HostedInstance& instance)
     return std::vector<unsigned char>(bytes, bytes + size);
 }
 
-void giveChunk(HostedInstance& instance, std::vector<unsigned char> chunk)
+void giveHostileChunk(HostedInstance& instance, std::vector<unsigned char> chunk)
 {
     instance.host.dispatch(vst::effSetChunk, 0, (intptr_t)chunk.size(), chunk.data());
 }
@@ -135,7 +135,7 @@ TEST(HostileValues, EveryIndexTakesEveryHostileValueAndTheChordStaysClean)
         {
             for (float value : kHostileValues)
             {
-                giveChunk(instance, start);
+                giveHostileChunk(instance, start);
                 effect->setParameter(effect, index, value);
                 const std::string fault = playChord(instance);
                 ASSERT_EQ(fault, "") << "mode " << mode << ", index " << index << " = " << describe(value);
@@ -174,7 +174,7 @@ TEST(HostileValues, SeededRandomAndAllOnesChunksPlayCleanly)
             }
             break;
         }
-        giveChunk(instance, chunk);
+        giveHostileChunk(instance, chunk);
         const std::string fault = playChord(instance, 4);
         ASSERT_EQ(fault, "") << "chunk " << n << " of " << chunk.size() << " bytes";
         ASSERT_EQ(hostValuesOutOfRange(instance), "") << "chunk " << n;
@@ -204,7 +204,10 @@ TEST(HostileValues, HugePitchBendRangeFromEveryRoadPlaysCleanly)
     };
     const Road roads[] = {
         {"preset file", [](HostedInstance& i, const std::vector<unsigned char>&) { i.plugin().selectPresetAt(0, 0, 0, true); }},
-        {"chunk", [](HostedInstance& i, const std::vector<unsigned char>& c) { giveChunk(i, withFloatAt(c, kPitchBendRangeOffset, kInf)); }},
+        {"chunk",
+         [](HostedInstance& i, const std::vector<unsigned char>& c) {
+             giveHostileChunk(i, withFloatAt(c, kPitchBendRangeOffset, kInf));
+         }},
         {"exchange",
          [](HostedInstance& i, const std::vector<unsigned char>& c) {
              std::vector<unsigned char> record = withFloatAt(c, kPitchBendRangeOffset, -kInf);

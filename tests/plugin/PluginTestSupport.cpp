@@ -45,6 +45,11 @@ std::vector<std::string> bankNames()
 
 HostedInstance::HostedInstance()
 {
+    start();
+}
+
+void HostedInstance::start()
+{
     host.instantiate(entry);
     host.open();
     host.setSampleRate(44100.0);

@@ -41,6 +41,10 @@ struct HostedInstance
 {
     HostedInstance();
 
+    // Makes the instance through the entry and opens it: at construction, and again once the host
+    // has closed the one it had.
+    void start();
+
     VanthorV& plugin() const;
 
     vsthost::HostedPlugin host;

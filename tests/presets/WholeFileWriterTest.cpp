@@ -24,11 +24,11 @@ namespace
 namespace fs = std::filesystem;
 
 // Records the calls that put a file on the disk, in order, and makes the one named fail with EIO.
-class RecordingDiskCalls : public DiskCalls
+class RecordingWriteCalls : public DiskCalls
 {
 public:
-    RecordingDiskCalls() { DiskCalls::install(this); }
-    ~RecordingDiskCalls() override { DiskCalls::install(nullptr); }
+    RecordingWriteCalls() { DiskCalls::install(this); }
+    ~RecordingWriteCalls() override { DiskCalls::install(nullptr); }
 
     ssize_t write(int descriptor, const void* data, std::size_t size) override
     {
@@ -211,7 +211,7 @@ TEST_F(WholeFileWriterTest, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
-        RecordingDiskCalls disk;
+        RecordingWriteCalls disk;
         ASSERT_TRUE(WholeFileWriter::writeFile(c.target.string(), c.bytes));
         const std::vector<std::string> expected {"write", "sync file", "rename to " + c.written.string(),
                                                  "sync folder " + c.written.parent_path().string()};
@@ -248,7 +248,7 @@ TEST_F(WholeFileWriterTest, AFailedWriteOrSyncKeepsTheOldFile)
     {
         SCOPED_TRACE(c.failing);
         std::ofstream(file, std::ios::trunc) << "old";
-        RecordingDiskCalls disk;
+        RecordingWriteCalls disk;
         disk.failing = c.failing;
         CapturingLogger log;
         EXPECT_EQ(c.written, WholeFileWriter::writeFile(file.string(), "new"));
@@ -283,7 +283,7 @@ TEST_F(WholeFileWriterTest, AFileThatWouldNotChangeIsNotWrittenAgain)
         std::ofstream(file, std::ios::trunc) << old;
         struct stat info {};
         ASSERT_EQ(0, ::stat(file.c_str(), &info));
-        RecordingDiskCalls disk;
+        RecordingWriteCalls disk;
         ASSERT_TRUE(WholeFileWriter::writeFile(file.string(), c.bytes));
         EXPECT_EQ(c.bytes, read(file));
         struct stat after {};

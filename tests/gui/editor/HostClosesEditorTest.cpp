@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <thread>
 
 using editorhost::EditorHost;
 using editorhost::MouseButton;
@@ -22,13 +25,13 @@ using plugintest::ScratchFolders;
 namespace
 {
 
-constexpr int kVan5 = 0;
-constexpr int kHybrid = 2;
+constexpr int kModeVan5 = 0;
+constexpr int kModeHybrid = 2;
 constexpr int kTimeoutMs = 10000;
 constexpr WindowSize kHybridSize {1010, 687};
 constexpr WindowSize kVan5Size {1010, 507};
 
-void setModeByChunk(HostedInstance& instance, int mode)
+void setModeThroughChunk(HostedInstance& instance, int mode)
 {
     void* data = nullptr;
     const intptr_t size = instance.host.dispatch(vst::effGetChunk, 0, 0, &data);
@@ -48,10 +51,12 @@ bool settledIn(VanthorEditor& editor, int mode)
 
 // The host closes the editor inside one of the calls the editor's window makes of it (and may
 // destroy its own window there too): the resize of a new synth mode from a chunk, or the edit
-// gesture and automation of a knob dragged with real input. The window's code that made the call
-// goes on with nothing freed under it, the editor is closed when the call returns, and it opens
-// again in a new window or the same, at the size of its mode, with its window in place of the
-// closed one.
+// gesture and automation of a knob dragged with real input. It may also delete the instance
+// there, after closing its editor or with the editor still open, while another instance of the
+// process stays or none does, and it may have a thread of its own do either while the window's
+// thread waits inside the call. The window's code that made the call goes on with nothing freed
+// under it, and the editor, or a new instance's, opens again in a new window or the same, at the
+// size of its mode, with its window in place of the closed one.
 TEST(HostClosesEditor, InsideEachCallOfTheWindowAndTheEditorOpensAgain)
 {
     ASSERT_TRUE(PrivateDisplay::start()) << "cannot start Xvfb";
@@ -59,63 +64,141 @@ TEST(HostClosesEditor, InsideEachCallOfTheWindowAndTheEditorOpensAgain)
     {
         modeFromChunk,
         knobDrag,
+        // The button pressed and the pointer moved before the window reads either: the drag goes
+        // on inside the call that began its edit.
+        knobPressedAndMoved,
+    };
+    enum class Ending
+    {
+        editorClosed,
+        editorClosedAndInstanceDeleted,
+        instanceDeletedWithEditorOpen,
     };
     struct Case
     {
         const char* label;
         int32_t callback;
         Trigger trigger;
-        bool destroysWindow;
+        bool destroysWindow = false;
+        Ending ending = Ending::editorClosed;
+        // The host's second thread ends it, and the window's thread waits inside the call meanwhile.
+        bool fromOtherThread = false;
+        // Another instance of the process stays open throughout.
+        bool anotherInstance = false;
     };
     const Case cases[] = {
-        {"closed inside the size request", vst::audioMasterSizeWindow, Trigger::modeFromChunk, false},
+        {"closed inside the size request", vst::audioMasterSizeWindow, Trigger::modeFromChunk},
         {"closed inside the size request, window destroyed", vst::audioMasterSizeWindow, Trigger::modeFromChunk, true},
-        {"closed inside the knob's edit begin", vst::audioMasterBeginEdit, Trigger::knobDrag, false},
+        {"closed inside the knob's edit begin", vst::audioMasterBeginEdit, Trigger::knobDrag},
         {"closed inside the knob's edit begin, window destroyed", vst::audioMasterBeginEdit, Trigger::knobDrag, true},
-        {"closed inside the knob's automation", vst::audioMasterAutomate, Trigger::knobDrag, false},
+        {"closed inside the knob's automation", vst::audioMasterAutomate, Trigger::knobDrag},
         {"closed inside the knob's automation, window destroyed", vst::audioMasterAutomate, Trigger::knobDrag, true},
-        {"closed inside the knob's edit end", vst::audioMasterEndEdit, Trigger::knobDrag, false},
+        {"closed inside the knob's edit end", vst::audioMasterEndEdit, Trigger::knobDrag},
         {"closed inside the knob's edit end, window destroyed", vst::audioMasterEndEdit, Trigger::knobDrag, true},
+        {"closed and the last instance deleted inside the size request", vst::audioMasterSizeWindow,
+         Trigger::modeFromChunk, false, Ending::editorClosedAndInstanceDeleted},
+        {"closed and the instance deleted inside the size request, another instance open",
+         vst::audioMasterSizeWindow, Trigger::modeFromChunk, false, Ending::editorClosedAndInstanceDeleted, false, true},
+        {"closed and the last instance deleted inside the knob's edit begin", vst::audioMasterBeginEdit,
+         Trigger::knobDrag, false, Ending::editorClosedAndInstanceDeleted},
+        {"closed and the instance deleted inside the knob's edit begin, another instance open",
+         vst::audioMasterBeginEdit, Trigger::knobDrag, false, Ending::editorClosedAndInstanceDeleted, false, true},
+        {"closed and the last instance deleted inside the knob's automation", vst::audioMasterAutomate,
+         Trigger::knobDrag, false, Ending::editorClosedAndInstanceDeleted},
+        {"closed and the instance deleted inside the knob's automation, another instance open",
+         vst::audioMasterAutomate, Trigger::knobDrag, false, Ending::editorClosedAndInstanceDeleted, false, true},
+        {"the last instance deleted with its editor open inside the size request", vst::audioMasterSizeWindow,
+         Trigger::modeFromChunk, false, Ending::instanceDeletedWithEditorOpen},
+        {"the instance deleted with its editor open inside the knob's edit begin, the drag going on, another "
+         "instance open",
+         vst::audioMasterBeginEdit, Trigger::knobPressedAndMoved, false, Ending::instanceDeletedWithEditorOpen, false,
+         true},
+        {"closed from another thread inside the size request", vst::audioMasterSizeWindow, Trigger::modeFromChunk,
+         false, Ending::editorClosed, true},
+        {"closed from another thread inside the size request, window destroyed", vst::audioMasterSizeWindow,
+         Trigger::modeFromChunk, true, Ending::editorClosed, true},
+        {"closed and the instance deleted from another thread inside the size request, another instance open",
+         vst::audioMasterSizeWindow, Trigger::modeFromChunk, false, Ending::editorClosedAndInstanceDeleted, true,
+         true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
         const Watchdog watchdog(c.label, std::chrono::seconds(120));
         ScratchFolders folders;
+        std::optional<HostedInstance> another;
+        if (c.anotherInstance)
+            another.emplace();
         HostedInstance shown;
-        shown.plugin().setParameter(vanthorindex::kAnimationsOn, 0.0f);
-        shown.plugin().setParameter(vanthorindex::kResizeOn, 1.0f);
-        shown.plugin().setParameter(vanthorindex::kSynthMode, (float)kHybrid);
+        const auto prepare = [&](int mode) {
+            shown.plugin().setParameter(vanthorindex::kAnimationsOn, 0.0f);
+            shown.plugin().setParameter(vanthorindex::kResizeOn, 1.0f);
+            shown.plugin().setParameter(vanthorindex::kSynthMode, (float)mode);
+        };
+        prepare(kModeHybrid);
         EditorHost host(shown.host);
         ASSERT_TRUE(host.hasDisplay() && host.getPointer().isAvailable()) << "no display with XTest";
         ASSERT_TRUE(host.open()) << host.getError();
-        ASSERT_TRUE(host.idleUntil([&] { return settledIn(editorOf(shown), kHybrid); }, kTimeoutMs));
+        ASSERT_TRUE(host.idleUntil([&] { return settledIn(editorOf(shown), kModeHybrid); }, kTimeoutMs));
         const int children = host.countChildren();
 
-        bool closedInside = false;
+        const bool deletes = c.ending != Ending::editorClosed;
+        const auto end = [&] {
+            if (c.ending != Ending::instanceDeletedWithEditorOpen)
+                host.close();
+            if (deletes)
+                shown.host.close();
+        };
+        std::atomic<bool> endedInside {false};
+        // A deleted instance is the host's no more: the code that goes on asks nothing of it.
+        std::atomic<int> requestsOfTheDeleted {0};
         shown.host.setRequestListener([&](int32_t opcode) {
-            if (opcode != c.callback || closedInside)
+            if (endedInside && deletes)
+                ++requestsOfTheDeleted;
+            if (opcode != c.callback || endedInside)
                 return;
-            closedInside = true;
-            host.close();
+            endedInside = true;
+            if (c.fromOtherThread)
+                std::thread(end).join();
+            else
+                end();
             if (c.destroysWindow)
                 host.getWindow().destroy();
         });
-        const int mode = c.trigger == Trigger::modeFromChunk ? kVan5 : kHybrid;
+        const int mode = c.trigger == Trigger::modeFromChunk ? kModeVan5 : kModeHybrid;
+        const juce::Point<int> dragEnd = kHybridCutoffKnob.translated(0, -30);
         if (c.trigger == Trigger::modeFromChunk)
-            setModeByChunk(shown, mode);
+            setModeThroughChunk(shown, mode);
+        else if (c.trigger == Trigger::knobDrag)
+            host.drag(kHybridCutoffKnob, dragEnd, MouseButton::left, {});
         else
-            host.drag(kHybridCutoffKnob, kHybridCutoffKnob.translated(0, -30), MouseButton::left, {});
+        {
+            host.moveTo(kHybridCutoffKnob);
+            host.getPointer().setButton(MouseButton::left, true);
+            host.getPointer().moveTo(dragEnd);
+            host.idle();
+            host.getPointer().setButton(MouseButton::left, false);
+        }
         // The release of the button may reach the editor's window only at a later idle.
-        const bool closed = host.idleUntil([&] { return closedInside; }, kTimeoutMs);
+        const bool ended = host.idleUntil([&] { return endedInside.load(); }, kTimeoutMs);
         shown.host.setRequestListener({});
-        ASSERT_TRUE(closed);
-        EXPECT_EQ(editorOf(shown).getAFrame(), nullptr);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(requestsOfTheDeleted, 0);
+        host.idleFor(100);
+        if (deletes)
+        {
+            // The host lets go of the editor it had, and makes a new instance in the mode it had.
+            host.close();
+            shown.start();
+            prepare(mode);
+        }
+        else
+            EXPECT_EQ(editorOf(shown).getAFrame(), nullptr);
 
         ASSERT_TRUE(host.open()) << host.getError();
         EXPECT_TRUE(host.idleUntil([&] { return settledIn(editorOf(shown), mode); }, kTimeoutMs));
         host.idleFor(100);
-        EXPECT_EQ(host.getWindowSize(), mode == kVan5 ? kVan5Size : kHybridSize);
+        EXPECT_EQ(host.getWindowSize(), mode == kModeVan5 ? kVan5Size : kHybridSize);
         EXPECT_EQ(host.countChildren(), children);
         host.close();
     }
