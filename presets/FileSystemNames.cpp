@@ -79,6 +79,14 @@ bool listFolder(const juce::File& folder, std::vector<Entry>& entries)
     return true;
 }
 
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string printable(const std::string& bytes)
 {
     std::string text;

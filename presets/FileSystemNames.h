@@ -36,6 +36,9 @@ struct Entry
 // with a line in the log. False when the folder cannot be read.
 bool listFolder(const juce::File& folder, std::vector<Entry>& entries);
 
+// The folder a path's last step lies in: "." for a bare name, "/" for one right in the root.
+std::string folderOf(const std::string& path);
+
 // The bytes for a log line: printable ASCII as it is, every other byte and the backslash as \xNN.
 std::string printable(const std::string& bytes);
 

@@ -1,5 +1,7 @@
 #include "presets/FlockFile.h"
 
+#include "presets/FileSystemNames.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -106,14 +108,6 @@ std::string withReason(const char* what, int error)
     return std::string(what) + " (" + std::strerror(error) + ")";
 }
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The write permissions, each with its read permission, that the file lacks for the accounts
 // that can write its folder: its owner where it owns the folder, the folder's group, everyone.
 mode_t writeBitsMissing(const struct stat& folder, const struct stat& file)
@@ -134,7 +128,7 @@ mode_t writeBitsMissing(const struct stat& folder, const struct stat& file)
 bool shareFileLikeFolder(int descriptor, const std::string& path, struct stat& file)
 {
     struct stat folder {};
-    if (::fstat(descriptor, &file) != 0 || ::stat(folderOf(path).c_str(), &folder) != 0)
+    if (::fstat(descriptor, &file) != 0 || ::stat(FileSystemNames::folderOf(path).c_str(), &folder) != 0)
         return false;
     const bool groupWrites = (folder.st_mode & S_IWGRP) != 0;
     if (file.st_uid == ::geteuid())

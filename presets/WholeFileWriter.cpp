@@ -31,12 +31,6 @@ constexpr mode_t kPermissionBits = 07777;
 // A new file is read by anyone and written by its owner only, less what the umask takes away.
 constexpr mode_t kNewFileMode = 0644;
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 std::string nameOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -60,7 +54,7 @@ int followLinks(const std::string& path, std::string& target)
         if (length == 0 || static_cast<std::size_t>(length) == link.size())
             return ENAMETOOLONG;
         link.resize(static_cast<std::size_t>(length));
-        target = link.front() == '/' ? link : folderOf(target) + "/" + link;
+        target = link.front() == '/' ? link : FileSystemNames::folderOf(target) + "/" + link;
     }
     return ELOOP;
 }
@@ -109,7 +103,7 @@ bool WholeFileWriter::open()
         return fail("Larger than " + std::to_string(maxReplacedSize) + " bytes, so not read");
     if (replacing)
         compared = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    const std::string folder = folderOf(target);
+    const std::string folder = FileSystemNames::folderOf(target);
     const std::string name = nameOf(target);
     for (int tries = 0; descriptor < 0; ++tries)
     {
@@ -242,7 +236,7 @@ bool WholeFileWriter::commit()
     temporary.clear();
     // The rename is the write: from here on the new file is the one every reader finds, so a
     // folder that cannot be synced is told in the log and the write stands.
-    if (disk.syncFolder(folderOf(target).c_str()) != 0)
+    if (disk.syncFolder(FileSystemNames::folderOf(target).c_str()) != 0)
         juce::Logger::writeToLog("Cannot sync the folder after the file took its place ("
                                  + juce::String(std::generic_category().message(errno))
                                  + "); the file is written: " + FileSystemNames::printablePath(path));
