@@ -11,8 +11,50 @@
 namespace
 {
 
+// A library of one bank, one sub-bank "Pads" and one preset "Keep".
 class PresetDatabaseConcurrencyTest : public ScratchFolderTest
 {
+protected:
+    void SetUp() override
+    {
+        ScratchFolderTest::SetUp();
+        writeFile("save/P0/NomPreset", "Bank");
+        writeFile("save/P0/B0/NomBanque", "Pads");
+        writeFile("save/P0/B0/I0/NomInstrument", "Keep");
+    }
+
+    // Makes a preset beside "Keep" and deletes it again, 25 times, then raises done.
+    static void churn(PresetDatabase& database, std::atomic<bool>& done)
+    {
+        for (int i = 0; i < 25; ++i)
+        {
+            std::string name = "Temp";
+            database.createPreset(name, 0, 0);
+            database.deletePreset(0, 0, database.getBank(0)->getSubBank(0)->findPreset(name));
+        }
+        done = true;
+    }
+
+    // Walks the tree the way a preset load does, through "All" to the real preset, until done and
+    // at least once; then the library holds "Keep" alone again.
+    static void walkUntilDone(const PresetDatabase& database, const std::atomic<bool>& done)
+    {
+        int walks = 0;
+        while (!done || walks == 0)
+        {
+            const os::ScopedLock guard(PresetDatabase::getLock());
+            const int all = database.getNumBanks();
+            const CSubBank* pads = database.getBank(all)->getSubBank(0);
+            ASSERT_NE(nullptr, pads);
+            for (int p = 0; p < pads->getNumPresets(); ++p)
+            {
+                const CPreset* entry = pads->getPreset(p);
+                EXPECT_EQ(entry->getName(), database.getPresetName(entry->getRealBank(), entry->getRealSubBank(),
+                                                                   entry->getRealPreset()));
+            }
+            ++walks;
+        }
+    }
 };
 
 // Counts the trees read again from the folders that took the place of the one held.
@@ -30,37 +72,10 @@ public:
 // does, through "All" to the real preset: no reader may meet a node that is being freed.
 TEST_F(PresetDatabaseConcurrencyTest, ReadersNeverMeetFreedNodes)
 {
-    writeFile("save/P0/NomPreset", "Bank");
-    writeFile("save/P0/B0/NomBanque", "Pads");
-    writeFile("save/P0/B0/I0/NomInstrument", "Keep");
     PresetDatabase database(settings());
-
     std::atomic<bool> done {false};
-    std::thread writer([&] {
-        for (int i = 0; i < 25; ++i)
-        {
-            std::string name = "Temp";
-            database.createPreset(name, 0, 0);
-            database.deletePreset(0, 0, database.getBank(0)->getSubBank(0)->findPreset(name));
-        }
-        done = true;
-    });
-
-    int walks = 0;
-    while (!done || walks == 0)
-    {
-        const os::ScopedLock guard(PresetDatabase::getLock());
-        const int all = database.getNumBanks();
-        const CSubBank* pads = database.getBank(all)->getSubBank(0);
-        ASSERT_NE(nullptr, pads);
-        for (int p = 0; p < pads->getNumPresets(); ++p)
-        {
-            const CPreset* entry = pads->getPreset(p);
-            EXPECT_EQ(entry->getName(),
-                      database.getPresetName(entry->getRealBank(), entry->getRealSubBank(), entry->getRealPreset()));
-        }
-        ++walks;
-    }
+    std::thread writer([&] { churn(database, done); });
+    walkUntilDone(database, done);
     writer.join();
     EXPECT_EQ(1, database.getNumPresets(0, 0));
     EXPECT_EQ("Keep", database.getPresetName(database.getNumBanks(), 0, 0));
@@ -73,44 +88,18 @@ TEST_F(PresetDatabaseConcurrencyTest, ReadersNeverMeetFreedNodes)
 // leaves this picture as the other's.
 TEST_F(PresetDatabaseConcurrencyTest, AnotherProcessesChangesAreFollowedWhileReadersWalkTheTree)
 {
-    writeFile("save/P0/NomPreset", "Bank");
-    writeFile("save/P0/B0/NomBanque", "Pads");
-    writeFile("save/P0/B0/I0/NomInstrument", "Keep");
     PresetDatabase database(settings());
     PresetDatabase other(settings());
     ReadAgainCounter counter;
     database.addListener(&counter);
 
     std::atomic<bool> done {false};
-    std::thread writer([&] {
-        for (int i = 0; i < 25; ++i)
-        {
-            std::string name = "Temp";
-            other.createPreset(name, 0, 0);
-            other.deletePreset(0, 0, other.getBank(0)->getSubBank(0)->findPreset(name));
-        }
-        done = true;
-    });
+    std::thread writer([&] { churn(other, done); });
     std::thread follower([&] {
         while (!done)
             database.syncWithOtherInstances();
     });
-
-    int walks = 0;
-    while (!done || walks == 0)
-    {
-        const os::ScopedLock guard(PresetDatabase::getLock());
-        const int all = database.getNumBanks();
-        const CSubBank* pads = database.getBank(all)->getSubBank(0);
-        ASSERT_NE(nullptr, pads);
-        for (int p = 0; p < pads->getNumPresets(); ++p)
-        {
-            const CPreset* entry = pads->getPreset(p);
-            EXPECT_EQ(entry->getName(),
-                      database.getPresetName(entry->getRealBank(), entry->getRealSubBank(), entry->getRealPreset()));
-        }
-        ++walks;
-    }
+    walkUntilDone(database, done);
     writer.join();
     follower.join();
     EXPECT_TRUE(database.syncWithOtherInstances());
