@@ -76,14 +76,22 @@ constexpr const char* kEntryGoneRefusal = "Another program changed the preset li
                                           "chose is no longer in it, so nothing was written.";
 
 // Nothing when a change may go on under the hold: the library is held and caught up with what
-// other processes changed, and the positions point at the same entries as before. Otherwise why
-// the change is refused.
-const char* libraryChangeRefusal(PresetDatabase::Hold& hold, int* bank = nullptr, int* subBank = nullptr,
-                                 int* preset = nullptr)
+// other processes changed. Otherwise why the change is refused.
+const char* libraryChangeRefusal(PresetDatabase::Hold& hold)
 {
     if (!hold.isHeld())
         return kLibraryBusyRefusal;
-    return hold.catchUp(bank, subBank, preset) ? nullptr : kEntryGoneRefusal;
+    return hold.catchUp() ? nullptr : kEntryGoneRefusal;
+}
+
+// The same for a change of the keyed entry, which must be in the library: bank, subBank and
+// preset are told where it is now.
+const char* entryChangeRefusal(PresetDatabase::Hold& hold, PresetDatabase& database, const EntryKey& key, int& bank,
+                               int& subBank, int& preset)
+{
+    if (const char* refusal = libraryChangeRefusal(hold))
+        return refusal;
+    return database.locate(key, bank, subBank, preset) ? nullptr : kEntryGoneRefusal;
 }
 
 void copyName(char* destination, const std::string& name)
@@ -544,8 +552,9 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
     int preset = -1;
     if (kind == SaveKind::loaded)
     {
-        // An entry the save works on that another process took out of the library is not made again.
-        if (loadedEntryGone || (loadedEntry.isSet() && !database->locate(loadedEntry, bank, subBank, preset)))
+        // An entry the save works on that another process took out of the library is not made again;
+        // a loaded entry that cannot be found is refused below.
+        if (loadedEntryGone)
             return refuseChange(kEntryGoneRefusal);
         if (!loadedEntry.isSet() && !makeLoadedEntry(*database, sound, made))
             return fail();
@@ -653,10 +662,8 @@ void VanthorV::deletePreset(const EntryKey& preset)
     int bank = -1;
     int subBank = -1;
     int index = -1;
-    if (const char* refusal = libraryChangeRefusal(hold))
+    if (const char* refusal = entryChangeRefusal(hold, *database, realEntry(preset), bank, subBank, index))
         refuseChange(refusal);
-    else if (!database->locate(realEntry(preset), bank, subBank, index))
-        refuseChange(kEntryGoneRefusal);
     else
     {
         const bool current = preset.preset == entryAt(bankIndex, subBankIndex, presetIndex).preset;
@@ -679,10 +686,8 @@ void VanthorV::deleteSubBank(const EntryKey& subBank)
     int bank = -1;
     int index = -1;
     int preset = -1;
-    if (const char* refusal = libraryChangeRefusal(hold))
+    if (const char* refusal = entryChangeRefusal(hold, *database, subBank, bank, index, preset))
         refuseChange(refusal);
-    else if (!database->locate(subBank, bank, index, preset))
-        refuseChange(kEntryGoneRefusal);
     else
     {
         const bool current = subBank.subBank == entryAt(bankIndex, subBankIndex).subBank;
@@ -707,10 +712,8 @@ void VanthorV::deleteBank(const EntryKey& bank)
     int index = -1;
     int subBank = -1;
     int preset = -1;
-    if (const char* refusal = libraryChangeRefusal(hold))
+    if (const char* refusal = entryChangeRefusal(hold, *database, bank, index, subBank, preset))
         refuseChange(refusal);
-    else if (!database->locate(bank, index, subBank, preset))
-        refuseChange(kEntryGoneRefusal);
     else
     {
         const bool current = bank.bank == entryAt(bankIndex).bank;

@@ -293,11 +293,8 @@ bool PresetDatabase::Hold::catchUp(int* bank, int* subBank, int* preset)
 void PresetDatabase::readAgain()
 {
     const std::optional<std::uint64_t> count = fileLock->readCount();
-    BankChunk noCache;
-    noCache.attach(nullptr);
     std::vector<CBank*> tree;
-    walkFolders(noCache, &tree, fileLock->isHeld(), nullptr);
-    sortLibraryTree(tree);
+    readTree(tree, fileLock->isHeld());
     for (CBank* bank : putTreeInPlace(std::move(tree), count))
         delete bank;
 }
@@ -1103,11 +1100,8 @@ bool PresetDatabase::syncWithOtherInstances()
         readingAside = true;
     }
 
-    BankChunk noCache;
-    noCache.attach(nullptr);
     std::vector<CBank*> tree;
-    const bool read = walkFolders(noCache, &tree, false, nullptr) == 0;
-    sortLibraryTree(tree);
+    const bool read = readTree(tree, false) == 0;
 
     std::vector<CBank*> unused;
     {
@@ -1163,6 +1157,15 @@ int PresetDatabase::writeCache(CCPFileIO* stream, bool rebuild, bool* inOrder)
     putCacheChunk(chunk, settings->getFileTag().substr(0, BankChunk::kTagSize).c_str(), version);
     // Folders are renamed back only under the library's hold.
     return walkFolders(chunk, rebuild ? &banks : nullptr, fileLock->isHeld(), inOrder);
+}
+
+int PresetDatabase::readTree(std::vector<CBank*>& tree, bool repair) const
+{
+    BankChunk noCache;
+    noCache.attach(nullptr);
+    const int result = walkFolders(noCache, &tree, repair, nullptr);
+    sortLibraryTree(tree);
+    return result;
 }
 
 int PresetDatabase::walkFolders(BankChunk& chunk, std::vector<CBank*>* tree, bool repair, bool* inOrder) const

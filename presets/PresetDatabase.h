@@ -256,6 +256,9 @@ private:
     // touches nothing of the tree held; only with repair (under the hold) does it write
     // (FolderTree::listEntries).
     int walkFolders(BankChunk& chunk, std::vector<CBank*>* tree, bool repair, bool* inOrder) const;
+    // The folder tree read into tree, its lists sorted as the changes keep them, with no cache
+    // written: the result of the walk.
+    int readTree(std::vector<CBank*>& tree, bool repair) const;
     // Under the hold: tree, read from the folders at the change count count and sorted, takes the
     // place of the tree held, its nodes keeping the keys of the entries they are again; "All" is
     // rebuilt and the listeners are told. Answers the tree it
