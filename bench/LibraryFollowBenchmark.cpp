@@ -6,11 +6,14 @@
 // waits at most for the library's process lock meanwhile (every millisecond, as another editor's
 // idle or a change would), how long the other process waits at most for library.lock, and how soon
 // the new name is in the instance's picture of the library, in the editor's menus, and the
-// program-change copy read again. The library lies in a scratch folder of its own, which the run
-// removes. Each figure is given as the median and the highest of the rounds.
+// program-change copy read again, and what one look at the library's fingerprint costs. The
+// library lies in a scratch folder of its own, which the run removes. Each figure is given as the
+// median and the highest of the rounds. With --no-count, a FIFO lies at the name of the user data
+// folder's library.lock, so that no change count tells the instance of the other's change: it
+// follows the library's fingerprint instead.
 //
-//   xvfb-run -a vanthor-followbench [FOLDER]    FOLDER on a real disk (not tmpfs); the current
-//                                               folder when none
+//   xvfb-run -a vanthor-followbench [--no-count] [FOLDER]    FOLDER on a real disk (not tmpfs);
+//                                                            the current folder when none
 
 #include "bench/LibraryBenchSupport.h"
 #include "gui/editor/BridgeIndices.h"
@@ -18,6 +21,7 @@
 #include "gui/editor/VanthorBar.h"
 #include "gui/editor/VanthorEditor.h"
 #include "plugin/VanthorV.h"
+#include "presets/LibraryFingerprint.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
 #include "tools/host/HostedPlugin.h"
@@ -29,6 +33,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -252,14 +257,30 @@ void measureLibrary(const std::filesystem::path& userData, int banks, int comman
     printFigure("new name in the instance's library after (ms)", column(&Round::inPicture));
     printFigure("new name in the editor's menus after (ms)", column(&Round::inMenus));
     printFigure("program-change copy read again after (ms)", column(&Round::copyRead));
+
+    // What the preset thread's look costs where no count tells it of a change.
+    std::vector<double> looks;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const Clock::time_point start = Clock::now();
+        LibraryFingerprint::take((userData / "save").string());
+        looks.push_back(millisecondsSince(start));
+    }
+    printFigure("one look at the library's fingerprint (ms)", looks);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path base = argc >= 2 ? std::filesystem::path(argv[1]) : std::filesystem::current_path();
+    const bool noCount = argc >= 2 && std::string(argv[1]) == "--no-count";
+    const int folderArgument = noCount ? 2 : 1;
+    const std::filesystem::path base =
+        argc > folderArgument ? std::filesystem::path(argv[folderArgument]) : std::filesystem::current_path();
     const std::filesystem::path scratch = makeScratchFolders(base, "vanthor-followbench");
+    std::filesystem::create_directories(scratch / "userdata");
+    if (noCount && ::mkfifo((scratch / "userdata" / "library.lock").c_str(), 0644) != 0)
+        return 1;
     int toOther[2];
     int fromOther[2];
     if (::pipe(toOther) != 0 || ::pipe(fromOther) != 0)
@@ -274,7 +295,8 @@ int main(int argc, char** argv)
     ::close(toOther[0]);
     ::close(fromOther[1]);
 
-    std::printf("another process renames a preset of the sub-bank the open editor shows, in %s\n", base.c_str());
+    std::printf("another process renames a preset of the sub-bank the open editor shows, in %s%s\n", base.c_str(),
+                noCount ? ", with no change count" : "");
     for (const int banks : {1, 10})
         measureLibrary(scratch / "userdata", banks, toOther[1], fromOther[0]);
 

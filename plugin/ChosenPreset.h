@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/EntryLocator.h"
 #include "presets/PresetFileImage.h"
 #include "presets/ProgramRecord.h"
 
@@ -15,4 +16,5 @@ struct ChosenPreset
     bool hasFile = false;
     PresetFileImage image;
     char path[ProgramRecord::kPresetPathSize] {};
+    EntryLocator locator;
 };

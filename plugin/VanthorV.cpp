@@ -222,7 +222,7 @@ void VanthorV::serveLoader()
     // that the audio thread asked for before this one began is answered once it is done.
     const std::uint64_t asked = countLooksAsked.load();
     PresetDatabase* database = getPresetDatabase();
-    if (database != nullptr && database->syncWithOtherInstances())
+    if (database != nullptr && database->syncWithOtherInstances(asked != countLooksDone.load()))
         countLooksDone.store(asked);
     refreshSnapshot();
 }
@@ -321,10 +321,12 @@ void VanthorV::onProgramDataLoaded()
     splitPresetPath();
     setProgram(0);
     {
-        // A host project names its entry: the instance works on the entry of those names.
+        // A host project names its entry: the instance works on the entry its locator names, or
+        // on the one entry of its names; where that cannot be told, on none (resolveLoadedEntry).
         const LibraryLock lock(*this);
         copyCurrentToLoaded();
-        loadedEntry = keyByLoadedNames();
+        loadedLocator = readEntryLocator(getCurrentRecord());
+        loadedEntry = resolveLoadedEntry();
     }
 
     const float stored = getCurrentRecord().getFloatAt(ProgramRecord::kMidiChannelOffset);

@@ -14,6 +14,7 @@
 #include "plugin/PresetSnapshotSlot.h"
 #include "plugin/VstInstInterface.h"
 #include "presets/EntryKey.h"
+#include "presets/EntryLocator.h"
 #include "presets/PresetTreeListener.h"
 #include "presets/ProgramRecord.h"
 #include "presets/RecordText.h"
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,9 +216,17 @@ public:
     int saveAsNewPreset(const EntryKey& subBank);
     int saveAsNewSubBank(const EntryKey& bank);
     int saveAsNewBank();
-    void deletePreset(const EntryKey& preset);
-    void deleteSubBank(const EntryKey& subBank);
-    void deleteBank(const EntryKey& bank);
+    // Whether a delete keeps the last preset of a sub-bank, the last sub-bank of a bank and the
+    // last writable bank, as the toolbar's deletes do: checked under the hold, on the library as
+    // read there, and refused with words where the entry is the last one.
+    enum class DeleteRule
+    {
+        any,
+        neverTheLast,
+    };
+    void deletePreset(const EntryKey& preset, DeleteRule rule = DeleteRule::any);
+    void deleteSubBank(const EntryKey& subBank, DeleteRule rule = DeleteRule::any);
+    void deleteBank(const EntryKey& bank, DeleteRule rule = DeleteRule::any);
     int exportBank(CCPFileIO* file);
     int exportSubBank(CCPFileIO* file);
     int exportPreset(CCPFileIO* file);
@@ -328,18 +338,23 @@ private:
         newBank,
     };
     int saveSound(SaveKind kind, const EntryKey& chosen);
-    // The loaded entry known by its names only (a host project's): the entries of those names,
-    // the levels the library lacks made with the sound; false when that failed. made is keyed
-    // down to the level made (unset when nothing was).
+    // The loaded entry known by names that no entry of the library bears (a host project's): the
+    // entries of those names, the levels the library lacks made with the sound; false when that
+    // failed. made is keyed down to the level made (unset when nothing was).
     bool makeLoadedEntry(PresetDatabase& database, const CPreset& sound, EntryKey& made);
     // The selectors of the record from the current indices.
     void storeSelectors();
     // The selection follows the loaded entry after a change of the library; where it has gone,
     // the selection stays inside the lists, and the answer is false.
     bool followLoadedEntry();
-    // The key of the entry the loaded names name, the current positions first among entries of
-    // the same names; unset when the library holds none.
-    EntryKey keyByLoadedNames();
+    // The key of the loaded entry where the instance knows it by what a host project kept: the
+    // folders of its locator, where the project carries one, checked against the loaded names;
+    // else the one entry of the library that bears the loaded names. Never a guess: unset where
+    // the locator's folders no longer hold the entry, and where several entries bear the names
+    // (matches tells how many do, for a project without a locator).
+    EntryKey resolveLoadedEntry(int* matches = nullptr);
+    // The record's locator for the loaded entry, bound to its path and selectors as they are now.
+    void storeLoadedLocator();
     // Follows a change of the library told to the listener.
     void followLibrary();
     void copyLoadedToCurrent();
@@ -445,6 +460,8 @@ private:
     // until another entry is loaded. Changed only under the lock.
     EntryKey loadedEntry;
     bool loadedEntryGone = false;
+    // The locator of the loaded entry that the host project carried, until another entry is loaded.
+    std::optional<EntryLocator> loadedLocator;
     int refuseChange(const char* refusal);
     // A preset was loaded under the library's lock and the host has yet to hear of it; read and
     // changed only under that lock.

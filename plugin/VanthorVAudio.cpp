@@ -298,6 +298,7 @@ void VanthorV::choosePresetOn(const PresetSnapshot& snapshot, bool resetsEngine)
     {
         chosenPreset.image = *entry->image;
         std::memcpy(chosenPreset.path, entry->path, sizeof chosenPreset.path);
+        chosenPreset.locator = entry->locator;
     }
     chosenPreset.ready = true;
 }

@@ -646,6 +646,7 @@ void VanthorV::applyChosenPreset()
     if (chosenPreset.hasFile)
     {
         writeRecordText(next, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, chosenPreset.path);
+        storeEntryLocator(next, chosenPreset.locator);
         next.setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
         chosenPreset.image.applyTo(next);
         ParameterCatalogue::clampRecordToRange(next);
@@ -758,6 +759,7 @@ void VanthorV::storePresetPath()
     char path[ProgramRecord::kPresetPathSize + 3 * kNameSize] {};
     std::snprintf(path, sizeof(path), "%s/%s/%s", bankName, subBankName, presetName);
     writeRecordText(getCurrentRecord(), ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path);
+    storeLoadedLocator();
 }
 
 void VanthorV::splitPresetPath()

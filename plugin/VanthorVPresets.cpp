@@ -74,6 +74,16 @@ constexpr const char* kLibraryBusyImportRefusal =
     "Another program kept the preset library busy, so nothing was imported. Please try again in a moment.";
 constexpr const char* kEntryGoneRefusal = "Another program changed the preset library meanwhile, and the entry you "
                                           "chose is no longer in it, so nothing was written.";
+constexpr const char* kLoadedEntryUnknownRefusal =
+    "The preset this sound was loaded from can no longer be told apart in the preset library: it was deleted, "
+    "renamed or moved, or other presets now bear its names. Nothing was written. Choose the preset again, or use "
+    "Save As.";
+constexpr const char* kLastPresetRefusal = "The preset is now the last one of its sub-bank, and the last preset of a "
+                                           "sub-bank is never deleted, so nothing was deleted.";
+constexpr const char* kLastSubBankRefusal = "The sub-bank is now the last one of its bank, and the last sub-bank of a "
+                                            "bank is never deleted, so nothing was deleted.";
+constexpr const char* kLastBankRefusal = "The bank is now the last writable bank of the library, and the last "
+                                         "writable bank is never deleted, so nothing was deleted.";
 
 // Nothing when a change may go on under the hold: the library is held and caught up with what
 // other processes changed. Otherwise why the change is refused.
@@ -84,14 +94,14 @@ const char* libraryChangeRefusal(PresetDatabase::Hold& hold)
     return hold.catchUp() ? nullptr : kEntryGoneRefusal;
 }
 
-// The same for a change of the keyed entry, which must be in the library: bank, subBank and
-// preset are told where it is now.
+// The same for a change of the keyed entry, which must be in the library and in its folders on
+// disk: bank, subBank and preset are told where it is now.
 const char* entryChangeRefusal(PresetDatabase::Hold& hold, PresetDatabase& database, const EntryKey& key, int& bank,
                                int& subBank, int& preset)
 {
     if (const char* refusal = libraryChangeRefusal(hold))
         return refusal;
-    return database.locate(key, bank, subBank, preset) ? nullptr : kEntryGoneRefusal;
+    return database.locate(key, bank, subBank, preset) && database.confirmOnDisk(key) ? nullptr : kEntryGoneRefusal;
 }
 
 void copyName(char* destination, const std::string& name)
@@ -433,6 +443,7 @@ void VanthorV::adaptLoadedProgram()
 void VanthorV::copyCurrentToLoaded()
 {
     loadedEntryGone = false;
+    loadedLocator.reset();
     loadedEntry = entryAt(bankIndex, subBankIndex, presetIndex);
     std::memcpy(loadedBankName, bankName, kNameSize);
     std::memcpy(loadedSubBankName, subBankName, kNameSize);
@@ -481,9 +492,6 @@ int VanthorV::saveAsNewBank()
 
 bool VanthorV::makeLoadedEntry(PresetDatabase& database, const CPreset& sound, EntryKey& made)
 {
-    loadedEntry = keyByLoadedNames();
-    if (loadedEntry.isSet())
-        return true;
     // The deepest level the library holds under the loaded names, the current one first.
     const int bank = findIndexByName(bankIndex, database.getNumBanks(), loadedBankName,
                                      [&](int i) { return database.getBankName(i); });
@@ -556,13 +564,23 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
         // a loaded entry that cannot be found is refused below.
         if (loadedEntryGone)
             return refuseChange(kEntryGoneRefusal);
-        if (!loadedEntry.isSet() && !makeLoadedEntry(*database, sound, made))
-            return fail();
+        if (!loadedEntry.isSet())
+        {
+            // A host project's entry: the one its locator names, or the one entry of its names;
+            // an entry of names that none bears is made, but a save never guesses between several.
+            int matches = 0;
+            loadedEntry = resolveLoadedEntry(&matches);
+            if (!loadedEntry.isSet() && (loadedLocator || matches > 1))
+                return refuseChange(kLoadedEntryUnknownRefusal);
+            if (!loadedEntry.isSet() && !makeLoadedEntry(*database, sound, made))
+                return fail();
+        }
         target = loadedEntry;
     }
     else if (kind != SaveKind::chosen)
     {
-        if (kind != SaveKind::newBank && !database->locate(chosen, bank, subBank, preset))
+        if (kind != SaveKind::newBank
+            && !(database->locate(chosen, bank, subBank, preset) && database->confirmOnDisk(chosen)))
             return refuseChange(kEntryGoneRefusal);
         std::string b;
         std::string s;
@@ -570,11 +588,19 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
         const NewLevel level = kind == SaveKind::newBank      ? NewLevel::bank
                                : kind == SaveKind::newSubBank ? NewLevel::subBank
                                                               : NewLevel::preset;
-        if (makeEntry(*database, level, bank, subBank, b, s, p, sound, target, made) != 0)
+        const int result = makeEntry(*database, level, bank, subBank, b, s, p, sound, target, made);
+        if (result == PresetDatabase::kGone)
+            return refuseChange(kEntryGoneRefusal);
+        if (result != 0)
             return fail();
     }
-    if (!database->locate(target, bank, subBank, preset))
-        return made.isSet() ? fail() : refuseChange(kEntryGoneRefusal);
+    // Nothing is written into an entry whose folders on disk no longer hold it.
+    if (!database->locate(target, bank, subBank, preset) || !database->confirmOnDisk(target))
+    {
+        if (made.isSet())
+            fail();
+        return refuseChange(kEntryGoneRefusal);
+    }
     if (kind != SaveKind::loaded)
     {
         // The chosen or new preset is selected under its own names.
@@ -592,6 +618,7 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
     const EntryKey real = realEntry(target);
     bool named = true;
     bool renamed = false;
+    bool gone = false;
     const auto rename = [&](char* current, const EntryKey& level, auto renameAt) {
         int b = -1;
         int s = -1;
@@ -602,6 +629,7 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
         const int result = renameAt(name, old, b, s, p);
         named = named && result == 0;
         renamed = renamed || (result == 0 && name != old);
+        gone = gone || result == PresetDatabase::kGone;
         copyName(current, name);
     };
     if (!target.viaAll)
@@ -625,6 +653,12 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
     keepSelectionInside();
     copyCurrentToLoaded();
     // A rename that failed saves no sound under the old name: the user asked for the new one.
+    if (gone)
+    {
+        if (made.isSet())
+            fail();
+        return refuseChange(kEntryGoneRefusal);
+    }
     if (!named)
         return made.isSet() ? fail() : kNameNotChanged;
 
@@ -652,7 +686,7 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
     return 0;
 }
 
-void VanthorV::deletePreset(const EntryKey& preset)
+void VanthorV::deletePreset(const EntryKey& preset, DeleteRule rule)
 {
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
@@ -664,11 +698,14 @@ void VanthorV::deletePreset(const EntryKey& preset)
     int index = -1;
     if (const char* refusal = entryChangeRefusal(hold, *database, realEntry(preset), bank, subBank, index))
         refuseChange(refusal);
+    else if (rule == DeleteRule::neverTheLast && database->getNumPresets(bank, subBank) <= 1)
+        refuseChange(kLastPresetRefusal);
     else
     {
         const bool current = preset.preset == entryAt(bankIndex, subBankIndex, presetIndex).preset;
-        database->deletePreset(bank, subBank, index);
-        if (current)
+        if (database->deletePreset(bank, subBank, index) == PresetDatabase::kGone)
+            refuseChange(kEntryGoneRefusal);
+        else if (current)
         {
             presetIndex = 0;
             selectPreset(0);
@@ -676,7 +713,7 @@ void VanthorV::deletePreset(const EntryKey& preset)
     }
 }
 
-void VanthorV::deleteSubBank(const EntryKey& subBank)
+void VanthorV::deleteSubBank(const EntryKey& subBank, DeleteRule rule)
 {
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
@@ -688,11 +725,14 @@ void VanthorV::deleteSubBank(const EntryKey& subBank)
     int preset = -1;
     if (const char* refusal = entryChangeRefusal(hold, *database, subBank, bank, index, preset))
         refuseChange(refusal);
+    else if (rule == DeleteRule::neverTheLast && database->getNumSubBanks(bank) <= 1)
+        refuseChange(kLastSubBankRefusal);
     else
     {
         const bool current = subBank.subBank == entryAt(bankIndex, subBankIndex).subBank;
-        database->deleteSubBank(bank, index);
-        if (current)
+        if (database->deleteSubBank(bank, index) == PresetDatabase::kGone)
+            refuseChange(kEntryGoneRefusal);
+        else if (current)
         {
             subBankIndex = 0;
             presetIndex = 0;
@@ -702,7 +742,7 @@ void VanthorV::deleteSubBank(const EntryKey& subBank)
     }
 }
 
-void VanthorV::deleteBank(const EntryKey& bank)
+void VanthorV::deleteBank(const EntryKey& bank, DeleteRule rule)
 {
     PresetDatabase* database = getPresetDatabase();
     if (database == nullptr)
@@ -712,13 +752,23 @@ void VanthorV::deleteBank(const EntryKey& bank)
     int index = -1;
     int subBank = -1;
     int preset = -1;
+    // The writable banks of the library as read under the hold.
+    const auto writableBanks = [database] {
+        int writable = 0;
+        for (int b = 0; b < database->getNumBanks(); ++b)
+            writable += database->isBankWritable(b) ? 1 : 0;
+        return writable;
+    };
     if (const char* refusal = entryChangeRefusal(hold, *database, bank, index, subBank, preset))
         refuseChange(refusal);
+    else if (rule == DeleteRule::neverTheLast && writableBanks() < 2)
+        refuseChange(kLastBankRefusal);
     else
     {
         const bool current = bank.bank == entryAt(bankIndex).bank;
-        database->deleteBank(index);
-        if (current)
+        if (database->deleteBank(index) == PresetDatabase::kGone)
+            refuseChange(kEntryGoneRefusal);
+        else if (current)
         {
             bankIndex = 0;
             subBankIndex = 0;
@@ -859,26 +909,51 @@ int VanthorV::storeBankFile(CCPFileIO* file, const std::string& origin, std::str
     return 0;
 }
 
-EntryKey VanthorV::keyByLoadedNames()
+EntryKey VanthorV::resolveLoadedEntry(int* matches)
 {
-    const int bank = findIndexByName(bankIndex, getNumBanks(), loadedBankName, [this](int i) { return getBankNameAt(i); });
-    const int subBank = bank < 0 ? -1
-                                 : findIndexByName(bank == bankIndex ? subBankIndex.load() : 0, getNumSubBanks(bank),
-                                                   loadedSubBankName,
-                                                   [&](int i) { return getSubBankNameAt(bank, i); });
-    const int preset =
-        subBank < 0 ? -1
-                    : findIndexByName(bank == bankIndex && subBank == subBankIndex ? presetIndex.load() : 0,
-                                      getNumPresets(bank, subBank), loadedPresetName,
-                                      [&](int i) { return getPresetNameAt(bank, subBank, i); });
-    return preset < 0 ? EntryKey() : entryAt(bank, subBank, preset);
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return {};
+    const LibraryLock lock(*this);
+    if (loadedLocator)
+        return database->keyOfLocator(*loadedLocator, loadedBankName, loadedSubBankName, loadedPresetName);
+    EntryKey found;
+    int count = 0;
+    for (int bank = 0; bank < getNumBanks(); ++bank)
+    {
+        if (getBankNameAt(bank) != loadedBankName)
+            continue;
+        for (int subBank = 0; subBank < getNumSubBanks(bank); ++subBank)
+        {
+            if (getSubBankNameAt(bank, subBank) != loadedSubBankName)
+                continue;
+            for (int preset = 0; preset < getNumPresets(bank, subBank); ++preset)
+                if (getPresetNameAt(bank, subBank, preset) == loadedPresetName)
+                {
+                    ++count;
+                    found = entryAt(bank, subBank, preset);
+                }
+        }
+    }
+    if (matches != nullptr)
+        *matches = count;
+    return count == 1 ? found : EntryKey();
+}
+
+void VanthorV::storeLoadedLocator()
+{
+    PresetDatabase* database = getPresetDatabase();
+    const LibraryLock lock(*this);
+    const std::optional<EntryLocator> locator =
+        database != nullptr && loadedEntry.isSet() ? database->locatorOf(loadedEntry) : std::nullopt;
+    storeEntryLocator(getCurrentRecord(), locator.value_or(EntryLocator()));
 }
 
 bool VanthorV::followLoadedEntry()
 {
     const LibraryLock lock(*this);
     if (!loadedEntry.isSet())
-        loadedEntry = keyByLoadedNames();
+        loadedEntry = resolveLoadedEntry();
     int bank = -1;
     int subBank = -1;
     int preset = -1;
@@ -897,8 +972,11 @@ void VanthorV::followLibrary()
 {
     const LibraryLock lock(*this);
     PresetDatabase* database = getPresetDatabase();
+    // An entry known by its key that another process took away is gone; one a host project names
+    // is looked for again by what the project kept, and the save tells why where it is not found.
+    const bool known = loadedEntry.isSet();
     const bool found = followLoadedEntry();
-    if (database != nullptr && database->isReadingAgain())
+    if (database != nullptr && database->isReadingAgain() && known)
         loadedEntryGone = !found;
     presetLoader.request();
 }

@@ -122,6 +122,15 @@ mode_t writeBitsMissing(const struct stat& folder, const struct stat& file)
     return missing;
 }
 
+// Whether the folder's owner, who can write the folder, may be unable to write a file of another
+// account: only the file's permissions for everyone reach it for sure (its groups are not known
+// here). An owner that is the system's administrator writes every file.
+bool leavesFolderOwnerOut(const struct stat& folder, const struct stat& file)
+{
+    return (folder.st_mode & S_IWUSR) != 0 && folder.st_uid != 0 && folder.st_uid != file.st_uid
+           && (file.st_mode & S_IWOTH) == 0;
+}
+
 // Whether every account that can write the folder can write the file; a file of this process's
 // account is given the folder's group and the missing permissions first. file is told the
 // permissions the file has then.
@@ -140,7 +149,8 @@ bool shareFileLikeFolder(int descriptor, const std::string& path, struct stat& f
         if (missing != 0 && ::fchmod(descriptor, (file.st_mode & 07777) | missing) == 0)
             file.st_mode |= missing;
     }
-    return writeBitsMissing(folder, file) == 0 && (!groupWrites || file.st_gid == folder.st_gid);
+    return writeBitsMissing(folder, file) == 0 && (!groupWrites || file.st_gid == folder.st_gid)
+           && !leavesFolderOwnerOut(folder, file);
 }
 
 } // namespace

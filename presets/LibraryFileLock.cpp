@@ -101,8 +101,8 @@ void LibraryFileLock::logWhyCountIsOff()
     const juce::String what = "The library's lock file " + FileSystemNames::printablePath(file.getPath()) + " "
                               + juce::String::fromUTF8(file.getProblem().c_str());
     if (!locked)
-        logLockFileLine(what + ": the library is changed without its lock, and read again from its folders before "
-                               "each change");
+        logLockFileLine(what + ": the library is changed without this lock file, and read again from its folders "
+                               "before each change");
     else
         logLockFileLine(what + ": its change count cannot tell every process of the others' changes, so the library "
                                "is read again from its folders before each change");

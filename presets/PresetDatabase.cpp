@@ -8,6 +8,7 @@
 #include "presets/EntryName.h"
 #include "presets/FolderTree.h"
 #include "presets/LibraryFileLock.h"
+#include "presets/LibraryFingerprint.h"
 #include "presets/ProductSettings.h"
 #include "presets/StartWaitBudget.h"
 #include "platform/os/SystemFolders.h"
@@ -16,8 +17,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 namespace
@@ -166,11 +169,27 @@ std::unique_ptr<CSubBank> newSubBank(ProductSettings* settings, const std::strin
 }
 
 // Whether the name file at relativePath names the entry called name (a name read from it becomes
-// a valid entry name, as at a start).
+// a valid entry name, as at a start, where an empty one became a default name).
 bool namesEntry(ProductSettings* settings, const std::string& relativePath, const std::string& name)
 {
     std::string read;
-    return readNameFile(settings, relativePath, read) == 0 && makeEntryName(read) == name;
+    if (readNameFile(settings, relativePath, read) != 0)
+        return false;
+    read = makeEntryName(read);
+    return read == name || (read.empty() && name.rfind(kDefaultEntryName, 0) == 0);
+}
+
+// The folders of a sub-bank and of one of its presets, below the folder of their bank.
+std::string subBankFolderPath(ProductSettings* settings, const std::string& bankPath, const CSubBank& subBank)
+{
+    return FolderTree::join(settings, bankPath, FolderTree::numbered('B', subBank.getFolderNumber()));
+}
+
+std::string presetFolderPath(ProductSettings* settings, const std::string& bankPath, const CSubBank& subBank,
+                             const CPreset& preset)
+{
+    return FolderTree::join(settings, subBankFolderPath(settings, bankPath, subBank),
+                            FolderTree::numbered('I', preset.getFolderNumber()));
 }
 
 // A name for the new entries below a new bank or sub-bank, which have no siblings yet.
@@ -202,6 +221,25 @@ const Node* sameEntry(const std::unordered_map<int, const Node*>& older, const N
     return found != older.end() && found->second->getName() == node.getName() ? found->second : nullptr;
 }
 
+// The two change counts as one number that moves whenever either moves.
+std::uint64_t mixCounts(std::uint64_t own, std::uint64_t shared)
+{
+    return own * 0x9E3779B97F4A7C15ull ^ shared;
+}
+
+// Whether the library folder may be reached from other user data folders than its parent: a link.
+bool isReachedElsewhere(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error));
+}
+
+std::int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 PresetDatabase::PresetDatabase(ProductSettings* settings, int waitMs)
@@ -209,11 +247,27 @@ PresetDatabase::PresetDatabase(ProductSettings* settings, int waitMs)
       fileLock(std::make_unique<LibraryFileLock>(os::SystemFolders::getUserDataFolder() + "/"
                                                  + LibraryFileLock::kFileName))
 {
+    // The library folder holds its own lock file, so it is made before its first bank; without a
+    // user data folder there is neither.
+    const std::filesystem::path folder = libraryFolderPath();
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::create_directory(folder, ignored);
+    folderLock = std::make_unique<LibraryFileLock>(folder.empty() ? std::string()
+                                                                  : (folder / LibraryFileLock::kFileName).string());
+    reachedElsewhere = isReachedElsewhere(folder);
+    if (reachedElsewhere)
+        logDatabaseLine("The library folder " + folder.string()
+                        + " is a link, which other user data folders may share: the library is read again from its "
+                          "folders before each change, and looked at every second");
+
     const Hold hold(*this, waitMs);
     resetAllBank();
     if (hold.isHeld())
     {
-        knownCount = fileLock->readCount();
+        knownCount = readCount();
+        if (!knownCount)
+            fingerprint = LibraryFingerprint::take(folder.string());
         checkSessionMarker();
     }
     else
@@ -244,7 +298,16 @@ PresetDatabase::~PresetDatabase()
 PresetDatabase::Hold::Hold(PresetDatabase& database, int waitMs) : database(database)
 {
     getLock().lock();
+    const auto start = std::chrono::steady_clock::now();
     held = database.fileLock->acquire(waitMs);
+    if (held)
+    {
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        held = database.folderLock->acquire(std::max(0, waitMs - (int)waited.count()));
+        if (!held)
+            database.fileLock->release();
+    }
     outermost = held && database.fileLock->getDepth() == 1;
     if (held)
     {
@@ -260,14 +323,14 @@ PresetDatabase::Hold::~Hold()
 {
     if (!held)
         return;
+    database.folderLock->release();
     database.fileLock->release();
     getLock().unlock();
 }
 
 bool PresetDatabase::Hold::catchUp(int* bank, int* subBank, int* preset)
 {
-    if (!held || !outermost || readAgain
-        || (database.knownCount && database.knownCount == database.fileLock->readCount()))
+    if (!held || !outermost || readAgain || (database.knownCount && database.knownCount == database.readCount()))
         return true;
     const EntryKey key = bank != nullptr ? database.keyAt(*bank, subBank != nullptr ? *subBank : -1,
                                                           preset != nullptr ? *preset : -1)
@@ -290,13 +353,32 @@ bool PresetDatabase::Hold::catchUp(int* bank, int* subBank, int* preset)
     return true;
 }
 
+std::optional<std::uint64_t> PresetDatabase::readCount()
+{
+    const std::optional<std::uint64_t> own = fileLock->readCount();
+    const std::optional<std::uint64_t> shared = folderLock->readCount();
+    if (!own || !shared || reachedElsewhere)
+        return std::nullopt;
+    return mixCounts(*own, *shared);
+}
+
+std::string PresetDatabase::libraryFolderPath() const
+{
+    const std::string userData = os::SystemFolders::getUserDataFolder();
+    return userData.empty() ? std::string() : userData + "/" + settings->getPresetFolder();
+}
+
 void PresetDatabase::readAgain()
 {
-    const std::optional<std::uint64_t> count = fileLock->readCount();
+    const std::optional<std::uint64_t> count = readCount();
+    // Taken before the walk: a change that comes during it changes the fingerprint again.
+    const std::optional<std::uint64_t> print =
+        count ? std::nullopt : std::optional<std::uint64_t>(LibraryFingerprint::take(libraryFolderPath()));
     std::vector<CBank*> tree;
     readTree(tree, fileLock->isHeld());
     for (CBank* bank : putTreeInPlace(std::move(tree), count))
         delete bank;
+    fingerprint = print;
 }
 
 std::vector<CBank*> PresetDatabase::putTreeInPlace(std::vector<CBank*> tree, std::optional<std::uint64_t> count)
@@ -572,6 +654,84 @@ bool PresetDatabase::locate(const EntryKey& key, int& bank, int& subBank, int& p
     return false;
 }
 
+bool PresetDatabase::confirmOnDisk(const EntryKey& key)
+{
+    const os::ScopedLock guard(getLock());
+    EntryKey real = key;
+    real.viaAll = false;
+    int bank = -1;
+    int subBank = -1;
+    int preset = -1;
+    if (!locate(real, bank, subBank, preset))
+        return false;
+    const CBank* bankNode = findRealBank(bank);
+    const CSubBank* sub = subBank >= 0 ? bankNode->getSubBank(subBank) : nullptr;
+    const CPreset* entry = sub != nullptr && preset >= 0 ? sub->getPreset(preset) : nullptr;
+    if (holdsOnDisk(bankNode, sub, entry))
+        return true;
+    refuseStale("change the entry " + bankNode->getName() + (sub != nullptr ? " / " + sub->getName() : "")
+                + (entry != nullptr ? " / " + entry->getName() : ""));
+    return false;
+}
+
+std::optional<EntryLocator> PresetDatabase::locatorOf(const EntryKey& preset) const
+{
+    const os::ScopedLock guard(getLock());
+    EntryKey real = preset;
+    real.viaAll = false;
+    int bank = -1;
+    int subBank = -1;
+    int index = -1;
+    if (real.preset == 0 || !locate(real, bank, subBank, index))
+        return std::nullopt;
+    const CBank* bankNode = findRealBank(bank);
+    const CSubBank* sub = bankNode->getSubBank(subBank);
+    EntryLocator locator;
+    locator.bankFolder = bankNode->getFolderIndex();
+    locator.subBankFolder = sub->getFolderNumber();
+    locator.presetFolder = sub->getPreset(index)->getFolderNumber();
+    locator.viaAll = preset.viaAll;
+    locator.bankNameCheck = EntryLocator::checkOfBankName(bankNode->getName());
+    return locator;
+}
+
+EntryKey PresetDatabase::keyOfLocator(const EntryLocator& locator, const std::string& bankName,
+                                      const std::string& subBankName, const std::string& presetName) const
+{
+    const os::ScopedLock guard(getLock());
+    for (int b = 0; b < static_cast<int>(banks.size()); ++b)
+    {
+        const CBank* bankNode = banks[static_cast<std::size_t>(b)];
+        if (bankNode->getFolderIndex() != locator.bankFolder)
+            continue;
+        if (EntryLocator::checkOfBankName(bankNode->getName()) != locator.bankNameCheck
+            || (!locator.viaAll && bankNode->getName() != bankName) || (locator.viaAll && bankName != kAllBankName))
+            return {};
+        for (int s = 0; s < bankNode->getNumSubBanks(); ++s)
+        {
+            const CSubBank* sub = bankNode->getSubBank(s);
+            if (sub->getFolderNumber() != locator.subBankFolder)
+                continue;
+            if (sub->getName() != subBankName)
+                return {};
+            for (int p = 0; p < sub->getNumPresets(); ++p)
+            {
+                const CPreset* entry = sub->getPreset(p);
+                if (entry->getFolderNumber() != locator.presetFolder)
+                    continue;
+                if (entry->getName() != presetName)
+                    return {};
+                EntryKey key = keyAt(b, s, p);
+                key.viaAll = locator.viaAll;
+                return key;
+            }
+            return {};
+        }
+        return {};
+    }
+    return {};
+}
+
 CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, const char* mode)
 {
     const os::ScopedLock guard(getLock());
@@ -581,22 +741,14 @@ CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, con
     if (entry == nullptr)
         return nullptr;
 
-    const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
-    const std::string subBankPath = FolderTree::join(settings, bankPath, FolderTree::numbered('B', sub->getFolderNumber()));
     const std::string presetPath =
-        FolderTree::join(settings, subBankPath, FolderTree::numbered('I', entry->getFolderNumber()));
+        presetFolderPath(settings, bankFolderPath(bankNode->getFolderIndex()), *sub, *entry);
     // A preset's file is written only into a folder whose name files name the preset, its
     // sub-bank and its bank: never into another entry's folder, whatever happened on disk since
     // the library was read.
-    if (std::strchr(mode, 'w') != nullptr
-        && !(namesEntry(settings, FolderTree::join(settings, bankPath, FolderTree::kBankNameFile), bankNode->getName())
-             && namesEntry(settings, FolderTree::join(settings, subBankPath, FolderTree::kSubBankNameFile),
-                           sub->getName())
-             && namesEntry(settings, FolderTree::join(settings, presetPath, FolderTree::kPresetNameFile),
-                           entry->getName())))
+    if (std::strchr(mode, 'w') != nullptr && !holdsOnDisk(bankNode, sub, entry))
     {
-        logDatabaseLine("Cannot write the preset " + entry->getName() + ": its folder " + presetPath
-            + " does not hold it; nothing is written");
+        refuseStale("write the preset " + entry->getName() + " into its folder " + presetPath);
         return nullptr;
     }
     const std::string path = FolderTree::join(settings, presetPath, FolderTree::kParameterFile);
@@ -704,6 +856,8 @@ int PresetDatabase::createSubBank(std::string& subBankName, std::string& presetN
     CBank* bankNode = findRealBank(bank);
     if (bankNode == nullptr)
         return -1;
+    if (!holdsOnDisk(bankNode))
+        return refuseStale("make the new sub-bank " + subBankName + " in the bank " + bankNode->getName());
     subBankName = uniqueEntryName(subBankName,
                              [bankNode](const std::string& name) { return bankNode->findSubBank(name) >= 0; });
     presetName = firstEntryName(presetName);
@@ -733,6 +887,8 @@ int PresetDatabase::createPreset(std::string& presetName, int bank, int subBank,
     CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
     if (sub == nullptr)
         return -1;
+    if (!holdsOnDisk(bankNode, sub))
+        return refuseStale("make the new preset " + presetName + " in the sub-bank " + sub->getName());
     presetName = uniqueEntryName(presetName, [sub](const std::string& name) { return sub->findPreset(name) >= 0; });
     std::unique_ptr<CPreset> preset = newPreset(presetName, sound);
     const int result =
@@ -764,6 +920,8 @@ int PresetDatabase::renameBank(std::string& name, int bank)
     const std::string old = bankNode->getName();
     if (name == old)
         return 0;
+    if (!holdsOnDisk(bankNode))
+        return refuseStale("rename the bank " + old + " to " + name);
     // The name file is the one step of a rename: the entry keeps its folder.
     const int result = writeBankNameFile(name, bank);
     if (result != 0)
@@ -794,6 +952,8 @@ int PresetDatabase::renameSubBank(std::string& name, int bank, int subBank)
     const std::string old = sub->getName();
     if (name == old)
         return 0;
+    if (!holdsOnDisk(bankNode, sub))
+        return refuseStale("rename the sub-bank " + old + " to " + name);
     const int result = writeSubBankNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber());
     if (result != 0)
         return refuseRename("sub-bank", old, name, result);
@@ -824,6 +984,8 @@ int PresetDatabase::renamePreset(std::string& name, int bank, int subBank, int p
     const std::string old = entry->getName();
     if (name == old)
         return 0;
+    if (!holdsOnDisk(bankNode, sub, entry))
+        return refuseStale("rename the preset " + old + " to " + name);
     const int result =
         writePresetNameFile(name, bankNode->getFolderIndex(), sub->getFolderNumber(), entry->getFolderNumber());
     if (result != 0)
@@ -855,7 +1017,35 @@ int PresetDatabase::refuseGone(const std::string& what)
 {
     logDatabaseLine("Cannot " + what
                     + ": another process changed the library, and the entry is no longer in it; nothing was written");
-    return -1;
+    return kGone;
+}
+
+int PresetDatabase::refuseStale(const std::string& what)
+{
+    logDatabaseLine("Cannot " + what
+                    + ": its folder on disk no longer holds it, as another process changed the library unheard; "
+                      "nothing was written, and the library is read again");
+    knownCount.reset();
+    fingerprint.reset();
+    return kGone;
+}
+
+bool PresetDatabase::holdsOnDisk(const CBank* bank, const CSubBank* subBank, const CPreset* preset) const
+{
+    const std::string bankPath = bankFolderPath(bank->getFolderIndex());
+    if (!namesEntry(settings, FolderTree::join(settings, bankPath, FolderTree::kBankNameFile), bank->getName()))
+        return false;
+    if (subBank == nullptr)
+        return true;
+    const std::string subBankPath = subBankFolderPath(settings, bankPath, *subBank);
+    if (!namesEntry(settings, FolderTree::join(settings, subBankPath, FolderTree::kSubBankNameFile),
+                    subBank->getName()))
+        return false;
+    return preset == nullptr
+           || namesEntry(settings,
+                         FolderTree::join(settings, presetFolderPath(settings, bankPath, *subBank, *preset),
+                                          FolderTree::kPresetNameFile),
+                         preset->getName());
 }
 
 // A removed node is freed only once "All" has been rebuilt without it and the listeners have
@@ -870,6 +1060,8 @@ int PresetDatabase::deleteBank(int bank)
     CBank* bankNode = findRealBank(bank);
     if (bankNode == nullptr)
         return -1;
+    if (!holdsOnDisk(bankNode))
+        return refuseStale("delete the bank " + bankNode->getName());
     const int deleted = deleteBankFolder(bank);
     if (deleted != 0)
         return refuseChange("Cannot delete the bank " + bankNode->getName() + "; it stays in the library", deleted);
@@ -890,6 +1082,8 @@ int PresetDatabase::deleteSubBank(int bank, int subBank)
     CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
     if (sub == nullptr)
         return -1;
+    if (!holdsOnDisk(bankNode, sub))
+        return refuseStale("delete the sub-bank " + sub->getName());
     const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
     const int deleted = bankNode->removeSubBank(bankPath, subBank);
     if (deleted != 0)
@@ -911,6 +1105,8 @@ int PresetDatabase::deletePreset(int bank, int subBank, int preset)
     CPreset* entry = sub != nullptr ? sub->getPreset(preset) : nullptr;
     if (entry == nullptr)
         return -1;
+    if (!holdsOnDisk(bankNode, sub, entry))
+        return refuseStale("delete the preset " + entry->getName());
     const std::string bankPath = bankFolderPath(bankNode->getFolderIndex());
     const int deleted = sub->removePreset(bankPath, sub->getFolderNumber(), preset);
     if (deleted != 0)
@@ -1054,8 +1250,11 @@ int PresetDatabase::deleteBankFolder(int bank)
 void PresetDatabase::flagOtherInstances()
 {
     const os::ScopedLock guard(getLock());
-    if (fileLock->isHeld())
-        knownCount = fileLock->advanceCount();
+    if (!fileLock->isHeld())
+        return;
+    fileLock->advanceCount();
+    folderLock->advanceCount();
+    knownCount = readCount();
 }
 
 void PresetDatabase::checkSessionMarker()
@@ -1078,12 +1277,15 @@ void PresetDatabase::checkSessionMarker()
 // walked (with thousands of presets, a walk takes hundreds of milliseconds, and every editor's idle
 // and every change of the process would wait that long): the count is looked at under the hold,
 // the folders are walked with no lock, and the tree read takes the place of the one held under the
-// hold again, only if nothing changed in between. Every change takes library.lock and moves the
-// count on before it lets go of it, so a count found unchanged with the lock had again means that
-// no change came during the walk.
-bool PresetDatabase::syncWithOtherInstances()
+// hold again, only if nothing changed in between. Every change takes the lock files and moves the
+// counts on before it lets go of them, so a count found unchanged with the locks had again means
+// that no change came during the walk. Where the count tells nothing, the fingerprint of the
+// folders is taken before and after the walk instead: the same number both times means the walk
+// read the library as it was.
+bool PresetDatabase::syncWithOtherInstances(bool asked)
 {
     std::optional<std::uint64_t> seen;
+    std::uint64_t generationSeen = 0;
     {
         const os::ScopedLock guard(getLock());
         if (readingAside || reloadRunning)
@@ -1091,17 +1293,36 @@ bool PresetDatabase::syncWithOtherInstances()
         const Hold hold(*this, 0);
         if (!hold.isHeld())
             return false;
-        seen = fileLock->readCount();
-        // Where the count tells nothing, nothing can be known of a change: the library is read
-        // again before this process's next change instead.
-        if (!seen || knownCount == seen)
+        seen = readCount();
+        if (seen && knownCount == seen)
             return true;
-        behindOthers.store(true);
+        if (!seen)
+        {
+            if (!asked && steadyMs() < nextFingerprintMs)
+                return true;
+            nextFingerprintMs = steadyMs() + kFingerprintIntervalMs;
+            generationSeen = getGeneration();
+        }
+        else
+            behindOthers.store(true);
         readingAside = true;
     }
 
+    const std::string folder = libraryFolderPath();
+    std::optional<std::uint64_t> print;
+    if (!seen)
+    {
+        print = LibraryFingerprint::take(folder);
+        const os::ScopedLock guard(getLock());
+        if (fingerprint == print)
+        {
+            readingAside = false;
+            return true;
+        }
+        behindOthers.store(true);
+    }
     std::vector<CBank*> tree;
-    const bool read = readTree(tree, false) == 0;
+    const bool read = readTree(tree, false) == 0 && (!print || LibraryFingerprint::take(folder) == *print);
 
     std::vector<CBank*> unused;
     {
@@ -1109,11 +1330,19 @@ bool PresetDatabase::syncWithOtherInstances()
         readingAside = false;
         const Hold hold(*this, 0);
         // A change of this process since has read the library again itself.
-        const bool wanted = knownCount != seen;
-        if (read && wanted && hold.isHeld() && fileLock->readCount() == seen)
+        const bool wanted = seen ? knownCount != seen : getGeneration() == generationSeen;
+        const bool current = seen ? readCount() == seen : !readCount();
+        if (read && wanted && hold.isHeld() && current)
+        {
             unused = putTreeInPlace(std::move(tree), seen);
+            fingerprint = print;
+        }
         else
+        {
             unused = std::move(tree);
+            // A look that could not finish looks again soon.
+            nextFingerprintMs = 0;
+        }
     }
     for (CBank* bank : unused)
         delete bank;

@@ -2,6 +2,7 @@
 
 #include "platform/os/CriticalSection.h"
 #include "presets/EntryKey.h"
+#include "presets/EntryLocator.h"
 #include "presets/PresetTreeListener.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ class BankChunk;
 class CBank;
 class CCPFileIO;
 class CPreset;
+class CSubBank;
 class LibraryFileLock;
 class ProductSettings;
 
@@ -32,19 +34,24 @@ class ProductSettings;
 // thread can delete the node meanwhile. Listeners are told with the lock held.
 //
 // Several processes share the library's folders. Every change, and every walk over the folders
-// that may write, runs under a Hold: the process lock, then the library's lock file
-// (LibraryFileLock), which one process at a time holds. Lock order: the X error trap first, then
-// getLock, then the lock file; none of them is held while calling the host or showing a dialog,
-// and the audio thread takes none. What this process keeps of the tree (positions, folder numbers)
-// is its picture of the library when it last read it: before a change, under the hold, the
-// picture is read again from the folders when another process changed the library since (the
-// change count in the lock file moved on), or every time where the count cannot tell of every
-// process's changes (LibraryFileLock), and the entries the change addresses are found again by
-// their keys (EntryKey): an entry read again keeps its key only where its folder holds the same
-// entry, so a change never reaches another entry of the same name or the same place. Between
-// changes, the instances' loader threads follow the count (syncWithOtherInstances): they read
-// another process's change from the folders without holding any lock, and hold the locks only to
-// look at the count and to put the tree read in place.
+// that may write, runs under a Hold: the process lock, then the lock file of the user data folder
+// (LibraryFileLock), which every build of the plug-in takes, then the lock file in the library
+// folder itself, which every process that reaches that folder takes, by whatever path it reaches
+// it (a user data folder whose library folder is a link to another's). Lock order: the X error
+// trap first, then getLock, then the two lock files in that order; none of them is held while
+// calling the host or showing a dialog, and the audio thread takes none. What this process keeps
+// of the tree (positions, folder numbers) is its picture of the library when it last read it:
+// before a change, under the hold, the picture is read again from the folders when another
+// process changed the library since (the change counts of the lock files moved on), or every time
+// where the counts cannot tell of every process's changes (readCount), and the entries the change
+// addresses are found again by their keys (EntryKey): an entry read again keeps its key only where
+// its folder holds the same entry. Before anything is written, renamed or removed, the folders of
+// the entries the change addresses are checked on disk to hold them still (holdsOnDisk), so a
+// change never reaches another entry of the same name or the same place, whatever another process
+// did unheard. Between changes, the instances' loader threads follow the counts
+// (syncWithOtherInstances), or, where they tell nothing, the library's fingerprint
+// (LibraryFingerprint): they read another process's change from the folders without holding any
+// lock, and hold the locks only to look at the counts and to put the tree read in place.
 class PresetDatabase
 {
 public:
@@ -55,6 +62,9 @@ public:
     static constexpr int kMaxListedNames = 1024;
     // The answer of a change that another process kept out of the library for the whole wait.
     static constexpr int kBusy = -31;
+    // The answer of a change whose entry is no longer in the library: another process took it out,
+    // or its folder on disk no longer holds it. Nothing was written.
+    static constexpr int kGone = -32;
     // How long a change waits for another process's hold of the library: longer than any change
     // of the library takes.
     static constexpr int kChangeWaitMs = 5000;
@@ -131,6 +141,19 @@ public:
     // no entry of the library is the keyed one any more.
     bool locate(const EntryKey& key, int& bank, int& subBank, int& preset) const;
 
+    // Whether the folders of the keyed entry hold it on disk now, and those of the entries above
+    // it: each name file names its entry. Where they do not (another process changed the library
+    // unheard), the library is read again before the next change and at the next look.
+    bool confirmOnDisk(const EntryKey& key);
+    // The folders of the keyed preset as a host project keeps them; none when no preset of the
+    // library is the keyed one.
+    std::optional<EntryLocator> locatorOf(const EntryKey& preset) const;
+    // The key of the preset in the locator's folders, when those folders hold a preset of these
+    // names (the bank's name checked against the locator for an entry of "All", which names no
+    // bank); unset otherwise.
+    EntryKey keyOfLocator(const EntryLocator& locator, const std::string& bankName, const std::string& subBankName,
+                          const std::string& presetName) const;
+
     // The preset's "Parametres" file opened for writing ("wb") or reading ("rt"); null when it does
     // not open, and, for writing, when the name files of its folders do not name the preset, its
     // sub-bank and its bank (logged). The caller closes and deletes the object. A file opened for
@@ -146,8 +169,10 @@ public:
     void notifySubBanksChanged();
     void notifyPresetsChanged();
 
-    // Changes: 0, -1 when an index addresses nothing (also when the entry it addressed is gone
-    // from the library another process changed), kBusy, or the code of the step that failed. The
+    // Changes: 0, -1 when an index addresses nothing, kGone when the entry it addressed is no
+    // longer in the library (another process took it out, or its folders on disk, whose name files
+    // are read under the hold before anything is written, renamed or removed, no longer hold it and
+    // the entries above it), kBusy, or the code of the step that failed. The
     // names are made unique among their siblings ("Name", "Name0", "Name1", ...; an empty name
     // becomes "Default0", "Default1", ...) and the names finally used are written back. Renaming
     // an entry to the name it has changes nothing. Each change is one step on disk: a new entry
@@ -208,11 +233,14 @@ public:
     // when another process moved it, reads the library from the folders with no lock held, then
     // puts the tree read in place under the hold, telling the listeners, unless the library
     // changed meanwhile (the count moved again, or another process holds it then): that read is
-    // dropped and a later look reads again. False when the count could not be looked at (another
-    // process held the library); true when it was, or another thread of the process is reading
-    // the change already. The locks are held only to look at the count and to put the tree in
-    // place, never while the folders are read.
-    bool syncWithOtherInstances();
+    // dropped and a later look reads again. Where the count tells nothing, the library's
+    // fingerprint is looked at instead, with no lock held, every kFingerprintIntervalMs or when
+    // asked (a MIDI program change waits for the look), and a change of it is read the same way.
+    // False when the count could not be looked at (another process held the library); true when
+    // it was, or another thread of the process is reading the change already. The locks are held
+    // only to look at the count and to put the tree in place, never while the folders are read.
+    static constexpr int kFingerprintIntervalMs = 1000;
+    bool syncWithOtherInstances(bool asked = false);
     // True from the moment a look at the count found a change of another process until the
     // library read again is in place: no snapshot of the library is current meanwhile. Never
     // takes the lock: the audio thread reads it.
@@ -266,8 +294,15 @@ private:
     std::vector<CBank*> putTreeInPlace(std::vector<CBank*> tree, std::optional<std::uint64_t> count);
     // Logs and answers kBusy for a change that could not have the hold.
     int refuseBusy(const std::string& what);
-    // Logs and answers -1 for a change whose entry another process took out of the library.
+    // Logs and answers kGone for a change whose entry another process took out of the library.
     int refuseGone(const std::string& what);
+    // The same for a change whose entry's folders on disk no longer hold it: another process
+    // changed the library without this one hearing of it, so the library is read again before the
+    // next change, and at the next look of the loader.
+    int refuseStale(const std::string& what);
+    // Whether the folders of the bank, and of the sub-bank and preset when given, hold those
+    // entries on disk now: each name file names its node.
+    bool holdsOnDisk(const CBank* bank, const CSubBank* subBank = nullptr, const CPreset* preset = nullptr) const;
     int writeNameBytes(const std::string& relativePath, const std::string& bytes);
     CCPFileIO* openParameters(int bank, int subBank, int preset, const char* mode);
 
@@ -276,10 +311,24 @@ private:
     std::vector<PresetTreeListener*> listeners;
     std::unique_ptr<CBank> allBank;
     std::string version = "0000";
+    // The change counts of both lock files as one, under the hold; none where they cannot tell of
+    // every process's changes: a lock file this process or another account cannot write, or a
+    // library folder that other user data folders may reach (a link), whose processes of older
+    // builds lock and count in their own user data folders.
+    std::optional<std::uint64_t> readCount();
+    // The library folder's absolute path; empty without a user data folder.
+    std::string libraryFolderPath() const;
+
     std::unique_ptr<LibraryFileLock> fileLock;
+    std::unique_ptr<LibraryFileLock> folderLock;
+    bool reachedElsewhere = false;
     // The change count of the library when this process last read it or changed it; none until it
     // has read it under the hold.
     std::optional<std::uint64_t> knownCount;
+    // Where the count tells nothing: the fingerprint of the folders the tree held was read from,
+    // and when the loader looks at it next.
+    std::optional<std::uint64_t> fingerprint;
+    std::int64_t nextFingerprintMs = 0;
     bool rebuildPending = false;
     bool reloadRunning = false;
     // A thread of the process is reading another process's change from the folders; guarded by

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/EntryLocator.h"
 #include "presets/PresetFileImage.h"
 #include "presets/ProgramRecord.h"
 
@@ -18,11 +19,13 @@ class PresetSnapshot
 {
 public:
     // A preset as a sub-bank lists it: its file read into an image (none when the file did not
-    // open) and the path text "bank/sub-bank/preset" a load stores in the program record.
+    // open), and the path text "bank/sub-bank/preset" and the locator a load stores in the program
+    // record.
     struct Entry
     {
         const PresetFileImage* image = nullptr;
         char path[ProgramRecord::kPresetPathSize] {};
+        EntryLocator locator;
     };
 
     // Copies the tree under the library's lock, then reads every preset file. The snapshot takes

@@ -522,8 +522,9 @@ void VanthorInterface::deleteBank(const EntryKey& bank)
 }
 
 // The checks look at the entry where it is now; one no longer in the library goes to the
-// plug-in, which tells the user that nothing was deleted. A key that addresses nothing (the "All"
-// pseudo-bank's) deletes nothing.
+// plug-in, which tells the user that nothing was deleted. The plug-in checks the rule again under
+// the library's hold, on the library as another process may have changed it meanwhile. A key that
+// addresses nothing (the "All" pseudo-bank's) deletes nothing.
 void VanthorInterface::deletePresetChecked(const EntryKey& preset)
 {
     int bank = -1;
@@ -533,7 +534,7 @@ void VanthorInterface::deletePresetChecked(const EntryKey& preset)
         || (instance->locateEntry(preset, bank, subBank, index)
             && (!isBankWritable(bank) || getPresetCount(bank, subBank) <= 1)))
         return;
-    instance->deletePreset(preset);
+    instance->deletePreset(preset, VanthorV::DeleteRule::neverTheLast);
     refresh();
 }
 
@@ -545,7 +546,7 @@ void VanthorInterface::deleteSubBankChecked(const EntryKey& subBank)
     if (!subBank.isSet()
         || (instance->locateEntry(subBank, bank, index, preset) && (!isBankWritable(bank) || getSubBankCount(bank) <= 1)))
         return;
-    instance->deleteSubBank(subBank);
+    instance->deleteSubBank(subBank, VanthorV::DeleteRule::neverTheLast);
     refresh();
 }
 
@@ -568,7 +569,7 @@ void VanthorInterface::deleteBankChecked(const EntryKey& bank)
         if (writable < 2)
             return;
     }
-    instance->deleteBank(bank);
+    instance->deleteBank(bank, VanthorV::DeleteRule::neverTheLast);
     refresh();
 }
 

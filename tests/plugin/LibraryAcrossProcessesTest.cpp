@@ -3,6 +3,7 @@
 #include "tests/presets/RecordingDialogs.h"
 #include "tests/support/ChildRun.h"
 #include "tests/support/FileCallFailures.h"
+#include "tests/support/SteppedChild.h"
 
 #include "presets/CCPFileIO.h"
 #include "presets/PresetDatabase.h"
@@ -11,12 +12,14 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <poll.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -61,73 +64,6 @@ std::map<std::string, std::string> libraryOnDisk(const juce::File& save)
             }
     return entries;
 }
-
-// A child process made with fork that does its part in steps the test orders through two pipes:
-// the child tells that it is ready, waits for the test's go, and answers. It ends with _exit.
-class SteppedChild
-{
-public:
-    // body gets a function that tells the test it is ready and waits for its go.
-    explicit SteppedChild(const std::function<std::string(const std::function<void()>&)>& body)
-    {
-        int toChild[2];
-        int fromChild[2];
-        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
-            return;
-        pid = ::fork();
-        if (pid == 0)
-        {
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            const std::string answer = body([&] {
-                childrun::writeAll(fromChild[1], "r");
-                char go = 0;
-                while (::read(toChild[0], &go, 1) < 0)
-                {
-                }
-            });
-            childrun::writeAll(fromChild[1], answer);
-            ::_exit(0);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        goEnd = toChild[1];
-        answerEnd = fromChild[0];
-    }
-
-    ~SteppedChild()
-    {
-        if (goEnd >= 0)
-            ::close(goEnd);
-        if (answerEnd >= 0)
-            ::close(answerEnd);
-        if (pid > 0)
-            ::waitpid(pid, nullptr, 0);
-    }
-
-    // Waits until the child is ready; false when it ended before.
-    bool waitReady()
-    {
-        char ready = 0;
-        return pid > 0 && ::read(answerEnd, &ready, 1) == 1 && ready == 'r';
-    }
-
-    // Lets the child go on and answers what it answered.
-    std::string go()
-    {
-        childrun::writeAll(goEnd, "g");
-        std::string answer;
-        char piece[256];
-        for (ssize_t count; (count = ::read(answerEnd, piece, sizeof(piece))) > 0;)
-            answer.append(piece, static_cast<std::size_t>(count));
-        return answer;
-    }
-
-private:
-    pid_t pid = -1;
-    int goEnd = -1;
-    int answerEnd = -1;
-};
 
 const std::string kKeysSound = "VOLUME 1.000000e-01\n";
 const std::string kUserSound = "VOLUME 2.000000e-01\n";
@@ -282,6 +218,55 @@ std::map<std::string, std::string> soundsByFolder(const juce::File& save)
     return sounds;
 }
 
+// Presets that another entry's names or place could be taken for: "Aaa / Main / Init" and
+// "Bbb / Main / Init", which "All" lists side by side, and two "Init" in "Ccc / Twin".
+void writeLookalikes(const PresetLibraryFiles& files)
+{
+    files.writeBank(0, "Aaa");
+    files.writeSubBank(0, 0, "Main");
+    files.writePreset(0, 0, 0, "Init", kFirstSound);
+    files.writeBank(1, "Bbb");
+    files.writeSubBank(1, 0, "Main");
+    files.writePreset(1, 0, 0, "Init", kKeysSound);
+    files.writeBank(2, "Ccc");
+    files.writeSubBank(2, 0, "Twin");
+    files.writePreset(2, 0, 0, "Init", kUserSound);
+    files.writePreset(2, 0, 1, "Init", kKeysSound);
+}
+
+// A change of the library that another process makes; its answer is the change's.
+childrun::Outcome changeInAnotherProcess(const std::function<int(PresetDatabase&)>& change)
+{
+    return childrun::run([&] {
+        ProductSettings settings("Vanthor-V2", "VANTHORV");
+        PresetDatabase database(&settings);
+        return std::to_string(change(database));
+    });
+}
+
+// The sounds of the library changed in the folder given and nowhere else.
+void expectOnlyTheSoundIn(const char* folder, std::map<std::string, std::string> before,
+                          const std::map<std::string, std::string>& after)
+{
+    ASSERT_EQ(1u, after.count(folder));
+    ASSERT_EQ(1u, before.count(folder));
+    EXPECT_NE(before.at(folder), after.at(folder));
+    before[folder] = after.at(folder);
+    EXPECT_EQ(before, after);
+}
+
+// A MIDI program change, played until the preset it chose is in place.
+void playProgramChange(HostedInstance& instance, int program)
+{
+    instance.host.queueMidi(0xC0, (std::uint8_t)program, 0, 0);
+    for (int block = 0; block < 4; ++block)
+    {
+        instance.host.processBlock(64);
+        while (instance.plugin().isPresetLoadPending())
+            std::this_thread::yield();
+    }
+}
+
 // One process chooses a preset that another entry's name or place could be taken for: Bbb's "Init"
 // through "All", where Aaa's "Init" sits beside it, or the second of two "Init" in one sub-bank.
 // Another process then changes the library so that names and places no longer point where they
@@ -368,17 +353,8 @@ TEST(LibraryAcrossProcesses, AChangeReachesOnlyTheEntryChosenWhateverAnotherProc
                 SCOPED_TRACE(std::string(choice.label) + ", " + change.label + ", then " + action.label);
                 ScratchFolders scratch;
                 const PresetLibraryFiles files(scratch.getUserData());
-                files.writeBank(0, "Aaa");
-                files.writeSubBank(0, 0, "Main");
-                files.writePreset(0, 0, 0, "Init", kFirstSound);
+                writeLookalikes(files);
                 files.writePreset(0, 0, 1, "Zed", kFirstSound);
-                files.writeBank(1, "Bbb");
-                files.writeSubBank(1, 0, "Main");
-                files.writePreset(1, 0, 0, "Init", kKeysSound);
-                files.writeBank(2, "Ccc");
-                files.writeSubBank(2, 0, "Twin");
-                files.writePreset(2, 0, 0, "Init", kUserSound);
-                files.writePreset(2, 0, 1, "Init", kKeysSound);
                 const juce::File save = scratch.getUserData().getChildFile("save");
 
                 SteppedChild choosing([&](const std::function<void()>& readyThenWait) {
@@ -393,11 +369,7 @@ TEST(LibraryAcrossProcesses, AChangeReachesOnlyTheEntryChosenWhateverAnotherProc
                     return std::to_string(result) + " " + std::to_string(dialogs.warnings.size());
                 });
                 ASSERT_TRUE(choosing.waitReady());
-                const childrun::Outcome changed = childrun::run([&] {
-                    ProductSettings settings("Vanthor-V2", "VANTHORV");
-                    PresetDatabase database(&settings);
-                    return std::to_string(change.run(database));
-                });
+                const childrun::Outcome changed = changeInAnotherProcess(change.run);
                 ASSERT_TRUE(changed.finished);
                 ASSERT_EQ("0", changed.answer) << changed.log.joinIntoString("\n");
                 std::map<std::string, std::string> expected = soundsByFolder(save);
@@ -413,67 +385,209 @@ TEST(LibraryAcrossProcesses, AChangeReachesOnlyTheEntryChosenWhateverAnotherProc
                     continue;
                 }
                 EXPECT_EQ("0 0", answer);
-                ASSERT_EQ(1u, expected.count(choice.folder));
-                if (action.deletes)
-                    expected.erase(choice.folder);
-                else
+                if (!action.deletes)
                 {
-                    ASSERT_EQ(1u, after.count(choice.folder));
-                    EXPECT_NE(expected.at(choice.folder), after.at(choice.folder));
-                    expected[choice.folder] = after.at(choice.folder);
+                    expectOnlyTheSoundIn(choice.folder, expected, after);
+                    continue;
                 }
+                ASSERT_EQ(1u, expected.erase(choice.folder));
                 EXPECT_EQ(expected, after);
+            }
+}
+
+// A host project is saved with a preset chosen that another entry's names could be taken for:
+// Bbb's "Init" through "All", where Aaa's "Init" sits beside it, the second of two "Init" in one
+// sub-bank, or Default1's "Default0" through "All", beside Default0's; and Aaa's "Init" in its own
+// bank, which no other entry's names fit. The project is opened again in a new process, after a
+// third one changed the library or not, and the toolbar's Save writes the project's sound. It
+// reaches the preset the project was saved with, or nothing, and then the user is told; a project
+// of the previous build, which keeps no more than the names and selectors, saves only where the
+// names fit one entry.
+TEST(LibraryAcrossProcesses, AReopenedProjectSavesIntoThePresetItWasSavedWith)
+{
+    struct Choice
+    {
+        const char* label;
+        int bank;
+        int subBank;
+        int preset;
+        bool viaAll;
+        bool byMidi; // chosen by a MIDI program change in its sub-bank
+        const char* folder;
+        bool namesFitOne;
+    };
+    const Choice choices[] = {
+        {"Bbb's Init through All", 1, 0, 0, true, false, "P1/B0/I0/Parametres", false},
+        {"the second Init of Ccc's Twin", 2, 0, 1, false, false, "P2/B0/I1/Parametres", false},
+        {"the second Init of Ccc's Twin by a program change", 2, 0, 1, false, true, "P2/B0/I1/Parametres", false},
+        {"Default1's Default0 through All", 4, 0, 0, true, false, "P4/B0/I0/Parametres", false},
+        {"Aaa's Init", 0, 0, 0, false, false, "P0/B0/I0/Parametres", true},
+    };
+    struct Change
+    {
+        const char* label;
+        std::function<int(PresetDatabase&, const Choice&)> run;
+        bool keepsChoice;
+        bool previousBuild; // the project was saved by the previous build
+    };
+    const Change changes[] = {
+        {"the library unchanged", [](PresetDatabase&, const Choice&) { return 0; }, true, false},
+        {"a preset added that sorts first",
+         [](PresetDatabase& database, const Choice& choice) {
+             std::string name = "Aaa";
+             return database.createPreset(name, choice.bank, choice.subBank);
+         },
+         true, false},
+        {"the chosen preset deleted",
+         [](PresetDatabase& database, const Choice& choice) {
+             return database.deletePreset(choice.bank, choice.subBank, choice.preset);
+         },
+         false, false},
+        {"the chosen preset renamed",
+         [](PresetDatabase& database, const Choice& choice) {
+             std::string name = "Other";
+             return database.renamePreset(name, choice.bank, choice.subBank, choice.preset);
+         },
+         false, false},
+        {"a project of the previous build, the library unchanged", [](PresetDatabase&, const Choice&) { return 0; },
+         true, true},
+    };
+
+    for (const Choice& choice : choices)
+        for (const Change& change : changes)
+            for (const bool program : {false, true})
+            {
+                SCOPED_TRACE(std::string(choice.label) + ", " + change.label
+                             + (program ? ", a program chunk" : ", a whole-state chunk"));
+                ScratchFolders scratch;
+                const PresetLibraryFiles files(scratch.getUserData());
+                writeLookalikes(files);
+                files.writeBank(3, "Default0");
+                files.writeSubBank(3, 0, "Default0");
+                files.writePreset(3, 0, 0, "Default0", kFirstSound);
+                files.writeBank(4, "Default1");
+                files.writeSubBank(4, 0, "Default0");
+                files.writePreset(4, 0, 0, "Default0", kUserSound);
+                const juce::File save = scratch.getUserData().getChildFile("save");
+                const juce::File project = scratch.getRoot().getChildFile("project.chunk");
+
+                // The sessions are hosts with no display: the library and the chunk need none.
+                const childrun::Outcome saved = childrun::run([&] {
+                    unsetenv("DISPLAY");
+                    HostedInstance instance;
+                    VanthorV& plugin = instance.plugin();
+                    EntryKey key = plugin.entryAt(choice.bank, choice.subBank, choice.preset);
+                    key.viaAll = choice.viaAll;
+                    int bank = -1;
+                    int subBank = -1;
+                    int preset = -1;
+                    if (!plugin.locateEntry(key, bank, subBank, preset))
+                        return std::string("not found");
+                    plugin.selectPresetAt(bank, subBank, choice.byMidi ? 0 : preset, true);
+                    if (choice.byMidi)
+                        playProgramChange(instance, preset);
+                    plugin.setParameter(0, 0.75f);
+                    std::string chunk = instance.takeChunk(program);
+                    // The previous build knows nothing of the label's bytes after its text.
+                    if (change.previousBuild)
+                        std::fill(chunk.begin() + 20, chunk.begin() + 36, '\0');
+                    return std::string(project.replaceWithData(chunk.data(), chunk.size()) ? "0" : "not kept");
+                });
+                ASSERT_TRUE(saved.finished) << saved.log.joinIntoString("\n");
+                ASSERT_EQ("0", saved.answer);
+                const childrun::Outcome changed =
+                    changeInAnotherProcess([&](PresetDatabase& database) { return change.run(database, choice); });
+                ASSERT_TRUE(changed.finished) << changed.log.joinIntoString("\n");
+                ASSERT_EQ("0", changed.answer) << changed.log.joinIntoString("\n");
+                const std::map<std::string, std::string> expected = soundsByFolder(save);
+
+                const childrun::Outcome reopened = childrun::run([&] {
+                    unsetenv("DISPLAY");
+                    RecordingDialogs dialogs;
+                    HostedInstance instance;
+                    instance.giveChunk(PresetLibraryFiles::readBytes(project), program);
+                    const int result = instance.plugin().saveCurrentPreset();
+                    return std::to_string(result) + " " + std::to_string(dialogs.warnings.size());
+                });
+                ASSERT_TRUE(reopened.finished) << reopened.log.joinIntoString("\n");
+                const std::map<std::string, std::string> after = soundsByFolder(save);
+                if (!change.keepsChoice || (change.previousBuild && !choice.namesFitOne))
+                {
+                    EXPECT_EQ(std::to_string(VanthorV::kChangeRefused) + " 1", reopened.answer);
+                    EXPECT_EQ(expected, after);
+                    continue;
+                }
+                EXPECT_EQ("0 0", reopened.answer) << reopened.log.joinIntoString("\n");
+                expectOnlyTheSoundIn(choice.folder, expected, after);
             }
 }
 
 // Another process saves a sound while an instance has had the library open since before, with the
 // sub-bank "User / Sub" selected and no editor open: a MIDI program change of the instance then
-// plays the sound on disk, with the notes after it. Saved onto the preset "First", and saved as a
-// new preset, which sorts first.
+// plays the sound on disk, with the notes after it, and a new preset shows in the lists within
+// about two seconds without one. Saved onto the preset "First", and saved as a new preset, which
+// sorts first; with the user data folder's lock file, and with a FIFO or a folder at its name,
+// where no change count tells the instance of the other's change.
 TEST(LibraryAcrossProcesses, AProgramChangeAfterAnotherProcessSavedPlaysTheSavedSound)
 {
     constexpr float kSavedValue = 0.61f;
+    constexpr auto kListsFollowWithin = std::chrono::seconds(5);
     struct Save
     {
         const char* label;
         std::function<int(VanthorV&)> run;
         const char* chosen; // the preset program 0 chooses after the save
+        int presets;        // in "User / Sub" after the save
     };
     const Save saves[] = {
-        {"a save of First", [](VanthorV& plugin) { return plugin.saveCurrentPreset(); }, "First"},
-        {"a save as new preset", [](VanthorV& plugin) { return plugin.saveAsNewPreset(plugin.entryAt(2, 0)); }, "Default0"},
+        {"a save of First", [](VanthorV& plugin) { return plugin.saveCurrentPreset(); }, "First", 2},
+        {"a save as new preset", [](VanthorV& plugin) { return plugin.saveAsNewPreset(plugin.entryAt(2, 0)); },
+         "Default0", 3},
     };
-    for (const Save& save : saves)
+    struct LockFile
     {
-        SCOPED_TRACE(save.label);
-        SharedLibrary library;
-        library.files.writePreset(2, 0, 1, "Second", kKeysSound);
-        SteppedChild saving([&](const std::function<void()>& readyThenWait) {
+        const char* label;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const LockFile lockFiles[] = {
+        {"the lock file", [](const std::filesystem::path&) {}},
+        {"a FIFO at the lock file's name", [](const std::filesystem::path& path) { ::mkfifo(path.c_str(), 0644); }},
+        {"a folder at the lock file's name",
+         [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const LockFile& lockFile : lockFiles)
+        for (const Save& save : saves)
+        {
+            SCOPED_TRACE(std::string(save.label) + ", " + lockFile.label);
+            SharedLibrary library;
+            library.files.writePreset(2, 0, 1, "Second", kKeysSound);
+            lockFile.make(library.userData().getChildFile("library.lock").getFullPathName().toStdString());
+            SteppedChild saving([&](const std::function<void()>& readyThenWait) {
+                HostedInstance instance;
+                VanthorV& plugin = instance.plugin();
+                plugin.selectPresetAt(2, 0, 0, true);
+                plugin.setParameter(0, kSavedValue);
+                readyThenWait();
+                return std::to_string(save.run(plugin));
+            });
+            ASSERT_TRUE(saving.waitReady());
+
             HostedInstance instance;
             VanthorV& plugin = instance.plugin();
-            plugin.selectPresetAt(2, 0, 0, true);
-            plugin.setParameter(0, kSavedValue);
-            readyThenWait();
-            return std::to_string(save.run(plugin));
-        });
-        ASSERT_TRUE(saving.waitReady());
+            plugin.selectPresetAt(2, 0, 1, true);
+            ASSERT_NE(kSavedValue, plugin.getParameter(0));
+            ASSERT_EQ("0", saving.go());
 
-        HostedInstance instance;
-        VanthorV& plugin = instance.plugin();
-        plugin.selectPresetAt(2, 0, 1, true);
-        ASSERT_NE(kSavedValue, plugin.getParameter(0));
-        ASSERT_EQ("0", saving.go());
+            const auto saved = std::chrono::steady_clock::now();
+            while (plugin.getNumPresets(2, 0) != save.presets
+                   && std::chrono::steady_clock::now() - saved < kListsFollowWithin)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_EQ(save.presets, plugin.getNumPresets(2, 0));
 
-        instance.host.queueMidi(0xC0, 0, 0, 0);
-        for (int block = 0; block < 4; ++block)
-        {
-            instance.host.processBlock(64);
-            while (plugin.isPresetLoadPending())
-                std::this_thread::yield();
+            playProgramChange(instance, 0);
+            EXPECT_EQ(save.chosen, plugin.getPresetNameAt(2, 0, plugin.getCurrentPresetIndex()));
+            EXPECT_NEAR(kSavedValue, plugin.getParameter(0), 1.0e-6f);
         }
-        EXPECT_EQ(save.chosen, plugin.getPresetNameAt(2, 0, plugin.getCurrentPresetIndex()));
-        EXPECT_NEAR(kSavedValue, plugin.getParameter(0), 1.0e-6f);
-    }
 }
 
 // Whether a call makes the hidden folder in which a new entry is built: the step after it finds

@@ -40,6 +40,17 @@ void learn(HostedInstance& instance, int parameter, int number)
     manager.setLearning(false);
 }
 
+// The audio path only tries the control maps' lock and skips a controller while another instance
+// holds it (one starting or closing on another thread): the user moves the controller again, until
+// it is learned.
+void learnBesideOtherInstances(HostedInstance& instance, int parameter, int number)
+{
+    constexpr int kMostMoves = 100;
+    for (int move = 0;
+         move < kMostMoves && instance.plugin().getControlManager().getControllerNumber(parameter) != number; ++move)
+        learn(instance, parameter, number);
+}
+
 // Whether a full sweep of the controller takes the parameter up from 0.
 bool controllerMovesParameter(HostedInstance& instance, int number, int parameter)
 {
@@ -114,7 +125,7 @@ TEST(PluginLearnConcurrency, InstancesStartingAtOnceShareOneDefault)
         for (int round = 0; round < kRounds; ++round)
         {
             HostedInstance instance;
-            learn(instance, parameter, firstNumber + round);
+            learnBesideOtherInstances(instance, parameter, firstNumber + round);
         }
     };
     std::thread a(run, 17, 20);

@@ -62,4 +62,16 @@ VanthorV& HostedInstance::plugin() const
     return *static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(host.getEffect()));
 }
 
+std::string HostedInstance::takeChunk(bool program)
+{
+    void* data = nullptr;
+    const intptr_t size = host.dispatch(vst::effGetChunk, program ? 1 : 0, 0, &data);
+    return data != nullptr && size > 0 ? std::string(static_cast<const char*>(data), (std::size_t)size) : std::string();
+}
+
+intptr_t HostedInstance::giveChunk(std::string chunk, bool program)
+{
+    return host.dispatch(vst::effSetChunk, program ? 1 : 0, (intptr_t)chunk.size(), chunk.data());
+}
+
 } // namespace plugintest

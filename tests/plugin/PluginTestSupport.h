@@ -47,6 +47,12 @@ struct HostedInstance
 
     VanthorV& plugin() const;
 
+    // The chunk a host keeps in its project, the instance's whole state or, with program, its
+    // program's; and the chunk given back to the instance, as a host does when it opens the
+    // project again. giveChunk answers the plug-in's answer.
+    std::string takeChunk(bool program = false);
+    intptr_t giveChunk(std::string chunk, bool program = false);
+
     vsthost::HostedPlugin host;
 };
 

@@ -55,6 +55,12 @@ public:
     }
 
     static std::string readFile(const juce::File& file) { return file.loadFileAsString().toStdString(); }
+    static std::string readBytes(const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        return std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
+    }
 
     // The lines a "Parametres" file holds for one parameter index of the record.
     static std::string linesOf(const ProgramRecord& record, int index)

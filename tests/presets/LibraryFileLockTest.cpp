@@ -1,6 +1,7 @@
 #include "ScratchFolderTest.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/FileBytes.h"
 
 #include "presets/LibraryFileLock.h"
 #include "presets/PresetDatabase.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <map>
 #include <iostream>
 #include <optional>
 #include <pwd.h>
@@ -132,6 +134,17 @@ void makeTestLockFile(const std::filesystem::path& path, mode_t mode, const std:
     ASSERT_EQ(0, ::chmod(path.c_str(), mode));
 }
 
+// A second user data folder whose library folder is a link to the library folder of the test's
+// own: a hosted plug-in given a data folder of its own, or another account's, that shares one
+// library.
+std::filesystem::path userDataSharingTheLibrary(const std::filesystem::path& userData)
+{
+    const std::filesystem::path shared = userData.parent_path() / "linked-data";
+    std::filesystem::create_directories(shared);
+    std::filesystem::create_symlink(userData / "save", shared / "save");
+    return shared;
+}
+
 class LibraryFileLockTest : public ScratchFolderTest
 {
 protected:
@@ -149,7 +162,9 @@ protected:
 
 // A process that cannot open the lock file for writing locks it read-only: a second process still
 // waits while the first holds the library, and has it once the first let go. The process that
-// locks read-only cannot move the change count, and says so once.
+// locks read-only cannot move the change count, and says so once. A process that reaches the
+// library by another path (a second user data folder whose library folder is a link to this one)
+// waits the same.
 TEST_F(LibraryFileLockTest, AProcessThatCannotWriteTheLockFileStillLocksIt)
 {
     const std::optional<TestAccount> other = otherTestAccount();
@@ -162,11 +177,14 @@ TEST_F(LibraryFileLockTest, AProcessThatCannotWriteTheLockFileStillLocksIt)
         bool holderIsOther;
         bool waiterIsOther;
         bool needsOtherAccount;
+        bool waiterThroughLink = false;
     };
     const Case cases[] = {
         {"a read-only lock file", 0444, true, true, true, false},
         {"a lock file of another account", 0644, false, false, true, true},
         {"a holder of another account, which locks read-only", 0644, false, true, false, true},
+        {"a waiter of a user data folder whose library folder is a link to this one", 0644, false, false, false, false,
+         true},
     };
     for (const Case& c : cases)
     {
@@ -183,7 +201,12 @@ TEST_F(LibraryFileLockTest, AProcessThatCannotWriteTheLockFileStillLocksIt)
         LibraryHoldingProcess holder(settings(), accountIf(c.holderIsOther));
         ASSERT_TRUE(holder.isHolding());
         const int letGo = holder.getLetGoEnd();
+        std::error_code ignored;
+        std::filesystem::remove_all(userData().parent_path() / "linked-data", ignored);
+        const std::filesystem::path waiterData =
+            c.waiterThroughLink ? userDataSharingTheLibrary(userData()) : userData();
         const childrun::Outcome waited = childrun::run([&] {
+            setenv("VANTHOR_USER_DATA", waiterData.c_str(), 1);
             if (!runAsTestAccount(accountIf(c.waiterIsOther)))
                 return std::string("no account");
             PresetDatabase library(settings(), 0);
@@ -328,15 +351,15 @@ TEST_F(LibraryFileLockTest, WithoutACountThatTellsEveryChangeEachChangeReadsTheL
     const Case cases[] = {
         {"a FIFO",
          [](const std::filesystem::path& path) { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0644)); },
-         "is a FIFO, not a file: the library is changed without its lock", false},
+         "is a FIFO, not a file: the library is changed without this lock file", false},
         {"a link",
          [](const std::filesystem::path& path) {
              std::filesystem::create_symlink(path.parent_path() / "elsewhere.lock", path);
          },
-         "is a link, not a file: the library is changed without its lock", false},
+         "is a link, not a file: the library is changed without this lock file", false},
         {"a folder",
          [](const std::filesystem::path& path) { std::filesystem::create_directory(path); },
-         "is a folder, not a file: the library is changed without its lock", false},
+         "is a folder, not a file: the library is changed without this lock file", false},
         {"a file of another account that the folder's group cannot write",
          [&other](const std::filesystem::path& path) {
              ASSERT_EQ(0, ::chmod(path.parent_path().c_str(), 0775));
@@ -386,6 +409,112 @@ TEST_F(LibraryFileLockTest, WithoutACountThatTellsEveryChangeEachChangeReadsTheL
         EXPECT_EQ(1, lockFileLines(log)) << log.lines.joinIntoString("\n");
         EXPECT_FALSE(std::filesystem::exists(userData() / "elsewhere.lock"));
     }
+}
+
+// Makes every folder of the library, and the library folder, writable by every account.
+void letEveryAccountWriteTheLibrary(const std::filesystem::path& save)
+{
+    ::chmod(save.c_str(), 0777);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(save))
+        if (entry.is_directory())
+            ::chmod(entry.path().c_str(), 0777);
+}
+
+// While this process has the library read with the bank Bbb in the folder P1, another one deletes
+// Bbb and makes the bank Qqq, which takes the folder P1: a process of another account that cannot
+// write the user data folder's lock file, one of another user data folder whose library folder is
+// a link to this one, or one that tells no other process (the test itself, on disk). This process
+// then deletes or renames Bbb by the place it knows: nothing is written, and Qqq stays as it is.
+TEST_F(LibraryFileLockTest, AChangeNeverReachesAnEntryThatTookTheFolderOfTheOneChosen)
+{
+    const std::optional<TestAccount> other = otherTestAccount();
+    // The bank Qqq with its sub-bank and preset, made by a process in folders writable by all.
+    const auto makeQqq = [&](const std::optional<TestAccount>& account,
+                             const std::optional<std::filesystem::path>& data) {
+        const childrun::Outcome made = childrun::run([&] {
+            if (data)
+                setenv("VANTHOR_USER_DATA", data->c_str(), 1);
+            if (!runAsTestAccount(account))
+                return std::string("no account");
+            ::umask(0);
+            PresetDatabase library(settings());
+            std::string bank = "Qqq";
+            std::string subBank = "Sub";
+            std::string preset = "Tone";
+            const int deleted = library.deleteBank(library.findBank("Bbb"));
+            return std::to_string(deleted) + " " + std::to_string(library.createBank(bank, subBank, preset));
+        });
+
+        ASSERT_TRUE(made.finished);
+        ASSERT_EQ("0 0", made.answer) << made.log.joinIntoString("\n");
+    };
+    struct Way
+    {
+        const char* label;
+        std::function<void()> change;
+        bool needsOtherAccount;
+    };
+    const Way ways[] = {
+        {"another account that cannot write the user data folder or its lock file",
+         [&] { makeQqq(other, std::nullopt); }, true},
+        {"a process of a user data folder whose library folder is a link to this one",
+         [&] { makeQqq(std::nullopt, userDataSharingTheLibrary(userData())); }, false},
+        {"a process that tells no one",
+         [&] {
+             std::filesystem::remove_all(userData() / "save" / "P1");
+             writeFile("save/P1/NomPreset", "Qqq");
+             writeFile("save/P1/B0/NomBanque", "Sub");
+             writeFile("save/P1/B0/I0/NomInstrument", "Tone");
+             writeFile("save/P1/B0/I0/Parametres", "");
+         },
+         false},
+    };
+    struct Action
+    {
+        const char* label;
+        std::function<int(PresetDatabase&, int)> run;
+    };
+    const Action actions[] = {
+        {"a delete", [](PresetDatabase& library, int bank) { return library.deleteBank(bank); }},
+        {"a rename",
+         [](PresetDatabase& library, int bank) {
+             std::string name = "Bzz";
+             return library.renameBank(name, bank);
+         }},
+    };
+    // The name a name file holds, without the terminator a change writes after it.
+    const auto nameIn = [](const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); };
+    for (const Way& way : ways)
+        for (const Action& action : actions)
+        {
+            SCOPED_TRACE(std::string(way.label) + ", then " + action.label);
+            if (way.needsOtherAccount && !other)
+            {
+                std::cout << "skipped without root, where no process can run as another account: " << way.label
+                          << "\n";
+                continue;
+            }
+            std::error_code ignored;
+            std::filesystem::remove_all(userData().parent_path() / "linked-data", ignored);
+            std::filesystem::remove_all(userData() / "save" / "P1");
+            std::filesystem::remove(lockFile(), ignored);
+            writeFile("save/P1/NomPreset", "Bbb");
+            writeFile("save/P1/B0/NomBanque", "Main");
+            writeFile("save/P1/B0/I0/NomInstrument", "Init");
+            writeFile("save/P1/B0/I0/Parametres", "VOLUME 2.5e-01\n");
+            letEveryAccountWriteTheLibrary(userData() / "save");
+
+            PresetDatabase library(settings());
+            const int bbb = library.findBank("Bbb");
+            ASSERT_NE(-1, bbb);
+            way.change();
+            const std::map<std::string, std::string> before = FileBytes::treeOf(userData() / "save");
+            ASSERT_EQ(1u, before.count("P1/NomPreset")) << testing::PrintToString(before);
+            ASSERT_EQ("Qqq", nameIn(before.at("P1/NomPreset")));
+
+            EXPECT_EQ(PresetDatabase::kGone, action.run(library, bbb));
+            EXPECT_EQ(before, FileBytes::treeOf(userData() / "save"));
+        }
 }
 
 // A lock file is made, or one of this account made over, so that every account that can write

@@ -549,7 +549,8 @@ TEST_F(PresetDatabaseTest, APresetFileIsWrittenOnlyIntoAFolderThatHoldsThatPrese
         EXPECT_EQ(c.opens, file != nullptr);
         if (file != nullptr)
             file->abandon();
-        EXPECT_EQ(!c.opens, log.holds("Cannot write the preset A: its folder save/P0/B0/I0 does not hold it"))
+        EXPECT_EQ(!c.opens, log.holds("Cannot write the preset A into its folder save/P0/B0/I0: its folder on disk no "
+                                      "longer holds it"))
             << log.lines.joinIntoString("\n");
         EXPECT_EQ("parameters of A", readFile("save/P0/B0/I0/Parametres"));
         database.reset();

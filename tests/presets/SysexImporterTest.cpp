@@ -342,6 +342,7 @@ TEST_F(SysexImporterTest, NoFileGivesMinusOne)
 TEST_F(SysexImporterTest, BankThatCannotBeWrittenIsNotAdded)
 {
     // the library folder is a plain file, so no bank folder can be made in it
+    std::filesystem::remove_all(userData() / "save");
     writeFile("save", "not a folder");
     EXPECT_EQ(import(van5Message(0, {}), "van5.syx", false), -1);
     EXPECT_EQ(database->getNumBanks(), 0);

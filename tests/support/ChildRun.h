@@ -88,12 +88,17 @@ inline Outcome run(const std::function<std::string()>& body)
     }
     ::close(ends[0]);
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    const std::size_t end = report.find('\0');
-    if (end == std::string::npos)
-        return {};
     Outcome outcome;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return outcome;
+    // How a child that did not come back ended, for the test's failure message.
+    if (WIFSIGNALED(status))
+        outcome.log.add("the child ended on signal " + juce::String(WTERMSIG(status)));
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        outcome.log.add("the child ended with exit code " + juce::String(WEXITSTATUS(status)));
+    const std::size_t end = report.find('\0');
+    if (!outcome.log.isEmpty() || end == std::string::npos)
+        return outcome;
     outcome.finished = true;
     outcome.answer = report.substr(0, end);
     outcome.log.addLines(juce::String::fromUTF8(report.data() + end + 1, static_cast<int>(report.size() - end - 1)));

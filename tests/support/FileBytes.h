@@ -31,8 +31,9 @@ inline std::set<std::string> filesIn(const juce::File& folder)
     return names;
 }
 
-// Everything below a folder: each file's path relative to it with its bytes, and each folder's
-// path with a '/' after it; nothing when the folder is not there.
+// Everything below a library folder: each file's path relative to it with its bytes, and each
+// folder's path with a '/' after it; nothing when the folder is not there. The library folder's
+// lock file is left out: its change count moves with every change, even one taken back.
 inline std::map<std::string, std::string> treeOf(const std::filesystem::path& folder)
 {
     std::map<std::string, std::string> tree;
@@ -41,6 +42,8 @@ inline std::map<std::string, std::string> treeOf(const std::filesystem::path& fo
          entry.increment(error))
     {
         const std::string path = entry->path().lexically_relative(folder).string();
+        if (path == "library.lock")
+            continue;
         if (entry->is_directory())
             tree[path + "/"];
         else

@@ -5,6 +5,7 @@
 #include "tests/support/ChildRun.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FileCallFailures.h"
+#include "tests/support/SteppedChild.h"
 
 #include "presets/CJuceFileIO.h"
 #include "presets/FolderTree.h"
@@ -12,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -244,6 +248,98 @@ TEST_F(BridgeLibraryTest, CheckedDeletionsKeepFactoryContentAndTheLastOfEachLeve
     bridge->deleteBankChecked(bridge->entryAt(user));
     EXPECT_EQ(banks, bridge->getBankCount()) << "one of two writable banks";
     EXPECT_EQ(journal.entries.front(), "saved");
+}
+
+// Two processes delete the last two presets of a sub-bank, the last two sub-banks of a bank or the
+// last two writable banks from their toolbars at once, one each: both see two in their lists, a
+// third process holding the library until both wait for it. The delete that comes second finds
+// its entry the last one under the library's hold, deletes nothing and says why; one of each level
+// stays.
+TEST(BridgeLastEntries, TwoProcessesDeletingTheLastTwoAtOnceLeaveOne)
+{
+    struct Level
+    {
+        const char* label;
+        EntryKey (*target)(VanthorV&, int);
+        void (VanthorInterface::*remove)(const EntryKey&);
+        // The writable entries of the level on disk: the folders of a letter in a folder of "save".
+        const char* folder;
+        char letter;
+        int factory;
+        const char* told;
+    };
+    const Level levels[] = {
+        {"the last two presets of a sub-bank", [](VanthorV& plugin, int which) { return plugin.entryAt(1, 0, which); },
+         &VanthorInterface::deletePresetChecked, "P1/B0", 'I', 0, "The preset is now the last one of its sub-bank"},
+        {"the last two sub-banks of a bank", [](VanthorV& plugin, int which) { return plugin.entryAt(1, which); },
+         &VanthorInterface::deleteSubBankChecked, "P1", 'B', 0, "The sub-bank is now the last one of its bank"},
+        {"the last two writable banks", [](VanthorV& plugin, int which) { return plugin.entryAt(1 + which); },
+         &VanthorInterface::deleteBankChecked, "", 'P', 1, "The bank is now the last writable bank of the library"},
+    };
+    for (const Level& level : levels)
+    {
+        SCOPED_TRACE(level.label);
+        ScratchFolders scratch;
+        const PresetLibraryFiles files(scratch.getUserData());
+        files.writeBank(0, "Factory FACTORY");
+        files.writeSubBank(0, 0, "Main");
+        files.writePreset(0, 0, 0, "F1", "");
+        files.writeBank(1, "User");
+        files.writeSubBank(1, 0, "Sub");
+        files.writePreset(1, 0, 0, "First", "");
+        files.writePreset(1, 0, 1, "Second", "");
+        files.writeSubBank(1, 1, "Tub");
+        files.writePreset(1, 1, 0, "Third", "");
+        files.writeBank(2, "Zed");
+        files.writeSubBank(2, 0, "Sub");
+        files.writePreset(2, 0, 0, "Fourth", "");
+        const std::filesystem::path save = scratch.getUserData().getChildFile("save").getFullPathName().toStdString();
+        const auto left = [&] {
+            int count = -level.factory;
+            for (const auto& entry : std::filesystem::directory_iterator(save / level.folder))
+                count += entry.path().filename().string()[0] == level.letter ? 1 : 0;
+            return count;
+        };
+        ASSERT_EQ(2, left());
+
+        const auto deleting = [&](int which) {
+            return [&level, which](const std::function<void()>& readyThenWait) {
+                RecordingDialogs dialogs;
+                HostedInstance instance;
+                VanthorInterface bridge(&instance.plugin());
+                const EntryKey target = level.target(instance.plugin(), which);
+                readyThenWait();
+                (bridge.*level.remove)(target);
+                std::string told;
+                for (const std::string& warning : dialogs.warnings)
+                    told += warning;
+                return told;
+            };
+        };
+        SteppedChild first(deleting(0));
+        SteppedChild second(deleting(1));
+        ASSERT_TRUE(first.waitReady());
+        ASSERT_TRUE(second.waitReady());
+        SteppedChild holder([](const std::function<void()>& readyThenWait) {
+            ProductSettings settings("Vanthor-V2", "VANTHORV");
+            PresetDatabase library(&settings);
+            const PresetDatabase::Hold hold(library);
+            readyThenWait();
+            return std::string(hold.isHeld() ? "held" : "not held");
+        });
+        ASSERT_TRUE(holder.waitReady());
+        first.letGo();
+        second.letGo();
+        // Both deletes check their lists and wait for the library meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ("held", holder.go());
+
+        std::vector<std::string> told {first.answer(), second.answer()};
+        std::sort(told.begin(), told.end());
+        EXPECT_EQ("", told[0]);
+        EXPECT_NE(std::string::npos, told[1].find(level.told)) << told[1];
+        EXPECT_EQ(1, left());
+    }
 }
 
 // Save as overwrites the chosen preset; its "New ..." entries create.

@@ -476,7 +476,11 @@ TEST_F(EditorDialogsTest, TheSysexImportsChooserAndFailureMessagesLeaveTheHostFr
         idleWhileOpen("Import failed", c.picture);
         clickOn(*buttonIn(*failed, "OK"));
         EXPECT_TRUE(host->idleUntil([] { return shownWindow("Import failed") == nullptr; }, kTimeoutMs));
-        EXPECT_EQ(banks, editor().getParameterBridge()->getBankCount());
+        // Nothing was imported; with its folder gone, the library is read again as the disk holds it.
+        if (c.libraryWritable)
+            EXPECT_EQ(banks, editor().getParameterBridge()->getBankCount());
+        else
+            EXPECT_GE(banks, editor().getParameterBridge()->getBankCount());
     }
 }
 
