@@ -1,5 +1,6 @@
 #include "presets/AutoloadRecord.h"
 
+#include "presets/Fnv1a.h"
 #include "presets/RegularFileInputStream.h"
 #include "presets/Utf8Text.h"
 #include "presets/WholeFileWriter.h"
@@ -15,8 +16,6 @@ namespace
 constexpr std::string_view kFirstLine = "VanthorV autoload record 1\n";
 constexpr std::size_t kDigestDigits = 16;
 constexpr std::size_t kReadPieceSize = 64 * 1024;
-constexpr std::uint64_t kFnvOffsetBasis = 14695981039346656037ull;
-constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
 bool isWrittenEscaped(unsigned char byte)
 {
@@ -112,16 +111,16 @@ AutoloadRecord::FileCheck AutoloadRecord::fingerprintOf(const juce::File& file, 
 {
     RegularFileInputStream in(file.getFullPathName().toStdString(), maxSize);
     std::vector<unsigned char> piece(kReadPieceSize);
-    Fingerprint result {0, kFnvOffsetBasis};
+    Fnv1a<std::uint64_t> digest;
+    std::uint64_t size = 0;
     // The read that ends the loop, at the limit, tells a file that grew past it.
     for (int count = 0; in.openedOk() && (count = in.read(piece.data(), static_cast<int>(piece.size()))) > 0;)
     {
-        for (int i = 0; i < count; ++i)
-            result.digest = (result.digest ^ piece[static_cast<std::size_t>(i)]) * kFnvPrime;
-        result.size += static_cast<std::uint64_t>(count);
+        digest.add(piece.data(), static_cast<std::size_t>(count));
+        size += static_cast<std::uint64_t>(count);
     }
     if (in.openedOk())
-        fingerprint = result;
+        fingerprint = {size, digest.value()};
     return fileCheckOf(in.getCheck());
 }
 

@@ -1,6 +1,7 @@
 #include "presets/EntryLocator.h"
 
 #include "presets/FolderTree.h"
+#include "presets/Fnv1a.h"
 
 #include <array>
 #include <cstring>
@@ -47,23 +48,6 @@ private:
     int position = 0;
 };
 
-// FNV-1a, 32 bits.
-class Fnv
-{
-public:
-    void add(const void* data, std::size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
-            hash = (hash ^ bytes[i]) * 16777619u;
-    }
-
-    std::uint32_t value() const { return hash; }
-
-private:
-    std::uint32_t hash = 2166136261u;
-};
-
 constexpr char kBindingMark[] = "Vanthor-V2 entry";
 
 // The words of the record from offset, each read on its own as other threads may write them.
@@ -83,7 +67,7 @@ std::array<unsigned char, Size> wordsAt(const ProgramRecord& record, std::size_t
 // What the locator is bound to: its own fields, and the record's preset path and selectors.
 std::uint32_t bindingOf(const ProgramRecord& record, const LocatorBytes& fields)
 {
-    Fnv fnv;
+    Fnv1a<std::uint32_t> fnv;
     fnv.add(kBindingMark, sizeof kBindingMark);
     fnv.add(fields.data(), fields.size());
     const auto path = wordsAt<ProgramRecord::kPresetPathSize>(record, ProgramRecord::kPresetPathOffset);
@@ -116,7 +100,7 @@ LocatorBytes fieldsOf(const EntryLocator& locator)
 
 std::uint16_t EntryLocator::checkOfBankName(std::string_view name)
 {
-    Fnv fnv;
+    Fnv1a<std::uint32_t> fnv;
     fnv.add(name.data(), name.size());
     return (std::uint16_t)(fnv.value() & ((1u << kNameCheckBits) - 1));
 }

@@ -1,5 +1,7 @@
 #include "presets/LibraryFingerprint.h"
 
+#include "presets/Fnv1a.h"
+
 #include <cctype>
 #include <cstring>
 #include <dirent.h>
@@ -24,10 +26,9 @@ std::uint64_t mix(std::uint64_t value)
 
 std::uint64_t nameHash(const char* name)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c != 0; ++c)
-        hash = (hash ^ *c) * 1099511628211ull;
-    return hash;
+    Fnv1a<std::uint64_t> hash;
+    hash.add(name, std::strlen(name));
+    return hash.value();
 }
 
 // One folder or file: its name in its folder and what changes when it is written or replaced.

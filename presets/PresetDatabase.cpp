@@ -234,12 +234,6 @@ bool isReachedElsewhere(const std::filesystem::path& folder)
     return std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error));
 }
 
-std::int64_t steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
 
 PresetDatabase::PresetDatabase(ProductSettings* settings, int waitMs)
@@ -684,14 +678,21 @@ std::optional<EntryLocator> PresetDatabase::locatorOf(const EntryKey& preset) co
     int index = -1;
     if (real.preset == 0 || !locate(real, bank, subBank, index))
         return std::nullopt;
-    const CBank* bankNode = findRealBank(bank);
-    const CSubBank* sub = bankNode->getSubBank(subBank);
+    return locatorOf(*findRealBank(bank)->getSubBank(subBank)->getPreset(index), preset.viaAll);
+}
+
+std::optional<EntryLocator> PresetDatabase::locatorOf(const CPreset& preset, bool viaAll) const
+{
+    const CBank* bank = findRealBank(preset.getRealBank());
+    const CSubBank* subBank = bank != nullptr ? bank->getSubBank(preset.getRealSubBank()) : nullptr;
+    if (subBank == nullptr)
+        return std::nullopt;
     EntryLocator locator;
-    locator.bankFolder = bankNode->getFolderIndex();
-    locator.subBankFolder = sub->getFolderNumber();
-    locator.presetFolder = sub->getPreset(index)->getFolderNumber();
-    locator.viaAll = preset.viaAll;
-    locator.bankNameCheck = EntryLocator::checkOfBankName(bankNode->getName());
+    locator.bankFolder = bank->getFolderIndex();
+    locator.subBankFolder = subBank->getFolderNumber();
+    locator.presetFolder = preset.getFolderNumber();
+    locator.viaAll = viaAll;
+    locator.bankNameCheck = EntryLocator::checkOfBankName(bank->getName());
     return locator;
 }
 
@@ -1298,9 +1299,10 @@ bool PresetDatabase::syncWithOtherInstances(bool asked)
             return true;
         if (!seen)
         {
-            if (!asked && steadyMs() < nextFingerprintMs)
+            const auto now = std::chrono::steady_clock::now();
+            if (!asked && now < nextFingerprintLook)
                 return true;
-            nextFingerprintMs = steadyMs() + kFingerprintIntervalMs;
+            nextFingerprintLook = now + std::chrono::milliseconds(kFingerprintIntervalMs);
             generationSeen = getGeneration();
         }
         else
@@ -1341,7 +1343,7 @@ bool PresetDatabase::syncWithOtherInstances(bool asked)
         {
             unused = std::move(tree);
             // A look that could not finish looks again soon.
-            nextFingerprintMs = 0;
+            nextFingerprintLook = {};
         }
     }
     for (CBank* bank : unused)

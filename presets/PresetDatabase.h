@@ -5,6 +5,7 @@
 #include "presets/EntryLocator.h"
 #include "presets/PresetTreeListener.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -148,6 +149,9 @@ public:
     // The folders of the keyed preset as a host project keeps them; none when no preset of the
     // library is the keyed one.
     std::optional<EntryLocator> locatorOf(const EntryKey& preset) const;
+    // The same for a preset node of the library, by the real bank and sub-bank "All" keeps for it;
+    // none for a node whose real place holds none. The caller holds the lock.
+    std::optional<EntryLocator> locatorOf(const CPreset& preset, bool viaAll) const;
     // The key of the preset in the locator's folders, when those folders hold a preset of these
     // names (the bank's name checked against the locator for an entry of "All", which names no
     // bank); unset otherwise.
@@ -328,7 +332,7 @@ private:
     // Where the count tells nothing: the fingerprint of the folders the tree held was read from,
     // and when the loader looks at it next.
     std::optional<std::uint64_t> fingerprint;
-    std::int64_t nextFingerprintMs = 0;
+    std::chrono::steady_clock::time_point nextFingerprintLook {};
     bool rebuildPending = false;
     bool reloadRunning = false;
     // A thread of the process is reading another process's change from the folders; guarded by

@@ -23,27 +23,6 @@ void writePath(char (&path)[ProgramRecord::kPresetPathSize], const std::string& 
     std::snprintf(path, sizeof path, "%s/%s/%s", bank.c_str(), subBank.c_str(), preset.c_str());
 }
 
-// The locator of a preset node of a real bank and sub-bank, or, where none are given, of a node
-// that "All" lists, kept by its real bank and sub-bank.
-EntryLocator locatorOf(const PresetDatabase& database, const CBank* bank, const CSubBank* subBank,
-                       const CPreset& preset)
-{
-    EntryLocator locator;
-    locator.viaAll = bank == nullptr;
-    if (locator.viaAll)
-    {
-        bank = database.getBank(preset.getRealBank());
-        subBank = bank != nullptr ? bank->getSubBank(preset.getRealSubBank()) : nullptr;
-        if (subBank == nullptr)
-            return {};
-    }
-    locator.bankFolder = bank->getFolderIndex();
-    locator.subBankFolder = subBank->getFolderNumber();
-    locator.presetFolder = preset.getFolderNumber();
-    locator.bankNameCheck = EntryLocator::checkOfBankName(bank->getName());
-    return locator;
-}
-
 } // namespace
 
 std::unique_ptr<PresetSnapshot> PresetSnapshot::build(PresetDatabase& database)
@@ -74,8 +53,7 @@ std::unique_ptr<PresetSnapshot> PresetSnapshot::build(PresetDatabase& database)
                     writePath(entry.path, bankNode->getName(), subBankNode->getName(),
                               node != nullptr ? node->getName() : PresetDatabase::kErrorName);
                     if (node != nullptr)
-                        entry.locator = locatorOf(database, shape.all ? nullptr : bankNode,
-                                                  shape.all ? nullptr : subBankNode, *node);
+                        entry.locator = database.locatorOf(*node, shape.all).value_or(EntryLocator());
                     snapshot->entries.push_back(entry);
                     Place place {bank, subBank, preset};
                     if (shape.all && node != nullptr)
