@@ -408,6 +408,8 @@ int CBank::stageFolderTree(FolderChange& change) const
     int result = change.makeFolder(std::string());
     if (result == 0)
         result = stageName(change);
+    if (result == 0)
+        result = change.writeFile(FolderTree::kEntryMarkFile, EntryMark::text(mark_), CCPFileIO::kMaxNameFileSize);
     for (int i = 0; i < getNumSubBanks() && result == 0; ++i)
     {
         const std::string folder = FolderTree::numbered('B', i);

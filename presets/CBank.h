@@ -1,7 +1,9 @@
 #pragma once
 
 #include "presets/EntryKey.h"
+#include "presets/EntryMark.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,9 @@ public:
 
     EntryId getEntryId() const { return entryId_; }
     void takeEntryId(EntryId id) { entryId_ = id; }
+    // The mark the entry was born with (EntryMark), as for a preset.
+    std::uint64_t getMark() const { return mark_; }
+    void setMark(std::uint64_t mark) { mark_ = mark; }
 
     // False for a factory bank.
     bool isWritable() const { return writable_; }
@@ -94,10 +99,11 @@ public:
     static constexpr int kCorrupted = -11;
     // Writes this bank whole as a new bank folder of rootFolder, P<bankFolder> or, where that name
     // is taken, the first free one after it (FolderChange); its sub-banks and presets take their
-    // positions as folder numbers. 0 or the code of the failed step, with nothing of the bank
-    // listed. stageFolderTree and enterFolderTree are its halves: the files written and synced,
-    // then the one step that makes them the library's (FolderChange::place), after which the
-    // caller syncs the parent (FolderChange::syncParent).
+    // positions as folder numbers, and every entry's folder holds the entry's mark (EntryMark). 0
+    // or the code of the failed step, with nothing of the bank listed. stageFolderTree and
+    // enterFolderTree are its halves: the files written and synced, then the one step that makes
+    // them the library's (FolderChange::place), after which the caller syncs the parent
+    // (FolderChange::syncParent).
     int writeToFolderTree(const std::string& rootFolder, int bankFolder);
     int stageFolderTree(FolderChange& change) const;
     // Writes the bank's name file of a staged bank again, for a name changed since.
@@ -116,6 +122,7 @@ private:
     std::string version_ = "0000";
     int folderIndex_ = -1;
     EntryId entryId_ = newEntryId();
+    std::uint64_t mark_ = EntryMark::make();
     bool writable_ = true;
     std::string name_ = "Bank?";
     ProductSettings* settings_;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "presets/EntryKey.h"
+#include "presets/EntryMark.h"
 #include "presets/PresetAttribute.h"
 #include "presets/PresetParam.h"
 
@@ -28,6 +30,11 @@ public:
     EntryId getEntryId() const { return entryId_; }
     void takeEntryId(EntryId id) { entryId_ = id; }
 
+    // The mark the entry was born with (EntryMark): a new one for a node made in memory, the one
+    // its folder holds for a node read from the library.
+    std::uint64_t getMark() const { return mark_; }
+    void setMark(std::uint64_t mark) { mark_ = mark; }
+
     void setRealLocation(int bank, int subBank, int preset);
     int getRealBank() const { return realBank_; }
     int getRealSubBank() const { return realSubBank_; }
@@ -49,6 +56,7 @@ private:
     std::vector<std::unique_ptr<PresetAttribute>> attributes_;
     int folderNumber_ = -1;
     EntryId entryId_ = newEntryId();
+    std::uint64_t mark_ = EntryMark::make();
     int realBank_ = -1;
     int realSubBank_ = -1;
     int realPreset_ = -1;

@@ -71,6 +71,9 @@ int CSubBank::stagePreset(FolderChange& change, const std::string& inside, const
     const auto path = [&inside](const char* file) { return inside.empty() ? std::string(file) : inside + "/" + file; };
     int result = change.writeFile(path(FolderTree::kPresetNameFile), preset.getName(), CCPFileIO::kMaxNameFileSize);
     if (result == 0)
+        result = change.writeFile(path(FolderTree::kEntryMarkFile), EntryMark::text(preset.getMark()),
+                                  CCPFileIO::kMaxNameFileSize);
+    if (result == 0)
         result = change.writeFile(path(FolderTree::kParameterFile), PresetParameterFile::textOfEntries(preset),
                                   CCPFileIO::kMaxParameterFileSize);
     return result;
@@ -80,6 +83,8 @@ int CSubBank::stageSubBank(FolderChange& change, const std::string& inside) cons
 {
     const auto path = [&inside](const std::string& name) { return inside.empty() ? name : inside + "/" + name; };
     int result = change.writeFile(path(FolderTree::kSubBankNameFile), name_, CCPFileIO::kMaxNameFileSize);
+    if (result == 0)
+        result = change.writeFile(path(FolderTree::kEntryMarkFile), EntryMark::text(mark_), CCPFileIO::kMaxNameFileSize);
     for (int i = 0; i < getNumPresets() && result == 0; ++i)
     {
         const std::string folder = path(FolderTree::numbered('I', i));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "presets/EntryKey.h"
+#include "presets/EntryMark.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ public:
 
     EntryId getEntryId() const { return entryId_; }
     void takeEntryId(EntryId id) { entryId_ = id; }
+    // The mark the entry was born with (EntryMark), as for a preset.
+    std::uint64_t getMark() const { return mark_; }
+    void setMark(std::uint64_t mark) { mark_ = mark; }
 
     int getNumPresets() const { return static_cast<int>(entries_.size()); }
     CPreset* getPreset(int index) const;
@@ -41,10 +46,10 @@ public:
     // when that fails, nothing of it is listed, the preset is not added (it stays the caller's)
     // and the answer is the failing step's code.
     int addPreset(CPreset* preset, const std::string& bankPath, int subBankNumber, bool createFiles);
-    // Writes the preset's name file and parameter file into the folder inside of a change.
+    // Writes the preset's name file, mark and parameter file into the folder inside of a change.
     static int stagePreset(FolderChange& change, const std::string& inside, const CPreset& preset);
-    // Writes the sub-bank's name file and each preset as I<position> into the folder inside of a
-    // change.
+    // Writes the sub-bank's name file, its mark and each preset as I<position> into the folder
+    // inside of a change.
     int stageSubBank(FolderChange& change, const std::string& inside) const;
     // Gives each preset its position as its folder number, as stageSubBank wrote them.
     void numberByPosition();
@@ -74,6 +79,7 @@ private:
     std::vector<Entry> entries_;
     int folderNumber_ = -1;
     EntryId entryId_ = newEntryId();
+    std::uint64_t mark_ = EntryMark::make();
     ProductSettings* settings_;
     std::string name_ = "SubBank?";
 };

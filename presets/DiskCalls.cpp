@@ -25,6 +25,26 @@ ssize_t DiskCalls::write(int descriptor, const void* data, std::size_t size)
     return ::write(descriptor, data, size);
 }
 
+bool DiskCalls::writeAll(int descriptor, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0)
+    {
+        const ssize_t count = get().write(descriptor, bytes, size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+        {
+            if (count == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        bytes += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
 int DiskCalls::syncFile(int descriptor)
 {
     return ::fsync(descriptor);

@@ -31,6 +31,11 @@ public:
     // statfs's f_type, kernelRelease uname's release ("6.1.0-18-amd64").
     static bool honoursFileSystemSync(long fileSystemType, const char* kernelRelease);
 
+    // Writes every byte through the installed calls, writing again what a partial or interrupted
+    // write left. False, with errno set, once the system refuses (ENOSPC for a write that took
+    // nothing).
+    static bool writeAll(int descriptor, const void* data, std::size_t size);
+
     // The installed calls, else the system's.
     static DiskCalls& get();
 

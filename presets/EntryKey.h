@@ -5,9 +5,10 @@
 // A number that tells one node of the library (a bank, a sub-bank or a preset) apart from every
 // other node this process has held. A node made by a change of this process gets a new one; a
 // node read again from the folders after another process's change keeps the number of the node
-// it replaces when it is the same entry: the same folder, whose name file holds the same name,
-// in a parent that is the same entry. Anything else (an entry renamed, or a folder that came to
-// hold another entry) gets a new number, so a key taken before never reaches it.
+// it replaces when it is the same entry: the same folder, whose name file holds the same name and
+// which holds the mark the entry was born with (EntryMark), in a parent that is the same entry.
+// Anything else (an entry renamed, or a folder that came to hold another entry, even one made
+// later under the same name) gets a new number, so a key taken before never reaches it.
 using EntryId = std::uint64_t;
 
 // A number no node of this process has had; never 0.

@@ -1,6 +1,6 @@
 #include "presets/EntryLocator.h"
 
-#include "presets/FolderTree.h"
+#include "presets/EntryMark.h"
 #include "presets/Fnv1a.h"
 
 #include <array>
@@ -9,14 +9,31 @@
 namespace
 {
 
-// The bits of the 16 bytes, in order: the three folder numbers, "All", the bank name's check,
-// and the binding to the record.
-constexpr int kFolderBits = 30;
+// How the 128 bits of the 16 bytes are laid out, in order: the three folder numbers, "All", the
+// bank name's check, the preset's mark, and the binding to the record. The build before marks
+// kept wider folder fields and no mark, under a binding mark of its own, so that no locator reads
+// in the other's layout.
+struct Layout
+{
+    int folderBits;
+    int markBits;
+    const char* bindingMark;
+    std::size_t bindingMarkSize;
+};
 constexpr int kNameCheckBits = 13;
 constexpr int kBindingBits = 24;
-constexpr int kLocatorBits = 3 * kFolderBits + 1 + kNameCheckBits + kBindingBits;
-static_assert(kLocatorBits == 8 * EntryLocator::kSize);
-static_assert(FolderTree::kMaxNumber < (1 << kFolderBits));
+constexpr char kMarkedBinding[] = "Vanthor-V2 entry, marked";
+constexpr char kLegacyBinding[] = "Vanthor-V2 entry";
+constexpr Layout kLayout {20, EntryMark::kCarriedBits, kMarkedBinding, sizeof kMarkedBinding};
+constexpr Layout kLegacyLayout {30, 0, kLegacyBinding, sizeof kLegacyBinding};
+
+constexpr int bitsOf(const Layout& layout)
+{
+    return 3 * layout.folderBits + 1 + kNameCheckBits + layout.markBits + kBindingBits;
+}
+static_assert(bitsOf(kLayout) == 8 * EntryLocator::kSize);
+static_assert(bitsOf(kLegacyLayout) == 8 * EntryLocator::kSize);
+static_assert(EntryLocator::kMaxFolder == (1 << kLayout.folderBits) - 1);
 
 using LocatorBytes = std::array<unsigned char, EntryLocator::kSize>;
 
@@ -48,8 +65,6 @@ private:
     int position = 0;
 };
 
-constexpr char kBindingMark[] = "Vanthor-V2 entry";
-
 // The words of the record from offset, each read on its own as other threads may write them.
 template <std::size_t Size>
 std::array<unsigned char, Size> wordsAt(const ProgramRecord& record, std::size_t offset)
@@ -65,10 +80,10 @@ std::array<unsigned char, Size> wordsAt(const ProgramRecord& record, std::size_t
 }
 
 // What the locator is bound to: its own fields, and the record's preset path and selectors.
-std::uint32_t bindingOf(const ProgramRecord& record, const LocatorBytes& fields)
+std::uint32_t bindingOf(const ProgramRecord& record, const LocatorBytes& fields, const Layout& layout)
 {
     Fnv1a<std::uint32_t> fnv;
-    fnv.add(kBindingMark, sizeof kBindingMark);
+    fnv.add(layout.bindingMark, layout.bindingMarkSize);
     fnv.add(fields.data(), fields.size());
     const auto path = wordsAt<ProgramRecord::kPresetPathSize>(record, ProgramRecord::kPresetPathOffset);
     fnv.add(path.data(), strnlen(reinterpret_cast<const char*>(path.data()), path.size()));
@@ -78,22 +93,40 @@ std::uint32_t bindingOf(const ProgramRecord& record, const LocatorBytes& fields)
     return fnv.value() & ((1u << kBindingBits) - 1);
 }
 
-bool isFolderNumber(int number)
+bool isFolderNumber(int number, const Layout& layout)
 {
-    return number >= 0 && number <= FolderTree::kMaxNumber;
+    return number >= 0 && number < (1 << layout.folderBits);
 }
 
 // The fields of a locator without its binding.
-LocatorBytes fieldsOf(const EntryLocator& locator)
+LocatorBytes fieldsOf(const EntryLocator& locator, const Layout& layout)
 {
     LocatorBytes fields {};
     BitFields bits(fields);
-    bits.put((std::uint32_t)locator.bankFolder, kFolderBits);
-    bits.put((std::uint32_t)locator.subBankFolder, kFolderBits);
-    bits.put((std::uint32_t)locator.presetFolder, kFolderBits);
+    bits.put((std::uint32_t)locator.bankFolder, layout.folderBits);
+    bits.put((std::uint32_t)locator.subBankFolder, layout.folderBits);
+    bits.put((std::uint32_t)locator.presetFolder, layout.folderBits);
     bits.put(locator.viaAll ? 1u : 0u, 1);
     bits.put(locator.bankNameCheck, kNameCheckBits);
+    bits.put(locator.presetMark, layout.markBits);
     return fields;
+}
+
+// The locator the bytes hold in the layout, when they are bound to the record in it.
+std::optional<EntryLocator> readIn(const ProgramRecord& record, LocatorBytes bytes, const Layout& layout)
+{
+    BitFields bits(bytes);
+    EntryLocator locator;
+    locator.bankFolder = (int)bits.take(layout.folderBits);
+    locator.subBankFolder = (int)bits.take(layout.folderBits);
+    locator.presetFolder = (int)bits.take(layout.folderBits);
+    locator.viaAll = bits.take(1) != 0;
+    locator.bankNameCheck = (std::uint16_t)bits.take(kNameCheckBits);
+    locator.presetMark = bits.take(layout.markBits);
+    const std::uint32_t binding = bits.take(kBindingBits);
+    if (binding != bindingOf(record, fieldsOf(locator, layout), layout))
+        return std::nullopt;
+    return locator;
 }
 
 } // namespace
@@ -105,16 +138,26 @@ std::uint16_t EntryLocator::checkOfBankName(std::string_view name)
     return (std::uint16_t)(fnv.value() & ((1u << kNameCheckBits) - 1));
 }
 
+std::uint32_t EntryLocator::carriedMark(std::uint64_t mark)
+{
+    return (std::uint32_t)(mark & EntryMark::kCarriedMask);
+}
+
+bool EntryLocator::fitsMark(std::uint64_t mark) const
+{
+    return presetMark == 0 ? EntryMark::continues(EntryMark::kNone, mark) : carriedMark(mark) == presetMark;
+}
+
 void storeEntryLocator(ProgramRecord& record, const EntryLocator& locator)
 {
     LocatorBytes bytes {};
-    if (isFolderNumber(locator.bankFolder) && isFolderNumber(locator.subBankFolder)
-        && isFolderNumber(locator.presetFolder))
+    if (isFolderNumber(locator.bankFolder, kLayout) && isFolderNumber(locator.subBankFolder, kLayout)
+        && isFolderNumber(locator.presetFolder, kLayout))
     {
-        bytes = fieldsOf(locator);
-        const std::uint32_t binding = bindingOf(record, bytes);
+        bytes = fieldsOf(locator, kLayout);
+        const std::uint32_t binding = bindingOf(record, bytes, kLayout);
         BitFields bits(bytes);
-        bits.skip(kLocatorBits - kBindingBits);
+        bits.skip(bitsOf(kLayout) - kBindingBits);
         bits.put(binding, kBindingBits);
     }
     for (std::size_t at = 0; at < bytes.size(); at += 4)
@@ -127,17 +170,8 @@ void storeEntryLocator(ProgramRecord& record, const EntryLocator& locator)
 
 std::optional<EntryLocator> readEntryLocator(const ProgramRecord& record)
 {
-    LocatorBytes bytes = wordsAt<EntryLocator::kSize>(record, EntryLocator::kOffset);
-    BitFields bits(bytes);
-    EntryLocator locator;
-    locator.bankFolder = (int)bits.take(kFolderBits);
-    locator.subBankFolder = (int)bits.take(kFolderBits);
-    locator.presetFolder = (int)bits.take(kFolderBits);
-    locator.viaAll = bits.take(1) != 0;
-    locator.bankNameCheck = (std::uint16_t)bits.take(kNameCheckBits);
-    const std::uint32_t binding = bits.take(kBindingBits);
-    if (!isFolderNumber(locator.bankFolder) || !isFolderNumber(locator.subBankFolder)
-        || !isFolderNumber(locator.presetFolder) || binding != bindingOf(record, fieldsOf(locator)))
-        return std::nullopt;
-    return locator;
+    const LocatorBytes bytes = wordsAt<EntryLocator::kSize>(record, EntryLocator::kOffset);
+    if (std::optional<EntryLocator> locator = readIn(record, bytes, kLayout))
+        return locator;
+    return readIn(record, bytes, kLegacyLayout);
 }

@@ -154,21 +154,11 @@ int FolderChange::writeFile(const std::string& inside, std::string_view bytes, s
         return fail("write the file " + path);
     if (std::find(files.begin(), files.end(), path) == files.end())
         files.push_back(path);
-    std::size_t done = 0;
-    while (done < bytes.size())
+    if (!DiskCalls::writeAll(descriptor, bytes.data(), bytes.size()))
     {
-        const ssize_t count = DiskCalls::get().write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-        {
-            if (count == 0)
-                errno = ENOSPC;
-            const int result = fail("write the file " + path);
-            ::close(descriptor);
-            return result;
-        }
-        done += static_cast<std::size_t>(count);
+        const int result = fail("write the file " + path);
+        ::close(descriptor);
+        return result;
     }
     // A file written again once the rest is synced is synced on its own.
     if (synced && DiskCalls::get().syncFile(descriptor) != 0)

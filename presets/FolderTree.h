@@ -18,6 +18,8 @@ public:
     // In the folder of a bank imported from the autoload folder: the mark of the file it came
     // from (AutoloadRecord::markOf), which entered the library with the bank.
     static constexpr const char* kAutoloadOriginFile = "AutoloadOrigin";
+    // In the folder of every entry: the mark it was born with (EntryMark).
+    static constexpr const char* kEntryMarkFile = "EntryMark";
     // The highest folder number a start lists: nine digits.
     static constexpr int kMaxNumber = 999999999;
 

@@ -5,6 +5,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
+#include "presets/EntryMark.h"
 #include "presets/EntryName.h"
 #include "presets/FolderTree.h"
 #include "presets/LibraryFileLock.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <unordered_map>
 
 namespace
@@ -168,15 +170,18 @@ std::unique_ptr<CSubBank> newSubBank(ProductSettings* settings, const std::strin
     return sub;
 }
 
-// Whether the name file at relativePath names the entry called name (a name read from it becomes
-// a valid entry name, as at a start, where an empty one became a default name).
-bool namesEntry(ProductSettings* settings, const std::string& relativePath, const std::string& name)
+// Whether the folder holds the entry called name that was born with mark: its name file names
+// it (a name read from it becomes a valid entry name, as at a start, where an empty one became a
+// default name), and its mark is the entry's.
+bool holdsEntry(ProductSettings* settings, const std::string& folder, const char* nameFile, const std::string& name,
+                std::uint64_t mark)
 {
     std::string read;
-    if (readNameFile(settings, relativePath, read) != 0)
+    if (readNameFile(settings, FolderTree::join(settings, folder, nameFile), read) != 0)
         return false;
     read = makeEntryName(read);
-    return read == name || (read.empty() && name.rfind(kDefaultEntryName, 0) == 0);
+    return (read == name || (read.empty() && name.rfind(kDefaultEntryName, 0) == 0))
+           && EntryMark::continues(mark, EntryMark::read(folder));
 }
 
 // The folders of a sub-bank and of one of its presets, below the folder of their bank.
@@ -213,12 +218,16 @@ std::unordered_map<int, const Node*> byFolder(const Parent& parent, int count, N
 }
 
 // The node of an older tree that is the same entry as node: the same folder, whose name file
-// held the same name.
+// held the same name, and whose mark is the one the entry was born with (an entry made later in
+// its place has a mark of its own).
 template <typename Node>
 const Node* sameEntry(const std::unordered_map<int, const Node*>& older, const Node& node, int (Node::*folderOf)() const)
 {
     const auto found = older.find((node.*folderOf)());
-    return found != older.end() && found->second->getName() == node.getName() ? found->second : nullptr;
+    return found != older.end() && found->second->getName() == node.getName()
+                   && EntryMark::continues(found->second->getMark(), node.getMark())
+               ? found->second
+               : nullptr;
 }
 
 // The two change counts as one number that moves whenever either moves.
@@ -693,6 +702,7 @@ std::optional<EntryLocator> PresetDatabase::locatorOf(const CPreset& preset, boo
     locator.presetFolder = preset.getFolderNumber();
     locator.viaAll = viaAll;
     locator.bankNameCheck = EntryLocator::checkOfBankName(bank->getName());
+    locator.presetMark = EntryLocator::carriedMark(preset.getMark());
     return locator;
 }
 
@@ -720,7 +730,7 @@ EntryKey PresetDatabase::keyOfLocator(const EntryLocator& locator, const std::st
                 const CPreset* entry = sub->getPreset(p);
                 if (entry->getFolderNumber() != locator.presetFolder)
                     continue;
-                if (entry->getName() != presetName)
+                if (entry->getName() != presetName || !locator.fitsMark(entry->getMark()))
                     return {};
                 EntryKey key = keyAt(b, s, p);
                 key.viaAll = locator.viaAll;
@@ -1034,19 +1044,47 @@ int PresetDatabase::refuseStale(const std::string& what)
 bool PresetDatabase::holdsOnDisk(const CBank* bank, const CSubBank* subBank, const CPreset* preset) const
 {
     const std::string bankPath = bankFolderPath(bank->getFolderIndex());
-    if (!namesEntry(settings, FolderTree::join(settings, bankPath, FolderTree::kBankNameFile), bank->getName()))
+    if (!holdsEntry(settings, bankPath, FolderTree::kBankNameFile, bank->getName(), bank->getMark()))
         return false;
     if (subBank == nullptr)
         return true;
-    const std::string subBankPath = subBankFolderPath(settings, bankPath, *subBank);
-    if (!namesEntry(settings, FolderTree::join(settings, subBankPath, FolderTree::kSubBankNameFile),
-                    subBank->getName()))
+    if (!holdsEntry(settings, subBankFolderPath(settings, bankPath, *subBank), FolderTree::kSubBankNameFile,
+                    subBank->getName(), subBank->getMark()))
         return false;
     return preset == nullptr
-           || namesEntry(settings,
-                         FolderTree::join(settings, presetFolderPath(settings, bankPath, *subBank, *preset),
-                                          FolderTree::kPresetNameFile),
-                         preset->getName());
+           || holdsEntry(settings, presetFolderPath(settings, bankPath, *subBank, *preset),
+                         FolderTree::kPresetNameFile, preset->getName(), preset->getMark());
+}
+
+void PresetDatabase::markTree(const std::vector<CBank*>& tree, bool adopt) const
+{
+    // The nodes without a mark, and how each takes the one it is given.
+    std::vector<std::string> unmarked;
+    std::vector<std::function<void(std::uint64_t)>> give;
+    const auto mark = [&](auto& node, const std::string& folder) {
+        node.setMark(EntryMark::read(folder));
+        if (!adopt || node.getMark() != EntryMark::kNone)
+            return;
+        unmarked.push_back(folder);
+        give.emplace_back([&node](std::uint64_t given) { node.setMark(given); });
+    };
+    for (CBank* bank : tree)
+    {
+        const std::string bankPath = bankFolderPath(bank->getFolderIndex());
+        mark(*bank, bankPath);
+        for (int s = 0; s < bank->getNumSubBanks(); ++s)
+        {
+            CSubBank* sub = bank->getSubBank(s);
+            mark(*sub, subBankFolderPath(settings, bankPath, *sub));
+            for (int p = 0; p < sub->getNumPresets(); ++p)
+                mark(*sub->getPreset(p), presetFolderPath(settings, bankPath, *sub, *sub->getPreset(p)));
+        }
+    }
+    if (unmarked.empty())
+        return;
+    const std::vector<std::uint64_t> given = EntryMark::adopt(unmarked);
+    for (std::size_t i = 0; i < give.size(); ++i)
+        give[i](given[i]);
 }
 
 // A removed node is freed only once "All" has been rebuilt without it and the listeners have
@@ -1395,6 +1433,7 @@ int PresetDatabase::readTree(std::vector<CBank*>& tree, bool repair) const
     BankChunk noCache;
     noCache.attach(nullptr);
     const int result = walkFolders(noCache, &tree, repair, nullptr);
+    markTree(tree, repair);
     sortLibraryTree(tree);
     return result;
 }
@@ -1547,9 +1586,15 @@ int PresetDatabase::loadCache()
     const os::ScopedLock guard(getLock());
     const std::string cachePath = settings->getCacheFilePath();
     FileAccess file = newFileAccess(settings);
+    int result = 0;
     if (cachePath.empty() || rebuildPending || file->open(cachePath.c_str(), "rb") != 0)
-        return saveCache(true);
-    const int result = readCache(file.get());
-    file->close();
+        result = saveCache(true);
+    else
+    {
+        result = readCache(file.get());
+        file->close();
+    }
+    // The cache names no marks: the nodes take them from their folders.
+    markTree(banks, fileLock->isHeld());
     return result;
 }

@@ -46,10 +46,11 @@ class ProductSettings;
 // process changed the library since (the change counts of the lock files moved on), or every time
 // where the counts cannot tell of every process's changes (readCount), and the entries the change
 // addresses are found again by their keys (EntryKey): an entry read again keeps its key only where
-// its folder holds the same entry. Before anything is written, renamed or removed, the folders of
-// the entries the change addresses are checked on disk to hold them still (holdsOnDisk), so a
-// change never reaches another entry of the same name or the same place, whatever another process
-// did unheard. Between changes, the instances' loader threads follow the counts
+// its folder holds the same entry, born with the same mark (EntryMark). Before anything is
+// written, renamed or removed, the folders of the entries the change addresses are checked on disk
+// to hold them still (holdsOnDisk), names and marks, so a change never reaches another entry of
+// the same name or the same place, nor one made later in its place, whatever another process did
+// unheard. Between changes, the instances' loader threads follow the counts
 // (syncWithOtherInstances), or, where they tell nothing, the library's fingerprint
 // (LibraryFingerprint): they read another process's change from the folders without holding any
 // lock, and hold the locks only to look at the counts and to put the tree read in place.
@@ -154,7 +155,7 @@ public:
     std::optional<EntryLocator> locatorOf(const CPreset& preset, bool viaAll) const;
     // The key of the preset in the locator's folders, when those folders hold a preset of these
     // names (the bank's name checked against the locator for an entry of "All", which names no
-    // bank); unset otherwise.
+    // bank) that the locator's mark fits (EntryLocator::fitsMark); unset otherwise.
     EntryKey keyOfLocator(const EntryLocator& locator, const std::string& bankName, const std::string& subBankName,
                           const std::string& presetName) const;
 
@@ -305,8 +306,11 @@ private:
     // next change, and at the next look of the loader.
     int refuseStale(const std::string& what);
     // Whether the folders of the bank, and of the sub-bank and preset when given, hold those
-    // entries on disk now: each name file names its node.
+    // entries on disk now: each name file names its node, and each folder holds its node's mark.
     bool holdsOnDisk(const CBank* bank, const CSubBank* subBank = nullptr, const CPreset* preset = nullptr) const;
+    // Every node of a tree read takes the mark its folder holds (EntryMark); with adopt (a walk
+    // under the hold), the entries that have none, made by older builds, are given one.
+    void markTree(const std::vector<CBank*>& tree, bool adopt) const;
     int writeNameBytes(const std::string& relativePath, const std::string& bytes);
     CCPFileIO* openParameters(int bank, int subBank, int preset, const char* mode);
 

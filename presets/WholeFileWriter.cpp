@@ -156,19 +156,7 @@ bool WholeFileWriter::flush()
 bool WholeFileWriter::writeOut(const char* data, std::size_t size)
 {
     compareWithTarget(data, size);
-    while (size > 0)
-    {
-        const ssize_t count = DiskCalls::get().write(descriptor, data, size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return fail(errno);
-        if (count == 0)
-            return fail(EIO);
-        data += count;
-        size -= static_cast<std::size_t>(count);
-    }
-    return true;
+    return DiskCalls::writeAll(descriptor, data, size) || fail(errno);
 }
 
 // The target's next bytes, read alongside the ones written: a difference, or a target that ends

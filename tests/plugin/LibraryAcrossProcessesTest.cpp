@@ -2,10 +2,14 @@
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/presets/RecordingDialogs.h"
 #include "tests/support/ChildRun.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/FileCallFailures.h"
 #include "tests/support/SteppedChild.h"
 
+#include "presets/CBank.h"
 #include "presets/CCPFileIO.h"
+#include "presets/CSubBank.h"
+#include "presets/EntryLocator.h"
 #include "presets/PresetDatabase.h"
 
 #include <gtest/gtest.h>
@@ -519,6 +523,307 @@ TEST(LibraryAcrossProcesses, AReopenedProjectSavesIntoThePresetItWasSavedWith)
                 }
                 EXPECT_EQ("0 0", reopened.answer) << reopened.log.joinIntoString("\n");
                 expectOnlyTheSoundIn(choice.folder, expected, after);
+            }
+}
+
+// An entry that a save as new made, at each level: the newest bank "Default1" beside "Default0",
+// the sub-bank "User / Default0" and the preset "User / Sub / Default0". Deleted later, and made
+// again the same way, it takes the folder and the names of the one deleted, with a sound of its
+// own.
+struct MadeEntry
+{
+    const char* label;
+    // Makes the entry with the sound in the record; it is then the instance's current preset.
+    std::function<int(VanthorV&)> make;
+    // The key of the entry as the toolbar's menus show it now.
+    std::function<EntryKey(VanthorV&)> key;
+    // Deletes the entry by its key, as the toolbar does.
+    std::function<void(VanthorV&, const EntryKey&)> remove;
+    // The folder of the preset made, relative to "save".
+    const char* folder;
+};
+
+int bankNamed(const char* name)
+{
+    return VanthorV::getPresetDatabase()->findBank(name);
+}
+
+int subBankNamed(int bank, const char* name)
+{
+    return VanthorV::getPresetDatabase()->getBank(bank)->findSubBank(name);
+}
+
+const MadeEntry kMadeEntries[] = {
+    {"the bank Default1", [](VanthorV& plugin) { return plugin.saveAsNewBank(); },
+     [](VanthorV& plugin) { return plugin.entryAt(bankNamed("Default1")); },
+     [](VanthorV& plugin, const EntryKey& key) { plugin.deleteBank(key); }, "P4/B0/I0"},
+    {"the sub-bank User / Default0",
+     [](VanthorV& plugin) { return plugin.saveAsNewSubBank(plugin.entryAt(bankNamed("User"))); },
+     [](VanthorV& plugin) {
+         const int user = bankNamed("User");
+         return plugin.entryAt(user, subBankNamed(user, "Default0"));
+     },
+     [](VanthorV& plugin, const EntryKey& key) { plugin.deleteSubBank(key); }, "P2/B1/I0"},
+    {"the preset User / Sub / Default0",
+     [](VanthorV& plugin) {
+         const int user = bankNamed("User");
+         return plugin.saveAsNewPreset(plugin.entryAt(user, subBankNamed(user, "Sub")));
+     },
+     [](VanthorV& plugin) {
+         const int user = bankNamed("User");
+         const int sub = subBankNamed(user, "Sub");
+         return plugin.entryAt(user, sub, VanthorV::getPresetDatabase()->getBank(user)->getSubBank(sub)->findPreset(
+                                              "Default0"));
+     },
+     [](VanthorV& plugin, const EntryKey& key) { plugin.deletePreset(key); }, "P2/B0/I1"},
+};
+
+// The user's library with the bank "Default0 / Default0 / Default0" besides, as a first save as
+// new bank leaves it.
+struct LibraryWithDefaults : SharedLibrary
+{
+    LibraryWithDefaults()
+    {
+        files.writeBank(3, "Default0");
+        files.writeSubBank(3, 0, "Default0");
+        files.writePreset(3, 0, 0, "Default0", kKeysSound);
+    }
+
+    std::map<std::string, std::string> tree() const
+    {
+        return FileBytes::treeOf(userData().getChildFile("save").getFullPathName().toStdString());
+    }
+};
+
+// The made entry deleted, and another one made the same way with another sound: the answer of
+// the second make, after a check that the new preset took the folder of the one deleted.
+std::string makeAgain(VanthorV& plugin, const MadeEntry& made)
+{
+    const juce::File sound =
+        juce::File(plugin.getUserDataFolder()).getChildFile("save").getChildFile(made.folder).getChildFile("Parametres");
+    const std::string before = PresetLibraryFiles::readFile(sound);
+    made.remove(plugin, made.key(plugin));
+    if (sound.exists())
+        return "not deleted";
+    plugin.setParameter(0, 0.25f);
+    const int result = made.make(plugin);
+    if (!sound.existsAsFile() || PresetLibraryFiles::readFile(sound) == before)
+        return "not made in the folder of the one deleted";
+    return std::to_string(result);
+}
+
+// A name other than the one given whose check, as a host project keeps it for a bank, is the same.
+std::string nameOfTheSameCheck(const std::string& name)
+{
+    const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (const char a : std::string_view(letters))
+        for (const char b : std::string_view(letters))
+            for (const char c : std::string_view(letters))
+            {
+                const std::string candidate {a, b, c};
+                if (EntryLocator::checkOfBankName(candidate) == EntryLocator::checkOfBankName(name))
+                    return candidate;
+            }
+    return {};
+}
+
+// A host project is saved with a preset chosen that a save as new had made, at each level, and
+// chosen through "All" too. Before it is opened again, the entry is deleted and another made the
+// same way, which takes its folder and its names: the ordinary steps of a user who makes a bank,
+// uses it in a song, deletes it later and makes another. The project's Save, or its rename, writes
+// nothing and tells the user, and the newer entry stays byte for byte: it is told apart from the
+// one the project was saved with, whatever folder and names it took, also where its bank was then
+// renamed to a name of the same check as the one deleted. Where the entry is kept, the project's
+// Save reaches it.
+TEST(LibraryAcrossProcesses, AReopenedProjectNeverTakesAnEntryMadeLaterInItsPlace)
+{
+    enum class Between
+    {
+        kept,
+        madeAgain,
+        madeAgainAndRenamed,
+    };
+    struct Case
+    {
+        const MadeEntry& made;
+        bool viaAll;
+        Between between;
+        bool rename;
+    };
+    const MadeEntry& bank = kMadeEntries[0];
+    const MadeEntry& subBank = kMadeEntries[1];
+    const MadeEntry& preset = kMadeEntries[2];
+    const Case cases[] = {
+        {bank, false, Between::kept, false},
+        {bank, false, Between::madeAgain, false},
+        {bank, false, Between::madeAgain, true},
+        {bank, true, Between::kept, false},
+        {bank, true, Between::madeAgain, false},
+        {bank, true, Between::madeAgain, true},
+        {bank, true, Between::madeAgainAndRenamed, false},
+        {subBank, false, Between::kept, false},
+        {subBank, false, Between::madeAgain, false},
+        {subBank, false, Between::madeAgain, true},
+        {preset, false, Between::kept, false},
+        {preset, false, Between::madeAgain, false},
+        {preset, false, Between::madeAgain, true},
+    };
+    const std::string sameCheck = nameOfTheSameCheck("Default1");
+    ASSERT_FALSE(sameCheck.empty());
+    for (const Case& c : cases)
+        for (const bool program : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.made.label) + (c.viaAll ? " through All" : "")
+                         + (c.between == Between::kept              ? ", kept"
+                            : c.between == Between::madeAgain       ? ", made again"
+                                                                    : ", made again and renamed " + sameCheck)
+                         + (c.rename ? ", then renamed" : ", then saved")
+                         + (program ? ", a program chunk" : ", a whole-state chunk"));
+            const LibraryWithDefaults library;
+            const juce::File project = library.scratch.getRoot().getChildFile("project.chunk");
+
+            const childrun::Outcome used = childrun::run([&] {
+                unsetenv("DISPLAY");
+                HostedInstance instance;
+                VanthorV& plugin = instance.plugin();
+                if (c.made.make(plugin) != 0)
+                    return std::string("not made");
+                if (c.viaAll)
+                {
+                    EntryKey key = plugin.entryAt(plugin.getCurrentBankIndex(), plugin.getCurrentSubBankIndex(),
+                                                  plugin.getCurrentPresetIndex());
+                    key.viaAll = true;
+                    int b = -1;
+                    int s = -1;
+                    int p = -1;
+                    if (!plugin.locateEntry(key, b, s, p))
+                        return std::string("not in All");
+                    plugin.selectPresetAt(b, s, p, true);
+                }
+                plugin.setParameter(0, 0.75f);
+                std::string b;
+                std::string s;
+                std::string p;
+                plugin.getCurrentNames(b, s, p);
+                if ((b == "All") != c.viaAll)
+                    return "chosen as " + b + "/" + s + "/" + p;
+                const std::string chunk = instance.takeChunk(program);
+                if (!project.replaceWithData(chunk.data(), chunk.size()))
+                    return std::string("not kept");
+                if (c.between == Between::kept)
+                    return std::string("0");
+                const std::string again = makeAgain(plugin, c.made);
+                if (again != "0" || c.between != Between::madeAgainAndRenamed)
+                    return again;
+                std::string name = sameCheck;
+                return std::to_string(
+                    VanthorV::getPresetDatabase()->renameBank(name, bankNamed("Default1")));
+            });
+            ASSERT_TRUE(used.finished) << used.log.joinIntoString("\n");
+            ASSERT_EQ("0", used.answer) << used.log.joinIntoString("\n");
+            const std::map<std::string, std::string> expected = library.tree();
+
+            const childrun::Outcome reopened = childrun::run([&] {
+                unsetenv("DISPLAY");
+                RecordingDialogs dialogs;
+                HostedInstance instance;
+                VanthorV& plugin = instance.plugin();
+                instance.giveChunk(PresetLibraryFiles::readBytes(project), program);
+                if (c.rename)
+                {
+                    std::string b;
+                    std::string s;
+                    std::string p;
+                    plugin.getCurrentNames(b, s, p);
+                    plugin.setCurrentNames(b.c_str(), s.c_str(), "Renamed");
+                }
+                const int result = plugin.saveCurrentPreset();
+                return std::to_string(result) + " " + std::to_string(dialogs.warnings.size()) + " "
+                       + (dialogs.warnings.empty() ? std::string() : dialogs.warnings.front());
+            });
+            ASSERT_TRUE(reopened.finished) << reopened.log.joinIntoString("\n");
+            const std::map<std::string, std::string> after = library.tree();
+            if (c.between == Between::kept)
+            {
+                EXPECT_EQ("0 0 ", reopened.answer) << reopened.log.joinIntoString("\n");
+                const std::string sound = std::string(c.made.folder) + "/Parametres";
+                std::map<std::string, std::string> saved = expected;
+                saved[sound] = after.count(sound) != 0 ? after.at(sound) : "(missing)";
+                EXPECT_NE(expected.at(sound), saved.at(sound));
+                EXPECT_EQ(saved, after);
+                continue;
+            }
+            EXPECT_EQ(std::to_string(VanthorV::kChangeRefused) + " 1 ", reopened.answer.substr(0, 4));
+            EXPECT_NE(std::string::npos, reopened.answer.find("can no longer be told apart")) << reopened.answer;
+            EXPECT_EQ(expected, after);
+        }
+}
+
+// An instance has an entry that a save as new made loaded, and its menus show it. Another process
+// then deletes that entry and makes another the same way, which takes its folder and its names;
+// the instance hears of it through the change count, or has no count to hear it by (a FIFO at the
+// lock file's name) and reads the library again before its change. The instance's save, rename, or
+// delete of the entry its menu showed, writes nothing and tells the user: the newer entry stays
+// byte for byte.
+TEST(LibraryAcrossProcesses, AKeyOfARunningInstanceNeverReachesAnEntryMadeLaterInItsPlace)
+{
+    struct Action
+    {
+        const char* label;
+        std::function<void(VanthorV&, const MadeEntry&, const EntryKey&)> run;
+    };
+    const Action actions[] = {
+        {"a save", [](VanthorV& plugin, const MadeEntry&, const EntryKey&) { plugin.saveCurrentPreset(); }},
+        {"a rename",
+         [](VanthorV& plugin, const MadeEntry&, const EntryKey&) {
+             std::string b;
+             std::string s;
+             std::string p;
+             plugin.getCurrentNames(b, s, p);
+             plugin.setCurrentNames(b.c_str(), s.c_str(), "Renamed");
+             plugin.saveCurrentPreset();
+         }},
+        {"a delete from the menu",
+         [](VanthorV& plugin, const MadeEntry& made, const EntryKey& shown) { made.remove(plugin, shown); }},
+    };
+    for (const bool counted : {true, false})
+        for (const MadeEntry& made : kMadeEntries)
+            for (const Action& action : actions)
+            {
+                // Without a count, a save shows it: every change goes the same way.
+                if (!counted && &action != &actions[0])
+                    continue;
+                SCOPED_TRACE(std::string(made.label) + ", " + action.label
+                             + (counted ? ", heard of" : ", with no count to hear of it by"));
+                const LibraryWithDefaults library;
+                if (!counted)
+                    ::mkfifo(library.userData().getChildFile("library.lock").getFullPathName().toRawUTF8(), 0644);
+                SteppedChild using_([&](const std::function<void()>& readyThenWait) {
+                    RecordingDialogs dialogs;
+                    HostedInstance instance;
+                    VanthorV& plugin = instance.plugin();
+                    if (made.make(plugin) != 0)
+                        return std::string("not made");
+                    const EntryKey shown = made.key(plugin);
+                    plugin.setParameter(0, 0.75f);
+                    readyThenWait();
+                    action.run(plugin, made, shown);
+                    return std::to_string(dialogs.warnings.size()) + " "
+                           + (dialogs.warnings.empty() ? std::string() : dialogs.warnings.front());
+                });
+                ASSERT_TRUE(using_.waitReady());
+                const childrun::Outcome again = childrun::run([&] {
+                    HostedInstance instance;
+                    return makeAgain(instance.plugin(), made);
+                });
+                ASSERT_TRUE(again.finished);
+                ASSERT_EQ("0", again.answer) << again.log.joinIntoString("\n");
+                const std::map<std::string, std::string> expected = library.tree();
+
+                const std::string answer = using_.go();
+                EXPECT_EQ("1 ", answer.substr(0, 2));
+                EXPECT_NE(std::string::npos, answer.find("no longer in it")) << answer;
+                EXPECT_EQ(expected, library.tree());
             }
 }
 

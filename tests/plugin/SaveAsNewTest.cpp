@@ -37,7 +37,8 @@ std::vector<std::string> listedLibrary()
 
 // The user's library: the bank "User" with the sub-bank "Sub" of the presets "Tone" and "Warm".
 // The new entries a save as new makes, named Default0, sort before each of them, so the save
-// moves the user's folders at each level.
+// moves the user's folders at each level. It is as a first start leaves it: each entry holds the
+// mark that start gave it.
 struct UserLibrary
 {
     UserLibrary()
@@ -46,6 +47,7 @@ struct UserLibrary
         files.writeSubBank(0, 0, "Sub");
         files.writePreset(0, 0, 0, "Tone", "VOLUME 5.000000e-01\n");
         files.writePreset(0, 0, 1, "Warm", "VOLUME 2.500000e-01\n");
+        const HostedInstance first;
     }
 
     std::map<std::string, std::string> tree() const

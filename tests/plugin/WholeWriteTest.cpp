@@ -12,6 +12,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CSubBank.h"
 #include "presets/DiskCalls.h"
+#include "presets/FolderTree.h"
 #include "presets/LibraryFileLock.h"
 #include "presets/PresetDatabase.h"
 #include "presets/ProductSettings.h"
@@ -265,11 +266,12 @@ TEST(WholeWrite, EveryWriterWritesTheWholeFileOrKeepsTheOldOne)
          [](const UserFiles& f) { plant(f.userData().getChildFile("session.dat"), ""); }},
     };
 
-    // The names beside the target, the library's lock file left out: the first start makes it, and
-    // it stays.
+    // The names beside the target, the library's lock file and an entry's mark left out: the first
+    // start makes them, and they stay.
     const auto namesBeside = [](const juce::File& target) {
         std::set<std::string> names = filesIn(target.getParentDirectory());
         names.erase(LibraryFileLock::kFileName);
+        names.erase(FolderTree::kEntryMarkFile);
         return names;
     };
     for (const Case& c : cases)

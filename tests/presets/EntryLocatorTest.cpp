@@ -1,4 +1,5 @@
 #include "presets/EntryLocator.h"
+#include "presets/EntryMark.h"
 #include "presets/RecordText.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,17 @@ ProgramRecord loadedRecord()
 }
 
 // The locator comes back from the record it was stored in, whole, up to the highest folder number
-// a start lists; a record whose path or selectors changed since (an older build loaded another
+// it carries; a record whose path or selectors changed since (an older build loaded another
 // preset into it, leaving the label's bytes), or that never had one, carries none.
 TEST(EntryLocator, ARecordCarriesItsLocatorOnlyWhileItsPathAndSelectorsStay)
 {
     EntryLocator locator;
-    locator.bankFolder = 999999999;
+    locator.bankFolder = EntryLocator::kMaxFolder;
     locator.subBankFolder = 7;
     locator.presetFolder = 123456;
     locator.viaAll = true;
     locator.bankNameCheck = EntryLocator::checkOfBankName("Bbb");
+    locator.presetMark = EntryLocator::carriedMark(EntryMark::make());
 
     struct Case
     {
@@ -59,6 +61,13 @@ TEST(EntryLocator, ARecordCarriesItsLocatorOnlyWhileItsPathAndSelectorsStay)
          false},
         {"a locator of no folders stored over it",
          [](ProgramRecord& record) { storeEntryLocator(record, EntryLocator()); }, false},
+        {"a locator of a folder past the highest one carried stored over it",
+         [&locator](ProgramRecord& record) {
+             EntryLocator far = locator;
+             far.presetFolder = EntryLocator::kMaxFolder + 1;
+             storeEntryLocator(record, far);
+         },
+         false},
     };
     for (const Case& c : cases)
     {
@@ -74,6 +83,63 @@ TEST(EntryLocator, ARecordCarriesItsLocatorOnlyWhileItsPathAndSelectorsStay)
         }
     }
     EXPECT_NE(EntryLocator::checkOfBankName("Bbb"), EntryLocator::checkOfBankName("Bbc"));
+}
+
+// A host project of the build before marks keeps its locator (these bytes are what that build
+// stored for Bbb's preset in P3/B0/I1, chosen through "All"): it still reads, as the locator of a
+// preset that had no mark.
+TEST(EntryLocator, ALocatorOfTheBuildBeforeMarksReadsAsOneOfAPresetWithoutAMark)
+{
+    constexpr unsigned char kStored[EntryLocator::kSize] = {0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10,
+                                                            0x00, 0x00, 0x00, 0x2c, 0xea, 0x2b, 0x0f, 0xf1};
+    ProgramRecord record = loadedRecord();
+    std::memcpy(record.data() + EntryLocator::kOffset, kStored, sizeof kStored);
+
+    EntryLocator expected;
+    expected.bankFolder = 3;
+    expected.subBankFolder = 0;
+    expected.presetFolder = 1;
+    expected.viaAll = true;
+    expected.bankNameCheck = EntryLocator::checkOfBankName("Bbb");
+    const std::optional<EntryLocator> read = readEntryLocator(record);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(expected, *read);
+
+    writeRecordText(record, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, "All/Main/Other");
+    EXPECT_FALSE(readEntryLocator(record).has_value()) << "bound to the path as before";
+}
+
+// The preset a locator was stored for is the one whose folder holds its mark; a preset made later
+// in its place never fits, whatever the locator was stored with. A locator of a preset that had no
+// mark fits that preset while it has none, and once it has been given one.
+TEST(EntryLocator, OnlyThePresetItWasStoredForFitsItsMark)
+{
+    const std::uint64_t made = EntryMark::make();
+    const std::uint64_t adopted = EntryMark::makeAdopted();
+    struct Case
+    {
+        const char* label;
+        std::uint64_t storedFor; // the preset's mark when the locator was stored
+        std::uint64_t found;     // the mark of the preset in those folders now
+        bool fits;
+    };
+    const Case cases[] = {
+        {"the same preset", made, made, true},
+        {"a preset made later in its place", made, EntryMark::make(), false},
+        {"a preset of an older build in its place", made, EntryMark::kNone, false},
+        {"the same adopted preset", adopted, adopted, true},
+        {"a preset made later in an adopted one's place", adopted, made, false},
+        {"a preset without a mark, still without", EntryMark::kNone, EntryMark::kNone, true},
+        {"a preset without a mark, given one since", EntryMark::kNone, adopted, true},
+        {"a preset made later in the place of one without a mark", EntryMark::kNone, made, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EntryLocator locator;
+        locator.presetMark = EntryLocator::carriedMark(c.storedFor);
+        EXPECT_EQ(c.fits, locator.fitsMark(c.found));
+    }
 }
 
 } // namespace

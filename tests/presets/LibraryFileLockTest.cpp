@@ -421,16 +421,25 @@ void letEveryAccountWriteTheLibrary(const std::filesystem::path& save)
 }
 
 // While this process has the library read with the bank Bbb in the folder P1, another one deletes
-// Bbb and makes the bank Qqq, which takes the folder P1: a process of another account that cannot
-// write the user data folder's lock file, one of another user data folder whose library folder is
-// a link to this one, or one that tells no other process (the test itself, on disk). This process
-// then deletes or renames Bbb by the place it knows: nothing is written, and Qqq stays as it is.
+// Bbb and makes a bank that takes the folder P1, the bank Qqq or a new Bbb of the same sub-bank and
+// preset names: a process of another account that cannot write the user data folder's lock file,
+// one of another user data folder whose library folder is a link to this one, or one that tells no
+// other process (the test itself, on disk, as an older build makes a bank). This process then
+// deletes or renames Bbb by the place it knows: nothing is written, and the new bank stays as it is.
 TEST_F(LibraryFileLockTest, AChangeNeverReachesAnEntryThatTookTheFolderOfTheOneChosen)
 {
     const std::optional<TestAccount> other = otherTestAccount();
-    // The bank Qqq with its sub-bank and preset, made by a process in folders writable by all.
-    const auto makeQqq = [&](const std::optional<TestAccount>& account,
-                             const std::optional<std::filesystem::path>& data) {
+    struct Names
+    {
+        const char* bank;
+        const char* subBank;
+        const char* preset;
+    };
+    const Names takers[] = {{"Qqq", "Sub", "Tone"}, {"Bbb", "Main", "Init"}};
+    // The bank of those names with its sub-bank and preset, made by a process in folders writable
+    // by all.
+    const auto makeBank = [&](const Names& names, const std::optional<TestAccount>& account,
+                              const std::optional<std::filesystem::path>& data) {
         const childrun::Outcome made = childrun::run([&] {
             if (data)
                 setenv("VANTHOR_USER_DATA", data->c_str(), 1);
@@ -438,9 +447,9 @@ TEST_F(LibraryFileLockTest, AChangeNeverReachesAnEntryThatTookTheFolderOfTheOneC
                 return std::string("no account");
             ::umask(0);
             PresetDatabase library(settings());
-            std::string bank = "Qqq";
-            std::string subBank = "Sub";
-            std::string preset = "Tone";
+            std::string bank = names.bank;
+            std::string subBank = names.subBank;
+            std::string preset = names.preset;
             const int deleted = library.deleteBank(library.findBank("Bbb"));
             return std::to_string(deleted) + " " + std::to_string(library.createBank(bank, subBank, preset));
         });
@@ -451,20 +460,20 @@ TEST_F(LibraryFileLockTest, AChangeNeverReachesAnEntryThatTookTheFolderOfTheOneC
     struct Way
     {
         const char* label;
-        std::function<void()> change;
+        std::function<void(const Names&)> change;
         bool needsOtherAccount;
     };
     const Way ways[] = {
         {"another account that cannot write the user data folder or its lock file",
-         [&] { makeQqq(other, std::nullopt); }, true},
+         [&](const Names& names) { makeBank(names, other, std::nullopt); }, true},
         {"a process of a user data folder whose library folder is a link to this one",
-         [&] { makeQqq(std::nullopt, userDataSharingTheLibrary(userData())); }, false},
+         [&](const Names& names) { makeBank(names, std::nullopt, userDataSharingTheLibrary(userData())); }, false},
         {"a process that tells no one",
-         [&] {
+         [&](const Names& names) {
              std::filesystem::remove_all(userData() / "save" / "P1");
-             writeFile("save/P1/NomPreset", "Qqq");
-             writeFile("save/P1/B0/NomBanque", "Sub");
-             writeFile("save/P1/B0/I0/NomInstrument", "Tone");
+             writeFile("save/P1/NomPreset", names.bank);
+             writeFile("save/P1/B0/NomBanque", names.subBank);
+             writeFile("save/P1/B0/I0/NomInstrument", names.preset);
              writeFile("save/P1/B0/I0/Parametres", "");
          },
          false},
@@ -484,37 +493,39 @@ TEST_F(LibraryFileLockTest, AChangeNeverReachesAnEntryThatTookTheFolderOfTheOneC
     };
     // The name a name file holds, without the terminator a change writes after it.
     const auto nameIn = [](const std::string& bytes) { return bytes.substr(0, bytes.find('\0')); };
-    for (const Way& way : ways)
-        for (const Action& action : actions)
-        {
-            SCOPED_TRACE(std::string(way.label) + ", then " + action.label);
-            if (way.needsOtherAccount && !other)
+    for (const Names& taker : takers)
+        for (const Way& way : ways)
+            for (const Action& action : actions)
             {
-                std::cout << "skipped without root, where no process can run as another account: " << way.label
-                          << "\n";
-                continue;
+                SCOPED_TRACE(std::string(taker.bank) + " made by " + way.label + ", then " + action.label);
+                if (way.needsOtherAccount && !other)
+                {
+                    std::cout << "skipped without root, where no process can run as another account: " << way.label
+                              << "\n";
+                    continue;
+                }
+                std::error_code ignored;
+                std::filesystem::remove_all(userData().parent_path() / "linked-data", ignored);
+                std::filesystem::remove_all(userData() / "save" / "P1");
+                std::filesystem::remove(lockFile(), ignored);
+                writeFile("save/P1/NomPreset", "Bbb");
+                writeFile("save/P1/B0/NomBanque", "Main");
+                writeFile("save/P1/B0/I0/NomInstrument", "Init");
+                writeFile("save/P1/B0/I0/Parametres", "VOLUME 2.5e-01\n");
+                letEveryAccountWriteTheLibrary(userData() / "save");
+
+                PresetDatabase library(settings());
+                const int bbb = library.findBank("Bbb");
+                ASSERT_NE(-1, bbb);
+                way.change(taker);
+                const std::map<std::string, std::string> before = FileBytes::treeOf(userData() / "save");
+                ASSERT_EQ(1u, before.count("P1/B0/I0/Parametres")) << testing::PrintToString(before);
+                ASSERT_EQ(taker.bank, nameIn(before.at("P1/NomPreset")));
+                ASSERT_EQ("", before.at("P1/B0/I0/Parametres")) << "the new bank is in the folder P1";
+
+                EXPECT_EQ(PresetDatabase::kGone, action.run(library, bbb));
+                EXPECT_EQ(before, FileBytes::treeOf(userData() / "save"));
             }
-            std::error_code ignored;
-            std::filesystem::remove_all(userData().parent_path() / "linked-data", ignored);
-            std::filesystem::remove_all(userData() / "save" / "P1");
-            std::filesystem::remove(lockFile(), ignored);
-            writeFile("save/P1/NomPreset", "Bbb");
-            writeFile("save/P1/B0/NomBanque", "Main");
-            writeFile("save/P1/B0/I0/NomInstrument", "Init");
-            writeFile("save/P1/B0/I0/Parametres", "VOLUME 2.5e-01\n");
-            letEveryAccountWriteTheLibrary(userData() / "save");
-
-            PresetDatabase library(settings());
-            const int bbb = library.findBank("Bbb");
-            ASSERT_NE(-1, bbb);
-            way.change();
-            const std::map<std::string, std::string> before = FileBytes::treeOf(userData() / "save");
-            ASSERT_EQ(1u, before.count("P1/NomPreset")) << testing::PrintToString(before);
-            ASSERT_EQ("Qqq", nameIn(before.at("P1/NomPreset")));
-
-            EXPECT_EQ(PresetDatabase::kGone, action.run(library, bbb));
-            EXPECT_EQ(before, FileBytes::treeOf(userData() / "save"));
-        }
 }
 
 // A lock file is made, or one of this account made over, so that every account that can write

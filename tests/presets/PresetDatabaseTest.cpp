@@ -10,7 +10,9 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
+#include "presets/EntryMark.h"
 #include "presets/EntryName.h"
+#include "presets/FolderTree.h"
 #include "presets/PresetDatabase.h"
 
 #include <algorithm>
@@ -238,13 +240,16 @@ TEST_F(TreeCacheTest, NamesFromTheFoldersAndTheCacheBecomeValidEntryNames)
     }
 }
 
+// A start of a library that an older build wrote moves no folder and changes no file: it gives
+// each entry a mark of its own, which the next start keeps.
 TEST_F(PresetDatabaseTest, AStartSortsFactoryBanksFirstAndEveryEntryKeepsItsFolder)
 {
     plant(0, {"Zeta FACTORY", {{"Pads", {"Z"}}}});
     plant(1, {"Alpha", {{"Pads", {"A"}}}});
     plant(2, {"Beta FACTORY", {{"Bass", {"B"}}}});
     plant(3, {"Gamma", {{"Keys", {"Y", "G"}}}});
-    const std::map<std::string, std::string> before = FileBytes::treeOf(userData() / "save");
+    const std::map<std::string, std::string> planted = FileBytes::treeOf(userData() / "save");
+    std::map<std::string, std::string> afterFirst;
     for (int start = 0; start < 2; ++start)
     {
         SCOPED_TRACE(start);
@@ -266,7 +271,24 @@ TEST_F(PresetDatabaseTest, AStartSortsFactoryBanksFirstAndEveryEntryKeepsItsFold
         }
         database->sortBanks();
         database.reset();
-        EXPECT_EQ(before, FileBytes::treeOf(userData() / "save"));
+        const std::map<std::string, std::string> after = FileBytes::treeOf(userData() / "save");
+        if (start == 1)
+        {
+            EXPECT_EQ(afterFirst, after);
+            break;
+        }
+        std::map<std::string, std::string> expected = planted;
+        for (const auto& [path, bytes] : planted)
+        {
+            if (path.back() != '/')
+                continue;
+            const std::string mark = path + FolderTree::kEntryMarkFile;
+            ASSERT_EQ(1u, after.count(mark));
+            EXPECT_TRUE(EntryMark::isAdopted(EntryMark::parse(after.at(mark)))) << mark;
+            expected[mark] = after.at(mark);
+        }
+        EXPECT_EQ(expected, after);
+        afterFirst = after;
     }
 }
 
@@ -436,9 +458,9 @@ TEST_F(PresetDatabaseTest, DeletingAPresetLeavesTheOthersInTheirFoldersAndAllInS
     EXPECT_EQ("B", readFile("save/P0/B0/I1/NomInstrument"));
     EXPECT_EQ("parameters of B", readFile("save/P0/B0/I1/Parametres"));
     EXPECT_EQ("C", readFile("save/P0/B0/I2/NomInstrument"));
-    EXPECT_EQ(3, std::distance(std::filesystem::directory_iterator(userData() / "save/P0/B0"),
+    EXPECT_EQ(4, std::distance(std::filesystem::directory_iterator(userData() / "save/P0/B0"),
                                std::filesystem::directory_iterator()))
-        << "nothing hidden is left";
+        << "the name file, the mark and two presets: nothing hidden is left";
 
     const int all = database->getNumBanks();
     EXPECT_EQ((std::vector<std::string> {"B", "C"}), presetNames(all, 0));

@@ -608,10 +608,11 @@ TEST(BridgeRenameFailure, ARenameThatFailsSaysWhatChanged)
             files.writePreset(1, 1, 0, "Tone", "VOLUME 5.000000e-01\n");
             files.writePreset(1, 1, 1, "Warm", "VOLUME 2.500000e-01\n");
             const std::filesystem::path save = scratch.getUserData().getChildFile("save").getFullPathName().toStdString();
-            const std::map<std::string, std::string> before = treeOf(save);
 
             RecordingDialogs dialogs;
             const HostedInstance instance;
+            // The library as the start left it, each entry with the mark it was given.
+            const std::map<std::string, std::string> before = treeOf(save);
             VanthorInterface bridge(&instance.plugin());
             bridge.selectPreset(1, 1, 1);
             std::string names[3];
@@ -709,7 +710,9 @@ TEST(BridgeWriteFailure, ASaveOrExportCutShortTellsTheUserAndKeepsTheOldFile)
         ASSERT_TRUE(exportFile.replaceWithText("an older backup"));
         const std::string preset = bytesOf(presetFile);
         const std::string backup = bytesOf(exportFile);
-        const std::set<std::string> presetFolderNames = filesIn(files.presetFolder(0, 0, 0));
+        // The preset's folder as the start leaves it: with the mark it gives the preset.
+        std::set<std::string> presetFolderNames = filesIn(files.presetFolder(0, 0, 0));
+        presetFolderNames.insert(FolderTree::kEntryMarkFile);
         const std::set<std::string> exportFolderNames = filesIn(scratch.getRoot());
 
         const childrun::Outcome outcome = childrun::run([&] {
