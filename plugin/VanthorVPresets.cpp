@@ -203,6 +203,7 @@ int VanthorV::refuseChange(const char* refusal)
 void VanthorV::replaceCurrentRecord(ProgramRecord& incoming)
 {
     ParameterCatalogue::clampRecordToRange(incoming);
+    const std::lock_guard<PresetPathLock> wholePath(presetPathLock);
     getCurrentRecord().copyFrom(incoming);
 }
 
@@ -940,13 +941,13 @@ EntryKey VanthorV::resolveLoadedEntry(int* matches)
     return count == 1 ? found : EntryKey();
 }
 
-void VanthorV::storeLoadedLocator()
+EntryLocator VanthorV::locatorOfLoadedEntry()
 {
     PresetDatabase* database = getPresetDatabase();
     const LibraryLock lock(*this);
     const std::optional<EntryLocator> locator =
         database != nullptr && loadedEntry.isSet() ? database->locatorOf(loadedEntry) : std::nullopt;
-    storeEntryLocator(getCurrentRecord(), locator.value_or(EntryLocator()));
+    return locator.value_or(EntryLocator());
 }
 
 bool VanthorV::followLoadedEntry()
@@ -1166,7 +1167,7 @@ ProgramRecord* VanthorV::initPresetData(ProgramRecord* record)
 
 ProgramRecord* VanthorV::getCurrentPresetData(ProgramRecord* record)
 {
-    record->copyFrom(getCurrentRecord());
+    copyCurrentRecord(*record);
     return record;
 }
 
