@@ -326,7 +326,7 @@ void VanthorV::onProgramDataLoaded()
         ProgramRecord loaded;
         copyCurrentRecord(loaded);
         splitPresetPath(loaded);
-        copyCurrentToLoaded();
+        copyCurrentToLoaded(EntryKey());
         loadedLocator = readEntryLocator(loaded);
         loadedEntry = resolveLoadedEntry();
     }

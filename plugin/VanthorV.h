@@ -366,9 +366,14 @@ private:
     // Follows a change of the library told to the listener.
     void followLibrary();
     void copyLoadedToCurrent();
-    // The current names, and the entry at the current indices, become the loaded ones: the entry
-    // the instance works on from now.
-    void copyCurrentToLoaded();
+    // The current names, and the entry they name, become the loaded ones: the entry the instance
+    // works on from now.
+    void copyCurrentToLoaded(const EntryKey& entry);
+    // The entry at the selection becomes the current and the loaded one, with its names. MIDI
+    // moves the selection meanwhile, one level at a time: the selection is read once, and where it
+    // addresses no entry (read between two of those steps) nothing changes. The caller holds the
+    // library's lock.
+    void takeSelectedEntry();
     void adaptLoadedProgram();
     float storedValue(int index) const;
 
