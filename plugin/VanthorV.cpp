@@ -318,16 +318,19 @@ void VanthorV::resizeEngineBuffers()
 
 void VanthorV::onProgramDataLoaded()
 {
-    splitPresetPath();
-    setProgram(0);
     {
-        // A host project names its entry: the instance works on the entry its locator names, or
-        // on the one entry of its names; where that cannot be told, on none (resolveLoadedEntry).
+        // The names and the locator come from one whole copy of the record. A host project names
+        // its entry: the instance works on the entry its locator names, or on the one entry of its
+        // names; where that cannot be told, on none (resolveLoadedEntry).
         const LibraryLock lock(*this);
-        copyCurrentToLoaded();
-        loadedLocator = readEntryLocator(getCurrentRecord());
+        ProgramRecord loaded;
+        copyCurrentRecord(loaded);
+        splitPresetPath(loaded);
+        copyCurrentToLoaded(EntryKey());
+        loadedLocator = readEntryLocator(loaded);
         loadedEntry = resolveLoadedEntry();
     }
+    setProgram(0);
 
     const float stored = getCurrentRecord().getFloatAt(ProgramRecord::kMidiChannelOffset);
     int channel = std::isfinite(stored) && stored >= 0.0f && stored < 17.0f ? (int)stored : 0;

@@ -11,6 +11,7 @@
 #include "plugin/MidiNoteQueue.h"
 #include "plugin/PendingParameters.h"
 #include "plugin/PresetLoader.h"
+#include "plugin/PresetPathLock.h"
 #include "plugin/PresetSnapshotSlot.h"
 #include "plugin/VstInstInterface.h"
 #include "presets/EntryKey.h"
@@ -132,9 +133,15 @@ public:
     bool isContinuousParameter(int index) override;
     void selectLearnTarget(int index) override;
     int adaptProgram() override;
+    // The record's preset path from the current names, with the locator of the loaded entry bound
+    // to it, written in one step.
     void storePresetPath();
-    void splitPresetPath();
+    // The current names from the preset path of a record; the caller holds the library's lock.
+    void splitPresetPath(const ProgramRecord& record);
     ProgramRecord& getCurrentRecord() { return programs[curProgram]; }
+    // A copy of the current program with its preset path whole and the locator that goes with it,
+    // never a mix of two writers'. Not for the audio thread.
+    void copyCurrentRecord(ProgramRecord& copy);
 
     // Applies, on the audio thread at the start of an engine block, every parameter whose
     // value was stored since the last block.
@@ -353,14 +360,20 @@ private:
     // the locator's folders no longer hold the entry, and where several entries bear the names
     // (matches tells how many do, for a project without a locator).
     EntryKey resolveLoadedEntry(int* matches = nullptr);
-    // The record's locator for the loaded entry, bound to its path and selectors as they are now.
-    void storeLoadedLocator();
+    // The locator of the loaded entry as the library has it now; one of no folders (which stores
+    // none) while the entry is not known.
+    EntryLocator locatorOfLoadedEntry();
     // Follows a change of the library told to the listener.
     void followLibrary();
     void copyLoadedToCurrent();
-    // The current names, and the entry at the current indices, become the loaded ones: the entry
-    // the instance works on from now.
-    void copyCurrentToLoaded();
+    // The current names, and the entry they name, become the loaded ones: the entry the instance
+    // works on from now.
+    void copyCurrentToLoaded(const EntryKey& entry);
+    // The entry at the selection becomes the current and the loaded one, with its names. MIDI
+    // moves the selection meanwhile, one level at a time: the selection is read once, and where it
+    // addresses no entry (read between two of those steps) nothing changes. The caller holds the
+    // library's lock.
+    void takeSelectedEntry();
     void adaptLoadedProgram();
     float storedValue(int index) const;
 
@@ -421,12 +434,17 @@ private:
     std::atomic<int> bankIndex {0};
     std::atomic<int> subBankIndex {0};
     std::atomic<int> presetIndex {0};
+    // The current names the toolbar shows and the names of the loaded entry: read and written only
+    // under the library's lock, each three of them at once.
     char bankName[kNameSize] {};
     char subBankName[kNameSize] {};
     char presetName[kNameSize] {};
     char loadedBankName[kNameSize] {};
     char loadedSubBankName[kNameSize] {};
     char loadedPresetName[kNameSize] {};
+    // Held while the record's preset path and locator are written or copied out; the audio thread
+    // only tries it.
+    PresetPathLock presetPathLock;
 
     VanthorEditorInterface* editorInterface = nullptr;
     int viewX = 0;

@@ -95,7 +95,7 @@ bool VanthorV::copyProgram(int32_t destination)
 {
     if (destination < 0 || destination >= programCount)
         return false;
-    programs[destination].copyFrom(getCurrentRecord());
+    copyCurrentRecord(programs[destination]);
     return true;
 }
 
@@ -183,7 +183,7 @@ intptr_t VanthorV::vendorSpecific(int32_t index, intptr_t value, void* ptr, floa
     case 1:
         if (ptr == nullptr)
             return 0;
-        chunkCopy.copyFrom(getCurrentRecord());
+        copyCurrentRecord(chunkCopy);
         *static_cast<void**>(ptr) = &chunkCopy;
         return (intptr_t)sizeof(ProgramRecord);
     case 2:
@@ -221,7 +221,7 @@ int32_t VanthorV::getChunk(void** data, bool /*isPreset*/)
     if (mapId >= 0)
         getCurrentRecord().setIntAt(ProgramRecord::kControlMapIdOffset, mapId);
     // The host gets a copy taken now, not the live record other threads keep writing.
-    chunkCopy.copyFrom(getCurrentRecord());
+    copyCurrentRecord(chunkCopy);
     *data = &chunkCopy;
     return (int32_t)sizeof(ProgramRecord);
 }
@@ -232,7 +232,7 @@ int32_t VanthorV::setChunk(void* data, int32_t byteSize, bool /*isPreset*/)
         return 0;
     // The chunk lies over the defaults of a new program; what it leaves out keeps them.
     ProgramRecord incoming;
-    incoming.copyFrom(getCurrentRecord());
+    copyCurrentRecord(incoming);
     resetProgramRecord(incoming);
     const int defaultMapId = controlManager.getDefaultMapId();
     incoming.setIntAt(ProgramRecord::kControlMapIdOffset, defaultMapId >= 0 ? defaultMapId : 0);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -628,10 +629,14 @@ void VanthorV::moveSelectionOn(const PresetSnapshot& snapshot, int level)
 // Puts the preset that MIDI chose in place at the start of a block walk, as a load does: the
 // program's defaults, the preset's path and the fields its file sets, every parameter applied to
 // the engine before the walk's first notes. The host and the editor hear of it from the loader
-// thread.
+// thread. The record's path and locator are written whole or not at all: while another thread
+// holds them, the preset waits for the next block.
 void VanthorV::applyChosenPreset()
 {
     if (!chosenPreset.ready)
+        return;
+    std::unique_lock<PresetPathLock> wholePath(presetPathLock, std::try_to_lock);
+    if (!wholePath.owns_lock())
         return;
     chosenPreset.ready = false;
     if (chosenPreset.resetsEngine)
@@ -658,6 +663,7 @@ void VanthorV::applyChosenPreset()
         if (index != 193 && (chosenPreset.resetsEngine || !(next.getParameter(index) == current.getParameter(index))))
             pending.mark(index);
     getCurrentRecord().copyFrom(next);
+    wholePath.unlock();
     setMidiChannel(ParameterCatalogue::integerValue(193, storedValue(193)));
     presetModified = false;
     announcedWithFile = chosenPreset.hasFile;
@@ -756,16 +762,25 @@ bool VanthorV::isContinuousParameter(int index)
 
 void VanthorV::storePresetPath()
 {
+    const LibraryLock lock(*this);
     char path[ProgramRecord::kPresetPathSize + 3 * kNameSize] {};
     std::snprintf(path, sizeof(path), "%s/%s/%s", bankName, subBankName, presetName);
+    const EntryLocator locator = locatorOfLoadedEntry();
+    const std::lock_guard<PresetPathLock> wholePath(presetPathLock);
     writeRecordText(getCurrentRecord(), ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path);
-    storeLoadedLocator();
+    storeEntryLocator(getCurrentRecord(), locator);
 }
 
-void VanthorV::splitPresetPath()
+void VanthorV::copyCurrentRecord(ProgramRecord& copy)
+{
+    const std::lock_guard<PresetPathLock> wholePath(presetPathLock);
+    copy.copyFrom(getCurrentRecord());
+}
+
+void VanthorV::splitPresetPath(const ProgramRecord& record)
 {
     char path[ProgramRecord::kPresetPathSize + 1] {};
-    readRecordText(getCurrentRecord(), ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path, sizeof(path));
+    readRecordText(record, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path, sizeof(path));
     char* names[3] = {bankName, subBankName, presetName};
     for (char* name : names)
         std::memset(name, 0, kNameSize);

@@ -203,6 +203,7 @@ int VanthorV::refuseChange(const char* refusal)
 void VanthorV::replaceCurrentRecord(ProgramRecord& incoming)
 {
     ParameterCatalogue::clampRecordToRange(incoming);
+    const std::lock_guard<PresetPathLock> wholePath(presetPathLock);
     getCurrentRecord().copyFrom(incoming);
 }
 
@@ -271,10 +272,7 @@ int VanthorV::loadPresetFile()
         return 1;
     }
 
-    copyName(bankName, getBankNameAt(bankIndex));
-    copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
-    copyName(presetName, getPresetNameAt(bankIndex, subBankIndex, presetIndex));
-    copyCurrentToLoaded();
+    takeSelectedEntry();
     storePresetPath();
     setMidiChannel(0);
     if (presetNode != nullptr)
@@ -331,10 +329,7 @@ void VanthorV::announceMidiPreset()
         // The library may have changed since the audio thread chose the preset.
         const LibraryLock lock(*this);
         keepSelectionInside();
-        copyName(bankName, getBankNameAt(bankIndex));
-        copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
-        copyName(presetName, getPresetNameAt(bankIndex, subBankIndex, presetIndex));
-        copyCurrentToLoaded();
+        takeSelectedEntry();
         CPreset* presetNode = nullptr;
         std::unique_ptr<CCPFileIO> file(openCurrentPresetFile(*database, presetNode));
         if (file != nullptr && presetNode != nullptr)
@@ -440,14 +435,28 @@ void VanthorV::adaptLoadedProgram()
     presetModified = false;
 }
 
-void VanthorV::copyCurrentToLoaded()
+void VanthorV::copyCurrentToLoaded(const EntryKey& entry)
 {
     loadedEntryGone = false;
     loadedLocator.reset();
-    loadedEntry = entryAt(bankIndex, subBankIndex, presetIndex);
+    loadedEntry = entry;
     std::memcpy(loadedBankName, bankName, kNameSize);
     std::memcpy(loadedSubBankName, subBankName, kNameSize);
     std::memcpy(loadedPresetName, presetName, kNameSize);
+}
+
+void VanthorV::takeSelectedEntry()
+{
+    const int bank = bankIndex;
+    const int subBank = subBankIndex;
+    const int preset = presetIndex;
+    const EntryKey entry = entryAt(bank, subBank, preset);
+    if (entry.preset == 0)
+        return;
+    copyName(bankName, getBankNameAt(bank));
+    copyName(subBankName, getSubBankNameAt(bank, subBank));
+    copyName(presetName, getPresetNameAt(bank, subBank, preset));
+    copyCurrentToLoaded(entry);
 }
 
 void VanthorV::copyLoadedToCurrent()
@@ -608,9 +617,9 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
         subBankIndex = subBank;
         presetIndex = preset;
         keepSelectionInside();
-        copyName(bankName, getBankNameAt(bankIndex));
-        copyName(subBankName, getSubBankNameAt(bankIndex, subBankIndex));
-        copyName(presetName, getPresetNameAt(bankIndex, subBankIndex, presetIndex));
+        copyName(bankName, getBankNameAt(bank));
+        copyName(subBankName, getSubBankNameAt(bank, subBank));
+        copyName(presetName, getPresetNameAt(bank, subBank, preset));
     }
 
     // Each level takes its current name (an entry of "All" keeps its bank's); a name a sibling
@@ -651,7 +660,7 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
     subBankIndex = subBank;
     presetIndex = preset;
     keepSelectionInside();
-    copyCurrentToLoaded();
+    copyCurrentToLoaded(entryAt(bank, subBank, preset));
     // A rename that failed saves no sound under the old name: the user asked for the new one.
     if (gone)
     {
@@ -940,13 +949,13 @@ EntryKey VanthorV::resolveLoadedEntry(int* matches)
     return count == 1 ? found : EntryKey();
 }
 
-void VanthorV::storeLoadedLocator()
+EntryLocator VanthorV::locatorOfLoadedEntry()
 {
     PresetDatabase* database = getPresetDatabase();
     const LibraryLock lock(*this);
     const std::optional<EntryLocator> locator =
         database != nullptr && loadedEntry.isSet() ? database->locatorOf(loadedEntry) : std::nullopt;
-    storeEntryLocator(getCurrentRecord(), locator.value_or(EntryLocator()));
+    return locator.value_or(EntryLocator());
 }
 
 bool VanthorV::followLoadedEntry()
@@ -1166,7 +1175,7 @@ ProgramRecord* VanthorV::initPresetData(ProgramRecord* record)
 
 ProgramRecord* VanthorV::getCurrentPresetData(ProgramRecord* record)
 {
-    record->copyFrom(getCurrentRecord());
+    copyCurrentRecord(*record);
     return record;
 }
 
