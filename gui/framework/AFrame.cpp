@@ -18,6 +18,13 @@ constexpr int kWheelStep = -30;     // pixels per wheel unit; wheel up scrolls u
 constexpr int kAutoScrollEdge = 20; // pixels from the top or bottom that start auto-scrolling
 constexpr int kAutoScrollStep = 10;
 
+// A component's rectangle in its parent's coordinates.
+CRect areaOf(const AComponent& component)
+{
+    return {component.getX(), component.getY(), component.getX() + component.getWidth(),
+            component.getY() + component.getHeight()};
+}
+
 } // namespace
 
 AFrame::AFrame(const CRect& size, CControlListener* listener, long tag, void* /*unused*/, const CPoint& origin,
@@ -120,6 +127,8 @@ void AFrame::draw(CDrawContext* context)
     }
     CRect painted = kEmptyRect;
     root->redrawIfDirty(offscreen.get(), 0, 0, painted);
+    if (AWindow* popup = root->getPopup(); popup != nullptr && !popup->isDrawn())
+        rectUnion(painted, areaOf(*popup));
     // Overlay views are placed in window coordinates; the image holds root coordinates.
     offscreen->setOffset({-getOffsetX(), viewOffset - getOffsetY()});
     for (CView* view : overlayViews)
@@ -135,6 +144,15 @@ void AFrame::draw(CDrawContext* context)
         offscreen->copyFrom(context, destination, {0, viewOffset});
     }
     offscreen->resetClipRect();
+    // A draw asked for one part of the window (a closed popup's place, another view's area) paints
+    // every change of the tree that waited for the next idle, and the tree counts it as drawn
+    // from now on: what lies outside that part is drawn in the window as well, or it would stay
+    // in the image unseen.
+    CRect clip;
+    context->getClipRect(clip);
+    const CRect shown = windowAreaOf(painted);
+    if (!shown.isEmpty() && rectIntersect(shown, clip) != shown)
+        invalidRect(shown);
 }
 
 void AFrame::paintPopup()
@@ -161,8 +179,7 @@ void AFrame::invalid()
     CRect popupArea = kEmptyRect;
     if (AWindow* popup = root->getPopup())
     {
-        const CRect area {popup->getX(), popup->getY(), popup->getX() + popup->getWidth(),
-                          popup->getY() + popup->getHeight()};
+        const CRect area = areaOf(*popup);
         if (!popup->isDrawn() || !rectIntersect(painted, area).isEmpty())
             popupArea = area;
     }
@@ -180,15 +197,20 @@ void AFrame::showChangesNow()
 
 void AFrame::redrawInWindow(CRect area)
 {
+    area = windowAreaOf(area);
+    if (!area.isEmpty())
+        invalidRect(area);
+}
+
+CRect AFrame::windowAreaOf(CRect area) const
+{
     if (area.isEmpty())
-        return;
+        return kEmptyRect;
     // From root coordinates to the frame's.
     area.offset(size.left - origin.h, size.top - origin.v - viewOffset);
     CRect shown = size;
     shown.offset(-origin.h, -origin.v);
-    area.bound(shown);
-    if (!area.isEmpty())
-        invalidRect(area);
+    return area.bound(shown);
 }
 
 CMouseEventResult AFrame::onMouseDown(CPoint& where, const long& buttons)

@@ -35,6 +35,8 @@ public:
     virtual int frameHook() { return 1; }
 
     // CView and CControlListener
+    // Paints what changed into the image and copies the context's part of it to the window; what
+    // it painted outside that part is redrawn in the window too.
     void draw(CDrawContext* context) override;
     // Paints what changed into the image and redraws that part of the window: the undrawn or
     // dirty parts of the tree, and the popup when it changed or was painted over. With no image
@@ -91,6 +93,9 @@ private:
     void paintPopup();
     // Redraws a rectangle of the image (root coordinates) in the window.
     void redrawInWindow(CRect area);
+    // The part of the window (frame coordinates) that shows a rectangle of the image; empty when
+    // none does.
+    CRect windowAreaOf(CRect area) const;
 
     int viewOffset = 0;
     // The view offset moved since the window last received the whole image.

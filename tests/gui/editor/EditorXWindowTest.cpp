@@ -1009,3 +1009,45 @@ TEST_F(EditorXWindowTest, TheRowsTheWindowGainsForTheHybridLayoutAreDrawnAtOnce)
     ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kTransitionTimeoutMs));
     host->close();
 }
+
+// A host's control-surface highlight may come while the editor has not yet read the release that
+// ends a knob drag. Reading it closes the knob's value popup, whose place is drawn again at once;
+// the highlight waiting for the next idle shows (or goes) in the window all the same.
+TEST_F(EditorXWindowTest, AHighlightThatComesBeforeADragsReleaseIsReadShowsAndGoes)
+{
+    constexpr int kCutoff = 17;
+    constexpr int kHighlight3 = 100003;
+    instance->plugin().setParameter(vanthorindex::kSynthMode, 2.0f);
+    instance->plugin().setParameter(vanthorindex::kPopupWhenClick, 1.0f);
+    ASSERT_TRUE(host->open()) << host->getError();
+    ASSERT_TRUE(host->idleUntil([&] { return settledIn(editor(), 2); }, kWindowTimeoutMs));
+    AKnob* knob = knobOf(editor().getPanel(), kCutoff);
+    ASSERT_NE(knob, nullptr);
+
+    // Parameter 3's knob at (282, 350) of the main panel: a green frame from its top-left corner.
+    const auto framed = [&] { return host->grab().getPixelAt(282, 350 + 27) == juce::Colour(0, 255, 0); };
+    struct Case
+    {
+        const char* label;
+        float before;
+        float after;
+    };
+    const Case cases[] = {{"shown", -1.0f, 2.0f}, {"cleared", 2.0f, -1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const bool framedAfter = c.after == 2.0f;
+        host->setParameter(kHighlight3, c.before);
+        ASSERT_TRUE(host->idleUntil([&] { return framed() != framedAfter; }, kWindowTimeoutMs));
+
+        host->getPointer().moveTo(kHybridCutoffKnob);
+        host->getPointer().setButton(MouseButton::left, true);
+        ASSERT_TRUE(host->idleUntil([&] { return knob->getValuePopup()->getParent() != nullptr; }, kWindowTimeoutMs));
+        host->moveTo(kHybridCutoffKnob.translated(0, -20));
+        // The release and the highlight, with no idle between them.
+        host->getPointer().setButton(MouseButton::left, false);
+        host->setParameter(kHighlight3, c.after);
+        EXPECT_TRUE(host->idleUntil([&] { return framed() == framedAfter; }, kWindowTimeoutMs));
+    }
+    host->close();
+}

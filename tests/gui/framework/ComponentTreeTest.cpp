@@ -60,6 +60,18 @@ private:
     bool transient;
 };
 
+// A 60 x 40 popup painted red.
+class PaintedWindow : public AWindow
+{
+public:
+    PaintedWindow() { setBounds(0, 0, 60, 40); }
+    void draw(CDrawContext* context, int ox, int oy) override
+    {
+        context->setFillColor(kRed);
+        context->fillRect({ox, oy, ox + width, oy + height});
+    }
+};
+
 // A 200 x 227 frame whose panel frame starts 27 pixels down, as the editor's does.
 struct ComponentTreeTest : ::testing::Test
 {
@@ -238,16 +250,6 @@ TEST_F(ComponentTreeTest, PopupsStayInsideTheVisibleAreaAndLastingOnesAreNotRepl
 // shows the panel and a child under it again, from a popup of the root and of a sub-panel alike.
 TEST_F(ComponentTreeTest, AClosedPopupsPlaceShowsThePanelAgainAtOnce)
 {
-    class PaintedWindow : public AWindow
-    {
-    public:
-        PaintedWindow() { setBounds(0, 0, 60, 40); }
-        void draw(CDrawContext* context, int ox, int oy) override
-        {
-            context->setFillColor(kRed);
-            context->fillRect({ox, oy, ox + width, oy + height});
-        }
-    };
     constexpr int kTop = 27;
     root->add(new ProbeComponent(50, 80, 30, 30, kBlue));
     auto* sub = new SolidPanel(kBackground, 100, 100);
@@ -271,6 +273,36 @@ TEST_F(ComponentTreeTest, AClosedPopupsPlaceShowsThePanelAgainAtOnce)
             for (int x = place.getX(); x < place.getRight(); ++x)
                 differing += shown.getPixelAt(x, y) != panel.getPixelAt(x, y) ? 1 : 0;
         EXPECT_EQ(differing, 0) << "pixels of the closed popup's place that are not the panel's";
+    }
+}
+
+// A change that waits for the next idle (a control's new look, a popup just opened) is painted
+// into the frame's image by any draw asked for another part of the window before that idle: the
+// place of a popup that closes, the area of another view. It reaches the window all the same.
+TEST_F(ComponentTreeTest, AChangePaintedByADrawOfAnotherPartOfTheWindowIsShownToo)
+{
+    constexpr int kTop = 27;
+    auto* probe = new ProbeComponent(10, 10, 30, 30, kBlue);
+    root->add(probe);
+    PaintedWindow closing;
+    closing.setPosition(100, 120);
+    ASSERT_TRUE(root->openPopup(&closing));
+    ASSERT_EQ(rig.pixel(130, kTop + 140), kRed);
+    {
+        SCOPED_TRACE("a control's new look, then a popup closes");
+        probe->colour = kRed;
+        probe->invalidate();
+        root->closePopup(&closing);
+        EXPECT_EQ(rig.pixel(25, kTop + 25), kRed);
+    }
+    {
+        SCOPED_TRACE("a popup opens, then another view's area is drawn");
+        PaintedWindow opening;
+        opening.setPosition(100, 120);
+        ASSERT_TRUE(root->openPopup(&opening));
+        rig.frame().invalidRect({150, kTop + 10, 190, kTop + 50});
+        EXPECT_EQ(rig.pixel(130, kTop + 140), kRed);
+        root->closePopup(&opening);
     }
 }
 
