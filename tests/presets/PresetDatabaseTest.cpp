@@ -10,6 +10,7 @@
 #include "presets/CCPFileIO.h"
 #include "presets/CPreset.h"
 #include "presets/CSubBank.h"
+#include "presets/EntryLocator.h"
 #include "presets/EntryMark.h"
 #include "presets/EntryName.h"
 #include "presets/FolderTree.h"
@@ -466,6 +467,38 @@ TEST_F(PresetDatabaseTest, DeletingAPresetLeavesTheOthersInTheirFoldersAndAllInS
     EXPECT_EQ((std::vector<std::string> {"B", "C"}), presetNames(all, 0));
     for (int p = 0; p < 2; ++p)
         EXPECT_EQ(p, database->getBank(all)->getSubBank(0)->getPreset(p)->getRealPreset());
+}
+
+// What a host project keeps of a preset finds it while its folder holds the mark the project
+// carries: the preset of an earlier build's library, known by a project saved before it had a
+// mark, before and after the start that gave it one, and by the mark from then on. A preset made
+// later in its folder under its name is found by none of them, only by its own.
+TEST_F(PresetDatabaseTest, AKeptLocatorFindsItsPresetOnlyWhileTheFolderHoldsThatPreset)
+{
+    plant(0, {"Bank", {{"Pads", {"A", "B"}}}});
+    open();
+    const auto keyOf = [this](const EntryLocator& locator) {
+        return database->keyOfLocator(locator, "Bank", "Pads", "B");
+    };
+    const std::optional<EntryLocator> marked = database->locatorOf(database->keyAt(0, 0, 1));
+    ASSERT_TRUE(marked.has_value());
+    EXPECT_NE(0u, marked->presetMark);
+    EntryLocator beforeMarks = *marked;
+    beforeMarks.presetMark = 0;
+    EXPECT_EQ(database->keyAt(0, 0, 1), keyOf(*marked));
+    EXPECT_EQ(database->keyAt(0, 0, 1), keyOf(beforeMarks));
+    EXPECT_FALSE(database->keyOfLocator(*marked, "Bank", "Pads", "A").isSet()) << "the path names another preset";
+
+    ASSERT_EQ(0, database->deletePreset(0, 0, 1));
+    std::string name = "B";
+    ASSERT_EQ(0, database->createPreset(name, 0, 0));
+    ASSERT_EQ("B", name);
+    const std::optional<EntryLocator> later = database->locatorOf(database->keyAt(0, 0, 1));
+    ASSERT_TRUE(later.has_value());
+    ASSERT_EQ(marked->presetFolder, later->presetFolder) << "the new preset took the folder of the one deleted";
+    EXPECT_FALSE(keyOf(*marked).isSet());
+    EXPECT_FALSE(keyOf(beforeMarks).isSet());
+    EXPECT_EQ(database->keyAt(0, 0, 1), keyOf(*later));
 }
 
 TEST_F(PresetDatabaseTest, DeletingTheLastPresetAndSubBankLeavesEmptyLevels)
