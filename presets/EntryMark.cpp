@@ -83,13 +83,18 @@ struct Adoption
     bool written = false;
 };
 
+std::string absoluteFolder(const Adoption& adoption)
+{
+    return CJuceFileIO::resolvePath(adoption.folder.c_str());
+}
+
 // Writes the mark's hidden file, synced when it is synced on its own; a file that could not be
 // written whole goes again, with errno telling why.
 bool writeHidden(Adoption& adoption, bool syncOnItsOwn)
 {
     static std::atomic<unsigned> serial {0};
-    adoption.hidden = CJuceFileIO::resolvePath(adoption.folder.c_str()) + "/." + FolderTree::kEntryMarkFile + "."
-                      + std::to_string(::getpid()) + "." + std::to_string(serial.fetch_add(1)) + ".tmp";
+    adoption.hidden = absoluteFolder(adoption) + "/." + FolderTree::kEntryMarkFile + "." + std::to_string(::getpid())
+                      + "." + std::to_string(serial.fetch_add(1)) + ".tmp";
     const int descriptor = ::open(adoption.hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return false;
@@ -108,6 +113,41 @@ bool writeHidden(Adoption& adoption, bool syncOnItsOwn)
         errno = error;
     }
     return written;
+}
+
+// Syncs the hidden files written one by one, for a file system that does not honour one wait for
+// all of them; a mark whose file cannot be synced is dropped. Answers how many were dropped.
+int syncEach(std::vector<Adoption>& adoptions)
+{
+    int dropped = 0;
+    for (Adoption& adoption : adoptions)
+    {
+        if (!adoption.written)
+            continue;
+        const int descriptor = ::open(adoption.hidden.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = descriptor >= 0 && DiskCalls::get().syncFile(descriptor) == 0;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        if (synced)
+            continue;
+        logMarkLine("Cannot sync the mark of the library entry in " + adoption.folder + "; it stays without one");
+        ::unlink(adoption.hidden.c_str());
+        adoption.written = false;
+        ++dropped;
+    }
+    return dropped;
+}
+
+// Syncs the folders that took a mark, so that the renames outlast a power cut. The renames are
+// the change: a folder that cannot be synced is logged, and its mark stands.
+void syncFolders(const std::vector<Adoption>& adoptions, const std::vector<std::uint64_t>& marks, bool oneWait)
+{
+    if (oneWait && DiskCalls::get().syncFileSystem(absoluteFolder(adoptions.front()).c_str()) == 0)
+        return;
+    for (std::size_t i = 0; i < adoptions.size(); ++i)
+        if (marks[i] != EntryMark::kNone && DiskCalls::get().syncFolder(absoluteFolder(adoptions[i]).c_str()) != 0)
+            logMarkLine("Cannot sync the library folder " + adoptions[i].folder + " after its entry took a mark ("
+                        + std::strerror(errno) + ")");
 }
 
 } // namespace
@@ -146,7 +186,9 @@ std::uint64_t EntryMark::parse(std::string_view bytes)
     std::uint64_t mark = 0;
     for (const char digit : bytes)
     {
-        const int value = digit >= '0' && digit <= '9' ? digit - '0' : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10 : -1;
+        const int value = digit >= '0' && digit <= '9'   ? digit - '0'
+                          : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10
+                                                         : -1;
         if (value < 0)
             return kNone;
         mark = mark << 4 | (std::uint64_t)value;
@@ -164,74 +206,47 @@ std::uint64_t EntryMark::read(const std::string& folder)
 
 std::vector<std::uint64_t> EntryMark::adopt(const std::vector<std::string>& folders)
 {
+    std::vector<std::uint64_t> marks(folders.size(), kNone);
+    if (folders.empty())
+        return marks;
     std::vector<Adoption> adoptions(folders.size());
     const bool oneWait = folders.size() > kMarksSyncedOneByOne;
     int failed = 0;
     for (std::size_t i = 0; i < folders.size(); ++i)
     {
-        Adoption& adoption = adoptions[i];
-        adoption.folder = folders[i];
-        adoption.mark = makeAdopted();
-        adoption.written = writeHidden(adoption, !oneWait);
-        if (!adoption.written)
-        {
-            logMarkLine("Cannot write a mark for the library entry in " + adoption.folder + " (" + std::strerror(errno)
+        adoptions[i].folder = folders[i];
+        adoptions[i].mark = makeAdopted();
+        adoptions[i].written = writeHidden(adoptions[i], !oneWait);
+        if (adoptions[i].written)
+            continue;
+        logMarkLine("Cannot write a mark for the library entry in " + folders[i] + " (" + std::strerror(errno)
                     + "); it stays without one");
-            ++failed;
-        }
+        ++failed;
     }
     // The marks reach the disk before any of them takes its place.
-    if (oneWait && !adoptions.empty()
-        && DiskCalls::get().syncFileSystem(CJuceFileIO::resolvePath(adoptions.front().folder.c_str()).c_str()) != 0)
-    {
-        for (Adoption& adoption : adoptions)
-        {
-            const int descriptor = adoption.written ? ::open(adoption.hidden.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-            const bool synced = descriptor >= 0 && DiskCalls::get().syncFile(descriptor) == 0;
-            if (descriptor >= 0)
-                ::close(descriptor);
-            if (adoption.written && !synced)
-            {
-                logMarkLine("Cannot sync the mark of the library entry in " + adoption.folder + "; it stays without one");
-                ::unlink(adoption.hidden.c_str());
-                adoption.written = false;
-                ++failed;
-            }
-        }
-    }
+    if (oneWait && DiskCalls::get().syncFileSystem(absoluteFolder(adoptions.front()).c_str()) != 0)
+        failed += syncEach(adoptions);
 
-    std::vector<std::uint64_t> marks(folders.size(), kNone);
     for (std::size_t i = 0; i < adoptions.size(); ++i)
     {
-        Adoption& adoption = adoptions[i];
-        if (!adoption.written)
+        if (!adoptions[i].written)
             continue;
-        const std::string target = markPath(adoption.folder);
-        if (DiskCalls::get().renameNoReplace(adoption.hidden.c_str(), target.c_str()) == 0)
+        if (DiskCalls::get().renameNoReplace(adoptions[i].hidden.c_str(), markPath(folders[i]).c_str()) == 0)
         {
-            marks[i] = adoption.mark;
+            marks[i] = adoptions[i].mark;
             continue;
         }
-        ::unlink(adoption.hidden.c_str());
+        ::unlink(adoptions[i].hidden.c_str());
         // A mark that is there already stays the entry's.
-        marks[i] = read(adoption.folder);
-        if (marks[i] == kNone)
-        {
-            logMarkLine("Cannot put the mark of the library entry in " + adoption.folder + " in place; it stays without one");
-            ++failed;
-        }
+        marks[i] = read(folders[i]);
+        if (marks[i] != kNone)
+            continue;
+        logMarkLine("Cannot put the mark of the library entry in " + folders[i] + " in place; it stays without one");
+        ++failed;
     }
-    // The renames are the change: a folder that cannot be synced after is logged, the marks stand.
-    const bool foldersSynced =
-        oneWait ? DiskCalls::get().syncFileSystem(CJuceFileIO::resolvePath(folders.front().c_str()).c_str()) == 0
-                : false;
-    for (std::size_t i = 0; i < adoptions.size() && !foldersSynced; ++i)
-        if (marks[i] != kNone
-            && DiskCalls::get().syncFolder(CJuceFileIO::resolvePath(adoptions[i].folder.c_str()).c_str()) != 0)
-            logMarkLine("Cannot sync the library folder " + adoptions[i].folder + " after its entry took a mark ("
-                    + std::strerror(errno) + ")");
-    if (!folders.empty())
-        logMarkLine("Gave " + std::to_string(folders.size() - (std::size_t)failed) + " entries of the library, made without a mark, a mark of their own"
+    syncFolders(adoptions, marks, oneWait);
+    logMarkLine("Gave " + std::to_string((int)folders.size() - failed)
+                + " entries of the library, made without a mark, a mark of their own"
                 + (failed > 0 ? "; " + std::to_string(failed) + " stay without one" : std::string()));
     return marks;
 }

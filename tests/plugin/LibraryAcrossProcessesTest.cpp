@@ -599,8 +599,8 @@ struct LibraryWithDefaults : SharedLibrary
 // the second make, after a check that the new preset took the folder of the one deleted.
 std::string makeAgain(VanthorV& plugin, const MadeEntry& made)
 {
-    const juce::File sound =
-        juce::File(plugin.getUserDataFolder()).getChildFile("save").getChildFile(made.folder).getChildFile("Parametres");
+    const juce::File save = juce::File(plugin.getUserDataFolder()).getChildFile("save");
+    const juce::File sound = save.getChildFile(made.folder).getChildFile("Parametres");
     const std::string before = PresetLibraryFiles::readFile(sound);
     made.remove(plugin, made.key(plugin));
     if (sound.exists())

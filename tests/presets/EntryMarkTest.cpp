@@ -47,7 +47,8 @@ public:
     ssize_t write(int descriptor, const void* data, std::size_t size) override
     {
         char path[4096] {};
-        const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), path, sizeof path - 1);
+        const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+        const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
         if (length > 0 && std::string(path, (std::size_t)length).find(folder + "/") != std::string::npos)
         {
             errno = ENOSPC;
