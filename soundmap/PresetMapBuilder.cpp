@@ -20,13 +20,13 @@ constexpr double kProgressPerStep = 0.25;
 } // namespace
 
 PresetMapBuilder::PresetMapBuilder(ISoundMapSupport& support)
-    : juce::ThreadWithProgressWindow("busy...", true, true, kCancelTimeoutMs, "Cancel"), support(support)
+    : juce::ThreadWithProgressWindow("busy...", true, true, kWaitUntilTheThreadEnds, "Cancel"), support(support)
 {
 }
 
 PresetMapBuilder::~PresetMapBuilder()
 {
-    stopThread(kCancelTimeoutMs);
+    stopThread(kWaitUntilTheThreadEnds);
 }
 
 void PresetMapBuilder::launch(std::function<void(bool finished)> whenEnded)

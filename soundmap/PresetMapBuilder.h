@@ -14,8 +14,10 @@ class ISoundMapSupport;
 class PresetMapBuilder : public juce::ThreadWithProgressWindow
 {
 public:
-    // The window waits this long for the thread after a cancel.
-    static constexpr int kCancelTimeoutMs = 10000;
+    // After a cancel, and when the builder goes, the thread is waited for until the step under way
+    // ends, however long it takes: JUCE stops a thread that outlasts a wait by force, which takes
+    // the host's process down with it.
+    static constexpr int kWaitUntilTheThreadEnds = -1;
 
     explicit PresetMapBuilder(ISoundMapSupport& support);
     // A run still under way is asked to stop and waited for, as a cancel waits, before the

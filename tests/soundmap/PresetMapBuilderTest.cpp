@@ -40,6 +40,19 @@ bool busyWindowShown()
     return false;
 }
 
+// Presses the Cancel button of the builder's progress window.
+void pressCancel()
+{
+    juce::Desktop& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i));
+            window != nullptr && window->getName() == "busy...")
+            for (juce::Component* child : window->getChildren())
+                if (auto* button = dynamic_cast<juce::Button*>(child);
+                    button != nullptr && button->getButtonText() == "Cancel")
+                    button->triggerClick();
+}
+
 std::vector<FakeMapSupport::Preset> smallLibrary()
 {
     return {
@@ -334,6 +347,53 @@ TEST_F(PresetMapBuilderTest, DeletingTheFlowStopsItsRun)
     dispatchMessagesFor(300);
     EXPECT_FALSE(told);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A step that goes on after the thread was asked to stop, for longer than JUCE gives a thread
+// before it stops it by force, which ends the process: the step is waited for to its end, after a
+// cancel and when the flow goes alike, and the process lock is down again.
+TEST_F(PresetMapBuilderTest, AStepThatOutlastsAStopRequestIsWaitedForToItsEnd)
+{
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    // Longer than the 10 s that a wait with a limit gave the thread.
+    constexpr auto kStepAfterTheRequest = std::chrono::milliseconds(10500);
+    for (const bool cancel : {true, false})
+    {
+        SCOPED_TRACE(cancel ? "Cancel pressed" : "the flow deleted");
+        const ScriptedDialogs dialogs(true);
+        FakeMapSupport support(settings(), smallLibrary());
+        std::atomic<bool> loading {false};
+        std::atomic<bool> stepEnded {false};
+        support.onLoad = [&](int) {
+            if (loading.exchange(true))
+                return;
+            const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
+            while (!juce::Thread::currentThreadShouldExit() && std::chrono::steady_clock::now() < latest)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(kStepAfterTheRequest);
+            stepEnded = true;
+        };
+        std::optional<MapRebuildFlow::Result> ended;
+        auto flow = std::make_unique<MapRebuildFlow>(support, [&](MapRebuildFlow::Result result) { ended = result; });
+        flow->start();
+        ASSERT_TRUE(dispatchMessagesUntil([&] { return loading.load(); }, kRunTimeoutMs));
+        if (cancel)
+        {
+            pressCancel();
+            ASSERT_TRUE(dispatchMessagesUntil([&] { return ended.has_value(); }, 2 * kRunTimeoutMs));
+            EXPECT_EQ(MapRebuildFlow::Result::cancelled, ended);
+        }
+        else
+        {
+            flow.reset();
+            EXPECT_FALSE(ended.has_value());
+        }
+        EXPECT_TRUE(stepEnded);
+        EXPECT_EQ(0, support.getProcessLock()->load());
+        EXPECT_FALSE(busyWindowShown());
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
 }
 
 } // namespace
