@@ -30,27 +30,29 @@ const std::string kCompletion =
     "Rebuild complete|The Preset Map window will close now, and the updated map will be available next time you "
     "open the Preset Map.";
 
-// Whether the builder's progress window is on the screen.
-bool busyWindowShown()
+// The builder's progress window while it is on the screen, else null.
+juce::Component* busyWindow()
 {
     juce::Desktop& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
         if (desktop.getComponent(i)->getName() == "busy..." && desktop.getComponent(i)->isVisible())
-            return true;
-    return false;
+            return desktop.getComponent(i);
+    return nullptr;
+}
+
+bool busyWindowShown()
+{
+    return busyWindow() != nullptr;
 }
 
 // Presses the Cancel button of the builder's progress window.
 void pressCancel()
 {
-    juce::Desktop& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i));
-            window != nullptr && window->getName() == "busy...")
-            for (juce::Component* child : window->getChildren())
-                if (auto* button = dynamic_cast<juce::Button*>(child);
-                    button != nullptr && button->getButtonText() == "Cancel")
-                    button->triggerClick();
+    if (juce::Component* window = busyWindow())
+        for (juce::Component* child : window->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*>(child);
+                button != nullptr && button->getButtonText() == "Cancel")
+                button->triggerClick();
 }
 
 std::vector<FakeMapSupport::Preset> smallLibrary()
