@@ -1,8 +1,11 @@
 #pragma once
 
+#include "presets/EntryKey.h"
 #include "presets/EntryLocator.h"
 #include "presets/PresetFileImage.h"
 #include "presets/ProgramRecord.h"
+
+#include <cstdint>
 
 // The preset a MIDI program change or bank select chose, copied out of the library's snapshot
 // and waiting for the block walk to put it in place. Audio thread only.
@@ -17,4 +20,8 @@ struct ChosenPreset
     PresetFileImage image;
     char path[ProgramRecord::kPresetPathSize] {};
     EntryLocator locator;
+    EntryKey entry;
+    // The selection's version it was chosen at: a selection made since by another thread (a preset
+    // the editor loaded, a host's chunk) replaces it.
+    std::uint64_t version = 0;
 };

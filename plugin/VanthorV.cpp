@@ -171,7 +171,6 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
     initDefaults();
     curProgram = 0;
     editorNotification = 1;
-    programChange = 0;
 
     selectFirstPreset(0);
     selectFirstPreset(getNumBanks() - 1);
@@ -245,7 +244,6 @@ void VanthorV::initDefaults()
     engine.init();
     router = engine.getPatchRouter();
     ready = 1;
-    programChange = 0;
     noteQueue.clear();
     tempo = 120.0;
 }
@@ -319,16 +317,10 @@ void VanthorV::resizeEngineBuffers()
 void VanthorV::onProgramDataLoaded()
 {
     {
-        // The names and the locator come from one whole copy of the record. A host project names
-        // its entry: the instance works on the entry its locator names, or on the one entry of its
-        // names; where that cannot be told, on none (resolveLoadedEntry).
+        // The names and the locator come from one whole copy of the record: the instance works on
+        // the entry the host's record names (adoptSound).
         const LibraryLock lock(*this);
-        ProgramRecord loaded;
-        copyCurrentRecord(loaded);
-        splitPresetPath(loaded);
-        copyCurrentToLoaded(EntryKey());
-        loadedLocator = readEntryLocator(loaded);
-        loadedEntry = resolveLoadedEntry();
+        catchUpWithSound();
     }
     setProgram(0);
 

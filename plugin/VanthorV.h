@@ -9,10 +9,13 @@
 #include "plugin/IAutoloaderSupport.h"
 #include "plugin/MidiNRPNListener.h"
 #include "plugin/MidiNoteQueue.h"
+#include "plugin/MidiSelectionQueue.h"
 #include "plugin/PendingParameters.h"
 #include "plugin/PresetLoader.h"
 #include "plugin/PresetPathLock.h"
 #include "plugin/PresetSnapshotSlot.h"
+#include "plugin/ProgramSelection.h"
+#include "plugin/SoundIdentity.h"
 #include "plugin/VstInstInterface.h"
 #include "presets/EntryKey.h"
 #include "presets/EntryLocator.h"
@@ -133,27 +136,23 @@ public:
     bool isContinuousParameter(int index) override;
     void selectLearnTarget(int index) override;
     int adaptProgram() override;
-    // The record's preset path from the current names, with the locator of the loaded entry bound
-    // to it, written in one step.
-    void storePresetPath();
     // The current names from the preset path of a record; the caller holds the library's lock.
     void splitPresetPath(const ProgramRecord& record);
     ProgramRecord& getCurrentRecord() { return programs[curProgram]; }
-    // A copy of the current program with its preset path whole and the locator that goes with it,
-    // never a mix of two writers'. Not for the audio thread.
+    // A copy of the current program: one sound, with the preset path and locator of the entry it
+    // belongs to, never a mix of two writers'. Not for the audio thread.
     void copyCurrentRecord(ProgramRecord& copy);
 
     // Applies, on the audio thread at the start of an engine block, every parameter whose
     // value was stored since the last block.
     void applyPendingParameters();
 
-    // Programs replaced as a whole. A record from outside (chunk, exchange, preset file, sound
-    // map) becomes the current program's with every field brought into range first.
-    void replaceCurrentRecord(ProgramRecord& incoming);
+    // A record a host gives (a chunk, an exchange) becomes the program's sound, every field brought
+    // into range first: a choice of a sound, which no preset MIDI chose before it replaces.
+    void placeHostRecord(ProgramRecord& incoming);
     void onProgramDataLoaded();
     void setMidiChannel(int channel);
     int getMidiChannel() const { return midiChannel.load(); }
-    void resetCurrentProgram();
     int loadCurrentPreset();
 
     // Preset library.
@@ -188,6 +187,7 @@ public:
     void copyBankName(char* buffer, int bank);
     void copySubBankName(char* buffer, int subBank, int bank);
     void copyPresetName(char* buffer, int preset, int bank, int subBank);
+    // A name left null keeps its level's name: the toolbar gives the one it renames.
     void setCurrentNames(const char* bank, const char* subBank, const char* preset);
     // The whole current names, as a save gives them to the entries.
     void getCurrentNames(std::string& bank, std::string& subBank, std::string& preset);
@@ -301,12 +301,13 @@ private:
     void applyEngineParameter(int index, float value);
     void applyDelayTime(int line, float value);
     int oscBFrequencyMode() const;
-    void applySelection(int index);
-    void moveSelection(int index);
+    void moveSelection(int index, float value);
     // MIDI program change and bank select, on the audio thread: the selection moves through the
     // library's snapshot, and the preset it reaches is copied out to be put in place at the start
     // of the next block walk.
-    void resolveMidiSelection();
+    void selectFromMidi(int index, int value);
+    void takeMidiSelections();
+    void resolveMidiSelection(int level);
     void resolveWaitingSelection();
     void moveSelectionOn(const PresetSnapshot& snapshot, int level);
     void choosePresetOn(const PresetSnapshot& snapshot, bool resetsEngine);
@@ -325,10 +326,54 @@ private:
     bool holdsForPresetLoad();
     void readHostTempo();
     void selectFirstPreset(int bankIndex);
-    void keepSelectionInside();
-    int loadPresetFile();
-    CCPFileIO* openCurrentPresetFile(PresetDatabase& database, CPreset*& presetNode);
+    int loadPresetFile(const ProgramSelection& at, std::uint64_t chosenAt, std::uint64_t generationBefore);
+    // The "Parametres" file of the preset at these positions opened for reading (for an entry of
+    // "All", the file of the preset it lists), with the preset's node; null when it does not open.
+    // The caller holds the library's lock.
+    CCPFileIO* openPresetFile(PresetDatabase& database, int bank, int subBank, int preset, CPreset*& presetNode);
     void applyLoadedRecord();
+
+    // The program's sound and the selection. The record, what tells its sound apart and the
+    // selection are written under presetPathLock, each step whole: a preset MIDI chose, a load, a
+    // save's follow of the entry it wrote, a host's chunk. The audio thread only tries the lock.
+    struct SoundCopy
+    {
+        ProgramRecord record;
+        SoundIdentity identity;
+    };
+    SoundCopy takeSound();
+    // The loaded entry and the current names become those of the sound in place, where another
+    // sound has taken the record since they were taken (a preset MIDI put in place, a host's
+    // chunk); not while a save works on the sound it took. The caller holds the library's lock.
+    void adoptSound(const SoundCopy& copy);
+    void catchUpWithSound();
+    // The selection at these positions, wrapped into the library's counts now; the caller holds
+    // the library's lock.
+    ProgramSelection selectionInside(int bank, int subBank, int preset);
+    // A choice of the selection (the editor's, a load's): a preset MIDI chose before it is not put
+    // in place. Answers the selection's version; generation is told the sound's in place.
+    std::uint64_t chooseSelection(const ProgramSelection& at, std::uint64_t* generation = nullptr);
+    // The selection follows the entry of the sound it was worked out for (generation) to its place
+    // now, unless another sound took the record, or a preset was chosen, since.
+    void followSelection(const ProgramSelection& at, std::uint64_t generation);
+    // Under presetPathLock: the indices and counts, and with them the record's selectors.
+    void writeSelection(const ProgramSelection& at);
+    void writeSelectors(const ProgramSelection& at);
+    // A preset's sound read from the library, with its path and the locator of its entry, placed as
+    // the program's, unless another sound took the record after generationBefore. Answers the
+    // sound's generation, or 0 when it was not placed.
+    std::uint64_t placePresetSound(ProgramRecord& incoming, const EntryLocator& locator, const EntryKey& entry,
+                                   std::uint64_t chosenAt, std::uint64_t generationBefore);
+    // A change of the sound in place (the sound map's blend, a load's defaults): the record keeps
+    // the path, locator and selectors of its entry.
+    void editSound(ProgramRecord& incoming);
+    // After a save: the selection follows the entry the sound went into, and where it was written
+    // the record takes that entry's path and locator and the sound becomes that entry's; nothing
+    // where another sound took the record meanwhile, and no selection a preset was chosen at since.
+    void settleSavedSound(const SoundCopy& saved, const EntryKey& entry, int bank, int subBank, int preset,
+                          bool written);
+    // The entry at these positions becomes the current and the loaded one, with its names.
+    void takeEntryAt(int bank, int subBank, int preset);
     // Every parameter of the program applied, the editor told, the host not; false for a program
     // number the instance does not have.
     bool applyProgram(int32_t program);
@@ -349,8 +394,6 @@ private:
     // entries of those names, the levels the library lacks made with the sound; false when that
     // failed. made is keyed down to the level made (unset when nothing was).
     bool makeLoadedEntry(PresetDatabase& database, const CPreset& sound, EntryKey& made);
-    // The selectors of the record from the current indices.
-    void storeSelectors();
     // The selection follows the loaded entry after a change of the library; where it has gone,
     // the selection stays inside the lists, and the answer is false.
     bool followLoadedEntry();
@@ -369,11 +412,6 @@ private:
     // The current names, and the entry they name, become the loaded ones: the entry the instance
     // works on from now.
     void copyCurrentToLoaded(const EntryKey& entry);
-    // The entry at the selection becomes the current and the loaded one, with its names. MIDI
-    // moves the selection meanwhile, one level at a time: the selection is read once, and where it
-    // addresses no entry (read between two of those steps) nothing changes. The caller holds the
-    // library's lock.
-    void takeSelectedEntry();
     void adaptLoadedProgram();
     float storedValue(int index) const;
 
@@ -397,13 +435,10 @@ private:
     double tempo = 120.0;
     std::atomic<int> midiActivity {0};
     std::atomic<int> editorNotification {0};
-    std::atomic<int> programChange {0};
-    // Lowest selection index (206..208) a MIDI program change or bank select has moved and the
-    // audio thread has yet to resolve.
-    std::atomic<int> midiSelectionLevel {-1};
     std::atomic<int> reapply {0};
     std::atomic<bool> presetModified {false};
     MidiNoteQueue noteQueue;
+    MidiSelectionQueue midiSelections;
     // Audio thread only: the preset MIDI chose, and a selection made while the snapshot was stale
     // (its lowest level, and how many callbacks have waited for a fresh snapshot since).
     ChosenPreset chosenPreset;
@@ -442,9 +477,13 @@ private:
     char loadedBankName[kNameSize] {};
     char loadedSubBankName[kNameSize] {};
     char loadedPresetName[kNameSize] {};
-    // Held while the record's preset path and locator are written or copied out; the audio thread
-    // only tries it.
+    // Held while the record takes a sound or its preset path and locator, while the selection
+    // moves, and while the record is copied out; the audio thread only tries it.
     PresetPathLock presetPathLock;
+    // Under presetPathLock: what tells the record's sound apart, and the selection's version, which
+    // every choice of a preset moves on (MIDI's, the editor's, a host's chunk).
+    SoundIdentity sound;
+    std::uint64_t selectionVersion = 0;
 
     VanthorEditorInterface* editorInterface = nullptr;
     int viewX = 0;
@@ -478,6 +517,11 @@ private:
     // until another entry is loaded. Changed only under the lock.
     EntryKey loadedEntry;
     bool loadedEntryGone = false;
+    // The generation of the sound the loaded entry and the current names were taken for.
+    std::uint64_t loadedGeneration = 0;
+    // Raised while a save works on the sound it took: the library's notifications of the save's
+    // own steps leave the loaded entry and the names that sound's, whatever MIDI puts in place.
+    bool savingSound = false;
     // The locator of the loaded entry that the host project carried, until another entry is loaded.
     std::optional<EntryLocator> loadedLocator;
     int refuseChange(const char* refusal);

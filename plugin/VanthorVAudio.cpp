@@ -100,21 +100,9 @@ int32_t VanthorV::processEvents(vst::VstEvents* events)
             setParameter(103, (float)((data2 << 7) | data1) / 16384.0f);
             break;
         case 0xC0:
-        {
             midiActivity = 1;
-            programChange = 1;
-            const int n = presetCount;
-            if (n <= 0)
-                break;
-            const float wanted = (float)data1 / (float)n;
-            if (getParameter(208) == wanted)
-                break;
-            setParameter(208, data1 < n ? wanted : (float)(n - 1) / (float)n);
-            resolveMidiSelection();
-            if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
-                vanthorEditor->refreshPresetDisplay();
+            selectFromMidi(208, data1);
             break;
-        }
         default:
             break;
         }
@@ -127,17 +115,7 @@ void VanthorV::handleMidiController(int number, int value)
     if (number == 32 || number == 0)
     {
         // Bank select: 32 picks the sub-bank, 0 the bank ("All" is the last bank).
-        const int index = number == 32 ? 207 : 206;
-        const int n = number == 32 ? subBankCount : bankCount;
-        if (n <= 0)
-            return;
-        if (getParameter(index) == (float)value / (float)n)
-            return;
-        programChange = 1;
-        setParameter(index, value < n ? (float)value / (float)n : (float)(n - 1) / (float)n);
-        resolveMidiSelection();
-        if (VanthorEditorInterface* vanthorEditor = getVanthorEditor())
-            vanthorEditor->refreshPresetDisplay();
+        selectFromMidi(number == 32 ? 207 : 206, value);
         return;
     }
     if (number == 64)
@@ -232,9 +210,8 @@ void VanthorV::readHostTempo()
 // (a sound saved there, say): every choice asks the loader for a look, and until it has answered,
 // a change it finds makes the choice again on the library read since, as a preset that came late.
 // So a program change never waits for the look, and still ends with the sound on disk.
-void VanthorV::resolveMidiSelection()
+void VanthorV::resolveMidiSelection(int level)
 {
-    const int level = midiSelectionLevel.exchange(-1);
     if (level >= 0)
     {
         if (waitingSelectionLevel < 0)
@@ -299,14 +276,66 @@ void VanthorV::choosePresetOn(const PresetSnapshot& snapshot, bool resetsEngine)
         chosenPreset.image = *entry->image;
         std::memcpy(chosenPreset.path, entry->path, sizeof chosenPreset.path);
         chosenPreset.locator = entry->locator;
+        chosenPreset.entry = entry->key;
     }
+    chosenPreset.version = selectionVersion;
     chosenPreset.ready = true;
 }
 
+void VanthorV::selectFromMidi(int index, int value)
+{
+    if (midiSelections.empty() && waitingSelectionLevel < 0)
+        waitedCallbacks = 0;
+    midiSelections.push(index, value);
+    takeMidiSelections();
+}
+
+// MIDI's bank selects and program changes move the selection, and the choices they make of a
+// preset are resolved, under the program's lock, which the audio thread only tries: while another
+// thread holds it (for one copy of the record), they wait for the next event or block, in the
+// order they came. So no other thread's write of the selection or of the record's path meets a
+// half-made choice, and none of them writes over a choice made after the sound it works on.
+void VanthorV::takeMidiSelections()
+{
+    if (midiSelections.empty() && waitingSelectionLevel < 0 && unconfirmedLevel < 0)
+        return;
+    std::unique_lock<PresetPathLock> program(presetPathLock, std::try_to_lock);
+    if (!program.owns_lock())
+        return;
+    float moved[3] = {-1.0f, -1.0f, -1.0f};
+    midiSelections.takeAll([&](int index, int value) {
+        const int n = index == 206 ? bankCount : index == 207 ? subBankCount : presetCount;
+        if (n <= 0)
+            return;
+        const float wanted = (float)value / (float)n;
+        if (storedValue(index) == wanted)
+            return;
+        const float selector = value < n ? wanted : (float)(n - 1) / (float)n;
+        storeBoundSelector(getCurrentRecord(), index, selector);
+        ++selectionVersion;
+        moved[index - 206] = selector;
+        resolveMidiSelection(index);
+    });
+    resolveMidiSelection(-1);
+    program.unlock();
+
+    bool anyMoved = false;
+    for (int level = 0; level < 3; ++level)
+        if (moved[level] >= 0.0f)
+        {
+            echoToEditor(206 + level, moved[level]);
+            anyMoved = true;
+        }
+    if (VanthorEditorInterface* vanthorEditor = anyMoved ? getVanthorEditor() : nullptr)
+        vanthorEditor->refreshPresetDisplay();
+}
+
+// A selection still queued (the program's lock was busy) or waiting for the snapshot holds the
+// first callback back, so that the notes behind it start with the new preset.
 bool VanthorV::holdsForPresetLoad()
 {
-    resolveMidiSelection();
-    if (waitingSelectionLevel < 0)
+    takeMidiSelections();
+    if (waitingSelectionLevel < 0 && midiSelections.empty())
         return false;
     if (waitedCallbacks == 0)
     {

@@ -193,7 +193,7 @@ intptr_t VanthorV::vendorSpecific(int32_t index, intptr_t value, void* ptr, floa
         ProgramRecord incoming;
         std::memcpy(incoming.data(), ptr, sizeof(ProgramRecord));
         raiseProcessLock();
-        replaceCurrentRecord(incoming);
+        placeHostRecord(incoming);
         onProgramDataLoaded();
         lowerProcessLock();
         return 0;
@@ -241,7 +241,7 @@ int32_t VanthorV::setChunk(void* data, int32_t byteSize, bool /*isPreset*/)
 
     raiseProcessLock();
     engine.reset();
-    replaceCurrentRecord(incoming);
+    placeHostRecord(incoming);
     onProgramDataLoaded();
     controlManager.loadMapById(getCurrentRecord().getIntAt(ProgramRecord::kControlMapIdOffset));
     lowerProcessLock();

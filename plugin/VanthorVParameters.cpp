@@ -172,6 +172,13 @@ void VanthorV::setParameterInternal(int index, float value, ProgramRecord* recor
         return;
     }
 
+    if (index >= 206 && index <= 208 && record == nullptr)
+    {
+        moveSelection(index, value);
+        echoToEditor(index, value);
+        return;
+    }
+
     if (isSwitchType(index) && reapply.load() == 0 && (target.getParameter(index) < 0.5f) == (value < 0.5f))
     {
         if (record == nullptr)
@@ -186,10 +193,7 @@ void VanthorV::setParameterInternal(int index, float value, ProgramRecord* recor
     if (reapply.load() == 0 && isSoundParameter(index) && !(target.getParameter(index) == before))
         presetModified = true;
 
-    if (index >= 206 && index <= 208)
-        applySelection(index);
-    else
-        pending.mark(index);
+    pending.mark(index);
     echoToEditor(index, value);
 }
 
@@ -582,34 +586,22 @@ int VanthorV::oscBFrequencyMode() const
     return withoutNaN(storedValue(115)) >= 0.5f ? 3 : 1;
 }
 
-void VanthorV::applySelection(int index)
+// The selection set from outside MIDI (a host, the editor) moves at once, without loading, as a
+// choice of its own: a preset MIDI chose before it is not put in place.
+void VanthorV::moveSelection(int index, float value)
 {
-    if (programChange.exchange(0) != 0)
-    {
-        // A MIDI program change or bank select: the thread that delivers the MIDI resolves the
-        // lowest level moved through the library's snapshot, without touching the library.
-        int waiting = midiSelectionLevel.load();
-        while ((waiting < 0 || index < waiting) && !midiSelectionLevel.compare_exchange_weak(waiting, index))
-        {
-        }
-        return;
-    }
-    moveSelection(index);
-}
-
-void VanthorV::moveSelection(int index)
-{
+    const LibraryLock lock(*this);
+    const auto selector = [&](int level) { return level == index ? value : storedValue(level); };
+    ProgramSelection at = selectionInside(bankIndex, subBankIndex, presetIndex);
     if (index == 206)
-    {
-        bankIndex = selectedIndex(bankCount, storedValue(206));
-        subBankCount = getNumSubBanks(bankIndex);
-    }
+        at = selectionInside(selectedIndex(at.bankCount, selector(206)), at.subBank, at.preset);
     if (index <= 207)
-    {
-        subBankIndex = selectedIndex(subBankCount, storedValue(207));
-        presetCount = getNumPresets(bankIndex, subBankIndex);
-    }
-    presetIndex = selectedIndex(presetCount, storedValue(208));
+        at = selectionInside(at.bank, selectedIndex(at.subBankCount, selector(207)), at.preset);
+    at.preset = selectedIndex(at.presetCount, selector(208));
+    const std::lock_guard<PresetPathLock> program(presetPathLock);
+    storeBoundSelector(getCurrentRecord(), index, value);
+    writeSelection(at);
+    ++selectionVersion;
 }
 
 // The selection moved from the given level with the counts of the snapshot: what a load does
@@ -639,6 +631,9 @@ void VanthorV::applyChosenPreset()
     if (!wholePath.owns_lock())
         return;
     chosenPreset.ready = false;
+    // Another thread chose since (a preset the editor loaded, a host's chunk): that choice holds.
+    if (chosenPreset.version != selectionVersion)
+        return;
     if (chosenPreset.resetsEngine)
     {
         router->queueNoteEvent(4, -1, 0);
@@ -655,6 +650,8 @@ void VanthorV::applyChosenPreset()
         next.setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
         chosenPreset.image.applyTo(next);
         ParameterCatalogue::clampRecordToRange(next);
+        // The record now holds the sound of the chosen entry.
+        sound = {sound.generation + 1, chosenPreset.entry, chosenPreset.version};
     }
     // A preset that came late changes only what differs, so that the notes already sounding go
     // on (a change of voice count or play mode would release them).
@@ -758,17 +755,6 @@ const char* VanthorV::getParameterLongName(int index)
 bool VanthorV::isContinuousParameter(int index)
 {
     return (index >= 0 && index < 156) || (index >= 170 && index < 185);
-}
-
-void VanthorV::storePresetPath()
-{
-    const LibraryLock lock(*this);
-    char path[ProgramRecord::kPresetPathSize + 3 * kNameSize] {};
-    std::snprintf(path, sizeof(path), "%s/%s/%s", bankName, subBankName, presetName);
-    const EntryLocator locator = locatorOfLoadedEntry();
-    const std::lock_guard<PresetPathLock> wholePath(presetPathLock);
-    writeRecordText(getCurrentRecord(), ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path);
-    storeEntryLocator(getCurrentRecord(), locator);
 }
 
 void VanthorV::copyCurrentRecord(ProgramRecord& copy)

@@ -31,28 +31,6 @@
 namespace
 {
 
-// Normalised selector of an index for a count; an empty level stores 0.
-float selectorValue(int index, int count)
-{
-    return count > 0 ? (float)index / (float)count : 0.0f;
-}
-
-// An index at or above its count becomes 0, a negative one count - 1; an empty level gives 0.
-int wrapIndex(int index, int count)
-{
-    if (count <= 0 || index >= count)
-        return 0;
-    if (index < 0)
-        return count - 1;
-    return index;
-}
-
-// An index at or above its count becomes 0; negative indices stay.
-int resetIndex(int index, int count)
-{
-    return index >= count ? 0 : index;
-}
-
 // The entry of the name among count entries: the one at current when that one has the name, so
 // that of several entries of one name the selected one stays selected; else the first of that
 // name; -1 when no entry has the name.
@@ -200,111 +178,83 @@ int VanthorV::refuseChange(const char* refusal)
     return kChangeRefused;
 }
 
-void VanthorV::replaceCurrentRecord(ProgramRecord& incoming)
-{
-    ParameterCatalogue::clampRecordToRange(incoming);
-    const std::lock_guard<PresetPathLock> wholePath(presetPathLock);
-    getCurrentRecord().copyFrom(incoming);
-}
-
-void VanthorV::resetCurrentProgram()
-{
-    resetProgramRecord(getCurrentRecord());
-    getCurrentRecord().setIntAt(ProgramRecord::kControlMapIdOffset, 0);
-}
-
 void VanthorV::selectFirstPreset(int bank)
 {
     const LibraryLock lock(*this);
-    bankCount = getNumBanks();
-    bankIndex = bank < 0 ? 0 : bank;
-    subBankCount = getNumSubBanks(bankIndex);
-    subBankIndex = 0;
-    presetCount = getNumPresets(bankIndex, subBankIndex);
-    presetIndex = 0;
-    ProgramRecord& record = getCurrentRecord();
-    record.storeParameter(206, selectorValue(bankIndex, bankCount));
-    record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
-    record.storeParameter(208, selectorValue(presetIndex, presetCount));
-    record.setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
+    chooseSelection(selectionInside(bank < 0 ? 0 : bank, 0, 0));
+    getCurrentRecord().setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
     loadCurrentPreset();
 }
 
 // The whole load runs with the process lock raised: the audio thread renders silence meanwhile
-// and never meets a half-reset engine or a half-read record.
+// and never meets a half-reset engine. The preset's file is read into a copy of the program,
+// which takes the record in one step.
 int VanthorV::loadCurrentPreset()
 {
     const ProcessLockScope processLock(*this);
     const LibraryLock lock(*this);
     router->queueNoteEvent(4, -1, 0);
     engine.reset();
-    resetCurrentProgram();
 
-    keepSelectionInside();
-    const int result = loadPresetFile();
+    const ProgramSelection at = selectionInside(bankIndex, subBankIndex, presetIndex);
+    std::uint64_t generationBefore = 0;
+    const std::uint64_t chosenAt = chooseSelection(at, &generationBefore);
+    const int result = loadPresetFile(at, chosenAt, generationBefore);
     presetModified = false;
     return result;
 }
 
-// The counts of the library now, and the selection inside them. The caller holds the library's
-// lock.
-void VanthorV::keepSelectionInside()
-{
-    bankCount = getNumBanks();
-    bankIndex = wrapIndex(bankIndex, bankCount);
-    subBankCount = getNumSubBanks(bankIndex);
-    subBankIndex = wrapIndex(subBankIndex, subBankCount);
-    presetCount = getNumPresets(bankIndex, subBankIndex);
-    presetIndex = wrapIndex(presetIndex, presetCount);
-}
-
-int VanthorV::loadPresetFile()
+// The preset at the selection read once: its file, its entry and its names all come from the same
+// positions, whatever MIDI moves meanwhile.
+int VanthorV::loadPresetFile(const ProgramSelection& at, std::uint64_t chosenAt, std::uint64_t generationBefore)
 {
     PresetDatabase* database = getPresetDatabase();
     CPreset* presetNode = nullptr;
-    std::unique_ptr<CCPFileIO> file(database != nullptr ? openCurrentPresetFile(*database, presetNode) : nullptr);
+    std::unique_ptr<CCPFileIO> file(
+        database != nullptr ? openPresetFile(*database, at.bank, at.subBank, at.preset, presetNode) : nullptr);
+    ProgramRecord incoming;
+    copyCurrentRecord(incoming);
+    initPresetData(&incoming);
     if (file == nullptr)
     {
-        // The engine was reset: the defaults now in the record are applied, so that what plays
-        // is what the record says.
+        // The engine was reset: the defaults are applied, so that what plays is what the record
+        // says.
+        editSound(incoming);
         applyProgram(curProgram);
         programToTell = true;
         return 1;
     }
 
-    takeSelectedEntry();
-    storePresetPath();
+    const EntryKey entry = entryAt(at.bank, at.subBank, at.preset);
+    takeEntryAt(at.bank, at.subBank, at.preset);
     setMidiChannel(0);
+    incoming.setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
+    char path[ProgramRecord::kPresetPathSize + 3 * kNameSize] {};
+    std::snprintf(path, sizeof(path), "%s/%s/%s", bankName, subBankName, presetName);
+    writeRecordText(incoming, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path);
     if (presetNode != nullptr)
         presetNode->clearAttributes();
-    ProgramRecord incoming;
-    incoming.copyFrom(getCurrentRecord());
     PresetParameterFile::read(*file, incoming, presetNode);
     file->close();
-    replaceCurrentRecord(incoming);
+    const std::optional<EntryLocator> locator = database->locatorOf(entry);
+    // A preset MIDI put in place while the file was read stays: it came after this load.
+    if (const std::uint64_t generation =
+            placePresetSound(incoming, locator.value_or(EntryLocator()), entry, chosenAt, generationBefore))
+        loadedGeneration = generation;
     applyProgram(curProgram);
     programToTell = true;
     return 0;
 }
 
-// The "Parametres" file of the current preset opened for reading (for an entry of "All", the file
-// of the preset it lists), with the preset's node; null when it does not open. The caller holds
-// the library's lock.
-CCPFileIO* VanthorV::openCurrentPresetFile(PresetDatabase& database, CPreset*& presetNode)
+CCPFileIO* VanthorV::openPresetFile(PresetDatabase& database, int bank, int subBank, int preset, CPreset*& presetNode)
 {
-    int fileBank = bankIndex;
-    int fileSubBank = subBankIndex;
-    int filePreset = presetIndex;
-    CBank* bankNode = database.getBank(bankIndex);
-    CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(subBankIndex) : nullptr;
-    presetNode = subBankNode != nullptr ? subBankNode->getPreset(presetIndex) : nullptr;
-    if (bankIndex == database.getNumBanks() && presetNode != nullptr)
-    {
-        fileBank = presetNode->getRealBank();
-        fileSubBank = presetNode->getRealSubBank();
-        filePreset = presetNode->getRealPreset();
-    }
-    return database.openParametersForRead(fileBank, fileSubBank, filePreset);
+    CBank* bankNode = database.getBank(bank);
+    CSubBank* subBankNode = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
+    presetNode = subBankNode != nullptr ? subBankNode->getPreset(preset) : nullptr;
+    if (bank == database.getNumBanks() && presetNode != nullptr)
+        return database.openParametersForRead(presetNode->getRealBank(), presetNode->getRealSubBank(),
+                                              presetNode->getRealPreset());
+    return database.openParametersForRead(bank, subBank, preset);
 }
 
 void VanthorV::applyLoadedRecord()
@@ -324,19 +274,25 @@ void VanthorV::reportParametersToHost()
 void VanthorV::announceMidiPreset()
 {
     PresetDatabase* database = getPresetDatabase();
-    if (announcedWithFile.load() && database != nullptr)
+    if (database != nullptr)
     {
-        // The library may have changed since the audio thread chose the preset.
+        // The loaded entry becomes the one whose sound is in place, and the selection follows it:
+        // the library may have changed since the audio thread chose the preset.
         const LibraryLock lock(*this);
-        keepSelectionInside();
-        takeSelectedEntry();
+        followLoadedEntry();
+        int bank = -1;
+        int subBank = -1;
+        int preset = -1;
         CPreset* presetNode = nullptr;
-        std::unique_ptr<CCPFileIO> file(openCurrentPresetFile(*database, presetNode));
-        if (file != nullptr && presetNode != nullptr)
+        if (announcedWithFile.load() && locateEntry(loadedEntry, bank, subBank, preset))
         {
-            presetNode->clearAttributes();
-            PresetFileImage values;
-            PresetParameterFile::read(*file, values, presetNode);
+            std::unique_ptr<CCPFileIO> file(openPresetFile(*database, bank, subBank, preset, presetNode));
+            if (file != nullptr && presetNode != nullptr)
+            {
+                presetNode->clearAttributes();
+                PresetFileImage values;
+                PresetParameterFile::read(*file, values, presetNode);
+            }
         }
     }
     for (int index = 0; index < kFirstMatrixLine; ++index)
@@ -375,15 +331,7 @@ void VanthorV::selectPresetAt(int bank, int subBank, int preset, bool load)
 {
     const ProcessLockScope processLock(*this);
     const LibraryLock lock(*this);
-    ProgramRecord& record = getCurrentRecord();
-    bankIndex = wrapIndex(bank, bankCount);
-    record.storeParameter(206, selectorValue(bankIndex, bankCount));
-    subBankCount = getNumSubBanks(bankIndex);
-    subBankIndex = wrapIndex(subBank, subBankCount);
-    record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
-    presetCount = getNumPresets(bankIndex, subBankIndex);
-    presetIndex = wrapIndex(preset, presetCount);
-    record.storeParameter(208, selectorValue(presetIndex, presetCount));
+    chooseSelection(selectionInside(bank, subBank, preset));
     if (load)
         loadCurrentPreset();
 }
@@ -392,8 +340,7 @@ void VanthorV::selectPreset(int preset)
 {
     {
         const LibraryLock lock(*this);
-        presetIndex = wrapIndex(preset, presetCount);
-        getCurrentRecord().storeParameter(208, selectorValue(presetIndex, presetCount));
+        chooseSelection(selectionInside(bankIndex, subBankIndex, preset));
         loadCurrentPreset();
     }
     adaptLoadedProgram();
@@ -403,10 +350,7 @@ void VanthorV::selectSubBank(int subBank)
 {
     {
         const LibraryLock lock(*this);
-        subBankIndex = wrapIndex(subBank, subBankCount);
-        presetCount = getNumPresets(bankIndex, subBankIndex);
-        presetIndex = resetIndex(presetIndex, presetCount);
-        getCurrentRecord().storeParameter(207, selectorValue(subBankIndex, subBankCount));
+        chooseSelection(selectionInside(bankIndex, subBank, presetIndex));
         loadCurrentPreset();
     }
     adaptLoadedProgram();
@@ -416,12 +360,7 @@ void VanthorV::selectBank(int bank)
 {
     {
         const LibraryLock lock(*this);
-        bankIndex = wrapIndex(bank, bankCount);
-        subBankCount = getNumSubBanks(bankIndex);
-        subBankIndex = resetIndex(subBankIndex, subBankCount);
-        presetCount = getNumPresets(bankIndex, subBankIndex);
-        presetIndex = resetIndex(presetIndex, presetCount);
-        getCurrentRecord().storeParameter(206, selectorValue(bankIndex, bankCount));
+        chooseSelection(selectionInside(bank, subBankIndex, presetIndex));
         loadCurrentPreset();
     }
     adaptLoadedProgram();
@@ -445,11 +384,8 @@ void VanthorV::copyCurrentToLoaded(const EntryKey& entry)
     std::memcpy(loadedPresetName, presetName, kNameSize);
 }
 
-void VanthorV::takeSelectedEntry()
+void VanthorV::takeEntryAt(int bank, int subBank, int preset)
 {
-    const int bank = bankIndex;
-    const int subBank = subBankIndex;
-    const int preset = presetIndex;
     const EntryKey entry = entryAt(bank, subBank, preset);
     if (entry.preset == 0)
         return;
@@ -464,14 +400,6 @@ void VanthorV::copyLoadedToCurrent()
     std::memcpy(bankName, loadedBankName, kNameSize);
     std::memcpy(subBankName, loadedSubBankName, kNameSize);
     std::memcpy(presetName, loadedPresetName, kNameSize);
-}
-
-void VanthorV::storeSelectors()
-{
-    ProgramRecord& record = getCurrentRecord();
-    record.storeParameter(206, selectorValue(bankIndex, bankCount));
-    record.storeParameter(207, selectorValue(subBankIndex, subBankCount));
-    record.storeParameter(208, selectorValue(presetIndex, presetCount));
 }
 
 int VanthorV::saveCurrentPreset()
@@ -526,7 +454,9 @@ bool VanthorV::makeLoadedEntry(PresetDatabase& database, const CPreset& sound, E
 
 // The whole save runs under one hold of the library, after the library has been read again where
 // another process changed it: the entries it works on are found by their keys, so the sound goes
-// into the entry the user chose or nowhere.
+// into the entry the user chose or nowhere. The sound is taken once, whole, with the entry it
+// belongs to: a preset MIDI put in place before becomes the loaded one first, and one MIDI puts in
+// place while the save runs is the program's sound afterwards.
 int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
 {
     PresetDatabase* database = getPresetDatabase();
@@ -536,6 +466,9 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
     PresetDatabase::Hold hold(*database);
     if (const char* refusal = libraryChangeRefusal(hold))
         return refuseChange(refusal);
+    const SoundCopy saved = takeSound();
+    adoptSound(saved);
+    const juce::ScopedValueSetter<bool> holding(savingSound, true);
 
     // Names may come from the editor or a host chunk: only valid entry names reach the library.
     char* const names[] = {bankName, subBankName, presetName, loadedBankName, loadedSubBankName,
@@ -549,10 +482,10 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
                                        loadedPresetName};
     const EntryKey loadedBefore = loadedEntry;
     EntryKey made;
-    // An entry the save makes enters the library already holding the current sound, so that no
-    // step of the save leaves it listed with another.
+    // An entry the save makes enters the library already holding the saved sound, so that no step
+    // of the save leaves it listed with another.
     CPreset sound;
-    PresetParameterFile::addEntries(getCurrentRecord(), sound);
+    PresetParameterFile::addEntries(saved.record, sound);
     const auto fail = [&] {
         takeBack(*database, made);
         for (std::size_t i = 0; i < std::size(names); ++i)
@@ -612,11 +545,7 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
     }
     if (kind != SaveKind::loaded)
     {
-        // The chosen or new preset is selected under its own names.
-        bankIndex = bank;
-        subBankIndex = subBank;
-        presetIndex = preset;
-        keepSelectionInside();
+        // The chosen or new preset is the current one under its own names.
         copyName(bankName, getBankNameAt(bank));
         copyName(subBankName, getSubBankNameAt(bank, subBank));
         copyName(presetName, getPresetNameAt(bank, subBank, preset));
@@ -654,22 +583,27 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
         old = database->getPresetName(b, s, p);
         return database->renamePreset(name, b, s, p);
     });
-    // The renames sorted the lists: the selection follows the target.
+    // The renames sorted the lists: the target is found again.
     database->locate(target, bank, subBank, preset);
-    bankIndex = bank;
-    subBankIndex = subBank;
-    presetIndex = preset;
-    keepSelectionInside();
-    copyCurrentToLoaded(entryAt(bank, subBank, preset));
+    const EntryKey saving = entryAt(bank, subBank, preset);
+    copyCurrentToLoaded(saving);
+    const auto settle = [&](bool written) { settleSavedSound(saved, saving, bank, subBank, preset, written); };
     // A rename that failed saves no sound under the old name: the user asked for the new one.
     if (gone)
     {
         if (made.isSet())
             fail();
+        else
+            settle(false);
         return refuseChange(kEntryGoneRefusal);
     }
     if (!named)
-        return made.isSet() ? fail() : kNameNotChanged;
+    {
+        if (made.isSet())
+            return fail();
+        settle(false);
+        return kNameNotChanged;
+    }
 
     // A preset whose names changed but whose sound cannot be written keeps its old sound under the
     // new names, and the answer says so.
@@ -679,16 +613,19 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
     int realPreset = -1;
     database->locate(real, realBank, realSubBank, realPreset);
     std::unique_ptr<CCPFileIO> file(database->openParametersForWrite(realBank, realSubBank, realPreset));
-    if (file == nullptr)
-        return made.isSet() ? fail() : notWritten;
     const std::string headerBank = target.viaAll ? database->getBankName(realBank) : std::string(bankName);
     const CBank* bankNode = database->getBank(realBank);
     const CPreset* presetNode = bankNode->getSubBank(realSubBank)->getPreset(realPreset);
-    if (PresetParameterFile::write(*file, headerBank, subBankName, presetName, presetNode, getCurrentRecord()) != 0)
-        return made.isSet() ? fail() : notWritten;
+    if (file == nullptr
+        || PresetParameterFile::write(*file, headerBank, subBankName, presetName, presetNode, saved.record) != 0)
+    {
+        if (made.isSet())
+            return fail();
+        settle(false);
+        return notWritten;
+    }
 
-    storeSelectors();
-    storePresetPath();
+    settle(true);
     database->rebuildAllBank();
     presetLoader.request();
     presetModified = false;
@@ -715,10 +652,7 @@ void VanthorV::deletePreset(const EntryKey& preset, DeleteRule rule)
         if (database->deletePreset(bank, subBank, index) == PresetDatabase::kGone)
             refuseChange(kEntryGoneRefusal);
         else if (current)
-        {
-            presetIndex = 0;
             selectPreset(0);
-        }
     }
 }
 
@@ -743,8 +677,7 @@ void VanthorV::deleteSubBank(const EntryKey& subBank, DeleteRule rule)
             refuseChange(kEntryGoneRefusal);
         else if (current)
         {
-            subBankIndex = 0;
-            presetIndex = 0;
+            chooseSelection(selectionInside(bankIndex, 0, 0));
             selectSubBank(0);
             selectPreset(presetIndex);
         }
@@ -778,13 +711,7 @@ void VanthorV::deleteBank(const EntryKey& bank, DeleteRule rule)
         if (database->deleteBank(index) == PresetDatabase::kGone)
             refuseChange(kEntryGoneRefusal);
         else if (current)
-        {
-            bankIndex = 0;
-            subBankIndex = 0;
-            presetIndex = 0;
-            bankCount = getNumBanks();
             selectPresetAt(0, 0, 0, true);
-        }
     }
 }
 
@@ -961,19 +888,16 @@ EntryLocator VanthorV::locatorOfLoadedEntry()
 bool VanthorV::followLoadedEntry()
 {
     const LibraryLock lock(*this);
+    catchUpWithSound();
     if (!loadedEntry.isSet())
         loadedEntry = resolveLoadedEntry();
     int bank = -1;
     int subBank = -1;
     int preset = -1;
     const bool found = locateEntry(loadedEntry, bank, subBank, preset);
-    if (found)
-    {
-        bankIndex = bank;
-        subBankIndex = subBank;
-        presetIndex = preset;
-    }
-    keepSelectionInside();
+    followSelection(found ? selectionInside(bank, subBank, preset)
+                          : selectionInside(bankIndex, subBankIndex, presetIndex),
+                    loadedGeneration);
     return found;
 }
 
@@ -1057,17 +981,25 @@ void VanthorV::copyPresetName(char* buffer, int preset, int bank, int subBank)
                                      preset));
 }
 
+// The names are those of the entry whose sound is in place: a name typed for the entry shown before
+// a preset MIDI chose took the record goes to the entry of the sound in place, which the toolbar
+// shows from its next refresh.
 void VanthorV::setCurrentNames(const char* bank, const char* subBank, const char* preset)
 {
     const LibraryLock lock(*this);
-    copyName(bankName, makeEntryName(bank));
-    copyName(subBankName, makeEntryName(subBank));
-    copyName(presetName, makeEntryName(preset));
+    catchUpWithSound();
+    if (bank != nullptr)
+        copyName(bankName, makeEntryName(bank));
+    if (subBank != nullptr)
+        copyName(subBankName, makeEntryName(subBank));
+    if (preset != nullptr)
+        copyName(presetName, makeEntryName(preset));
 }
 
 void VanthorV::getCurrentNames(std::string& bank, std::string& subBank, std::string& preset)
 {
     const LibraryLock lock(*this);
+    catchUpWithSound();
     bank = bankName;
     subBank = subBankName;
     preset = presetName;
@@ -1179,11 +1111,13 @@ ProgramRecord* VanthorV::getCurrentPresetData(ProgramRecord* record)
     return record;
 }
 
+// The sound map's blend and the sound a sweep puts back are changes of the sound in place: the
+// record keeps the path and locator of the entry it belongs to.
 void VanthorV::setCurrentPresetData(const ProgramRecord* record)
 {
     ProgramRecord incoming;
     incoming.copyFrom(*record);
-    replaceCurrentRecord(incoming);
+    editSound(incoming);
     applyLoadedRecord();
 }
 

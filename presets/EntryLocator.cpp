@@ -175,3 +175,11 @@ std::optional<EntryLocator> readEntryLocator(const ProgramRecord& record)
         return locator;
     return readIn(record, bytes, kLegacyLayout);
 }
+
+void storeBoundSelector(ProgramRecord& record, int index, float value)
+{
+    const std::optional<EntryLocator> locator = readEntryLocator(record);
+    record.storeParameter(index, value);
+    if (locator)
+        storeEntryLocator(record, *locator);
+}

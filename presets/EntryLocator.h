@@ -61,3 +61,7 @@ void storeEntryLocator(ProgramRecord& record, const EntryLocator& locator);
 
 // The locator the record carries, bound to its path and selectors; none otherwise.
 std::optional<EntryLocator> readEntryLocator(const ProgramRecord& record);
+
+// Stores a selector (206..208) of the record, keeping the locator it carries bound: the sound and
+// the entry it came from stay as they are while the selection moves. Never allocates or locks.
+void storeBoundSelector(ProgramRecord& record, int index, float value);

@@ -53,7 +53,10 @@ std::unique_ptr<PresetSnapshot> PresetSnapshot::build(PresetDatabase& database)
                     writePath(entry.path, bankNode->getName(), subBankNode->getName(),
                               node != nullptr ? node->getName() : PresetDatabase::kErrorName);
                     if (node != nullptr)
+                    {
                         entry.locator = database.locatorOf(*node, shape.all).value_or(EntryLocator());
+                        entry.key = database.keyAt(bank, subBank, preset);
+                    }
                     snapshot->entries.push_back(entry);
                     Place place {bank, subBank, preset};
                     if (shape.all && node != nullptr)

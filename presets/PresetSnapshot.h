@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/EntryKey.h"
 #include "presets/EntryLocator.h"
 #include "presets/PresetFileImage.h"
 #include "presets/ProgramRecord.h"
@@ -19,13 +20,14 @@ class PresetSnapshot
 {
 public:
     // A preset as a sub-bank lists it: its file read into an image (none when the file did not
-    // open), and the path text "bank/sub-bank/preset" and the locator a load stores in the program
-    // record.
+    // open), the path text "bank/sub-bank/preset" and the locator a load stores in the program
+    // record, and the key of the entry, which the sound it gives belongs to.
     struct Entry
     {
         const PresetFileImage* image = nullptr;
         char path[ProgramRecord::kPresetPathSize] {};
         EntryLocator locator;
+        EntryKey key;
     };
 
     // Copies the tree under the library's lock, then reads every preset file. The snapshot takes

@@ -469,10 +469,11 @@ void VanthorBar::rename(long tag, const std::string& text)
     case kNameValid:
         break;
     }
-    std::string names[3];
-    bridge->getCurrentNames(names[0], names[1], names[2]);
-    names[tag - kBankField] = text;
-    bridge->setCurrentNames(names[0].c_str(), names[1].c_str(), names[2].c_str());
+    // Only the level renamed is given: the others keep the names of the entry whose sound is in
+    // place, whatever a program change made of it since the field was shown.
+    const char* names[3] = {nullptr, nullptr, nullptr};
+    names[tag - kBankField] = text.c_str();
+    bridge->setCurrentNames(names[0], names[1], names[2]);
     bridge->trySaveCurrentPreset();
     refreshPending = true;
 }
