@@ -1182,7 +1182,12 @@ int PresetDatabase::addBank(CBank* bank, bool createFolder)
 int PresetDatabase::addImportedBank(CBank* bank)
 {
     const Hold hold(*this);
-    if (!hold.isHeld() || addBank(bank, false) != 0)
+    if (!hold.isHeld() || bank == nullptr)
+        return -1;
+    // The folders the import placed under this hold tell the marks its entries were born with,
+    // whichever node of the bank the importer hands over.
+    markTree({bank}, false);
+    if (addBank(bank, false) != 0)
         return -1;
     sortBanks();
     notifyBanksChanged();

@@ -211,7 +211,9 @@ public:
     // stays the caller's and the answer is the failure.
     int addBank(CBank* bank, bool createFolder);
     // Takes over a bank that an import wrote whole into the library (CBank::writeToFolderTree):
-    // appends it, sorts the banks, notifies and flags the other instances.
+    // its nodes take the marks their folders hold, as the nodes of a tree read from the folders
+    // do, so a change finds it on disk at once, whatever node the import built or copied it into;
+    // then it is appended, the banks sorted, the listeners told and the other instances flagged.
     int addImportedBank(CBank* bank);
     // A number for a new bank folder: past every bank folder on disk.
     int freeBankFolder() const;
