@@ -501,6 +501,69 @@ TEST_F(PresetDatabaseTest, AKeptLocatorFindsItsPresetOnlyWhileTheFolderHoldsThat
     EXPECT_EQ(database->keyAt(0, 0, 1), keyOf(*later));
 }
 
+// A first start killed while it gave the entries of an earlier build's library their marks leaves
+// their hidden files in the entries' folders. The next start removes those of a process that
+// ended, and those of an earlier process of its own number (a host restarted in a container takes
+// the same one); one of a process that runs stays, and so does its entry without a mark, which a
+// start after that process ended gives one.
+TEST_F(PresetDatabaseTest, AStartRemovesTheHiddenMarkFilesOfProcessesThatEnded)
+{
+    plant(0, {"Bank", {{"Pads", {"A", "B"}}}});
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(ended, ::waitpid(ended, nullptr, 0));
+    int letGo[2];
+    ASSERT_EQ(0, ::pipe(letGo));
+    const pid_t running = ::fork();
+    if (running == 0)
+    {
+        ::close(letGo[1]);
+        char signal = 0;
+        while (::read(letGo[0], &signal, 1) < 0)
+        {
+        }
+        ::_exit(0);
+    }
+    ::close(letGo[0]);
+
+    struct Case
+    {
+        const char* label;
+        const char* folder;
+        pid_t maker;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"of a process that ended", "save/P0", ended, false},
+        {"of an earlier process of this one's number", "save/P0/B0", ::getpid(), false},
+        {"of a process that runs", "save/P0/B0/I1", running, true},
+    };
+    const auto hidden = [](const Case& c) {
+        return std::string(c.folder) + "/.EntryMark." + std::to_string(c.maker) + ".0.tmp";
+    };
+    for (const Case& c : cases)
+        writeFile(hidden(c), EntryMark::text(EntryMark::makeAdopted()));
+
+    CapturingLogger log;
+    open();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.stays, exists(hidden(c)));
+        EXPECT_EQ(c.stays, EntryMark::read(c.folder) == EntryMark::kNone);
+    }
+    EXPECT_NE(EntryMark::kNone, EntryMark::read("save/P0/B0/I0"));
+    EXPECT_TRUE(log.holds("removed 2 hidden mark files")) << log.lines.joinIntoString("\n");
+    database.reset();
+
+    ::close(letGo[1]);
+    ASSERT_EQ(running, ::waitpid(running, nullptr, 0));
+    open();
+    EXPECT_FALSE(exists(hidden(cases[2])));
+    EXPECT_NE(EntryMark::kNone, EntryMark::read(cases[2].folder));
+}
+
 TEST_F(PresetDatabaseTest, DeletingTheLastPresetAndSubBankLeavesEmptyLevels)
 {
     plant(0, {"Bank", {{"Pads", {"A"}}}});
