@@ -11,27 +11,33 @@ namespace
 
 // How the 128 bits of the 16 bytes are laid out, in order: the three folder numbers, "All", the
 // bank name's check, the preset's mark, and the binding to the record. The build before marks
-// kept wider folder fields and no mark, under a binding mark of its own, so that no locator reads
-// in the other's layout.
+// kept wider folder fields and no mark, and a locator of a preset whose folders do not fit keeps
+// its folder fields empty, each under a binding mark of its own, so that no locator reads in
+// another's layout.
 struct Layout
 {
     int folderBits;
     int markBits;
     const char* bindingMark;
     std::size_t bindingMarkSize;
+    bool carriesFolders;
 };
 constexpr int kNameCheckBits = 13;
 constexpr int kBindingBits = 24;
 constexpr char kMarkedBinding[] = "Vanthor-V2 entry, marked";
+constexpr char kFolderlessBinding[] = "Vanthor-V2 entry, marked, by names";
 constexpr char kLegacyBinding[] = "Vanthor-V2 entry";
-constexpr Layout kLayout {20, EntryMark::kCarriedBits, kMarkedBinding, sizeof kMarkedBinding};
-constexpr Layout kLegacyLayout {30, 0, kLegacyBinding, sizeof kLegacyBinding};
+constexpr Layout kLayout {20, EntryMark::kCarriedBits, kMarkedBinding, sizeof kMarkedBinding, true};
+constexpr Layout kFolderlessLayout {20, EntryMark::kCarriedBits, kFolderlessBinding, sizeof kFolderlessBinding,
+                                    false};
+constexpr Layout kLegacyLayout {30, 0, kLegacyBinding, sizeof kLegacyBinding, true};
 
 constexpr int bitsOf(const Layout& layout)
 {
     return 3 * layout.folderBits + 1 + kNameCheckBits + layout.markBits + kBindingBits;
 }
 static_assert(bitsOf(kLayout) == 8 * EntryLocator::kSize);
+static_assert(bitsOf(kFolderlessLayout) == 8 * EntryLocator::kSize);
 static_assert(bitsOf(kLegacyLayout) == 8 * EntryLocator::kSize);
 static_assert(EntryLocator::kMaxFolder == (1 << kLayout.folderBits) - 1);
 
@@ -98,14 +104,19 @@ bool isFolderNumber(int number, const Layout& layout)
     return number >= 0 && number < (1 << layout.folderBits);
 }
 
-// The fields of a locator without its binding.
+// The fields of a locator without its binding; a layout without folders leaves theirs 0.
 LocatorBytes fieldsOf(const EntryLocator& locator, const Layout& layout)
 {
     LocatorBytes fields {};
     BitFields bits(fields);
-    bits.put((std::uint32_t)locator.bankFolder, layout.folderBits);
-    bits.put((std::uint32_t)locator.subBankFolder, layout.folderBits);
-    bits.put((std::uint32_t)locator.presetFolder, layout.folderBits);
+    if (layout.carriesFolders)
+    {
+        bits.put((std::uint32_t)locator.bankFolder, layout.folderBits);
+        bits.put((std::uint32_t)locator.subBankFolder, layout.folderBits);
+        bits.put((std::uint32_t)locator.presetFolder, layout.folderBits);
+    }
+    else
+        bits.skip(3 * layout.folderBits);
     bits.put(locator.viaAll ? 1u : 0u, 1);
     bits.put(locator.bankNameCheck, kNameCheckBits);
     bits.put(locator.presetMark, layout.markBits);
@@ -120,6 +131,15 @@ std::optional<EntryLocator> readIn(const ProgramRecord& record, LocatorBytes byt
     locator.bankFolder = (int)bits.take(layout.folderBits);
     locator.subBankFolder = (int)bits.take(layout.folderBits);
     locator.presetFolder = (int)bits.take(layout.folderBits);
+    if (!layout.carriesFolders)
+    {
+        if (locator.bankFolder != 0 || locator.subBankFolder != 0 || locator.presetFolder != 0)
+            return std::nullopt;
+        locator.bankFolder = -1;
+        locator.subBankFolder = -1;
+        locator.presetFolder = -1;
+        locator.carriesFolders = false;
+    }
     locator.viaAll = bits.take(1) != 0;
     locator.bankNameCheck = (std::uint16_t)bits.take(kNameCheckBits);
     locator.presetMark = bits.take(layout.markBits);
@@ -151,13 +171,18 @@ bool EntryLocator::fitsMark(std::uint64_t mark) const
 void storeEntryLocator(ProgramRecord& record, const EntryLocator& locator)
 {
     LocatorBytes bytes {};
-    if (isFolderNumber(locator.bankFolder, kLayout) && isFolderNumber(locator.subBankFolder, kLayout)
-        && isFolderNumber(locator.presetFolder, kLayout))
+    const bool fits = locator.carriesFolders && isFolderNumber(locator.bankFolder, kLayout)
+                      && isFolderNumber(locator.subBankFolder, kLayout)
+                      && isFolderNumber(locator.presetFolder, kLayout);
+    const bool namesAPreset = !locator.carriesFolders
+                              || (locator.bankFolder >= 0 && locator.subBankFolder >= 0 && locator.presetFolder >= 0);
+    if (namesAPreset)
     {
-        bytes = fieldsOf(locator, kLayout);
-        const std::uint32_t binding = bindingOf(record, bytes, kLayout);
+        const Layout& layout = fits ? kLayout : kFolderlessLayout;
+        bytes = fieldsOf(locator, layout);
+        const std::uint32_t binding = bindingOf(record, bytes, layout);
         BitFields bits(bytes);
-        bits.skip(bitsOf(kLayout) - kBindingBits);
+        bits.skip(bitsOf(layout) - kBindingBits);
         bits.put(binding, kBindingBits);
     }
     for (std::size_t at = 0; at < bytes.size(); at += 4)
@@ -171,9 +196,10 @@ void storeEntryLocator(ProgramRecord& record, const EntryLocator& locator)
 std::optional<EntryLocator> readEntryLocator(const ProgramRecord& record)
 {
     const LocatorBytes bytes = wordsAt<EntryLocator::kSize>(record, EntryLocator::kOffset);
-    if (std::optional<EntryLocator> locator = readIn(record, bytes, kLayout))
-        return locator;
-    return readIn(record, bytes, kLegacyLayout);
+    for (const Layout* layout : {&kLayout, &kFolderlessLayout, &kLegacyLayout})
+        if (std::optional<EntryLocator> locator = readIn(record, bytes, *layout))
+            return locator;
+    return std::nullopt;
 }
 
 void storeBoundSelector(ProgramRecord& record, int index, float value)

@@ -20,18 +20,24 @@
 // older build, which knows nothing of these bytes and leaves them) no longer carries it, and its
 // entry is known by its names only. A locator of the build before marks (its folders in wider
 // fields, under a binding of its own) still reads, as one of a preset that had no mark.
+//
+// A preset in a folder numbered past kMaxFolder (a folder copied or planted with a high number,
+// after which every new entry of its level takes a higher one) is kept without its folders, under
+// a binding of its own: the record carries the rest, and the preset is found by the record's names
+// together with its mark and its bank name's check, so never as one made later in its place.
 struct EntryLocator
 {
     static constexpr std::size_t kOffset = 20;
     static constexpr std::size_t kSize = 16;
-    // The highest folder number a locator carries; a preset in a folder past it is known by its
-    // names only.
+    // The highest folder number a locator carries.
     static constexpr int kMaxFolder = (1 << 20) - 1;
 
     // A locator of no folders (the default) stores none.
     int bankFolder = -1;
     int subBankFolder = -1;
     int presetFolder = -1;
+    // False for a locator read from a record that carries no folders: its folders are -1.
+    bool carriesFolders = true;
     bool viaAll = false;
     std::uint16_t bankNameCheck = 0;
     // The bits of the preset's mark that a project carries (EntryMark::kCarriedMask); 0 for a
@@ -54,8 +60,9 @@ struct EntryLocator
 static_assert(EntryLocator::kOffset == ProgramRecord::kLabelOffset + 16);
 static_assert(EntryLocator::kOffset + EntryLocator::kSize == ProgramRecord::kLabelOffset + ProgramRecord::kLabelSize);
 
-// Stores the locator, bound to the record's preset path and selectors as they are now; folder
-// numbers outside 0..kMaxFolder store none, so that the record carries no locator.
+// Stores the locator, bound to the record's preset path and selectors as they are now: with its
+// folders where they are all in 0..kMaxFolder, without them where one lies past kMaxFolder or the
+// locator carries none; a locator of no folders stores none, so that the record carries no locator.
 // Never allocates or locks: the audio thread stores the locator of a preset that MIDI chose.
 void storeEntryLocator(ProgramRecord& record, const EntryLocator& locator);
 

@@ -3,17 +3,21 @@
 #include "presets/CJuceFileIO.h"
 #include "presets/DiskCalls.h"
 #include "presets/FolderTree.h"
+#include "presets/HiddenName.h"
 #include "presets/RegularFileInputStream.h"
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -74,7 +78,18 @@ std::string markPath(const std::string& folder)
     return CJuceFileIO::resolvePath(folder.c_str()) + "/" + FolderTree::kEntryMarkFile;
 }
 
-// One mark being adopted: its folder, the hidden file it is written to, and the mark.
+// The hidden files a mark is written to before it takes its place: ".EntryMark.<process>.<n>.tmp".
+std::string hiddenMarkPrefix()
+{
+    return std::string(".") + FolderTree::kEntryMarkFile + ".";
+}
+constexpr const char* kHiddenMarkSuffix = ".tmp";
+// Names tried for a mark's hidden file before it gives up: an earlier process of this process's
+// number may have left files under the first ones.
+constexpr int kMarkFileTries = 64;
+
+// One mark being adopted: its folder, the hidden file it is written to, the mark, and whether
+// the file holds it, written (and, once renamed, in place).
 struct Adoption
 {
     std::string folder;
@@ -88,14 +103,75 @@ std::string absoluteFolder(const Adoption& adoption)
     return CJuceFileIO::resolvePath(adoption.folder.c_str());
 }
 
+// What one adoption did beside the marks it gave, said in one line of the log however many entries
+// it met: a library whose marks cannot be written (read-only, or holding files at their name that
+// are no marks) meets the same entries at every read under its locks.
+class AdoptionReport
+{
+public:
+    void refuse(const std::string& why) { count(refused, firstRefusal, why); }
+    void unsynced(const std::string& why) { count(unsyncedFolders, firstUnsynced, why); }
+    void putOff() { ++putOffEntries; }
+    void removed(int files) { removedFiles += files; }
+
+    std::string line(int given) const
+    {
+        std::string text =
+            "Gave " + std::to_string(given) + " entries of the library, made without a mark, a mark of their own";
+        if (refused > 0)
+            text += "; " + std::to_string(refused) + " stay without one (the first: " + firstRefusal + ")";
+        if (putOffEntries > 0)
+            text += "; " + std::to_string(putOffEntries)
+                    + " stay without one while the process that began to write their marks runs";
+        if (unsyncedFolders > 0)
+            text += "; the folders of " + std::to_string(unsyncedFolders)
+                    + " cannot be synced after they took it, their marks stand (the first: " + firstUnsynced + ")";
+        if (removedFiles > 0)
+            text += "; removed " + std::to_string(removedFiles)
+                    + " hidden mark files that processes which ended in the middle of giving marks left behind";
+        return text;
+    }
+
+private:
+    static void count(int& counted, std::string& first, const std::string& why)
+    {
+        if (counted++ == 0)
+            first = why;
+    }
+
+    int refused = 0;
+    int unsyncedFolders = 0;
+    int putOffEntries = 0;
+    int removedFiles = 0;
+    std::string firstRefusal;
+    std::string firstUnsynced;
+};
+
+std::string failedStep(const std::string& what, int error)
+{
+    return what + " (" + std::strerror(error) + ")";
+}
+
+// Whether something lies at the name of the folder's mark, which a mark written aside never
+// replaces: a file that is no mark, say.
+bool holdsSomethingAtTheMark(const std::string& folder)
+{
+    struct stat status {};
+    return ::lstat(markPath(folder).c_str(), &status) == 0;
+}
+
 // Writes the mark's hidden file, synced when it is synced on its own; a file that could not be
 // written whole goes again, with errno telling why.
 bool writeHidden(Adoption& adoption, bool syncOnItsOwn)
 {
-    static std::atomic<unsigned> serial {0};
-    adoption.hidden = absoluteFolder(adoption) + "/." + FolderTree::kEntryMarkFile + "." + std::to_string(::getpid())
-                      + "." + std::to_string(serial.fetch_add(1)) + ".tmp";
-    const int descriptor = ::open(adoption.hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int descriptor = -1;
+    for (int tries = 0; tries < kMarkFileTries && descriptor < 0; ++tries)
+    {
+        adoption.hidden = absoluteFolder(adoption) + "/" + HiddenName::make(hiddenMarkPrefix(), kHiddenMarkSuffix);
+        descriptor = ::open(adoption.hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
     if (descriptor < 0)
         return false;
     const std::string text = EntryMark::text(adoption.mark);
@@ -115,39 +191,67 @@ bool writeHidden(Adoption& adoption, bool syncOnItsOwn)
     return written;
 }
 
-// Syncs the hidden files written one by one, for a file system that does not honour one wait for
-// all of them; a mark whose file cannot be synced is dropped. Answers how many were dropped.
-int syncEach(std::vector<Adoption>& adoptions)
+// Removes the hidden mark files in the adoption's folder but its own that a process which ended
+// left behind, and those of an earlier process of this one's number: a process gives marks only
+// while it holds the library, one adoption at a time, so none of its other files is in use.
+// Answers whether a file of another process that runs is there: that process may be giving the
+// entry its mark, and the file is left to it.
+bool clearLeftovers(const Adoption& adoption, AdoptionReport& report)
 {
-    int dropped = 0;
+    const std::filesystem::path folder = absoluteFolder(adoption);
+    const std::string own = std::filesystem::path(adoption.hidden).filename().string();
+    std::vector<std::string> left;
+    bool othersRun = false;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        const std::string name = entry->path().filename().string();
+        const pid_t maker = HiddenName::makerOf(name, hiddenMarkPrefix(), kHiddenMarkSuffix);
+        if (maker <= 0 || name == own)
+            continue;
+        if (maker != ::getpid() && HiddenName::runs(maker))
+            othersRun = true;
+        else
+            left.push_back(name);
+    }
+    int removed = 0;
+    for (const std::string& name : left)
+        removed += ::unlink((folder / name).c_str()) == 0 ? 1 : 0;
+    report.removed(removed);
+    return othersRun;
+}
+
+// Syncs the hidden files written one by one, for a file system that does not honour one wait for
+// all of them; a mark whose file cannot be synced is dropped.
+void syncEach(std::vector<Adoption>& adoptions, AdoptionReport& report)
+{
     for (Adoption& adoption : adoptions)
     {
         if (!adoption.written)
             continue;
         const int descriptor = ::open(adoption.hidden.c_str(), O_RDONLY | O_CLOEXEC);
         const bool synced = descriptor >= 0 && DiskCalls::get().syncFile(descriptor) == 0;
+        const int error = errno;
         if (descriptor >= 0)
             ::close(descriptor);
         if (synced)
             continue;
-        logMarkLine("Cannot sync the mark of the library entry in " + adoption.folder + "; it stays without one");
+        report.refuse(failedStep("cannot sync the mark written for " + adoption.folder, error));
         ::unlink(adoption.hidden.c_str());
         adoption.written = false;
-        ++dropped;
     }
-    return dropped;
 }
 
-// Syncs the folders that took a mark, so that the renames outlast a power cut. The renames are
-// the change: a folder that cannot be synced is logged, and its mark stands.
-void syncFolders(const std::vector<Adoption>& adoptions, const std::vector<std::uint64_t>& marks, bool oneWait)
+// Syncs the folders whose mark took its place, so that the renames outlast a power cut. The
+// renames are the change: a folder that cannot be synced is reported, and its mark stands.
+void syncFolders(const std::vector<Adoption>& adoptions, bool oneWait, AdoptionReport& report)
 {
     if (oneWait && DiskCalls::get().syncFileSystem(absoluteFolder(adoptions.front()).c_str()) == 0)
         return;
-    for (std::size_t i = 0; i < adoptions.size(); ++i)
-        if (marks[i] != EntryMark::kNone && DiskCalls::get().syncFolder(absoluteFolder(adoptions[i]).c_str()) != 0)
-            logMarkLine("Cannot sync the library folder " + adoptions[i].folder + " after its entry took a mark ("
-                        + std::strerror(errno) + ")");
+    for (const Adoption& adoption : adoptions)
+        if (adoption.written && DiskCalls::get().syncFolder(absoluteFolder(adoption).c_str()) != 0)
+            report.unsynced(failedStep(adoption.folder, errno));
 }
 
 } // namespace
@@ -211,22 +315,44 @@ std::vector<std::uint64_t> EntryMark::adopt(const std::vector<std::string>& fold
         return marks;
     std::vector<Adoption> adoptions(folders.size());
     const bool oneWait = folders.size() > kMarksSyncedOneByOne;
-    int failed = 0;
+    AdoptionReport report;
     for (std::size_t i = 0; i < folders.size(); ++i)
     {
-        adoptions[i].folder = folders[i];
-        adoptions[i].mark = makeAdopted();
-        adoptions[i].written = writeHidden(adoptions[i], !oneWait);
-        if (adoptions[i].written)
+        Adoption& adoption = adoptions[i];
+        adoption.folder = folders[i];
+        adoption.mark = makeAdopted();
+        // A mark that is there already stays the entry's.
+        if (holdsSomethingAtTheMark(adoption.folder))
+        {
+            marks[i] = read(adoption.folder);
+            if (marks[i] == kNone)
+                report.refuse("the file " + std::string(FolderTree::kEntryMarkFile) + " in " + adoption.folder
+                              + " is no mark, and is left as it is");
             continue;
-        logMarkLine("Cannot write a mark for the library entry in " + folders[i] + " (" + std::strerror(errno)
-                    + "); it stays without one");
-        ++failed;
+        }
+        if (!writeHidden(adoption, !oneWait))
+        {
+            report.refuse(failedStep("cannot write a mark in " + adoption.folder, errno));
+            continue;
+        }
+        adoption.written = true;
+        if (!clearLeftovers(adoption, report))
+            continue;
+        ::unlink(adoption.hidden.c_str());
+        adoption.written = false;
+        report.putOff();
+    }
+    // Where nothing could be written (a read-only library), nothing waits for the disk.
+    if (std::none_of(adoptions.begin(), adoptions.end(), [](const Adoption& adoption) { return adoption.written; }))
+    {
+        logMarkLine(report.line(0));
+        return marks;
     }
     // The marks reach the disk before any of them takes its place.
     if (oneWait && DiskCalls::get().syncFileSystem(absoluteFolder(adoptions.front()).c_str()) != 0)
-        failed += syncEach(adoptions);
+        syncEach(adoptions, report);
 
+    int given = 0;
     for (std::size_t i = 0; i < adoptions.size(); ++i)
     {
         if (!adoptions[i].written)
@@ -234,19 +360,18 @@ std::vector<std::uint64_t> EntryMark::adopt(const std::vector<std::string>& fold
         if (DiskCalls::get().renameNoReplace(adoptions[i].hidden.c_str(), markPath(folders[i]).c_str()) == 0)
         {
             marks[i] = adoptions[i].mark;
+            ++given;
             continue;
         }
+        const int error = errno;
         ::unlink(adoptions[i].hidden.c_str());
-        // A mark that is there already stays the entry's.
+        adoptions[i].written = false;
+        // A mark that came meanwhile stays the entry's.
         marks[i] = read(folders[i]);
-        if (marks[i] != kNone)
-            continue;
-        logMarkLine("Cannot put the mark of the library entry in " + folders[i] + " in place; it stays without one");
-        ++failed;
+        if (marks[i] == kNone)
+            report.refuse(failedStep("cannot put the mark written for " + folders[i] + " in place", error));
     }
-    syncFolders(adoptions, marks, oneWait);
-    logMarkLine("Gave " + std::to_string((int)folders.size() - failed)
-                + " entries of the library, made without a mark, a mark of their own"
-                + (failed > 0 ? "; " + std::to_string(failed) + " stay without one" : std::string()));
+    syncFolders(adoptions, oneWait, report);
+    logMarkLine(report.line(given));
     return marks;
 }

@@ -42,8 +42,13 @@ public:
     static std::uint64_t read(const std::string& folder);
 
     // Gives each folder an adopted mark, written as one change: every file is written under a
-    // hidden name and synced (in one wait where the file system honours that), then each takes its
-    // place with a rename that never replaces a mark that is there, and the folders are synced.
-    // Answers the mark each folder holds afterwards; kNone where none could be written (logged).
+    // hidden name (".EntryMark.<process>.<n>.tmp") and synced (in one wait where the file system
+    // honours that), then each takes its place with a rename that never replaces what is at the
+    // mark's name, and the folders are synced. Answers the mark each folder holds afterwards; kNone
+    // where none could be written. The hidden mark files in those folders that a process which
+    // ended in the middle of an adoption left behind are removed; a folder holding one of another
+    // process that runs is left without a mark, to that process or a later adoption. One line of
+    // the log tells what the adoption gave, could not give and removed, however many folders it met.
+    // Only under the library's hold, which keeps a process to one adoption at a time.
     static std::vector<std::uint64_t> adopt(const std::vector<std::string>& folders);
 };

@@ -4,13 +4,12 @@
 #include "presets/CJuceFileIO.h"
 #include "presets/DiskCalls.h"
 #include "presets/FolderTree.h"
+#include "presets/HiddenName.h"
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -29,16 +28,9 @@ constexpr int kMaxTries = 64;
 // its own files, without waiting for what others wrote to the disk.
 constexpr std::size_t kFilesSyncedOneByOne = 16;
 
-std::atomic<unsigned> serial{0};
-
 void logLine(const std::string& line)
 {
     juce::Logger::writeToLog(juce::String::fromUTF8(line.c_str()));
-}
-
-std::string hiddenName(const char* prefix)
-{
-    return prefix + std::to_string(::getpid()) + "." + std::to_string(serial.fetch_add(1));
 }
 
 std::string absolute(const std::string& relative)
@@ -66,24 +58,8 @@ int syncPath(const std::string& path)
 // The process that made a hidden folder, told by its name; 0 for any other name.
 pid_t makerOf(const std::string& name)
 {
-    const char* prefix = name.rfind(kNewPrefix, 0) == 0    ? kNewPrefix
-                         : name.rfind(kGonePrefix, 0) == 0 ? kGonePrefix
-                                                           : nullptr;
-    if (prefix == nullptr)
-        return 0;
-    const std::string rest = name.substr(std::strlen(prefix));
-    const std::size_t dot = rest.find('.');
-    if (dot == std::string::npos || dot == 0 || dot > 9 || dot + 1 == rest.size())
-        return 0;
-    for (std::size_t i = 0; i < rest.size(); ++i)
-        if (i != dot && (rest[i] < '0' || rest[i] > '9'))
-            return 0;
-    return static_cast<pid_t>(std::stol(rest.substr(0, dot)));
-}
-
-bool runs(pid_t process)
-{
-    return process == ::getpid() || ::kill(process, 0) == 0 || errno != ESRCH;
+    const pid_t maker = HiddenName::makerOf(name, kNewPrefix);
+    return maker != 0 ? maker : HiddenName::makerOf(name, kGonePrefix);
 }
 
 } // namespace
@@ -118,7 +94,7 @@ int FolderChange::makeFolder(const std::string& inside)
             std::filesystem::create_directories(base, ignored);
         for (int tries = 0; tries < kMaxTries && !base.empty(); ++tries)
         {
-            const std::string name = hiddenName(kNewPrefix);
+            const std::string name = HiddenName::make(kNewPrefix);
             if (::mkdir(joined(base, name).c_str(), 0777) == 0)
             {
                 hidden = name;
@@ -241,7 +217,7 @@ int FolderChange::remove(const std::string& parent, const std::string& folder, c
     std::string hidden;
     for (int tries = 0; tries < kMaxTries && hidden.empty(); ++tries)
     {
-        const std::string name = hiddenName(kGonePrefix);
+        const std::string name = HiddenName::make(kGonePrefix);
         if (DiskCalls::get().renameNoReplace(joined(base, folder).c_str(), joined(base, name).c_str()) == 0)
             hidden = name;
         else if (errno != EEXIST)
@@ -269,7 +245,7 @@ void FolderChange::sweep(const std::string& parent, const std::vector<std::strin
     for (const std::string& name : names)
     {
         const pid_t maker = makerOf(name);
-        if (maker <= 0 || runs(maker))
+        if (maker <= 0 || HiddenName::runs(maker))
             continue;
         std::error_code error;
         std::filesystem::remove_all(joined(absolute(parent), name), error);

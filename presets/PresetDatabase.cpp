@@ -710,37 +710,39 @@ EntryKey PresetDatabase::keyOfLocator(const EntryLocator& locator, const std::st
                                       const std::string& subBankName, const std::string& presetName) const
 {
     const os::ScopedLock guard(getLock());
+    if (locator.viaAll && bankName != kAllBankName)
+        return {};
+    // The folders of a level hold one entry each, and the names of siblings differ, so only a
+    // locator without folders of an entry of "All", whose path names no bank, may fit several
+    // presets, which their marks then tell apart; a locator that fits several names none.
+    const bool folders = locator.carriesFolders;
+    EntryKey found;
+    int fits = 0;
     for (int b = 0; b < static_cast<int>(banks.size()); ++b)
     {
         const CBank* bankNode = banks[static_cast<std::size_t>(b)];
-        if (bankNode->getFolderIndex() != locator.bankFolder)
+        if ((folders && bankNode->getFolderIndex() != locator.bankFolder)
+            || EntryLocator::checkOfBankName(bankNode->getName()) != locator.bankNameCheck
+            || (!locator.viaAll && bankNode->getName() != bankName))
             continue;
-        if (EntryLocator::checkOfBankName(bankNode->getName()) != locator.bankNameCheck
-            || (!locator.viaAll && bankNode->getName() != bankName) || (locator.viaAll && bankName != kAllBankName))
-            return {};
         for (int s = 0; s < bankNode->getNumSubBanks(); ++s)
         {
             const CSubBank* sub = bankNode->getSubBank(s);
-            if (sub->getFolderNumber() != locator.subBankFolder)
+            if ((folders && sub->getFolderNumber() != locator.subBankFolder) || sub->getName() != subBankName)
                 continue;
-            if (sub->getName() != subBankName)
-                return {};
             for (int p = 0; p < sub->getNumPresets(); ++p)
             {
                 const CPreset* entry = sub->getPreset(p);
-                if (entry->getFolderNumber() != locator.presetFolder)
+                if ((folders && entry->getFolderNumber() != locator.presetFolder) || entry->getName() != presetName
+                    || !locator.fitsMark(entry->getMark()))
                     continue;
-                if (entry->getName() != presetName || !locator.fitsMark(entry->getMark()))
-                    return {};
-                EntryKey key = keyAt(b, s, p);
-                key.viaAll = locator.viaAll;
-                return key;
+                found = keyAt(b, s, p);
+                found.viaAll = locator.viaAll;
+                ++fits;
             }
-            return {};
         }
-        return {};
     }
-    return {};
+    return fits == 1 ? found : EntryKey();
 }
 
 CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, const char* mode)

@@ -155,7 +155,9 @@ public:
     std::optional<EntryLocator> locatorOf(const CPreset& preset, bool viaAll) const;
     // The key of the preset in the locator's folders, when those folders hold a preset of these
     // names (the bank's name checked against the locator for an entry of "All", which names no
-    // bank) that the locator's mark fits (EntryLocator::fitsMark); unset otherwise.
+    // bank) that the locator's mark fits (EntryLocator::fitsMark); for a locator that carries no
+    // folders, of the one preset of the library that these names, the bank name's check and the
+    // mark fit. Unset otherwise.
     EntryKey keyOfLocator(const EntryLocator& locator, const std::string& bankName, const std::string& subBankName,
                           const std::string& presetName) const;
 

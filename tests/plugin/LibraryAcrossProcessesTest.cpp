@@ -529,7 +529,8 @@ TEST(LibraryAcrossProcesses, AReopenedProjectSavesIntoThePresetItWasSavedWith)
 // An entry that a save as new made, at each level: the newest bank "Default1" beside "Default0",
 // the sub-bank "User / Default0" and the preset "User / Sub / Default0". Deleted later, and made
 // again the same way, it takes the folder and the names of the one deleted, with a sound of its
-// own.
+// own. Beside a folder of its level numbered past the highest a host project carries (copied or
+// planted), after which every new entry of the level takes a higher number, it takes that one.
 struct MadeEntry
 {
     const char* label;
@@ -541,7 +542,14 @@ struct MadeEntry
     std::function<void(VanthorV&, const EntryKey&)> remove;
     // The folder of the preset made, relative to "save".
     const char* folder;
+    // Plants the folder of a high number in the entry's level, and the folder the preset then takes.
+    std::function<void(const PresetLibraryFiles&)> plantFar;
+    const char* farFolder;
 };
+
+// A folder number past the highest that a host project carries.
+constexpr int kFarFolder = 2000000;
+static_assert(kFarFolder > EntryLocator::kMaxFolder);
 
 int bankNamed(const char* name)
 {
@@ -556,14 +564,25 @@ int subBankNamed(int bank, const char* name)
 const MadeEntry kMadeEntries[] = {
     {"the bank Default1", [](VanthorV& plugin) { return plugin.saveAsNewBank(); },
      [](VanthorV& plugin) { return plugin.entryAt(bankNamed("Default1")); },
-     [](VanthorV& plugin, const EntryKey& key) { plugin.deleteBank(key); }, "P4/B0/I0"},
+     [](VanthorV& plugin, const EntryKey& key) { plugin.deleteBank(key); }, "P4/B0/I0",
+     [](const PresetLibraryFiles& files) {
+         files.writeBank(kFarFolder, "Far");
+         files.writeSubBank(kFarFolder, 0, "Main");
+         files.writePreset(kFarFolder, 0, 0, "Tone", kKeysSound);
+     },
+     "P2000001/B0/I0"},
     {"the sub-bank User / Default0",
      [](VanthorV& plugin) { return plugin.saveAsNewSubBank(plugin.entryAt(bankNamed("User"))); },
      [](VanthorV& plugin) {
          const int user = bankNamed("User");
          return plugin.entryAt(user, subBankNamed(user, "Default0"));
      },
-     [](VanthorV& plugin, const EntryKey& key) { plugin.deleteSubBank(key); }, "P2/B1/I0"},
+     [](VanthorV& plugin, const EntryKey& key) { plugin.deleteSubBank(key); }, "P2/B1/I0",
+     [](const PresetLibraryFiles& files) {
+         files.writeSubBank(2, kFarFolder, "Far");
+         files.writePreset(2, kFarFolder, 0, "Tone", kKeysSound);
+     },
+     "P2/B2000001/I0"},
     {"the preset User / Sub / Default0",
      [](VanthorV& plugin) {
          const int user = bankNamed("User");
@@ -575,7 +594,9 @@ const MadeEntry kMadeEntries[] = {
          return plugin.entryAt(user, sub, VanthorV::getPresetDatabase()->getBank(user)->getSubBank(sub)->findPreset(
                                               "Default0"));
      },
-     [](VanthorV& plugin, const EntryKey& key) { plugin.deletePreset(key); }, "P2/B0/I1"},
+     [](VanthorV& plugin, const EntryKey& key) { plugin.deletePreset(key); }, "P2/B0/I1",
+     [](const PresetLibraryFiles& files) { files.writePreset(2, 0, kFarFolder, "Far", kKeysSound); },
+     "P2/B0/I2000001"},
 };
 
 // The user's library with the bank "Default0 / Default0 / Default0" besides, as a first save as
@@ -595,12 +616,13 @@ struct LibraryWithDefaults : SharedLibrary
     }
 };
 
-// The made entry deleted, and another one made the same way with another sound: the answer of
-// the second make, after a check that the new preset took the folder of the one deleted.
-std::string makeAgain(VanthorV& plugin, const MadeEntry& made)
+// The made entry, whose preset is in folder, deleted, and another one made the same way with
+// another sound: the answer of the second make, after a check that the new preset took the folder
+// of the one deleted.
+std::string makeAgain(VanthorV& plugin, const MadeEntry& made, const char* folder)
 {
     const juce::File save = juce::File(plugin.getUserDataFolder()).getChildFile("save");
-    const juce::File sound = save.getChildFile(made.folder).getChildFile("Parametres");
+    const juce::File sound = save.getChildFile(folder).getChildFile("Parametres");
     const std::string before = PresetLibraryFiles::readFile(sound);
     made.remove(plugin, made.key(plugin));
     if (sound.exists())
@@ -633,8 +655,8 @@ std::string nameOfTheSameCheck(const std::string& name)
 // uses it in a song, deletes it later and makes another. The project's Save, or its rename, writes
 // nothing and tells the user, and the newer entry stays byte for byte: it is told apart from the
 // one the project was saved with, whatever folder and names it took, also where its bank was then
-// renamed to a name of the same check as the one deleted. Where the entry is kept, the project's
-// Save reaches it.
+// renamed to a name of the same check as the one deleted, and where its folder's number is past
+// the highest a project carries. Where the entry is kept, the project's Save reaches it.
 TEST(LibraryAcrossProcesses, AReopenedProjectNeverTakesAnEntryMadeLaterInItsPlace)
 {
     enum class Between
@@ -649,6 +671,7 @@ TEST(LibraryAcrossProcesses, AReopenedProjectNeverTakesAnEntryMadeLaterInItsPlac
         bool viaAll;
         Between between;
         bool rename;
+        bool far = false; // beside a folder of its level numbered past what a project carries
     };
     const MadeEntry& bank = kMadeEntries[0];
     const MadeEntry& subBank = kMadeEntries[1];
@@ -667,6 +690,14 @@ TEST(LibraryAcrossProcesses, AReopenedProjectNeverTakesAnEntryMadeLaterInItsPlac
         {preset, false, Between::kept, false},
         {preset, false, Between::madeAgain, false},
         {preset, false, Between::madeAgain, true},
+        {bank, false, Between::kept, false, true},
+        {bank, false, Between::madeAgain, false, true},
+        {bank, true, Between::kept, false, true},
+        {bank, true, Between::madeAgain, false, true},
+        {subBank, false, Between::kept, false, true},
+        {subBank, false, Between::madeAgain, false, true},
+        {preset, false, Between::kept, false, true},
+        {preset, false, Between::madeAgain, false, true},
     };
     const std::string sameCheck = nameOfTheSameCheck("Default1");
     ASSERT_FALSE(sameCheck.empty());
@@ -678,8 +709,12 @@ TEST(LibraryAcrossProcesses, AReopenedProjectNeverTakesAnEntryMadeLaterInItsPlac
                             : c.between == Between::madeAgain       ? ", made again"
                                                                     : ", made again and renamed " + sameCheck)
                          + (c.rename ? ", then renamed" : ", then saved")
+                         + (c.far ? ", beside a folder numbered past what a project carries" : "")
                          + (program ? ", a program chunk" : ", a whole-state chunk"));
             const LibraryWithDefaults library;
+            if (c.far)
+                c.made.plantFar(library.files);
+            const char* folder = c.far ? c.made.farFolder : c.made.folder;
             const juce::File project = library.scratch.getRoot().getChildFile("project.chunk");
 
             const childrun::Outcome used = childrun::run([&] {
@@ -712,7 +747,7 @@ TEST(LibraryAcrossProcesses, AReopenedProjectNeverTakesAnEntryMadeLaterInItsPlac
                     return std::string("not kept");
                 if (c.between == Between::kept)
                     return std::string("0");
-                const std::string again = makeAgain(plugin, c.made);
+                const std::string again = makeAgain(plugin, c.made, folder);
                 if (again != "0" || c.between != Between::madeAgainAndRenamed)
                     return again;
                 std::string name = sameCheck;
@@ -746,7 +781,7 @@ TEST(LibraryAcrossProcesses, AReopenedProjectNeverTakesAnEntryMadeLaterInItsPlac
             if (c.between == Between::kept)
             {
                 EXPECT_EQ("0 0 ", reopened.answer) << reopened.log.joinIntoString("\n");
-                const std::string sound = std::string(c.made.folder) + "/Parametres";
+                const std::string sound = std::string(folder) + "/Parametres";
                 std::map<std::string, std::string> saved = expected;
                 saved[sound] = after.count(sound) != 0 ? after.at(sound) : "(missing)";
                 EXPECT_NE(expected.at(sound), saved.at(sound));
@@ -814,7 +849,7 @@ TEST(LibraryAcrossProcesses, AKeyOfARunningInstanceNeverReachesAnEntryMadeLaterI
                 ASSERT_TRUE(using_.waitReady());
                 const childrun::Outcome again = childrun::run([&] {
                     HostedInstance instance;
-                    return makeAgain(instance.plugin(), made);
+                    return makeAgain(instance.plugin(), made, made.folder);
                 });
                 ASSERT_TRUE(again.finished);
                 ASSERT_EQ("0", again.answer) << again.log.joinIntoString("\n");

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -23,8 +24,9 @@ ProgramRecord loadedRecord()
 }
 
 // The locator comes back from the record it was stored in, whole, up to the highest folder number
-// it carries; a record whose path or selectors changed since (an older build loaded another
-// preset into it, leaving the label's bytes), or that never had one, carries none.
+// it carries, and without its folders but with all the rest past that number; a record whose path
+// or selectors changed since (an older build loaded another preset into it, leaving the label's
+// bytes), or that never had one, carries none.
 TEST(EntryLocator, ARecordCarriesItsLocatorOnlyWhileItsPathAndSelectorsStay)
 {
     EntryLocator locator;
@@ -34,40 +36,53 @@ TEST(EntryLocator, ARecordCarriesItsLocatorOnlyWhileItsPathAndSelectorsStay)
     locator.viaAll = true;
     locator.bankNameCheck = EntryLocator::checkOfBankName("Bbb");
     locator.presetMark = EntryLocator::carriedMark(EntryMark::make());
+    EntryLocator far = locator;
+    far.presetFolder = EntryLocator::kMaxFolder + 1;
+    EntryLocator withoutFolders = locator;
+    withoutFolders.bankFolder = -1;
+    withoutFolders.subBankFolder = -1;
+    withoutFolders.presetFolder = -1;
+    withoutFolders.carriesFolders = false;
+    const auto anotherPath = [](ProgramRecord& record) {
+        writeRecordText(record, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, "Aaa/Main/Init");
+    };
 
     struct Case
     {
         const char* label;
         std::function<void(ProgramRecord&)> after;
-        bool carried;
+        std::optional<EntryLocator> read;
     };
     const Case cases[] = {
-        {"as stored", [](ProgramRecord&) {}, true},
+        {"as stored", [](ProgramRecord&) {}, locator},
         {"the parameters and the program name changed",
          [](ProgramRecord& record) {
              record.storeParameter(17, 0.1f);
              writeRecordText(record, ProgramRecord::kProgramNameOffset, ProgramRecord::kProgramNameSize, "Song");
          },
-         true},
-        {"another path",
-         [](ProgramRecord& record) {
-             writeRecordText(record, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, "Aaa/Main/Init");
-         },
-         false},
+         locator},
+        {"another path", anotherPath, std::nullopt},
         {"another preset selector of the same path",
-         [](ProgramRecord& record) { record.setFloatAt(ProgramRecord::kPresetSelectorOffset, 0.5f); }, false},
+         [](ProgramRecord& record) { record.setFloatAt(ProgramRecord::kPresetSelectorOffset, 0.5f); }, std::nullopt},
         {"the label's bytes of an older record",
          [](ProgramRecord& record) { std::memset(record.data() + EntryLocator::kOffset, 0, EntryLocator::kSize); },
-         false},
+         std::nullopt},
         {"a locator of no folders stored over it",
-         [](ProgramRecord& record) { storeEntryLocator(record, EntryLocator()); }, false},
+         [](ProgramRecord& record) { storeEntryLocator(record, EntryLocator()); }, std::nullopt},
         {"a locator of a folder past the highest one carried stored over it",
-         [&locator](ProgramRecord& record) {
-             EntryLocator far = locator;
-             far.presetFolder = EntryLocator::kMaxFolder + 1;
+         [&far](ProgramRecord& record) { storeEntryLocator(record, far); }, withoutFolders},
+        {"that locator read back and stored again",
+         [&far](ProgramRecord& record) {
              storeEntryLocator(record, far);
+             storeEntryLocator(record, readEntryLocator(record).value_or(EntryLocator()));
          },
-         false},
+         withoutFolders},
+        {"that locator stored, then another path",
+         [&far, anotherPath](ProgramRecord& record) {
+             storeEntryLocator(record, far);
+             anotherPath(record);
+         },
+         std::nullopt},
     };
     for (const Case& c : cases)
     {
@@ -75,12 +90,7 @@ TEST(EntryLocator, ARecordCarriesItsLocatorOnlyWhileItsPathAndSelectorsStay)
         ProgramRecord record = loadedRecord();
         storeEntryLocator(record, locator);
         c.after(record);
-        const std::optional<EntryLocator> read = readEntryLocator(record);
-        EXPECT_EQ(c.carried, read.has_value());
-        if (c.carried && read)
-        {
-            EXPECT_EQ(locator, *read);
-        }
+        EXPECT_EQ(c.read, readEntryLocator(record));
     }
     EXPECT_NE(EntryLocator::checkOfBankName("Bbb"), EntryLocator::checkOfBankName("Bbc"));
 }

@@ -6,6 +6,7 @@
 #include "presets/FolderTree.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -148,8 +149,11 @@ TEST_F(EntryMarkTest, AMarkThatCannotBeWrittenLeavesItsFolderWithoutOneAndIsLogg
     EXPECT_NE(EntryMark::kNone, marks[1]);
     EXPECT_EQ(EntryMark::kNone, marks[2]);
     EXPECT_TRUE(std::filesystem::is_empty(userData() / folders[2])) << "nothing hidden is left";
-    EXPECT_TRUE(log.holds("Cannot write a mark for the library entry in " + folders[2]));
-    EXPECT_TRUE(log.holds("1 stay without one"));
+    EXPECT_TRUE(log.holds("Gave 2 entries of the library, made without a mark, a mark of their own; 1 stay without "
+                          "one (the first: cannot write a mark in "
+                          + folders[2] + " (" + std::strerror(ENOSPC) + "))"))
+        << log.lines.joinIntoString("\n");
 }
 
 } // namespace
+

@@ -580,4 +580,46 @@ TEST_F(LibraryFileLockTest, TheLockFileIsWritableByEveryAccountThatCanWriteItsFo
     ::chmod(userData().c_str(), 0755);
 }
 
+// The library of an earlier build, whose entries have no marks, read by a process that cannot
+// write it (one of another account, or a read-only library where the test does not run as root):
+// no entry can take a mark, and each read under the library's locks (here two starts) says so in
+// one line, with how many could not take one and why the first could not.
+TEST_F(LibraryFileLockTest, AReadOfALibraryItCannotGiveMarksSaysSoInOneLine)
+{
+    const std::optional<TestAccount> other = otherTestAccount();
+    for (int preset = 1; preset < 40; ++preset)
+        writeFile("save/P0/B0/I" + std::to_string(preset) + "/NomInstrument", "K" + std::to_string(preset));
+    const std::filesystem::path save = userData() / "save";
+    makeTestLockFile(lockFile(), 0644, std::nullopt);
+    makeTestLockFile(save / LibraryFileLock::kFileName, 0644, std::nullopt);
+    const auto setLibraryMode = [&save](mode_t mode) {
+        ::chmod(save.c_str(), mode);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(save))
+            if (entry.is_directory())
+                ::chmod(entry.path().c_str(), mode);
+    };
+    if (!other)
+        setLibraryMode(0555);
+
+    const childrun::Outcome read = childrun::run([&] {
+        if (!runAsTestAccount(other))
+            return std::string("not run as the other account");
+        for (int start = 0; start < 2; ++start)
+            delete new PresetDatabase(settings());
+        return std::string("0");
+    });
+    setLibraryMode(0755);
+    ASSERT_TRUE(read.finished);
+    ASSERT_EQ("0", read.answer);
+    juce::StringArray markLines;
+    for (const juce::String& line : read.log)
+        if (line.contains(" mark"))
+            markLines.add(line);
+    const juce::String expected = "Gave 0 entries of the library, made without a mark, a mark of their own; 42 stay "
+                                  "without one (the first: cannot write a mark in save/P0 (";
+    ASSERT_EQ(2, markLines.size()) << markLines.joinIntoString("\n");
+    for (const juce::String& line : markLines)
+        EXPECT_TRUE(line.startsWith(expected)) << line;
+}
+
 } // namespace

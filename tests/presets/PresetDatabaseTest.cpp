@@ -15,6 +15,8 @@
 #include "presets/EntryName.h"
 #include "presets/FolderTree.h"
 #include "presets/PresetDatabase.h"
+#include "presets/ProgramRecord.h"
+#include "presets/RecordText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -499,6 +501,129 @@ TEST_F(PresetDatabaseTest, AKeptLocatorFindsItsPresetOnlyWhileTheFolderHoldsThat
     EXPECT_FALSE(keyOf(*marked).isSet());
     EXPECT_FALSE(keyOf(beforeMarks).isSet());
     EXPECT_EQ(database->keyAt(0, 0, 1), keyOf(*later));
+}
+
+// A host project keeps a preset whose bank lies in a folder numbered past what the record carries
+// (a copied bank, after which every new bank takes a higher number) without its folders. It finds
+// the one preset that the path's names, the real bank name's check and the mark fit: by its bank's
+// name, or through "All", beside a preset of the same sub-bank and preset names in another bank;
+// never another preset of those names, nor one made later in its place.
+TEST_F(PresetDatabaseTest, ALocatorWithoutFoldersFindsThePresetOfItsNamesAndMark)
+{
+    constexpr int kFar = 2000000;
+    plant(kFar, {"Aaa", {{"Main", {"Init", "Zed"}}}});
+    plant(kFar + 1, {"Bbb", {{"Main", {"Init"}}}});
+    open();
+    // The locator of the Init of a bank as a project's record keeps it.
+    const auto kept = [this](int bank, bool viaAll) {
+        EntryKey key = database->keyAt(bank, 0, 0);
+        key.viaAll = viaAll;
+        ProgramRecord record;
+        resetProgramRecord(record);
+        writeRecordText(record, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, "a project's path");
+        storeEntryLocator(record, database->locatorOf(key).value_or(EntryLocator()));
+        return readEntryLocator(record).value_or(EntryLocator());
+    };
+    const auto viaAll = [](EntryKey key) {
+        key.viaAll = true;
+        return key;
+    };
+    ASSERT_EQ("Bbb", database->getBankName(1));
+    const EntryLocator aaa = kept(0, false);
+    const EntryLocator aaaViaAll = kept(0, true);
+    const EntryLocator bbbViaAll = kept(1, true);
+    ASSERT_FALSE(aaa.carriesFolders);
+
+    struct Case
+    {
+        const char* label;
+        const EntryLocator& locator;
+        const char* path[3];
+        EntryKey found;
+    };
+    const Case cases[] = {
+        {"Aaa's Init by its path", aaa, {"Aaa", "Main", "Init"}, database->keyAt(0, 0, 0)},
+        {"Aaa's Init through All", aaaViaAll, {"All", "Main", "Init"}, viaAll(database->keyAt(0, 0, 0))},
+        {"Bbb's Init through All", bbbViaAll, {"All", "Main", "Init"}, viaAll(database->keyAt(1, 0, 0))},
+        {"Aaa's Init under Bbb's path", aaa, {"Bbb", "Main", "Init"}, {}},
+        {"Aaa's Init under the name of Zed", aaa, {"Aaa", "Main", "Zed"}, {}},
+        {"Bbb's Init through All under Bbb's path", bbbViaAll, {"Bbb", "Main", "Init"}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.found, database->keyOfLocator(c.locator, c.path[0], c.path[1], c.path[2]));
+    }
+
+    ASSERT_EQ(0, database->deletePreset(1, 0, 0));
+    std::string name = "Init";
+    ASSERT_EQ(0, database->createPreset(name, 1, 0));
+    ASSERT_TRUE(exists("save/P2000001/B0/I0/Parametres")) << "the new preset took the folder of the one deleted";
+    EXPECT_FALSE(database->keyOfLocator(bbbViaAll, "All", "Main", "Init").isSet());
+    EXPECT_EQ(viaAll(database->keyAt(0, 0, 0)), database->keyOfLocator(aaaViaAll, "All", "Main", "Init"));
+}
+
+// A first start killed while it gave the entries of an earlier build's library their marks leaves
+// their hidden files in the entries' folders. The next start removes those of a process that
+// ended, and those of an earlier process of its own number (a host restarted in a container takes
+// the same one); one of a process that runs stays, and so does its entry without a mark, which a
+// start after that process ended gives one.
+TEST_F(PresetDatabaseTest, AStartRemovesTheHiddenMarkFilesOfProcessesThatEnded)
+{
+    plant(0, {"Bank", {{"Pads", {"A", "B"}}}});
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(ended, ::waitpid(ended, nullptr, 0));
+    int letGo[2];
+    ASSERT_EQ(0, ::pipe(letGo));
+    const pid_t running = ::fork();
+    if (running == 0)
+    {
+        ::close(letGo[1]);
+        char signal = 0;
+        while (::read(letGo[0], &signal, 1) < 0)
+        {
+        }
+        ::_exit(0);
+    }
+    ::close(letGo[0]);
+
+    struct Case
+    {
+        const char* label;
+        const char* folder;
+        pid_t maker;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"of a process that ended", "save/P0", ended, false},
+        {"of an earlier process of this one's number", "save/P0/B0", ::getpid(), false},
+        {"of a process that runs", "save/P0/B0/I1", running, true},
+    };
+    const auto hidden = [](const Case& c) {
+        return std::string(c.folder) + "/.EntryMark." + std::to_string(c.maker) + ".0.tmp";
+    };
+    for (const Case& c : cases)
+        writeFile(hidden(c), EntryMark::text(EntryMark::makeAdopted()));
+
+    CapturingLogger log;
+    open();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.stays, exists(hidden(c)));
+        EXPECT_EQ(c.stays, EntryMark::read(c.folder) == EntryMark::kNone);
+    }
+    EXPECT_NE(EntryMark::kNone, EntryMark::read("save/P0/B0/I0"));
+    EXPECT_TRUE(log.holds("removed 2 hidden mark files")) << log.lines.joinIntoString("\n");
+    database.reset();
+
+    ::close(letGo[1]);
+    ASSERT_EQ(running, ::waitpid(running, nullptr, 0));
+    open();
+    EXPECT_FALSE(exists(hidden(cases[2])));
+    EXPECT_NE(EntryMark::kNone, EntryMark::read(cases[2].folder));
 }
 
 TEST_F(PresetDatabaseTest, DeletingTheLastPresetAndSubBankLeavesEmptyLevels)
