@@ -4,6 +4,7 @@
 #include "platform/vstgui/FrameComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <atomic>
 
@@ -14,8 +15,6 @@ namespace juce
 // JUCE's dispatch of one batch of pending messages and window events on Linux; false when
 // nothing was waiting.
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-// The invisible window of JUCE's display connection; events sent to it are dropped unread.
-extern ::Window juce_messageWindowHandle;
 } // namespace juce
 
 namespace
@@ -23,8 +22,6 @@ namespace
 
 // Bounds one pump, so a stream of new messages cannot hold the host's thread.
 constexpr int kMaxDispatchesPerPump = 256;
-// How long a wake may take to come back from the display server.
-constexpr int kWakeTimeoutMs = 20;
 
 // When the last idle run took place, by JUCE's millisecond counter.
 std::atomic<uint32_t> lastIdleRun {0};
@@ -41,7 +38,7 @@ std::atomic<bool> idleRunYet {false};
 void MessagePump::run()
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    wakeQueuedWindowEvents();
+    readQueuedWindowEvents();
     for (int i = 0; i < kMaxDispatchesPerPump; ++i)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             return;
@@ -107,23 +104,18 @@ void MessagePump::paintNow(juce::Component& component)
     x11->xSync(display, False);
 }
 
-void MessagePump::wakeQueuedWindowEvents()
+void MessagePump::readQueuedWindowEvents()
 {
     ::Display* display = juceDisplay();
-    if (display == nullptr || juce::juce_messageWindowHandle == 0)
+    if (display == nullptr)
         return;
     auto* x11 = juce::X11Symbols::getInstance();
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    if (x11->xEventsQueued(display, QueuedAlready) <= 0)
-        return;
-    XEvent wake {};
-    wake.xclient.type = ClientMessage;
-    wake.xclient.display = display;
-    wake.xclient.window = juce::juce_messageWindowHandle;
-    wake.xclient.format = 32;
-    x11->xSendEvent(display, juce::juce_messageWindowHandle, False, NoEventMask, &wake);
-    x11->xFlush(display);
-    // The reader must find the connection readable before anything else reads it.
-    pollfd connection {x11->xConnectionNumber(display), POLLIN, 0};
-    poll(&connection, 1, kWakeTimeoutMs);
+    int connection = -1;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (x11->xEventsQueued(display, QueuedAlready) <= 0)
+            return;
+        connection = x11->xConnectionNumber(display);
+    }
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(connection);
 }

@@ -32,9 +32,11 @@ public:
 
 private:
     // Window events that an earlier round trip to the display already read off the connection
-    // wait in the client library's queue, where JUCE's wait on the connection never sees them;
-    // a harmless message to JUCE's own message window wakes its reader, which takes them all.
-    static void wakeQueuedWindowEvents();
+    // wait in the client library's queue, where JUCE's wait on the connection never sees them:
+    // JUCE's reader of the connection is called directly, and takes them all. A message to JUCE's
+    // own window would not make the connection readable for sure: the flush that sends it may
+    // read the message back into the queue too.
+    static void readQueuedWindowEvents();
     // Whether window events wait, read or not yet read off the connection.
     static bool windowEventsWaiting();
     // Whether anything of JUCE's is in use besides the editors' windows.

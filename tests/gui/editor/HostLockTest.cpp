@@ -165,8 +165,11 @@ TEST(HostLockConcurrency, InstancesComeAndGoUnderTheHostsLockWhileAnOpenEditorCa
                 }
             }
             worker.join();
+            const size_t clicks = (size_t)steps.load();
 
             // A box shown in the middle of a drag or a click holds the input back from the editor.
+            // The display may hand the editor the last input only at a later idle: the host idles it
+            // until what the input asked for has been told.
             const bool inputReachesTheEditor = !c.besideAutoloadFiles;
             switch (c.work)
             {
@@ -177,14 +180,24 @@ TEST(HostLockConcurrency, InstancesComeAndGoUnderTheHostsLockWhileAnOpenEditorCa
                 EXPECT_GT(requestsOf(shown, vst::audioMasterBeginEdit), 0u);
                 if (inputReachesTheEditor)
                 {
+                    host.idleUntil(
+                        [&] {
+                            return requestsOf(shown, vst::audioMasterEndEdit)
+                                   == requestsOf(shown, vst::audioMasterBeginEdit);
+                        },
+                        kLockTimeoutMs);
                     EXPECT_EQ(requestsOf(shown, vst::audioMasterEndEdit), requestsOf(shown, vst::audioMasterBeginEdit));
                     EXPECT_GT(requestsOf(shown, vst::audioMasterAutomate), 0u);
                 }
                 break;
             case EditorWork::presetLoads:
+                // The clicks go in turn to the next and the preceding preset of two, from the first:
+                // each loads one, and the host hears of each.
                 if (inputReachesTheEditor)
                 {
-                    EXPECT_GT(requestsOf(shown, vst::audioMasterUpdateDisplay), 0u);
+                    host.idleUntil([&] { return requestsOf(shown, vst::audioMasterUpdateDisplay) >= clicks; },
+                                   kLockTimeoutMs);
+                    EXPECT_EQ(requestsOf(shown, vst::audioMasterUpdateDisplay), clicks);
                 }
                 break;
             }
