@@ -39,16 +39,11 @@ int CountingDiskCalls::syncFileSystem(const char* path)
     return synced ? DiskCalls::syncFileSystem(path) : 0;
 }
 
-namespace
-{
-
 void writeText(const std::filesystem::path& file, const std::string& text)
 {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
 }
-
-} // namespace
 
 void writeBankFolder(const std::filesystem::path& userData, int number, const std::string& name, int subBanks,
                      int presets)

@@ -31,6 +31,9 @@ public:
     std::atomic<int> syncs {0};
 };
 
+// The file with the text, its folders made.
+void writeText(const std::filesystem::path& file, const std::string& text);
+
 // The bank folder save/P<number> of the user data folder, named name: subBanks sub-banks of
 // presets presets, each preset its own sound.
 void writeBankFolder(const std::filesystem::path& userData, int number, const std::string& name, int subBanks,

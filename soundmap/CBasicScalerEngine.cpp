@@ -1,20 +1,35 @@
 #include "soundmap/CBasicScalerEngine.h"
 
-#include <Eigen/Eigenvalues>
+#include "soundmap/LargestEigenpairs.h"
 
 #include <algorithm>
 #include <cmath>
 
+CBasicScalerEngine::CBasicScalerEngine(std::function<bool()> stopRequested) : stopRequest(std::move(stopRequested))
+{
+}
+
+bool CBasicScalerEngine::stopRequested() const
+{
+    return stopRequest && stopRequest();
+}
+
 void CBasicScalerEngine::distanceMatrix(Eigen::MatrixXf& distances, const Features& features)
 {
     const auto n = static_cast<Eigen::Index>(features.size());
-    distances = Eigen::MatrixXf::Zero(n, n);
+    // Filled row by row rather than cleared first: clearing a large matrix in one go takes a
+    // noticeable time without a look at the stop request.
+    distances.resize(n, n);
     if (n == 0)
         return;
     // the length of the first vector rules; a shorter vector counts as 0 where it has no value
     const std::size_t length = features[0].size();
     const auto at = [](const std::vector<float>& f, std::size_t k) { return k < f.size() ? f[k] : 0.0f; };
     for (Eigen::Index i = 0; i < n; ++i)
+    {
+        if (stopRequested())
+            return;
+        distances(i, i) = 0.0f;
         for (Eigen::Index j = 0; j < i; ++j)
         {
             const auto& a = features[static_cast<std::size_t>(i)];
@@ -27,6 +42,7 @@ void CBasicScalerEngine::distanceMatrix(Eigen::MatrixXf& distances, const Featur
             }
             distances(i, j) = distances(j, i) = std::sqrt(sum);
         }
+    }
 }
 
 void CBasicScalerEngine::prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixXf& distances)
@@ -37,15 +53,7 @@ void CBasicScalerEngine::prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixX
 void CBasicScalerEngine::eigenDecompose(Eigen::MatrixXf& vectors, Eigen::VectorXf& values,
                                         const Eigen::MatrixXf& prepared)
 {
-    if (prepared.rows() == 0)
-    {
-        vectors.resize(0, 0);
-        values.resize(0);
-        return;
-    }
-    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXf> solver(prepared, Eigen::ComputeEigenvectors);
-    vectors = solver.eigenvectors();
-    values = solver.eigenvalues();
+    LargestEigenpairs(prepared, [this] { return stopRequested(); }).find(kAxisCount, vectors, values);
 }
 
 void CBasicScalerEngine::coordinates(Points&, const Eigen::MatrixXf&, const Eigen::VectorXf&) {}
@@ -70,17 +78,25 @@ void CBasicScalerEngine::normalise(Points& points)
     }
 }
 
-void CBasicScalerEngine::computeLayout(Points& points, const Features& features)
+bool CBasicScalerEngine::computeLayout(Points& points, const Features& features)
 {
+    points.clear();
     Eigen::MatrixXf distances;
     distanceMatrix(distances, features);
+    if (stopRequested())
+        return false;
     Eigen::MatrixXf prepared;
     prepare(prepared, distances);
     distances.resize(0, 0);
+    if (stopRequested())
+        return false;
     Eigen::MatrixXf vectors;
     Eigen::VectorXf values;
     eigenDecompose(vectors, values, prepared);
     prepared.resize(0, 0);
+    if (stopRequested())
+        return false;
     coordinates(points, vectors, values);
     normalise(points);
+    return true;
 }

@@ -7,11 +7,13 @@
 class CMDSScalerEngine : public CBasicScalerEngine
 {
 public:
+    using CBasicScalerEngine::CBasicScalerEngine;
+
     // B(j, k) = -0.5 x (Q(j, k) - r_j / n - r_k / n + S / n^2), with Q the squared distances,
     // r_i the sum of row i of Q and S the sum of all of Q.
     void prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixXf& distances) override;
-    // x_i = sqrt(largest eigenvalue) x V(i, n - 1), y_i likewise with the second largest. An
-    // eigenpair that does not exist (fewer than two presets) or whose eigenvalue is 0 within
-    // the solver's rounding gives 0 on its axis.
+    // x_i = sqrt(largest eigenvalue) x its eigenvector's entry i, y_i likewise with the second
+    // largest. An eigenpair that does not exist (fewer than two presets) or whose eigenvalue is 0
+    // within the solver's rounding gives 0 on its axis.
     void coordinates(Points& points, const Eigen::MatrixXf& vectors, const Eigen::VectorXf& values) override;
 };

@@ -61,18 +61,23 @@ void PresetMapBuilder::run()
     setProgress(0.0);
     setStatusMessage(kAnalysingStatus);
 
+    // Every step looks at the stop request every few milliseconds, so a cancel or a close is
+    // never kept waiting for long; a file being written when it comes is dropped, and the one in
+    // its place stays.
+    const auto stopRequested = [this] { return threadShouldExit(); };
     PresetMapData data;
-    data.collectFeatures(support, features, [this] { return threadShouldExit(); });
+    data.collectFeatures(support, features, stopRequested);
     if (!nextStep(1))
         return;
 
-    CMDSScalerEngine scaler;
+    CMDSScalerEngine scaler(stopRequested);
     PresetMapData::Points points;
-    scaler.computeLayout(points, features);
-    data.setCoordinates(support, points);
+    if (!scaler.computeLayout(points, features))
+        return;
+    data.setCoordinates(support, points, stopRequested);
     if (!nextStep(2))
         return;
 
-    data.saveBackgroundPng(support);
+    data.saveBackgroundPng(support, stopRequested);
     nextStep(3);
 }

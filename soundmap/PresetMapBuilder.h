@@ -14,9 +14,10 @@ class ISoundMapSupport;
 class PresetMapBuilder : public juce::ThreadWithProgressWindow
 {
 public:
-    // After a cancel, and when the builder goes, the thread is waited for until the step under way
-    // ends, however long it takes: JUCE stops a thread that outlasts a wait by force, which takes
-    // the host's process down with it.
+    // After a cancel, and when the builder goes, the thread is waited for until it has left the
+    // step under way, at its next look at the request, a few milliseconds of work apart (a file's
+    // sync to the disk under way ends first); never for a limited time: JUCE stops a thread that
+    // outlasts a wait by force, which takes the host's process down with it.
     static constexpr int kWaitUntilTheThreadEnds = -1;
 
     explicit PresetMapBuilder(ISoundMapSupport& support);

@@ -119,13 +119,19 @@ const PresetMapRecord* PresetMapData::findById(int id) const
     return found != records.end() ? &*found : nullptr;
 }
 
-bool PresetMapData::writeCache(const std::string& path, ProductSettings* context) const
+bool PresetMapData::writeCache(const std::string& path, ProductSettings* context,
+                               const std::function<bool()>& stopRequested) const
 {
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(context));
     if (io->open(path.c_str(), "w") != 0)
         return false;
     for (const PresetMapRecord& r : records)
     {
+        if (stopRequested && stopRequested())
+        {
+            io->abandon();
+            return false;
+        }
         const std::string line = std::to_string(r.id) + ',' + std::to_string(r.type) + ',' + NumberText::formatExponent(r.x) + ','
                                  + NumberText::formatExponent(r.y) + ',' + std::to_string(r.flagA) + ',' + std::to_string(r.flagB)
                                  + ',' + r.name + ',' + r.bank + '\n';
@@ -153,7 +159,8 @@ void PresetMapData::readCache(const std::string& path, ProductSettings* context)
     io->close();
 }
 
-void PresetMapData::setCoordinates(ISoundMapSupport& support, const Points& points)
+void PresetMapData::setCoordinates(ISoundMapSupport& support, const Points& points,
+                                   const std::function<bool()>& stopRequested)
 {
     std::size_t n = 0;
     for (int id = support.nextPresetId(-1); id >= 0 && n < records.size() && n < points.size();
@@ -162,7 +169,7 @@ void PresetMapData::setCoordinates(ISoundMapSupport& support, const Points& poin
         records[n].x = points[n].first;
         records[n].y = points[n].second;
     }
-    writeCache(support.getPresetCachePath(), support.getFileContext());
+    writeCache(support.getPresetCachePath(), support.getFileContext(), stopRequested);
 }
 
 juce::Image PresetMapData::renderBackground(const std::function<bool()>& stopRequested) const
@@ -230,8 +237,9 @@ bool PresetMapData::saveBackgroundPng(ISoundMapSupport& support, const std::func
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(support.getFileContext()));
     if (io->open(support.getMapBackgroundPath(false).c_str(), "wb") != 0)
         return false;
-    VeltaneFileOutputStream stream(*io);
-    if (!juce::PNGImageFormat().writeImageToStream(image, stream))
+    // a stop while the picture is written leaves the file short: it is dropped
+    VeltaneFileOutputStream stream(*io, stopRequested);
+    if (!juce::PNGImageFormat().writeImageToStream(image, stream) || (stopRequested && stopRequested()))
     {
         io->abandon();
         return false;

@@ -31,21 +31,26 @@ public:
     const PresetMapRecord* findById(int id) const;
 
     // Writes every record as one line, the whole file or nothing; false (with a line in the log)
-    // when it could not be written.
-    bool writeCache(const std::string& path, ProductSettings* context) const;
+    // when it could not be written, and false, with nothing written, once stopRequested answers
+    // true, which is asked before each line.
+    bool writeCache(const std::string& path, ProductSettings* context,
+                    const std::function<bool()>& stopRequested = {}) const;
     // Replaces the records with those of the file; lines that do not parse are skipped. A file
     // that cannot be opened leaves the records as they are.
     void readCache(const std::string& path, ProductSettings* context);
 
-    // Gives pair n to record n, in the order of the preset walk, and rewrites the cache.
-    void setCoordinates(ISoundMapSupport& support, const Points& points);
+    // Gives pair n to record n, in the order of the preset walk, and rewrites the cache; a stop
+    // request ends the write as it ends writeCache.
+    void setCoordinates(ISoundMapSupport& support, const Points& points,
+                        const std::function<bool()>& stopRequested = {});
 
     // The clouds as a 1024 x 1024 RGB picture; a null image when it cannot be made or when
     // stopRequested answers true, which is asked before each record.
     juce::Image renderBackground(const std::function<bool()>& stopRequested = {}) const;
     // Renders the picture and writes it in place of the old one, which stays whole unless the
-    // new one is written complete. Nothing is written when the rendering stops or fails. True
-    // when the new picture is in place.
+    // new one is written complete. Nothing is written when the rendering stops or fails, nor when
+    // stopRequested answers true while the picture is written. True when the new picture is in
+    // place.
     bool saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested = {}) const;
     // The picture of the file when it is a PNG of 1024 x 1024 pixels that decodes without error;
     // else a null image. A picture of another size is refused before its pixels are read, and an

@@ -7,7 +7,7 @@
 bool VeltaneFileOutputStream::write(const void* data, size_t numBytes)
 {
     // the file access counts bytes in an int: a larger block is refused rather than cut
-    if (numBytes > static_cast<size_t>(INT_MAX))
+    if (numBytes > static_cast<size_t>(INT_MAX) || (stopRequested && stopRequested()))
         return false;
     return file->write(data, static_cast<int>(numBytes), 1) == 0;
 }

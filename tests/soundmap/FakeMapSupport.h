@@ -4,6 +4,7 @@
 #include "presets/ProgramRecord.h"
 #include "presets/SoundMapSupportImpl.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -88,14 +89,24 @@ public:
     std::string getBankName(int id) override { return at(id).bank; }
     std::int16_t getPresetCategory(int id) override { return (std::int16_t)at(id).category; }
     ProductSettings* getFileContext() override { return settings; }
-    std::string getPresetCachePath() override { return "save/presetCache.dat"; }
+    std::string getPresetCachePath() override
+    {
+        ++cachePathCalls;
+        return "save/presetCache.dat";
+    }
     std::string getMapBackgroundPath(bool absolute) override
     {
+        if (!absolute)
+            ++relativeBackgroundPathCalls;
         return absolute ? std::string(std::getenv("VANTHOR_USER_DATA")) + "/save/mapBackground.png"
                         : "save/mapBackground.png";
     }
 
     static constexpr int kFirstId = 1001001;
+
+    // The calls that come right before the cache and the picture are written, told to any thread.
+    std::atomic<int> cachePathCalls {0};
+    std::atomic<int> relativeBackgroundPathCalls {0};
 
     std::vector<int> lockWhileLoading;
     int loadedId = -1;

@@ -3,6 +3,7 @@
 #include "tests/soundmap/FakeMapSupport.h"
 #include "tests/soundmap/ScriptedDialogs.h"
 
+#include "presets/DiskCalls.h"
 #include "soundmap/CMDSScalerEngine.h"
 #include "soundmap/MapFeatureWeights.h"
 #include "soundmap/MapRebuildFlow.h"
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <random>
+#include <string>
 #include <thread>
 
 namespace
@@ -63,6 +66,39 @@ std::vector<FakeMapSupport::Preset> smallLibrary()
         {"Gamma", "A_bank_name_of_thirty_chars", 15, {{24, 0.7f}}},
     };
 }
+
+// count presets of random sounds, every parameter of the walk at a random value, the types in turn;
+// their names fill the cache's lines.
+std::vector<FakeMapSupport::Preset> randomLibrary(int count)
+{
+    constexpr int kWalkedParameters = 205;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    std::vector<FakeMapSupport::Preset> presets;
+    for (int n = 0; n < count; ++n)
+    {
+        FakeMapSupport::Preset preset {"Random_sound_number_" + std::to_string(n), "A_bank_of_random_sounds", n % 12, {}};
+        for (int index = 0; index < kWalkedParameters; ++index)
+            preset.parameters[index] = value(random);
+        presets.push_back(std::move(preset));
+    }
+    return presets;
+}
+
+// A disk that takes a write 8 KB at a time, a quarter of a second each: a file of some hundred
+// KB takes seconds.
+class SlowDiskWrites : public DiskCalls
+{
+public:
+    SlowDiskWrites() { DiskCalls::install(this); }
+    ~SlowDiskWrites() override { DiskCalls::install(nullptr); }
+
+    ssize_t write(int descriptor, const void* data, std::size_t size) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return DiskCalls::write(descriptor, data, std::min<std::size_t>(size, 8192));
+    }
+};
 
 // Sets weights for one test and puts the process-wide values back afterwards.
 class WeightsScope
@@ -395,6 +431,121 @@ TEST_F(PresetMapBuilderTest, AStepThatOutlastsAStopRequestIsWaitedForToItsEnd)
         EXPECT_EQ(0, support.getProcessLock()->load());
         EXPECT_FALSE(busyWindowShown());
         EXPECT_TRUE(dialogs.messages.empty());
+    }
+}
+
+// Rebuilds of libraries large enough to keep each step busy for seconds.
+class PresetMapBuilderSlowTest : public PresetMapBuilderTest
+{
+};
+
+// A cancel, or a close of the window that holds the run, in any step lets the host's thread go on
+// within about a second: the thread leaves the step at its next look at the request, and what it
+// was writing is dropped, so that each file is the old one or a whole new one.
+TEST_F(PresetMapBuilderSlowTest, AStopInAnyStepLetsTheHostsThreadGoOnWithinASecond)
+{
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    // Generous for a busy machine; the steps took 10 s and more to notice a stop.
+    constexpr auto kPromptStop = std::chrono::seconds(4);
+    constexpr auto kIntoTheStep = 300;
+    // Far longer than any step takes here: the steps of the full decomposition took a minute.
+    constexpr int kStepTimeoutMs = 300000;
+    enum class Step
+    {
+        sweep,
+        placement,
+        background,
+        cacheWrite,
+        pictureWrite
+    };
+    struct Case
+    {
+        const char* label;
+        Step step;
+        int presets;
+        std::chrono::milliseconds loadTime; // of each preset
+        bool slowDisk;
+        bool cacheWritten; // before the step begins
+    };
+    const Case cases[] = {
+        {"the sweep", Step::sweep, 1500, std::chrono::milliseconds(2), false, false},
+        {"the placement", Step::placement, 4000, {}, false, false},
+        {"the background", Step::background, 1500, {}, false, true},
+        {"the cache's write", Step::cacheWrite, 3000, {}, true, false},
+        {"the picture's write", Step::pictureWrite, 100, {}, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<FakeMapSupport::Preset> library = randomLibrary(c.presets);
+        for (const bool cancel : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << c.label << (cancel ? ", Cancel pressed" : ", the flow deleted"));
+            writeFile("save/presetCache.dat", "old cache");
+            writeFile("save/mapBackground.png", "old picture");
+            std::optional<SlowDiskWrites> slowDisk;
+            if (c.slowDisk)
+                slowDisk.emplace();
+            const ScriptedDialogs dialogs(true);
+            FakeMapSupport support(settings(), library);
+            std::atomic<int> loads {0};
+            support.onLoad = [&](int) {
+                ++loads;
+                std::this_thread::sleep_for(c.loadTime);
+            };
+            const auto reached = [&] {
+                switch (c.step)
+                {
+                case Step::sweep:
+                    return loads > 0;
+                case Step::placement:
+                    return loads > 0 && support.getProcessLock()->load() == 0;
+                case Step::background:
+                case Step::cacheWrite:
+                    return support.cachePathCalls > 0;
+                case Step::pictureWrite:
+                    return support.relativeBackgroundPathCalls > 0;
+                }
+                return false;
+            };
+            std::optional<MapRebuildFlow::Result> ended;
+            auto flow = std::make_unique<MapRebuildFlow>(support, [&](MapRebuildFlow::Result result) { ended = result; });
+            flow->start();
+            ASSERT_TRUE(dispatchMessagesUntil(reached, kStepTimeoutMs));
+            dispatchMessagesFor(kIntoTheStep);
+
+            const auto stop = std::chrono::steady_clock::now();
+            if (cancel)
+            {
+                pressCancel();
+                ASSERT_TRUE(dispatchMessagesUntil([&] { return ended.has_value(); }, kStepTimeoutMs));
+                EXPECT_EQ(MapRebuildFlow::Result::cancelled, ended);
+            }
+            else
+            {
+                flow.reset();
+                EXPECT_FALSE(ended.has_value());
+            }
+            const auto waited = std::chrono::steady_clock::now() - stop;
+            EXPECT_LT(waited, kPromptStop) << std::chrono::duration<double>(waited).count() << " s";
+
+            if (c.step == Step::sweep)
+            {
+                EXPECT_LT(loads, c.presets);
+            }
+            EXPECT_EQ(0, support.getProcessLock()->load());
+            EXPECT_FALSE(busyWindowShown());
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_TRUE(readFile("save/mapBackground.png") == "old picture") << "the picture was written";
+            if (c.cacheWritten)
+                EXPECT_EQ(library.size(), readCache().getRecords().size());
+            else
+                EXPECT_TRUE(readFile("save/presetCache.dat") == "old cache") << "the cache was written";
+            // no temporary file of a dropped write is left beside them
+            const auto entries = std::distance(std::filesystem::directory_iterator(userData() / "save"),
+                                               std::filesystem::directory_iterator());
+            EXPECT_EQ(2, entries);
+        }
     }
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Eigenvalues>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <random>
 
 namespace
 {
@@ -16,6 +20,49 @@ Points layout(const Features& features)
     CMDSScalerEngine scaler;
     Points points;
     scaler.computeLayout(points, features);
+    return points;
+}
+
+// count feature vectors of dimensions values each, every value drawn from valueAt(dimension).
+Features randomFeatures(int count, int dimensions, const std::function<float(std::mt19937&, int)>& valueAt)
+{
+    std::mt19937 random(static_cast<unsigned>(count));
+    Features features(static_cast<std::size_t>(count));
+    for (auto& vector : features)
+        for (int k = 0; k < dimensions; ++k)
+            vector.push_back(valueAt(random, k));
+    return features;
+}
+
+float uniform(std::mt19937& random)
+{
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
+}
+
+// count presets at random places on a line through the feature space.
+Features lineOfPresets(int count)
+{
+    std::mt19937 random(3);
+    Features features;
+    for (int n = 0; n < count; ++n)
+    {
+        const float t = uniform(random);
+        features.push_back({t, 2.0f * t, 3.0f * t});
+    }
+    return features;
+}
+
+// The places from every eigenpair of the prepared matrix, the two largest taken.
+Points wholeDecompositionLayout(const Features& features)
+{
+    CMDSScalerEngine scaler;
+    Eigen::MatrixXf distances, prepared;
+    scaler.distanceMatrix(distances, features);
+    scaler.prepare(prepared, distances);
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXf> whole(prepared);
+    Points points;
+    scaler.coordinates(points, whole.eigenvectors(), whole.eigenvalues());
+    scaler.normalise(points);
     return points;
 }
 
@@ -73,6 +120,8 @@ TEST(ScalerEngineTest, EachAxisSpansTheWholeMapOrLiesAtZero)
         {"two presets", {{0, 0}, {4, 4}}, true, false},
         {"identical", {{2, 3}, {2, 3}, {2, 3}}, false, false},
         {"one preset", {{1, 2, 3}}, false, false},
+        {"a line of 200 presets", lineOfPresets(200), true, false},
+        {"200 presets alike", Features(200, {0.5f, 7.0f, 1.0f}), false, false},
     };
     for (const Case& c : cases)
     {
@@ -101,6 +150,94 @@ TEST(ScalerEngineTest, LineLayoutKeepsTheRatiosOfTheDistances)
     const float middle = first == 0.0f ? points[1].first : 1023.0f - points[1].first;
     EXPECT_NEAR(341.0f, middle, 0.5f);
     EXPECT_NEAR(1023.0f, std::abs(points[2].first - first), 1e-3f);
+}
+
+// The layout takes only the two largest eigenpairs; its places are those that every eigenpair
+// gives, but for the sign of each axis, which no decomposition fixes.
+TEST(ScalerEngineTest, PlacesMatchThoseOfTheWholeDecompositionUpToEachAxisSign)
+{
+    struct Case
+    {
+        const char* label;
+        Features features;
+    };
+    // random sounds weigh their parameters as the product does: a few heavy ones alike, more light
+    const auto sound = [](std::mt19937& r, int k) {
+        const float weight = k < 12 ? 0.0f : k < 19 ? 18.0f : k < 24 ? 6.0f : k < 36 ? 4.5f : 3.0f;
+        return 7.0f * weight * uniform(r);
+    };
+    const Features once = randomFeatures(130, 20, [](std::mt19937& r, int k) { return uniform(r) / float(k + 1); });
+    Features twins = once;
+    twins.insert(twins.end(), once.begin(), once.end());
+    const Case cases[] = {
+        {"random sounds, 250 presets", randomFeatures(250, 217, sound)},
+        {"twelve clusters of types, 240 presets",
+         randomFeatures(240, 32, [](std::mt19937& r, int k) { return k < 12 ? 7.0f * float(r() % 12 == unsigned(k)) : uniform(r); })},
+        {"a plane in 30 dimensions, 200 presets", [] {
+             std::mt19937 random(5);
+             Features features;
+             for (int n = 0; n < 200; ++n)
+             {
+                 const float a = 3.0f * uniform(random), b = uniform(random);
+                 std::vector<float> vector;
+                 for (int k = 0; k < 30; ++k)
+                     vector.push_back(a * std::sin(float(k)) + b * std::cos(float(3 * k)));
+                 features.push_back(vector);
+             }
+             return features;
+         }()},
+        {"every preset twice, 260 presets", twins},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const Points places = layout(c.features);
+        const Points whole = wholeDecompositionLayout(c.features);
+        ASSERT_EQ(whole.size(), places.size());
+        float sameX = 0.0f, flippedX = 0.0f, sameY = 0.0f, flippedY = 0.0f;
+        for (std::size_t i = 0; i < places.size(); ++i)
+        {
+            sameX = std::max(sameX, std::abs(places[i].first - whole[i].first));
+            flippedX = std::max(flippedX, std::abs(places[i].first - (1023.0f - whole[i].first)));
+            sameY = std::max(sameY, std::abs(places[i].second - whole[i].second));
+            flippedY = std::max(flippedY, std::abs(places[i].second - (1023.0f - whole[i].second)));
+        }
+        EXPECT_LT(std::min(sameX, flippedX), 0.5f) << "across";
+        EXPECT_LT(std::min(sameY, flippedY), 0.5f) << "down";
+    }
+}
+
+// The layout looks at the stop request throughout its steps: a stop at any look ends it with no
+// points, and asks no more than once after.
+TEST(ScalerEngineTest, AStopRequestAnywhereEndsTheLayoutWithoutPoints)
+{
+    const Features features = randomFeatures(300, 20, [](std::mt19937& r, int) { return uniform(r); });
+    int looks = 0;
+    Points points;
+    ASSERT_TRUE(CMDSScalerEngine([&] { return ++looks < 0; }).computeLayout(points, features));
+    const int all = looks;
+    // a look at each row of the distances, at each column of the preparation, at each product
+    ASSERT_GT(all, 3 * 300);
+    struct Case
+    {
+        const char* label;
+        int stopAt;
+    };
+    const Case cases[] = {
+        {"the first look", 1},
+        {"halfway", all / 2},
+        {"the last product", all - 1},
+        {"after the eigenpairs", all},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        int asked = 0;
+        Points stopped = {{1.0f, 2.0f}};
+        EXPECT_FALSE(CMDSScalerEngine([&] { return ++asked >= c.stopAt; }).computeLayout(stopped, features));
+        EXPECT_TRUE(stopped.empty());
+        EXPECT_LE(asked, c.stopAt + 1);
+    }
 }
 
 TEST(ScalerEngineTest, NoPresetsGiveNoPoints)
