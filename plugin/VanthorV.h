@@ -374,6 +374,8 @@ private:
                           bool written);
     // The entry at these positions becomes the current and the loaded one, with its names.
     void takeEntryAt(int bank, int subBank, int preset);
+    // The record's preset path from the current names; the caller holds the library's lock.
+    void writeCurrentPath(ProgramRecord& record) const;
     // Every parameter of the program applied, the editor told, the host not; false for a program
     // number the instance does not have.
     bool applyProgram(int32_t program);

@@ -22,7 +22,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -229,9 +228,7 @@ int VanthorV::loadPresetFile(const ProgramSelection& at, std::uint64_t chosenAt,
     takeEntryAt(at.bank, at.subBank, at.preset);
     setMidiChannel(0);
     incoming.setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
-    char path[ProgramRecord::kPresetPathSize + 3 * kNameSize] {};
-    std::snprintf(path, sizeof(path), "%s/%s/%s", bankName, subBankName, presetName);
-    writeRecordText(incoming, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path);
+    writeCurrentPath(incoming);
     if (presetNode != nullptr)
         presetNode->clearAttributes();
     PresetParameterFile::read(*file, incoming, presetNode);

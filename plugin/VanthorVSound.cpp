@@ -171,12 +171,17 @@ void VanthorV::editSound(ProgramRecord& incoming)
     record.copyFrom(incoming);
 }
 
+void VanthorV::writeCurrentPath(ProgramRecord& record) const
+{
+    char path[ProgramRecord::kPresetPathSize + 3 * kNameSize] {};
+    std::snprintf(path, sizeof(path), "%s/%s/%s", bankName, subBankName, presetName);
+    writeRecordText(record, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path);
+}
+
 void VanthorV::settleSavedSound(const SoundCopy& saved, const EntryKey& entry, int bank, int subBank, int preset,
                                 bool written)
 {
     const ProgramSelection at = selectionInside(bank, subBank, preset);
-    char path[ProgramRecord::kPresetPathSize + 3 * kNameSize] {};
-    std::snprintf(path, sizeof(path), "%s/%s/%s", bankName, subBankName, presetName);
     PresetDatabase* database = getPresetDatabase();
     const std::optional<EntryLocator> locator = database != nullptr ? database->locatorOf(entry) : std::nullopt;
 
@@ -192,7 +197,7 @@ void VanthorV::settleSavedSound(const SoundCopy& saved, const EntryKey& entry, i
     if (!written)
         return;
     ProgramRecord& record = getCurrentRecord();
-    writeRecordText(record, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path);
+    writeCurrentPath(record);
     storeEntryLocator(record, locator.value_or(EntryLocator()));
     if (!(entry == sound.entry))
         sound = {sound.generation + 1, entry, sound.chosenAt};
