@@ -1,8 +1,10 @@
 #include "tests/plugin/PluginTestSupport.h"
 
 #include "presets/PresetDatabase.h"
+#include "presets/ProgramRecord.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -72,6 +74,14 @@ std::string HostedInstance::takeChunk(bool program)
 intptr_t HostedInstance::giveChunk(std::string chunk, bool program)
 {
     return host.dispatch(vst::effSetChunk, program ? 1 : 0, (intptr_t)chunk.size(), chunk.data());
+}
+
+std::string pathOfChunk(const std::string& chunk)
+{
+    if (chunk.size() != ProgramRecord::kSize)
+        return "(a chunk of " + std::to_string(chunk.size()) + " bytes)";
+    const char* field = chunk.data() + ProgramRecord::kPresetPathOffset;
+    return std::string(field, strnlen(field, ProgramRecord::kPresetPathSize));
 }
 
 } // namespace plugintest

@@ -36,6 +36,10 @@ private:
 // The names of the banks of the process's library, in order, "All" left out.
 std::vector<std::string> bankNames();
 
+// The preset path a host's chunk carries, "bank/sub-bank/preset"; for a chunk that is no program
+// record, a text that says its size.
+std::string pathOfChunk(const std::string& chunk);
+
 // One instance made through the entry and driven by the host harness.
 struct HostedInstance
 {

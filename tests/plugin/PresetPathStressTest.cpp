@@ -11,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -60,14 +59,6 @@ std::set<std::string> presetNamesOf(VanthorV& plugin, int bank, int subBank)
     for (int p = 0; p < plugin.getNumPresets(bank, subBank); ++p)
         names.insert(plugin.getPresetNameAt(bank, subBank, p));
     return names;
-}
-
-std::string pathOf(const std::string& chunk)
-{
-    if (chunk.size() != ProgramRecord::kSize)
-        return "(a chunk of " + std::to_string(chunk.size()) + " bytes)";
-    const char* field = chunk.data() + ProgramRecord::kPresetPathOffset;
-    return std::string(field, strnlen(field, ProgramRecord::kPresetPathSize));
 }
 
 std::string toolbarNamesOf(VanthorV& plugin)
@@ -167,7 +158,7 @@ TEST(PresetPathStress, TakenProgramsAndToolbarNamesHoldOnePresetWhileMidiAndSave
     std::set<std::string> strayNames;
     const auto check = [&](HostedInstance& instance, const ChunkWay& way) {
         std::string chunk = way.take(instance);
-        const std::string path = pathOf(chunk);
+        const std::string path = plugintest::pathOfChunk(chunk);
         if (paths.count(path) == 0)
             strayPaths.insert(std::string(way.label) + ": " + path);
         const std::string names = toolbarNamesOf(instance.plugin());

@@ -88,6 +88,8 @@ Tag tagOfFile(const juce::File& file)
 
 Tag tagOfChunk(const std::string& chunk)
 {
+    if (chunk.size() != ProgramRecord::kSize)
+        return {-1.0f, -1.0f};
     ProgramRecord record;
     std::memcpy(record.data(), chunk.data(), sizeof(ProgramRecord));
     return {record.getParameter(kFirstTagParameter), record.getParameter(kLastTagParameter)};
@@ -95,8 +97,7 @@ Tag tagOfChunk(const std::string& chunk)
 
 std::string presetOfChunk(const std::string& chunk)
 {
-    const char* field = chunk.data() + ProgramRecord::kPresetPathOffset;
-    const std::string path(field, strnlen(field, ProgramRecord::kPresetPathSize));
+    const std::string path = plugintest::pathOfChunk(chunk);
     return path.substr(path.rfind('/') + 1);
 }
 
