@@ -9,7 +9,8 @@
 struct SoundIdentity
 {
     // Moves on whenever the record takes a whole sound: a preset loaded or put in place for MIDI, a
-    // host's chunk, a save that makes the sound another entry's.
+    // host's chunk, a save that makes the sound another entry's. 1 for the defaults the program is
+    // made with; 0 only before the instance has made its program.
     std::uint64_t generation = 0;
     // The entry the sound belongs to; unset for a host's chunk, which names its entry by its path
     // and locator.

@@ -158,6 +158,14 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
     programs = new ProgramRecord[kNumPrograms]();
     for (int i = 0; i < kNumPrograms; ++i)
         resetProgramRecord(programs[i]);
+    {
+        // The program's defaults are its first sound, of no entry yet: the instance knows it by
+        // the names it has, none before a preset is loaded.
+        const LibraryLock lock(*this);
+        const std::lock_guard<PresetPathLock> program(presetPathLock);
+        sound = {1, EntryKey(), selectionVersion};
+        loadedGeneration = sound.generation;
+    }
     outputCount = kNumOutputs;
     sampleRate = 44100.0f;
 

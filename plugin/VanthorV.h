@@ -364,9 +364,15 @@ private:
     // sound's generation, or 0 when it was not placed.
     std::uint64_t placePresetSound(ProgramRecord& incoming, const EntryLocator& locator, const EntryKey& entry,
                                    std::uint64_t chosenAt, std::uint64_t generationBefore);
-    // A change of the sound in place (the sound map's blend, a load's defaults): the record keeps
-    // the path, locator and selectors of its entry.
+    // A load whose file did not open: the program's defaults are its sound, still the entry's it
+    // had (its names stay), chosen at the load's selection; unless another sound took the record
+    // after generationBefore. Answers the sound's generation, or 0 when it was not placed.
+    std::uint64_t placeDefaults(ProgramRecord& incoming, std::uint64_t chosenAt, std::uint64_t generationBefore);
+    // A change of the sound in place (the sound map's blend): the record keeps the path, locator
+    // and selectors of its entry.
     void editSound(ProgramRecord& incoming);
+    // Under presetPathLock: the incoming record takes the live record's path, locator and selectors.
+    void keepEntryOfRecord(ProgramRecord& incoming);
     // After a save: the selection follows the entry the sound went into, and where it was written
     // the record takes that entry's path and locator and the sound becomes that entry's; nothing
     // where another sound took the record meanwhile, and no selection a preset was chosen at since.

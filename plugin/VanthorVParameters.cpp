@@ -650,9 +650,10 @@ void VanthorV::applyChosenPreset()
         next.setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
         chosenPreset.image.applyTo(next);
         ParameterCatalogue::clampRecordToRange(next);
-        // The record now holds the sound of the chosen entry.
-        sound = {sound.generation + 1, chosenPreset.entry, chosenPreset.version};
     }
+    // The record now holds the sound of the chosen entry; where its file did not open, the
+    // defaults, which stay the sound of the entry it had, as after a load.
+    sound = {sound.generation + 1, chosenPreset.hasFile ? chosenPreset.entry : sound.entry, chosenPreset.version};
     // A preset that came late changes only what differs, so that the notes already sounding go
     // on (a change of voice count or play mode would release them).
     const ProgramRecord& current = getCurrentRecord();

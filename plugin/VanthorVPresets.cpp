@@ -217,8 +217,10 @@ int VanthorV::loadPresetFile(const ProgramSelection& at, std::uint64_t chosenAt,
     if (file == nullptr)
     {
         // The engine was reset: the defaults are applied, so that what plays is what the record
-        // says.
-        editSound(incoming);
+        // says. They stay the sound of the entry the instance works on, with its names.
+        catchUpWithSound();
+        if (const std::uint64_t generation = placeDefaults(incoming, chosenAt, generationBefore))
+            loadedGeneration = generation;
         applyProgram(curProgram);
         programToTell = true;
         return 1;

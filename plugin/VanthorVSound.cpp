@@ -39,8 +39,8 @@ VanthorV::SoundCopy VanthorV::takeSound()
     SoundCopy copy;
     const std::lock_guard<PresetPathLock> program(presetPathLock);
     copy.identity = sound;
-    // Generation 0: a start's autoload, or another instance, changes the library before this
-    // instance has put its first sound in place, or even made its program.
+    // Generation 0: the instance has no program yet, while a start's autoload, or another
+    // instance, changes the library. From the program's making on, every sound has its generation.
     if (sound.generation != 0)
         copy.record.copyFrom(getCurrentRecord());
     return copy;
@@ -156,11 +156,29 @@ void VanthorV::placeHostRecord(ProgramRecord& incoming)
     sound = {sound.generation + 1, EntryKey(), ++selectionVersion};
 }
 
+std::uint64_t VanthorV::placeDefaults(ProgramRecord& incoming, std::uint64_t chosenAt, std::uint64_t generationBefore)
+{
+    ParameterCatalogue::clampRecordToRange(incoming);
+    const std::lock_guard<PresetPathLock> program(presetPathLock);
+    if (sound.generation != generationBefore)
+        return 0;
+    keepEntryOfRecord(incoming);
+    getCurrentRecord().copyFrom(incoming);
+    sound = {sound.generation + 1, sound.entry, chosenAt};
+    return sound.generation;
+}
+
 void VanthorV::editSound(ProgramRecord& incoming)
 {
     ParameterCatalogue::clampRecordToRange(incoming);
     const std::lock_guard<PresetPathLock> program(presetPathLock);
-    ProgramRecord& record = getCurrentRecord();
+    keepEntryOfRecord(incoming);
+    getCurrentRecord().copyFrom(incoming);
+}
+
+void VanthorV::keepEntryOfRecord(ProgramRecord& incoming)
+{
+    const ProgramRecord& record = getCurrentRecord();
     copyWords(incoming, record, EntryLocator::kOffset, EntryLocator::kSize);
     copyWords(incoming, record, ProgramRecord::kBankSelectorOffset,
               ProgramRecord::kPresetPathOffset - ProgramRecord::kBankSelectorOffset);
@@ -168,7 +186,6 @@ void VanthorV::editSound(ProgramRecord& incoming)
     char path[ProgramRecord::kPresetPathSize] {};
     readRecordText(record, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path, sizeof path);
     writeRecordText(incoming, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, path);
-    record.copyFrom(incoming);
 }
 
 void VanthorV::writeCurrentPath(ProgramRecord& record) const
