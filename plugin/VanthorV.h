@@ -273,6 +273,7 @@ public:
     int nextPresetId(int id) override;
     int getCurrentPresetId() override;
     void loadPreset(int id) override;
+    bool readPresetData(int id, ProgramRecord* record) override;
     std::string getPresetName(int id) override;
     std::string getBankName(int id) override;
     std::int16_t getPresetCategory(int id) override;

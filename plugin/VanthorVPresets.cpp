@@ -1110,8 +1110,8 @@ ProgramRecord* VanthorV::getCurrentPresetData(ProgramRecord* record)
     return record;
 }
 
-// The sound map's blend and the sound a sweep puts back are changes of the sound in place: the
-// record keeps the path and locator of the entry it belongs to.
+// The sound map's blend is a change of the sound in place, as a knob's turn: the record keeps the
+// path and locator of the entry it belongs to.
 void VanthorV::setCurrentPresetData(const ProgramRecord* record)
 {
     ProgramRecord incoming;
@@ -1172,6 +1172,30 @@ void VanthorV::loadPreset(int id)
     int preset = 0;
     decodePresetId(id, bank, subBank, preset);
     selectPresetAt(bank, subBank, preset, true);
+}
+
+// What a load puts into the program, read into the caller's block: the defaults of a new program
+// on the MIDI channel omni, with the preset's file over them.
+bool VanthorV::readPresetData(int id, ProgramRecord* record)
+{
+    int bank = 0;
+    int subBank = 0;
+    int preset = 0;
+    decodePresetId(id, bank, subBank, preset);
+    copyCurrentRecord(*record);
+    initPresetData(record);
+    record->setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
+    PresetDatabase* database = getPresetDatabase();
+    if (database == nullptr)
+        return false;
+    const LibraryLock lock(*this);
+    CPreset* presetNode = nullptr;
+    const std::unique_ptr<CCPFileIO> file(openPresetFile(*database, bank, subBank, preset, presetNode));
+    if (file == nullptr)
+        return false;
+    PresetParameterFile::read(*file, *record, nullptr);
+    ParameterCatalogue::clampRecordToRange(*record);
+    return true;
 }
 
 std::string VanthorV::getPresetName(int id)

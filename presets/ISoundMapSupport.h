@@ -40,6 +40,10 @@ public:
     // The preset the instance has selected, whether its sound was edited since or not.
     virtual int getCurrentPresetId() = 0;
     virtual void loadPreset(int id) = 0;
+    // The sound of the preset of that id as a load gives it, read into the block, while the
+    // instance's own sound and selection stay as they are; false when the preset's file does not
+    // open (the block then holds the defaults of a new program).
+    virtual bool readPresetData(int id, ProgramRecord* record) = 0;
     virtual std::string getPresetName(int id) = 0;
     virtual std::string getBankName(int id) = 0;
     virtual std::int16_t getPresetCategory(int id) = 0;

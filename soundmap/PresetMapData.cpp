@@ -3,7 +3,6 @@
 #include "presets/CCPFileIO.h"
 #include "presets/ISoundMapSupport.h"
 #include "presets/NumberText.h"
-#include "presets/ProcessLockScope.h"
 #include "presets/ProgramRecord.h"
 #include "presets/RegularFileInputStream.h"
 #include "soundmap/MapFeatureWeights.h"
@@ -287,16 +286,8 @@ juce::Image PresetMapData::readBackgroundPng(const std::string& path)
 void PresetMapData::collectFeatures(ISoundMapSupport& support, FeatureTable& features,
                                     const std::function<bool()>& stopRequested)
 {
-    const ProcessLockScope lock(support);
     records.clear();
     features.clear();
-    // Every preset is loaded in turn: the preset that was selected and the sound that played,
-    // with its unsaved edits, are put back when the sweep ends, before the lock goes.
-    const int startPreset = support.getCurrentPresetId();
-    ProgramRecord startSound;
-    support.getCurrentPresetData(&startSound);
-    bool swept = false;
-
     const float instrumentWeight = kInstrumentScale * MapFeatureWeights::get("Inst");
     const float matrixWeight = MapFeatureWeights::get("Matx");
     const float parameterWeight = MapFeatureWeights::get("Par");
@@ -306,14 +297,12 @@ void PresetMapData::collectFeatures(ISoundMapSupport& support, FeatureTable& fea
     {
         if (stopRequested && stopRequested())
             break;
-        support.loadPreset(id);
-        swept = true;
+        support.readPresetData(id, &program);
         const int type = support.getPresetCategory(id);
 
         std::vector<float> vector(PresetMapRecord::kTypeCount, 0.0f);
         if (type >= 0 && type < PresetMapRecord::kTypeCount)
             vector[static_cast<std::size_t>(type)] = instrumentWeight;
-        support.getCurrentPresetData(&program);
         block.clear();
         support.getMatrixFeatures(block, &program);
         for (const float value : block)
@@ -331,9 +320,4 @@ void PresetMapData::collectFeatures(ISoundMapSupport& support, FeatureTable& fea
         record.setBank(support.getBankName(id));
         records.push_back(record);
     }
-    if (!swept)
-        return;
-    if (startPreset >= 0)
-        support.loadPreset(startPreset);
-    support.setCurrentPresetData(&startSound);
 }

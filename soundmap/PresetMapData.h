@@ -58,10 +58,10 @@ public:
     // opened or read, with a line in the log.
     static juce::Image readBackgroundPng(const std::string& path);
 
-    // Loads every preset of the library in turn, under the process lock, and makes one record
-    // and one feature vector of each, in the order of the preset walk. The sweep is left early,
-    // between two presets, once stopRequested answers true. The selected preset and the current
-    // program record are the same afterwards as before.
+    // Reads the sound of every preset of the library in turn and makes one record and one feature
+    // vector of each, in the order of the preset walk. The sweep is left early, between two
+    // presets, once stopRequested answers true. The instance's sound and selection are left alone:
+    // it plays on, and a preset chosen meanwhile (by MIDI, say) is put in place as always.
     void collectFeatures(ISoundMapSupport& support, FeatureTable& features,
                          const std::function<bool()>& stopRequested = {});
 

@@ -14,7 +14,7 @@
 
 // A plug-in's sound-map side over a small made-up library: the generic parameter walk, weights
 // and lock of the product, presets held in memory, the map files below the user data folder.
-// It records how the process lock was held while presets were loaded.
+// It records how the process lock was held while presets were loaded, and which presets were read.
 class FakeMapSupport : public SoundMapSupportImpl
 {
 public:
@@ -80,10 +80,16 @@ public:
         loadedIds.push_back(id);
         if (onLoad)
             onLoad(id);
-        resetProgramRecord(current);
-        for (const auto& [index, value] : at(id).parameters)
-            current.storeParameter(index, value);
+        soundOf(id, current);
         loadedId = id;
+    }
+    bool readPresetData(int id, ProgramRecord* record) override
+    {
+        readIds.push_back(id);
+        if (onRead)
+            onRead(id);
+        soundOf(id, *record);
+        return true;
     }
     std::string getPresetName(int id) override { return at(id).name; }
     std::string getBankName(int id) override { return at(id).bank; }
@@ -112,6 +118,9 @@ public:
     int loadedId = -1;
     std::function<void(int)> onLoad;
     std::vector<int> loadedIds;
+    // The presets read without being loaded, and a call made before each is read.
+    std::vector<int> readIds;
+    std::function<void(int)> onRead;
     // The lock counter at every whole-program write, and the parameters written straight into
     // the current program.
     std::vector<int> lockWhileApplying;
@@ -123,6 +132,13 @@ public:
 
 private:
     const Preset& at(int id) const { return presets.at((std::size_t)(id - kFirstId)); }
+
+    void soundOf(int id, ProgramRecord& record) const
+    {
+        resetProgramRecord(record);
+        for (const auto& [index, value] : at(id).parameters)
+            record.storeParameter(index, value);
+    }
 
     ProductSettings* settings;
     std::vector<Preset> presets;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -121,6 +122,89 @@ TEST(PresetMapBuilderPluginTest, ARebuildLeavesTheUsersSoundAndPresetAsTheyWere)
               (std::array {plugin.getCurrentBankIndex(), plugin.getCurrentSubBankIndex(), plugin.getCurrentPresetIndex()}));
     EXPECT_EQ(0, plugin.getProcessLock()->load());
     instance.reset();
+}
+
+// "Keys / Main": K1 and K2, told apart by oscillator 1's width, and three more presets for the
+// sweep to go over.
+constexpr int kTagParameter = 0;
+constexpr float kK1Width = 0.125f;
+constexpr float kK2Width = 0.875f;
+
+void writeKeys(PresetLibraryFiles& files)
+{
+    files.writeBank(0, "Keys");
+    files.writeSubBank(0, 0, "Main");
+    files.writePreset(0, 0, 0, "K1", "WIDTH_OSC1 1.250000e-01\n");
+    files.writePreset(0, 0, 1, "K2", "WIDTH_OSC1 8.750000e-01\n");
+    for (int p = 2; p < 5; ++p)
+        files.writePreset(0, 0, p, "K" + std::to_string(p + 1), "WIDTH_OSC1 5.000000e-01\n");
+}
+
+float widthInFile(const PresetLibraryFiles& files, int preset)
+{
+    const std::string text = PresetLibraryFiles::readFile(files.presetFolder(0, 0, preset).getChildFile("Parametres"));
+    const std::size_t at = text.find("WIDTH_OSC1 ");
+    return at == std::string::npos ? -1.0f : std::stof(text.substr(at + 11));
+}
+
+// A MIDI program change to K2 made while K1 plays, before a sweep of the map or during one: the
+// sweep leaves the program alone, the choice arrives, the chunk names the preset whose sound it
+// holds, and a Save writes each preset's own sound into it.
+TEST(PresetMapBuilderPluginTest, AProgramChangeBeforeOrDuringTheSweepArrivesWithItsOwnSound)
+{
+    struct Case
+    {
+        const char* label;
+        bool duringTheSweep;
+    };
+    const Case cases[] = {
+        {"a choice waiting for its block when the sweep starts", false},
+        {"a choice made while the sweep reads the presets", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ScratchFolders scratch;
+        PresetLibraryFiles files(scratch.getUserData());
+        writeKeys(files);
+        std::optional<HostedInstance> instance;
+        instance.emplace();
+        VanthorV& plugin = instance->plugin();
+        plugin.selectPresetAt(0, 0, 0, true);
+        ASSERT_EQ(kK1Width, plugin.getParameter(kTagParameter));
+
+        if (!c.duringTheSweep)
+        {
+            instance->host.queueMidi(0xC0, 1, 0, 0);
+            instance->host.sendEvents();
+        }
+        int presetsRead = 0;
+        PresetMapData data;
+        PresetMapData::FeatureTable features;
+        data.collectFeatures(plugin, features, [&] {
+            if (c.duringTheSweep && ++presetsRead == 3)
+            {
+                instance->host.queueMidi(0xC0, 1, 0, 0);
+                instance->host.processBlock(64);
+            }
+            return false;
+        });
+        EXPECT_EQ(5u, data.getRecords().size());
+        instance->host.processBlock(64);
+        instance->host.processBlock(64);
+
+        EXPECT_EQ(kK2Width, plugin.getParameter(kTagParameter));
+        EXPECT_EQ(1, plugin.getCurrentPresetIndex());
+        const std::string chunk = instance->takeChunk();
+        ProgramRecord held;
+        std::memcpy(held.data(), chunk.data(), sizeof held);
+        EXPECT_EQ("Keys/Main/K2", plugintest::pathOfChunk(chunk));
+        EXPECT_EQ(kK2Width, held.getParameter(kTagParameter));
+        EXPECT_EQ(0, plugin.saveCurrentPreset());
+        EXPECT_EQ(kK1Width, widthInFile(files, 0));
+        EXPECT_EQ(kK2Width, widthInFile(files, 1));
+        instance.reset();
+    }
 }
 
 } // namespace

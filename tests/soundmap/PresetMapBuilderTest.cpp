@@ -166,24 +166,25 @@ TEST_F(PresetMapBuilderTest, FeaturesAreTheInstrumentBlockThenTheWeightedParamet
     EXPECT_FLOAT_EQ(7.0f * 18.0f * 0.25f, features[0][12 + 17]);
     EXPECT_FLOAT_EQ(7.0f * 6.0f * 0.9f, features[1][12 + 0]);
 
-    // every preset was loaded under the process lock, which is down again
-    EXPECT_EQ((std::vector<int> {1, 1, 1}), support.lockWhileLoading);
-    EXPECT_EQ(0, support.getProcessLock()->load());
+    // every preset was read, none loaded into the program
+    EXPECT_EQ((std::vector<int> {1001001, 1001002, 1001003}), support.readIds);
+    EXPECT_TRUE(support.loadedIds.empty());
 }
 
-// The sweep loads every preset; the preset selected before it and the sound that played, edited
-// since its load, come back when it ends, however it ends, before the lock goes.
-TEST_F(PresetMapBuilderTest, TheSweepPutsBackTheSelectedPresetAndItsEditedSound)
+// The sweep reads every preset without loading any: the preset selected before it and the sound
+// that plays, edited since its load, stay as they are, however it ends, and the instance is never
+// silenced for it.
+TEST_F(PresetMapBuilderTest, TheSweepLeavesTheSelectedPresetAndItsEditedSoundAlone)
 {
     struct Case
     {
         const char* label;
-        int stopAtLoad; // 0: never
-        std::vector<int> loads;
+        int stopAtRead; // 0: never
+        std::vector<int> reads;
     };
     const Case cases[] = {
-        {"the whole library", 0, {1001001, 1001002, 1001003, 1001002}},
-        {"stopped after the first preset", 1001001, {1001001, 1001002}},
+        {"the whole library", 0, {1001001, 1001002, 1001003}},
+        {"stopped after the first preset", 1001001, {1001001}},
     };
     for (const Case& c : cases)
     {
@@ -195,19 +196,23 @@ TEST_F(PresetMapBuilderTest, TheSweepPutsBackTheSelectedPresetAndItsEditedSound)
         ProgramRecord edited;
         support.getCurrentPresetData(&edited);
         support.loadedIds.clear();
-        support.lockWhileApplying.clear();
 
         PresetMapData data;
         PresetMapData::FeatureTable features;
         bool stop = false;
-        support.onLoad = [&](int id) { stop = stop || id == c.stopAtLoad; };
+        std::vector<int> locks;
+        support.onRead = [&](int id) {
+            locks.push_back(support.getProcessLock()->load());
+            stop = stop || id == c.stopAtRead;
+        };
         data.collectFeatures(support, features, [&] { return stop; });
 
-        EXPECT_EQ(c.loads, support.loadedIds);
+        EXPECT_EQ(c.reads, support.readIds);
+        EXPECT_EQ(std::vector<int>(c.reads.size(), 0), locks);
+        EXPECT_TRUE(support.loadedIds.empty());
+        EXPECT_TRUE(support.lockWhileApplying.empty());
         EXPECT_EQ(1001002, support.getCurrentPresetId());
         EXPECT_EQ(0, std::memcmp(edited.data(), support.currentRecord().data(), ProgramRecord::kSize));
-        EXPECT_EQ(std::vector<int> {1}, support.lockWhileApplying);
-        EXPECT_EQ(0, support.getProcessLock()->load());
     }
 }
 
@@ -285,14 +290,14 @@ TEST_F(PresetMapBuilderTest, AStopRequestLeavesTheSweepBetweenPresetsWritesNothi
     struct Case
     {
         const char* label;
-        int stopAtLoad; // -1: before the run starts
-        std::size_t loads;
+        int stopAtRead; // -1: before the run starts
+        std::size_t reads;
     };
     const Case cases[] = {
         {"before the run", -1, 0},
-        {"while loading the first preset", 1001001, 1},
-        {"while loading the second preset", 1001002, 2},
-        {"while loading the last preset", 1001003, 3},
+        {"while reading the first preset", 1001001, 1},
+        {"while reading the second preset", 1001002, 2},
+        {"while reading the last preset", 1001003, 3},
     };
     for (const Case& c : cases)
     {
@@ -301,15 +306,15 @@ TEST_F(PresetMapBuilderTest, AStopRequestLeavesTheSweepBetweenPresetsWritesNothi
         writeFile("save/mapBackground.png", "old picture");
         FakeMapSupport support(settings(), smallLibrary());
         PresetMapBuilder builder(support);
-        if (c.stopAtLoad < 0)
+        if (c.stopAtRead < 0)
             builder.signalThreadShouldExit();
-        support.onLoad = [&](int id) {
-            if (id == c.stopAtLoad)
+        support.onRead = [&](int id) {
+            if (id == c.stopAtRead)
                 builder.signalThreadShouldExit();
         };
         builder.run();
 
-        EXPECT_EQ(c.loads, support.lockWhileLoading.size());
+        EXPECT_EQ(c.reads, support.readIds.size());
         EXPECT_EQ(0, support.getProcessLock()->load());
         EXPECT_EQ("old cache", readFile("save/presetCache.dat"));
         EXPECT_EQ("old picture", readFile("save/mapBackground.png"));
@@ -327,7 +332,7 @@ TEST_F(PresetMapBuilderTest, DecliningTheQuestionRunsNothing)
     EXPECT_EQ(MapRebuildFlow::Result::declined, ended);
     EXPECT_EQ(std::vector<std::string> {kConfirmation}, dialogs.questions);
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_TRUE(support.lockWhileLoading.empty());
+    EXPECT_TRUE(support.readIds.empty());
     EXPECT_EQ("old cache", readFile("save/presetCache.dat"));
     EXPECT_FALSE(exists("save/mapBackground.png"));
 }
@@ -371,7 +376,7 @@ TEST_F(PresetMapBuilderTest, DeletingTheFlowStopsItsRun)
     const ScriptedDialogs dialogs(true);
     FakeMapSupport support(settings(), smallLibrary());
     std::atomic<bool> loading {false};
-    support.onLoad = [&](int) {
+    support.onRead = [&](int) {
         loading = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     };
@@ -403,7 +408,7 @@ TEST_F(PresetMapBuilderTest, AStepThatOutlastsAStopRequestIsWaitedForToItsEnd)
         FakeMapSupport support(settings(), smallLibrary());
         std::atomic<bool> loading {false};
         std::atomic<bool> stepEnded {false};
-        support.onLoad = [&](int) {
+        support.onRead = [&](int) {
             if (loading.exchange(true))
                 return;
             const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
@@ -488,18 +493,18 @@ TEST_F(PresetMapBuilderSlowTest, AStopInAnyStepLetsTheHostsThreadGoOnWithinASeco
                 slowDisk.emplace();
             const ScriptedDialogs dialogs(true);
             FakeMapSupport support(settings(), library);
-            std::atomic<int> loads {0};
-            support.onLoad = [&](int) {
-                ++loads;
+            std::atomic<int> reads {0};
+            support.onRead = [&](int) {
+                ++reads;
                 std::this_thread::sleep_for(c.loadTime);
             };
             const auto reached = [&] {
                 switch (c.step)
                 {
                 case Step::sweep:
-                    return loads > 0;
+                    return reads > 0;
                 case Step::placement:
-                    return loads > 0 && support.getProcessLock()->load() == 0;
+                    return reads == c.presets;
                 case Step::background:
                 case Step::cacheWrite:
                     return support.cachePathCalls > 0;
@@ -531,7 +536,7 @@ TEST_F(PresetMapBuilderSlowTest, AStopInAnyStepLetsTheHostsThreadGoOnWithinASeco
 
             if (c.step == Step::sweep)
             {
-                EXPECT_LT(loads, c.presets);
+                EXPECT_LT(reads, c.presets);
             }
             EXPECT_EQ(0, support.getProcessLock()->load());
             EXPECT_FALSE(busyWindowShown());

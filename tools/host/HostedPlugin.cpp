@@ -152,6 +152,16 @@ void HostedPlugin::processBlock(int frames)
     timeInfo.samplePos += frames;
 }
 
+void HostedPlugin::sendEvents()
+{
+    if (effect == nullptr || pendingEvents.size() == 0)
+    {
+        return;
+    }
+    dispatch(vst::effProcessEvents, 0, 0, pendingEvents.get());
+    pendingEvents.clear();
+}
+
 void HostedPlugin::setTimeInfo(const vst::VstTimeInfo& info)
 {
     timeInfo = info;

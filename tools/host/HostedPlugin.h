@@ -65,6 +65,9 @@ public:
 
     // Sends the queued events with effProcessEvents, then renders frames into the output buffers.
     void processBlock(int frames);
+    // Hands the queued events to the plug-in without a block after them, as a host whose process
+    // call is still to come.
+    void sendEvents();
 
     void setProcessCall(ProcessCall call)
     {
