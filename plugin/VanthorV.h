@@ -9,12 +9,12 @@
 #include "plugin/IAutoloaderSupport.h"
 #include "plugin/MidiNRPNListener.h"
 #include "plugin/MidiNoteQueue.h"
-#include "plugin/MidiSelectionQueue.h"
 #include "plugin/PendingParameters.h"
 #include "plugin/PresetLoader.h"
 #include "plugin/PresetPathLock.h"
 #include "plugin/PresetSnapshotSlot.h"
 #include "plugin/ProgramSelection.h"
+#include "plugin/SelectionQueue.h"
 #include "plugin/SoundIdentity.h"
 #include "plugin/VstInstInterface.h"
 #include "presets/EntryKey.h"
@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class CCPFileIO;
@@ -139,6 +140,9 @@ public:
     // The current names from the preset path of a record; the caller holds the library's lock.
     void splitPresetPath(const ProgramRecord& record);
     ProgramRecord& getCurrentRecord() { return programs[curProgram]; }
+    // The lock that keeps the program whole: a thread that holds it holds back what the audio
+    // thread would change in the program, as any thread's copy of the record does.
+    PresetPathLock& getProgramLock() { return presetPathLock; }
     // A copy of the current program: one sound, with the preset path and locator of the entry it
     // belongs to, never a mix of two writers'. Not for the audio thread.
     void copyCurrentRecord(ProgramRecord& copy);
@@ -302,12 +306,17 @@ private:
     void applyEngineParameter(int index, float value);
     void applyDelayTime(int line, float value);
     int oscBFrequencyMode() const;
+    // A selector set from outside MIDI (a control map, a host) moves the selection without loading.
+    // On the audio thread it waits for the next take of the selection queue, else it moves at once.
     void moveSelection(int index, float value);
     // MIDI program change and bank select, on the audio thread: the selection moves through the
     // library's snapshot, and the preset it reaches is copied out to be put in place at the start
     // of the next block walk.
     void selectFromMidi(int index, int value);
-    void takeMidiSelections();
+    // Audio thread: the queued moves of the selection taken in order, when the program's lock is
+    // free; the selectors moved on this thread since join the queue first.
+    void takeSelections();
+    void takeSelectorMove(const SelectionQueue::Move& move, float* moved);
     void resolveMidiSelection(int level);
     void resolveWaitingSelection();
     void moveSelectionOn(const PresetSnapshot& snapshot, int level);
@@ -447,7 +456,12 @@ private:
     std::atomic<int> reapply {0};
     std::atomic<bool> presetModified {false};
     MidiNoteQueue noteQueue;
-    MidiSelectionQueue midiSelections;
+    SelectionQueue selections;
+    // The thread that last entered one of the audio callbacks, and the selectors moved on it
+    // outside the queue (a level's bit set once its value is stored).
+    std::atomic<std::thread::id> audioThread {};
+    std::atomic<float> movedSelectors[3] {};
+    std::atomic<int> movedSelectorLevels {0};
     // Audio thread only: the preset MIDI chose, and a selection made while the snapshot was stale
     // (its lowest level, and how many callbacks have waited for a fresh snapshot since).
     ChosenPreset chosenPreset;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -32,6 +33,7 @@ void clearOutputs(float** outputs, int32_t sampleFrames, int channels)
 
 int32_t VanthorV::processEvents(vst::VstEvents* events)
 {
+    audioThread.store(std::this_thread::get_id());
     if (events == nullptr)
         return 1;
     for (int32_t i = 0; i < events->numEvents; ++i)
@@ -176,6 +178,8 @@ void VanthorV::tickControlGlides()
     catch (...)
     {
     }
+    // A glide of a selector moves the selection within the block, in the order of the MIDI before.
+    takeSelections();
 }
 
 int VanthorV::takeMidiActivity()
@@ -284,37 +288,47 @@ void VanthorV::choosePresetOn(const PresetSnapshot& snapshot, bool resetsEngine)
 
 void VanthorV::selectFromMidi(int index, int value)
 {
-    if (midiSelections.empty() && waitingSelectionLevel < 0)
+    if (selections.empty() && waitingSelectionLevel < 0)
         waitedCallbacks = 0;
-    midiSelections.push(index, value);
-    takeMidiSelections();
+    selections.push({index, (float)value, true, false});
+    takeSelections();
 }
 
-// MIDI's bank selects and program changes move the selection, and the choices they make of a
-// preset are resolved, under the program's lock, which the audio thread only tries: while another
-// thread holds it (for one copy of the record), they wait for the next event or block, in the
-// order they came. So no other thread's write of the selection or of the record's path meets a
-// half-made choice, and none of them writes over a choice made after the sound it works on.
-void VanthorV::takeMidiSelections()
+// MIDI's bank selects and program changes, and the selectors a control map or a host moves on the
+// audio thread, move the selection, and the choices MIDI makes of a preset are resolved, under the
+// program's lock, which the audio thread only tries: while another thread holds it (for one copy
+// of the record), they wait for the next event or block, in the order they came. So no other
+// thread's write of the selection or of the record's path meets a half-made choice, and none of
+// them writes over a choice made after the sound it works on.
+void VanthorV::takeSelections()
 {
-    if (midiSelections.empty() && waitingSelectionLevel < 0 && unconfirmedLevel < 0)
+    if (const int levels = movedSelectorLevels.exchange(0); levels != 0)
+        for (int level = 0; level < 3; ++level)
+            if ((levels & (1 << level)) != 0)
+                selections.push({206 + level, movedSelectors[level].load(), false, false});
+    if (selections.empty() && waitingSelectionLevel < 0 && unconfirmedLevel < 0)
         return;
     std::unique_lock<PresetPathLock> program(presetPathLock, std::try_to_lock);
     if (!program.owns_lock())
         return;
     float moved[3] = {-1.0f, -1.0f, -1.0f};
-    midiSelections.takeAll([&](int index, int value) {
-        const int n = index == 206 ? bankCount : index == 207 ? subBankCount : presetCount;
+    selections.takeAll([&](const SelectionQueue::Move& move) {
+        if (!move.chooses)
+        {
+            takeSelectorMove(move, moved);
+            return;
+        }
+        const int n = move.index == 206 ? bankCount : move.index == 207 ? subBankCount : presetCount;
         if (n <= 0)
             return;
-        const float wanted = (float)value / (float)n;
-        if (storedValue(index) == wanted)
+        const float wanted = move.value / (float)n;
+        if (!move.forced && storedValue(move.index) == wanted)
             return;
-        const float selector = value < n ? wanted : (float)(n - 1) / (float)n;
-        storeBoundSelector(getCurrentRecord(), index, selector);
+        const float selector = move.value < (float)n ? wanted : (float)(n - 1) / (float)n;
+        storeBoundSelector(getCurrentRecord(), move.index, selector);
         ++selectionVersion;
-        moved[index - 206] = selector;
-        resolveMidiSelection(index);
+        moved[move.index - 206] = selector;
+        resolveMidiSelection(move.index);
     });
     resolveMidiSelection(-1);
     program.unlock();
@@ -330,12 +344,26 @@ void VanthorV::takeMidiSelections()
         vanthorEditor->refreshPresetDisplay();
 }
 
+// A selector moved without loading is a choice of its own: a preset MIDI chose before it, or waits
+// to choose, is not put in place. The counts are the snapshot's. Under the program's lock.
+void VanthorV::takeSelectorMove(const SelectionQueue::Move& move, float* moved)
+{
+    storeBoundSelector(getCurrentRecord(), move.index, move.value);
+    ++selectionVersion;
+    waitingSelectionLevel = -1;
+    unconfirmedLevel = -1;
+    const PresetSnapshotSlot::Reading reading(snapshotSlot);
+    if (const PresetSnapshot* snapshot = reading.get())
+        moveSelectionOn(*snapshot, move.index);
+    moved[move.index - 206] = storedValue(move.index);
+}
+
 // A selection still queued (the program's lock was busy) or waiting for the snapshot holds the
 // first callback back, so that the notes behind it start with the new preset.
 bool VanthorV::holdsForPresetLoad()
 {
-    takeMidiSelections();
-    if (waitingSelectionLevel < 0 && midiSelections.empty())
+    takeSelections();
+    if (waitingSelectionLevel < 0 && !selections.holdsChoice())
         return false;
     if (waitedCallbacks == 0)
     {
@@ -348,6 +376,7 @@ bool VanthorV::holdsForPresetLoad()
 
 void VanthorV::processReplacing(float** /*inputs*/, float** outputs, int32_t sampleFrames)
 {
+    audioThread.store(std::this_thread::get_id());
     if (holdsForPresetLoad() || !enterCallback())
     {
         // Busy, locked or waiting for a preset: the host's buffers still get silence, and queued
@@ -365,6 +394,7 @@ void VanthorV::processReplacing(float** /*inputs*/, float** outputs, int32_t sam
 
 void VanthorV::process(float** /*inputs*/, float** outputs, int32_t sampleFrames)
 {
+    audioThread.store(std::this_thread::get_id());
     if (holdsForPresetLoad() || !enterCallback())
         return;
     if (ready.load() != 0)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -175,7 +176,6 @@ void VanthorV::setParameterInternal(int index, float value, ProgramRecord* recor
     if (index >= 206 && index <= 208 && record == nullptr)
     {
         moveSelection(index, value);
-        echoToEditor(index, value);
         return;
     }
 
@@ -586,22 +586,33 @@ int VanthorV::oscBFrequencyMode() const
     return withoutNaN(storedValue(115)) >= 0.5f ? 3 : 1;
 }
 
-// The selection set from outside MIDI (a host, the editor) moves at once, without loading, as a
-// choice of its own: a preset MIDI chose before it is not put in place.
+// The selection set from outside MIDI (a control map, a host) moves without loading, as a choice of
+// its own: a preset MIDI chose before it is not put in place. The audio thread never waits for the
+// library, which a save holds while it writes: there the move is taken with MIDI's, under the
+// program's lock that thread only tries.
 void VanthorV::moveSelection(int index, float value)
 {
-    const LibraryLock lock(*this);
-    const auto selector = [&](int level) { return level == index ? value : storedValue(level); };
-    ProgramSelection at = selectionInside(bankIndex, subBankIndex, presetIndex);
-    if (index == 206)
-        at = selectionInside(selectedIndex(at.bankCount, selector(206)), at.subBank, at.preset);
-    if (index <= 207)
-        at = selectionInside(at.bank, selectedIndex(at.subBankCount, selector(207)), at.preset);
-    at.preset = selectedIndex(at.presetCount, selector(208));
-    const std::lock_guard<PresetPathLock> program(presetPathLock);
-    storeBoundSelector(getCurrentRecord(), index, value);
-    writeSelection(at);
-    ++selectionVersion;
+    if (audioThread.load() == std::this_thread::get_id())
+    {
+        movedSelectors[index - 206].store(value);
+        movedSelectorLevels.fetch_or(1 << (index - 206));
+        return;
+    }
+    {
+        const LibraryLock lock(*this);
+        const auto selector = [&](int level) { return level == index ? value : storedValue(level); };
+        ProgramSelection at = selectionInside(bankIndex, subBankIndex, presetIndex);
+        if (index == 206)
+            at = selectionInside(selectedIndex(at.bankCount, selector(206)), at.subBank, at.preset);
+        if (index <= 207)
+            at = selectionInside(at.bank, selectedIndex(at.subBankCount, selector(207)), at.preset);
+        at.preset = selectedIndex(at.presetCount, selector(208));
+        const std::lock_guard<PresetPathLock> program(presetPathLock);
+        storeBoundSelector(getCurrentRecord(), index, value);
+        writeSelection(at);
+        ++selectionVersion;
+    }
+    echoToEditor(index, value);
 }
 
 // The selection moved from the given level with the counts of the snapshot: what a load does
