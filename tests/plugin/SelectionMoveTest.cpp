@@ -183,7 +183,7 @@ void learnPresetSelector(HostedInstance& instance)
 // A control map moves the preset selector on the audio thread while the editor's thread holds the
 // library (as a save does for its whole length) or another thread holds the program's lock: the
 // audio thread goes on without waiting, and the selection moves, without loading, once it can.
-TEST(SelectorMove, AControlMapMovesTheSelectorWithoutTheAudioThreadWaiting)
+TEST(SelectorMoveConcurrency, AControlMapMovesTheSelectorWithoutTheAudioThreadWaiting)
 {
     struct Case
     {
