@@ -35,9 +35,11 @@ public:
     virtual float getParameterValue(int index, const ProgramRecord* record) = 0;
     virtual void setParameterValue(int index, ProgramRecord* record, float value) = 0;
 
-    // Presets by id: (bank + 1) x 1000000 + (sub-bank + 1) x 1000 + (preset + 1); -1 is none.
+    // Presets by id (SoundMapSupportImpl::encodePresetId); -1 is none. The walk from -1 leaves
+    // out the presets that have no id.
     virtual int nextPresetId(int id) = 0;
-    // The preset the instance has selected, whether its sound was edited since or not.
+    // The preset the instance has selected, whether its sound was edited since or not; -1 when it
+    // has no id.
     virtual int getCurrentPresetId() = 0;
     virtual void loadPreset(int id) = 0;
     virtual std::string getPresetName(int id) = 0;
