@@ -272,6 +272,7 @@ public:
     void setParameterValue(int index, ProgramRecord* record, float value) override;
     int nextPresetId(int id) override;
     int getCurrentPresetId() override;
+    std::vector<PresetsWithoutId> getPresetsWithoutId() override;
     void loadPreset(int id) override;
     std::string getPresetName(int id) override;
     std::string getBankName(int id) override;

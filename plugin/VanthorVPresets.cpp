@@ -1167,6 +1167,21 @@ int VanthorV::getCurrentPresetId()
     return encodePresetId(bankIndex, subBankIndex, presetIndex);
 }
 
+std::vector<ISoundMapSupport::PresetsWithoutId> VanthorV::getPresetsWithoutId()
+{
+    std::vector<PresetsWithoutId> without;
+    const LibraryLock lock(*this);
+    for (int bank = 0; bank < getNumBanks() - 1; ++bank)
+        for (int subBank = 0; subBank < getNumSubBanks(bank); ++subBank)
+        {
+            const int count = getNumPresets(bank, subBank);
+            const int withId = presetsWithId(bank, subBank);
+            if (count > withId)
+                without.push_back({getBankNameAt(bank), getSubBankNameAt(bank, subBank), withId, count - withId});
+        }
+    return without;
+}
+
 void VanthorV::loadPreset(int id)
 {
     int bank = 0;

@@ -15,6 +15,16 @@ class ProgramRecord;
 class ISoundMapSupport
 {
 public:
+    // Presets of one sub-bank that have no id, and so no place on the map: the first one's index
+    // and how many there are from it on.
+    struct PresetsWithoutId
+    {
+        std::string bank;
+        std::string subBank;
+        int first = 0;
+        int count = 0;
+    };
+
     virtual ~ISoundMapSupport() = default;
 
     // Next mapped parameter after index (-1 starts); -1 at the end.
@@ -41,6 +51,8 @@ public:
     // The preset the instance has selected, whether its sound was edited since or not; -1 when it
     // has no id.
     virtual int getCurrentPresetId() = 0;
+    // Every sub-bank of the library with presets that have no id, in the order of the walk.
+    virtual std::vector<PresetsWithoutId> getPresetsWithoutId() = 0;
     virtual void loadPreset(int id) = 0;
     virtual std::string getPresetName(int id) = 0;
     virtual std::string getBankName(int id) = 0;

@@ -2,6 +2,7 @@
 #include "tests/plugin/PresetLibraryFiles.h"
 
 #include "presets/SoundMapSupportImpl.h"
+#include "soundmap/CPresetBrowser.h"
 #include "soundmap/PresetMapData.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,8 @@ std::string numbered(const char* prefix, int n)
     return name;
 }
 
-// A real plug-in instance over a library on disk whose sub-banks hold more presets than 999.
+// A real plug-in instance over a library on disk whose sub-banks hold more presets, or whose
+// banks more sub-banks, than 999.
 class PresetMapLargeLibraryPluginTest : public ::testing::Test
 {
 protected:
@@ -73,6 +76,7 @@ TEST_F(PresetMapLargeLibraryPluginTest, ASweepPastThe999thPresetOfASubBankPutsEv
             files.writePreset(0, subBank, preset, names.back(), cutoffOnly(cutoffs.back()));
         }
     instance.emplace();
+    EXPECT_TRUE(plugin().getPresetsWithoutId().empty());
 
     PresetMapData data;
     PresetMapData::FeatureTable features;
@@ -115,6 +119,54 @@ TEST_F(PresetMapLargeLibraryPluginTest, ASweepPastThe999thPresetOfASubBankPutsEv
         ASSERT_NE(nullptr, found);
         EXPECT_EQ(names[n], found->name);
         EXPECT_EQ(found->id, plugin().getCurrentPresetId());
+    }
+    instance.reset();
+}
+
+// Bank "Wide": sub-banks S0000 to S0063 of one preset each, then S0064 of 1,001 presets (the
+// library orders entries by name). Past the 999th preset of a sub-bank, ids reach the first 64
+// sub-banks of a bank only: the last two presets of S0064 have none.
+TEST_F(PresetMapLargeLibraryPluginTest, PresetsPastWhatAnIdCarriesAreLeftOutOfTheWalkAndTheBrowserNamesThem)
+{
+    files.writeBank(0, "Wide");
+    std::vector<std::string> expected;
+    for (int subBank = 0; subBank < 64; ++subBank)
+    {
+        files.writeSubBank(0, subBank, numbered("S", subBank));
+        files.writePreset(0, subBank, 0, numbered("w", subBank), "");
+        expected.push_back(numbered("w", subBank));
+    }
+    files.writeSubBank(0, 64, numbered("S", 64));
+    for (int preset = 0; preset < 1001; ++preset)
+    {
+        files.writePreset(0, 64, preset, numbered("x", preset), "");
+        if (preset < 999)
+            expected.push_back(numbered("x", preset));
+    }
+    instance.emplace();
+
+    std::vector<std::string> walked;
+    std::set<int> ids;
+    for (int id = plugin().nextPresetId(-1); id >= 0 && walked.size() < 2000; id = plugin().nextPresetId(id))
+    {
+        walked.push_back(plugin().getPresetName(id));
+        ids.insert(id);
+    }
+    EXPECT_EQ(expected, walked);
+    EXPECT_EQ(walked.size(), ids.size());
+
+    const auto without = plugin().getPresetsWithoutId();
+    ASSERT_EQ(1u, without.size());
+    EXPECT_EQ("Wide", without[0].bank);
+    EXPECT_EQ("S0064", without[0].subBank);
+    EXPECT_EQ((std::array {999, 2}), (std::array {without[0].first, without[0].count}));
+
+    {
+        CPresetBrowser browser(plugin());
+        ASSERT_NE(nullptr, browser.getLeftOutNote());
+        const std::string text = browser.getLeftOutNote()->getText().toStdString();
+        EXPECT_EQ(0u, text.find("2 presets of the library are not on the map.")) << text;
+        EXPECT_NE(std::string::npos, text.find("\nWide / S0064: presets 1,000 to 1,001")) << text;
     }
     instance.reset();
 }
