@@ -276,6 +276,7 @@ public:
     void setParameterValue(int index, ProgramRecord* record, float value) override;
     int nextPresetId(int id) override;
     int getCurrentPresetId() override;
+    std::vector<PresetsWithoutId> getPresetsWithoutId() override;
     void loadPreset(int id) override;
     bool readPresetData(int id, ProgramRecord* record) override;
     std::string getPresetName(int id) override;

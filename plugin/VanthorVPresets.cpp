@@ -1151,18 +1151,37 @@ int VanthorV::nextPresetId(int id)
     int preset = 0;
     decodePresetId(id, bank, subBank, preset);
     const LibraryLock lock(*this);
-    if (preset + 1 < getNumPresets(bank, subBank))
-        return encodePresetId(bank, subBank, preset + 1);
-    if (subBank + 1 < getNumSubBanks(bank))
-        return encodePresetId(bank, subBank + 1, 0);
-    if (bank + 1 >= getNumBanks() - 1)
-        return -1;
-    return encodePresetId(bank + 1, 0, 0);
+    // Presets that have no id are stepped over: the next sub-bank or bank with an id comes next.
+    const int nextPreset = encodePresetId(bank, subBank, preset + 1);
+    if (preset + 1 < getNumPresets(bank, subBank) && nextPreset >= 0)
+        return nextPreset;
+    for (int nextSubBank = subBank + 1; nextSubBank < getNumSubBanks(bank); ++nextSubBank)
+        if (const int next = encodePresetId(bank, nextSubBank, 0); next >= 0)
+            return next;
+    for (int nextBank = bank + 1; nextBank < getNumBanks() - 1; ++nextBank)
+        if (const int next = encodePresetId(nextBank, 0, 0); next >= 0)
+            return next;
+    return -1;
 }
 
 int VanthorV::getCurrentPresetId()
 {
     return encodePresetId(bankIndex, subBankIndex, presetIndex);
+}
+
+std::vector<ISoundMapSupport::PresetsWithoutId> VanthorV::getPresetsWithoutId()
+{
+    std::vector<PresetsWithoutId> without;
+    const LibraryLock lock(*this);
+    for (int bank = 0; bank < getNumBanks() - 1; ++bank)
+        for (int subBank = 0; subBank < getNumSubBanks(bank); ++subBank)
+        {
+            const int count = getNumPresets(bank, subBank);
+            const int withId = presetsWithId(bank, subBank);
+            if (count > withId)
+                without.push_back({getBankNameAt(bank), getSubBankNameAt(bank, subBank), withId, count - withId});
+        }
+    return without;
 }
 
 void VanthorV::loadPreset(int id)

@@ -15,6 +15,16 @@ class ProgramRecord;
 class ISoundMapSupport
 {
 public:
+    // Presets of one sub-bank that have no id, and so no place on the map: the first one's index
+    // and how many there are from it on.
+    struct PresetsWithoutId
+    {
+        std::string bank;
+        std::string subBank;
+        int first = 0;
+        int count = 0;
+    };
+
     virtual ~ISoundMapSupport() = default;
 
     // Next mapped parameter after index (-1 starts); -1 at the end.
@@ -35,10 +45,14 @@ public:
     virtual float getParameterValue(int index, const ProgramRecord* record) = 0;
     virtual void setParameterValue(int index, ProgramRecord* record, float value) = 0;
 
-    // Presets by id: (bank + 1) x 1000000 + (sub-bank + 1) x 1000 + (preset + 1); -1 is none.
+    // Presets by id (SoundMapSupportImpl::encodePresetId); -1 is none. The walk from -1 leaves
+    // out the presets that have no id.
     virtual int nextPresetId(int id) = 0;
-    // The preset the instance has selected, whether its sound was edited since or not.
+    // The preset the instance has selected, whether its sound was edited since or not; -1 when it
+    // has no id.
     virtual int getCurrentPresetId() = 0;
+    // Every sub-bank of the library with presets that have no id, in the order of the walk.
+    virtual std::vector<PresetsWithoutId> getPresetsWithoutId() = 0;
     virtual void loadPreset(int id) = 0;
     // The sound of the preset of that id as a load gives it, read into the block, while the
     // instance's own sound and selection stay as they are; false when the preset's file does not

@@ -64,16 +64,44 @@ void SoundMapSupportImpl::addParameterRange(int firstIndex, int lastIndex, int32
         ranges[rangeCount++] = {(int16_t)firstIndex, (int16_t)lastIndex, flags};
 }
 
+int SoundMapSupportImpl::presetsWithId(int bank, int subBank)
+{
+    if (bank < 0 || subBank < 0)
+        return 0;
+    if (bank < kPackedBanks && subBank < kPackedSubBanks)
+        return kPackedPresets;
+    return bank < kDecimalLimit && subBank < kDecimalLimit ? kDecimalLimit : 0;
+}
+
 int SoundMapSupportImpl::encodePresetId(int bank, int subBank, int preset)
 {
-    return (bank + 1) * 1000000 + (subBank + 1) * 1000 + (preset + 1);
+    if (preset < 0 || preset >= presetsWithId(bank, subBank))
+        return -1;
+    if (bank < kDecimalLimit && subBank < kDecimalLimit && preset < kDecimalLimit)
+        return (bank + 1) * 1000000 + (subBank + 1) * 1000 + (preset + 1);
+    return kPackedBase + (bank << (kPackedSubBankBits + kPackedPresetBits)) + (subBank << kPackedPresetBits) + preset;
 }
 
 void SoundMapSupportImpl::decodePresetId(int id, int& bank, int& subBank, int& preset)
 {
-    preset = id % 1000 - 1;
-    subBank = id / 1000 - (id / 1000000) * 1000 - 1;
-    bank = id / 1000000 - 1;
+    if (id < kPackedBase)
+    {
+        preset = id % 1000 - 1;
+        subBank = id / 1000 - (id / 1000000) * 1000 - 1;
+        bank = id / 1000000 - 1;
+        return;
+    }
+    const int packed = id - kPackedBase;
+    if (packed >= kPackedBanks * kPackedSubBanks * kPackedPresets)
+    {
+        bank = -1;
+        subBank = -1;
+        preset = -2;
+        return;
+    }
+    bank = packed >> (kPackedSubBankBits + kPackedPresetBits);
+    subBank = (packed >> kPackedPresetBits) & (kPackedSubBanks - 1);
+    preset = packed & (kPackedPresets - 1);
 }
 
 int SoundMapSupportImpl::categoryOf(const std::string& subBankName, const std::string& presetName) const

@@ -21,8 +21,27 @@ public:
 
     void addParameterRange(int firstIndex, int lastIndex, int32_t flags);
 
+    // A preset whose bank, sub-bank and preset indices are all below kDecimalLimit has the id
+    // (bank + 1) x 1000000 + (sub-bank + 1) x 1000 + (preset + 1), below kPackedBase. Any other
+    // preset in the first kPackedBanks banks, the first kPackedSubBanks sub-banks of its bank and
+    // the first kPackedPresets presets of its sub-bank has kPackedBase plus its three indices
+    // packed in bit fields, up to 2,073,741,823. No other preset has an id.
+    static constexpr int kDecimalLimit = 999;
+    static constexpr int kPackedBase = 1000000000;
+    static constexpr int kPackedBankBits = 10;
+    static constexpr int kPackedSubBankBits = 6;
+    static constexpr int kPackedPresetBits = 14;
+    static constexpr int kPackedBanks = 1 << kPackedBankBits;
+    static constexpr int kPackedSubBanks = 1 << kPackedSubBankBits;
+    static constexpr int kPackedPresets = 1 << kPackedPresetBits;
+
+    // The id of the preset at those indices; -1 (none) when no id carries them.
     static int encodePresetId(int bank, int subBank, int preset);
+    // The indices of an id, read in the form its size tells; -1 gives bank -1, sub-bank -1 and
+    // preset -2, and so does an id past the packed form's last.
     static void decodePresetId(int id, int& bank, int& subBank, int& preset);
+    // How many presets, from the first on, of the sub-bank at those indices have an id.
+    static int presetsWithId(int bank, int subBank);
 
     // The category of a sub-bank by its exact name, else the first keyword found in the
     // lower-cased preset name, else 0.

@@ -2,6 +2,7 @@
 
 #include "presets/FileDialogs.h"
 #include "presets/ISoundMapSupport.h"
+#include "presets/SoundMapSupportImpl.h"
 #include "soundmap/BrowserPictures.h"
 #include "soundmap/CInstSelectorComponent.h"
 #include "soundmap/CMapLookAndFeel.h"
@@ -54,6 +55,40 @@ constexpr const char* kLoadActions[] = {"FN", "FE", "FS", "FW"};
 constexpr const char* kStoreActions[] = {"fn", "fe", "fs", "fw"};
 
 constexpr const char* kNotEnoughTitle = "Not Enough Snapshots";
+
+// A count with its thousands apart, as 16,384.
+juce::String countText(int count)
+{
+    juce::String digits(count);
+    for (int at = digits.length() - 3; at > 0; at -= 3)
+        digits = digits.substring(0, at) + "," + digits.substring(at);
+    return digits;
+}
+
+// What the map leaves out and why: the map's limits, then one line per sub-bank.
+juce::String leftOutText(const std::vector<ISoundMapSupport::PresetsWithoutId>& without)
+{
+    int total = 0;
+    for (const auto& presets : without)
+        total += presets.count;
+    juce::String text = countText(total) + (total == 1 ? " preset of the library is" : " presets of the library are")
+                        + " not on the map. The map holds up to " + countText(SoundMapSupportImpl::kPackedPresets)
+                        + " presets in each of the first " + countText(SoundMapSupportImpl::kPackedSubBanks)
+                        + " sub-banks of the first " + countText(SoundMapSupportImpl::kPackedBanks)
+                        + " banks, and up to " + countText(SoundMapSupportImpl::kDecimalLimit)
+                        + " presets in each of the first " + countText(SoundMapSupportImpl::kDecimalLimit)
+                        + " sub-banks of the first " + countText(SoundMapSupportImpl::kDecimalLimit)
+                        + " banks. Left out:";
+    for (const auto& presets : without)
+    {
+        const int first = presets.first + 1;
+        const int last = presets.first + presets.count;
+        text << "\n" << juce::String::fromUTF8(presets.bank.c_str()) << " / "
+             << juce::String::fromUTF8(presets.subBank.c_str()) << ": "
+             << (first == last ? "preset " + countText(first) : "presets " + countText(first) + " to " + countText(last));
+    }
+    return text;
+}
 
 } // namespace
 
@@ -110,9 +145,23 @@ CPresetBrowser::CPresetBrowser(ISoundMapSupport& support)
     list->setSelector(this);
     list->setSnapshots(&snapshots);
 
+    const std::vector<ISoundMapSupport::PresetsWithoutId> without = support.getPresetsWithoutId();
+    if (!without.empty())
+    {
+        leftOutNote = std::make_unique<juce::TextEditor>("presets left out");
+        leftOutNote->setMultiLine(true, true);
+        leftOutNote->setReadOnly(true);
+        leftOutNote->setCaretVisible(false);
+        leftOutNote->setScrollbarsShown(true);
+        leftOutNote->setColour(juce::TextEditor::backgroundColourId, CMapLookAndFeel::kBackground);
+        leftOutNote->setColour(juce::TextEditor::textColourId, CMapLookAndFeel::kForeground);
+        leftOutNote->setText(leftOutText(without), false);
+        addAndMakeVisible(*leftOutNote);
+    }
+
     zoomSlider->setValue(1.0, juce::sendNotificationAsync);
     showView(*viewport);
-    setSize(kWidth, kHeight);
+    setSize(kWidth, kHeight + (leftOutNote != nullptr ? kLeftOutHeight : 0));
 }
 
 CPresetBrowser::~CPresetBrowser()
@@ -139,6 +188,8 @@ void CPresetBrowser::resized()
     for (std::size_t i = 0; i < zoomButtons.size(); ++i)
         zoomButtons[i]->setBounds(kViewSize + kZoomButtonWidth * (int)i, kZoomButtonY, kZoomButtonWidth, kZoomButtonHeight);
     selector->setBounds(kViewSize, kSelectorY, CInstSelectorComponent::kWidth, CInstSelectorComponent::kHeight);
+    if (leftOutNote != nullptr)
+        leftOutNote->setBounds(0, kHeight, kWidth, kLeftOutHeight);
 }
 
 void CPresetBrowser::selectPreset(const PresetMapRecord* record, bool dontLoad)

@@ -40,6 +40,8 @@ public:
     // Tall enough for the filter column, which ends 542 pixels down.
     static constexpr int kHeight = 542;
     static constexpr int kViewSize = 512;
+    // The words on presets left off the map take a strip this high under the views.
+    static constexpr int kLeftOutHeight = 80;
     static constexpr double kMinZoom = 0.5;
     static constexpr double kMaxZoom = 5.0;
 
@@ -97,6 +99,9 @@ public:
     SliderExt& getZoomSlider() { return *zoomSlider; }
     CPresetBrowserBar& getBar() { return *bar; }
     juce::ImageButton& getZoomButton(int index) { return *zoomButtons[(std::size_t)index]; }
+    // What the browser says of the presets of the library that have no place on the map, made
+    // with the browser; null when there are none.
+    juce::TextEditor* getLeftOutNote() { return leftOutNote.get(); }
 
     // Told the item picked from a menu, 0 for none.
     using MenuChosen = std::function<void(int itemId)>;
@@ -137,4 +142,5 @@ private:
     std::unique_ptr<SliderExt> zoomSlider;
     std::unique_ptr<CPresetBrowserBar> bar;
     std::array<std::unique_ptr<juce::ImageButton>, 4> zoomButtons;
+    std::unique_ptr<juce::TextEditor> leftOutNote;
 };

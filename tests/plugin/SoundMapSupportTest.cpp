@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -18,6 +21,7 @@ using plugintest::ScratchFolders;
 
 TEST(SoundMapPresetId, EncodesAndDecodesIndexTriples)
 {
+    // id -1: no id carries the indices (and -1 itself reads as bank -1, sub-bank -1, preset -2)
     struct Case
     {
         int bank, subBank, preset, id;
@@ -27,20 +31,65 @@ TEST(SoundMapPresetId, EncodesAndDecodesIndexTriples)
         {2, 3, 4, 3004005},
         {-1, -1, -2, -1},
         {0, 998, 998, 1999999},
+        {998, 998, 998, 999999999},
+        {0, 0, 999, 1000000999},
+        {0, 1, 999, 1000017383},
+        {999, 0, 0, 2047527424},
+        {1023, 63, 16383, 2073741823},
+        {0, 0, 16384, -1},
+        {0, 64, 999, -1},
+        {0, 999, 0, -1},
+        {1024, 0, 0, -1},
+        {0, 0, -1, -1},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.id);
-        int bank = 0, subBank = 0, preset = 0;
-        SoundMapSupportImpl::decodePresetId(c.id, bank, subBank, preset);
-        EXPECT_EQ(c.bank, bank);
-        EXPECT_EQ(c.subBank, subBank);
-        EXPECT_EQ(c.preset, preset);
-        if (c.id >= 0)
+        SCOPED_TRACE(std::to_string(c.bank) + "/" + std::to_string(c.subBank) + "/" + std::to_string(c.preset));
+        EXPECT_EQ(c.id, SoundMapSupportImpl::encodePresetId(c.bank, c.subBank, c.preset));
+        if (c.id >= 0 || c.preset == -2)
         {
-            EXPECT_EQ(c.id, SoundMapSupportImpl::encodePresetId(c.bank, c.subBank, c.preset));
+            int bank = 0, subBank = 0, preset = 0;
+            SoundMapSupportImpl::decodePresetId(c.id, bank, subBank, preset);
+            EXPECT_EQ((std::array {c.bank, c.subBank, c.preset}), (std::array {bank, subBank, preset}));
         }
     }
+
+    // ids that no preset has read as none
+    for (int id : {2073741824, 2147483647})
+    {
+        SCOPED_TRACE(id);
+        int bank = 0, subBank = 0, preset = 0;
+        SoundMapSupportImpl::decodePresetId(id, bank, subBank, preset);
+        EXPECT_EQ((std::array {-1, -1, -2}), (std::array {bank, subBank, preset}));
+    }
+}
+
+// Around every edge of the two forms: an index triple that has an id reads back from it, no two
+// triples share one, the presets of a sub-bank that have ids are its first ones, and ids of
+// triples below 999 keep the decimal form that earlier map caches hold.
+TEST(SoundMapPresetId, EveryTripleWithAnIdReadsBackAsItselfAndNoTwoShareOne)
+{
+    const int edges[] = {0, 1, 62, 63, 64, 998, 999, 1000, 1022, 1023, 1024, 16383, 16384};
+    std::map<int, std::array<int, 3>> seen;
+    for (int b : edges)
+        for (int s : edges)
+            for (int p : edges)
+            {
+                SCOPED_TRACE(std::to_string(b) + "/" + std::to_string(s) + "/" + std::to_string(p));
+                const int id = SoundMapSupportImpl::encodePresetId(b, s, p);
+                EXPECT_EQ(p < SoundMapSupportImpl::presetsWithId(b, s), id >= 0);
+                if (b < 999 && s < 999 && p < 999)
+                {
+                    EXPECT_EQ((b + 1) * 1000000 + (s + 1) * 1000 + (p + 1), id);
+                }
+                if (id < 0)
+                    continue;
+                int bank = 0, subBank = 0, preset = 0;
+                SoundMapSupportImpl::decodePresetId(id, bank, subBank, preset);
+                EXPECT_EQ((std::array {b, s, p}), (std::array {bank, subBank, preset}));
+                const auto [at, added] = seen.emplace(id, std::array {b, s, p});
+                EXPECT_TRUE(added) << "shared with " << at->second[0] << "/" << at->second[1] << "/" << at->second[2];
+            }
 }
 
 class SoundMapPluginTest : public ::testing::Test

@@ -328,6 +328,38 @@ TEST_F(CPresetBrowserTest, TheRightColumnLiesInsideTheWindow)
     writeTestPicture(window.createComponentSnapshot(inside), "sound-map-window");
 }
 
+// Presets of the library that the map cannot hold are named once, with the reason, in a strip
+// under the views that the window makes room for; with none left out there is no strip.
+TEST_F(CPresetBrowserTest, NamesThePresetsTheMapLeavesOutUnderTheViews)
+{
+    browser.reset();
+    {
+        CPresetBrowserWindow window(*support);
+        EXPECT_EQ(nullptr, window.getBrowser().getLeftOutNote());
+        EXPECT_EQ(CPresetBrowser::kHeight, window.getBrowser().getHeight());
+    }
+    support->presetsWithoutId = {{"Big", "Huge", 16384, 1616}, {"Wide", "S70", 0, 1}};
+    CPresetBrowserWindow window(*support);
+    CPresetBrowser& panel = window.getBrowser();
+    juce::TextEditor* note = panel.getLeftOutNote();
+    ASSERT_NE(nullptr, note);
+    EXPECT_EQ(&panel, note->getParentComponent());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->isReadOnly());
+    EXPECT_EQ(CPresetBrowser::kHeight + CPresetBrowser::kLeftOutHeight, panel.getHeight());
+    EXPECT_EQ(juce::Rectangle<int>(0, CPresetBrowser::kHeight, CPresetBrowser::kWidth, CPresetBrowser::kLeftOutHeight),
+              note->getBounds());
+    const juce::Rectangle<int> inside = window.getLocalBounds();
+    EXPECT_TRUE(inside.contains(window.getLocalArea(note, note->getLocalBounds()))) << inside.toString();
+    EXPECT_EQ("1,617 presets of the library are not on the map. The map holds up to 16,384 presets in each of the "
+              "first 64 sub-banks of the first 1,024 banks, and up to 999 presets in each of the first 999 sub-banks "
+              "of the first 999 banks. Left out:\n"
+              "Big / Huge: presets 16,385 to 18,000\n"
+              "Wide / S70: preset 1",
+              note->getText().toStdString());
+    writeTestPicture(window.createComponentSnapshot(inside), "sound-map-window-left-out");
+}
+
 TEST_F(CPresetBrowserTest, WindowHidesOnCloseAndGoesCleanly)
 {
     if (!atoms.isAvailable())

@@ -74,6 +74,7 @@ public:
         return next < (int)presets.size() ? kFirstId + next : -1;
     }
     int getCurrentPresetId() override { return loadedId; }
+    std::vector<PresetsWithoutId> getPresetsWithoutId() override { return presetsWithoutId; }
     void loadPreset(int id) override
     {
         lockWhileLoading.push_back(getProcessLock()->load());
@@ -127,6 +128,8 @@ public:
     std::vector<int> pushedLive;
     // Morph modes that replace the product's for single parameters.
     std::map<int, int> morphModes;
+    // What the library holds past the ids, as a test sets it.
+    std::vector<PresetsWithoutId> presetsWithoutId;
 
     const ProgramRecord& currentRecord() const { return current; }
 
