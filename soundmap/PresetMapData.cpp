@@ -6,6 +6,7 @@
 #include "presets/ProcessLockScope.h"
 #include "presets/ProgramRecord.h"
 #include "presets/RegularFileInputStream.h"
+#include "soundmap/MapBackgroundRenderer.h"
 #include "soundmap/MapFeatureWeights.h"
 #include "soundmap/VeltaneFileOutputStream.h"
 
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,19 +25,6 @@ namespace
 constexpr int kTokenCapacity = 4096;
 
 constexpr double kLastMapPosition = PresetMapData::kMapSize - 1;
-
-// Every pixel of the picture starts from this dark green before the clouds are added.
-constexpr float kBaseRed = 0.1f;
-constexpr float kBaseGreen = 0.2f;
-constexpr float kBaseBlue = 0.1f;
-
-// A preset weighs 40 at its own position, falling with the distance to the power 0.66.
-constexpr float kCloudPeak = 40.0f;
-constexpr float kCloudExponent = 0.33f;
-
-// The picture's channel values run from 40 (least lit) to 255 (brightest).
-constexpr float kDarkestByte = 40.0f;
-constexpr float kByteSpan = 215.0f;
 
 // The preset walk gives the instrument block seven times the instrument weight.
 constexpr float kInstrumentScale = 7.0f;
@@ -174,59 +161,7 @@ void PresetMapData::setCoordinates(ISoundMapSupport& support, const Points& poin
 
 juce::Image PresetMapData::renderBackground(const std::function<bool()>& stopRequested) const
 {
-    std::vector<float> light(static_cast<std::size_t>(kMapSize) * kMapSize * 3);
-    for (std::size_t i = 0; i < light.size(); i += 3)
-    {
-        light[i] = kBaseRed;
-        light[i + 1] = kBaseGreen;
-        light[i + 2] = kBaseBlue;
-    }
-
-    for (const PresetMapRecord& r : records)
-    {
-        if (stopRequested && stopRequested())
-            return {};
-        const juce::Colour colour = PresetMapRecord::getTypeColour(r.type);
-        const float red = colour.getFloatRed(), green = colour.getFloatGreen(), blue = colour.getFloatBlue();
-        float* triple = light.data();
-        for (int row = 0; row < kMapSize; ++row)
-        {
-            const float dy = r.y - static_cast<float>(row);
-            for (int column = 0; column < kMapSize; ++column, triple += 3)
-            {
-                const float dx = r.x - static_cast<float>(column);
-                float weight = kCloudPeak - std::pow(dx * dx + dy * dy, kCloudExponent);
-                if (!(weight >= 0.0f))
-                    weight = 0.0f;
-                triple[0] += red * weight;
-                triple[1] += green * weight;
-                triple[2] += blue * weight;
-            }
-        }
-    }
-
-    float largest = 0.0f;
-    float smallest = 1.0e7f;
-    for (const float v : light)
-    {
-        largest = std::max(largest, v);
-        smallest = std::min(smallest, v);
-    }
-
-    juce::Image image(juce::Image::RGB, kMapSize, kMapSize, false);
-    if (!image.isValid())
-        return {};
-
-    const float scale = largest > smallest ? kByteSpan / (largest - smallest) : 0.0f;
-    const auto toByte = [&](float v) {
-        return static_cast<juce::uint8>(std::clamp(static_cast<int>((v - smallest) * scale + kDarkestByte), 0, 255));
-    };
-    juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
-    const float* triple = light.data();
-    for (int row = 0; row < kMapSize; ++row)
-        for (int column = 0; column < kMapSize; ++column, triple += 3)
-            pixels.setPixelColour(column, row, juce::Colour(toByte(triple[0]), toByte(triple[1]), toByte(triple[2])));
-    return image;
+    return MapBackgroundRenderer(records).render(stopRequested);
 }
 
 bool PresetMapData::saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested) const

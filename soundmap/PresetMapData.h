@@ -44,8 +44,9 @@ public:
     void setCoordinates(ISoundMapSupport& support, const Points& points,
                         const std::function<bool()>& stopRequested = {});
 
-    // The clouds as a 1024 x 1024 RGB picture; a null image when it cannot be made or when
-    // stopRequested answers true, which is asked before each record.
+    // The clouds as a 1024 x 1024 RGB picture (see MapBackgroundRenderer); a null image when it
+    // cannot be made or when stopRequested answers true, which is asked every few milliseconds of
+    // the drawing, on the calling thread.
     juce::Image renderBackground(const std::function<bool()>& stopRequested = {}) const;
     // Renders the picture and writes it in place of the old one, which stays whole unless the
     // new one is written complete. Nothing is written when the rendering stops or fails, nor when
