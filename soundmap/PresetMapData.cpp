@@ -112,20 +112,27 @@ bool PresetMapData::writeCache(const std::string& path, ProductSettings* context
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(context));
     if (io->open(path.c_str(), "w") != 0)
         return false;
-    for (const PresetMapRecord& r : records)
+    if (!writeCacheLines(*io, stopRequested))
     {
-        if (stopRequested && stopRequested())
-        {
-            io->abandon();
-            return false;
-        }
-        const std::string line = std::to_string(r.id) + ',' + std::to_string(r.type) + ',' + NumberText::formatExponent(r.x) + ','
-                                 + NumberText::formatExponent(r.y) + ',' + std::to_string(r.flagA) + ',' + std::to_string(r.flagB)
-                                 + ',' + r.name + ',' + r.bank + '\n';
-        io->write(line.data(), static_cast<int>(line.size()), 1);
+        io->abandon();
+        return false;
     }
     // a write that failed on the way leaves the file as it was, and shows here
     return io->close() == 0;
+}
+
+bool PresetMapData::writeCacheLines(CCPFileIO& io, const std::function<bool()>& stopRequested) const
+{
+    for (const PresetMapRecord& r : records)
+    {
+        if (stopRequested && stopRequested())
+            return false;
+        const std::string line = std::to_string(r.id) + ',' + std::to_string(r.type) + ',' + NumberText::formatExponent(r.x) + ','
+                                 + NumberText::formatExponent(r.y) + ',' + std::to_string(r.flagA) + ',' + std::to_string(r.flagB)
+                                 + ',' + r.name + ',' + r.bank + '\n';
+        io.write(line.data(), static_cast<int>(line.size()), 1);
+    }
+    return true;
 }
 
 void PresetMapData::readCache(const std::string& path, ProductSettings* context)
@@ -149,6 +156,12 @@ void PresetMapData::readCache(const std::string& path, ProductSettings* context)
 void PresetMapData::setCoordinates(ISoundMapSupport& support, const Points& points,
                                    const std::function<bool()>& stopRequested)
 {
+    storeCoordinates(support, points);
+    writeCache(support.getPresetCachePath(), support.getFileContext(), stopRequested);
+}
+
+void PresetMapData::storeCoordinates(ISoundMapSupport& support, const Points& points)
+{
     std::size_t n = 0;
     for (int id = support.nextPresetId(-1); id >= 0 && n < records.size() && n < points.size();
          id = support.nextPresetId(id), ++n)
@@ -156,7 +169,6 @@ void PresetMapData::setCoordinates(ISoundMapSupport& support, const Points& poin
         records[n].x = points[n].first;
         records[n].y = points[n].second;
     }
-    writeCache(support.getPresetCachePath(), support.getFileContext(), stopRequested);
 }
 
 juce::Image PresetMapData::renderBackground(const std::function<bool()>& stopRequested) const
@@ -180,6 +192,45 @@ bool PresetMapData::saveBackgroundPng(ISoundMapSupport& support, const std::func
         return false;
     }
     return io->close() == 0;
+}
+
+bool PresetMapData::saveCacheAndBackground(ISoundMapSupport& support, const std::function<bool()>& stopRequested) const
+{
+    const std::string cachePath = support.getPresetCachePath();
+    const std::string picturePath = support.getMapBackgroundPath(false);
+    const juce::Image image = renderBackground(stopRequested);
+    if (!image.isValid())
+        return false;
+
+    const auto stopped = [&] { return stopRequested && stopRequested(); };
+    const std::unique_ptr<CCPFileIO> cache(CCPFileIO::create(support.getFileContext()));
+    const std::unique_ptr<CCPFileIO> picture(CCPFileIO::create(support.getFileContext()));
+    bool aside = cache->open(cachePath.c_str(), "w") == 0 && writeCacheLines(*cache, stopRequested)
+                 && picture->open(picturePath.c_str(), "wb") == 0;
+    if (aside)
+    {
+        VeltaneFileOutputStream stream(*picture, stopRequested);
+        aside = juce::PNGImageFormat().writeImageToStream(image, stream) && !stopped()
+                && cache->finishAside() == 0 && picture->finishAside() == 0 && !stopped();
+    }
+    if (!aside)
+    {
+        cache->abandon();
+        picture->abandon();
+        return false;
+    }
+    // The new map takes the old one's place here: two renames, one right after the other.
+    if (cache->close() != 0)
+    {
+        picture->abandon();
+        return false;
+    }
+    if (picture->close() != 0)
+    {
+        juce::Logger::writeToLog("The map's cache is new, but its picture is still the old one: " + juce::String(picturePath));
+        return false;
+    }
+    return true;
 }
 
 juce::Image PresetMapData::readBackgroundPng(const std::string& path)
