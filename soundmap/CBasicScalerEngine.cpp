@@ -53,7 +53,8 @@ void CBasicScalerEngine::prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixX
 void CBasicScalerEngine::eigenDecompose(Eigen::MatrixXf& vectors, Eigen::VectorXf& values,
                                         const Eigen::MatrixXf& prepared)
 {
-    LargestEigenpairs(prepared, [this] { return stopRequested(); }).find(kAxisCount, vectors, values);
+    // a plain copy of the distances is as exact as its entries
+    LargestEigenpairs(prepared, 0.0, [this] { return stopRequested(); }).find(kAxisCount, vectors, values);
 }
 
 void CBasicScalerEngine::coordinates(Points&, const Eigen::MatrixXf&, const Eigen::VectorXf&) {}

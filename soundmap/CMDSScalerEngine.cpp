@@ -1,5 +1,7 @@
 #include "soundmap/CMDSScalerEngine.h"
 
+#include "soundmap/LargestEigenpairs.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -30,6 +32,23 @@ void CMDSScalerEngine::prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixXf&
             prepared(j, k) = -0.5f * (squared - rowSums(j) / count - rowSums(k) / count + total / (count * count));
         }
     }
+}
+
+void CMDSScalerEngine::eigenDecompose(Eigen::MatrixXf& vectors, Eigen::VectorXf& values,
+                                      const Eigen::MatrixXf& prepared)
+{
+    const Eigen::Index n = prepared.rows();
+    // the matrix is symmetric: the sums of its rows are those of its columns, which lie together
+    double squaredSums = 0.0;
+    for (Eigen::Index k = 0; k < n; ++k)
+    {
+        if (stopRequested())
+            return;
+        const double sum = prepared.col(k).cast<double>().sum();
+        squaredSums += sum * sum;
+    }
+    const double accuracy = n > 0 ? std::sqrt(squaredSums / static_cast<double>(n)) : 0.0;
+    LargestEigenpairs(prepared, accuracy, [this] { return stopRequested(); }).find(kAxisCount, vectors, values);
 }
 
 void CMDSScalerEngine::coordinates(Points& points, const Eigen::MatrixXf& vectors, const Eigen::VectorXf& values)
