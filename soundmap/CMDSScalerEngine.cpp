@@ -22,6 +22,9 @@ void CMDSScalerEngine::prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixXf&
     }
     const float total = rowSums.sum();
     const float count = static_cast<float>(n);
+    // each quotient once, as it is in every entry
+    const Eigen::VectorXf rowMeans = rowSums / count;
+    const float totalMean = total / (count * count);
     for (Eigen::Index k = 0; k < n; ++k)
     {
         if (stopRequested())
@@ -29,7 +32,7 @@ void CMDSScalerEngine::prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixXf&
         for (Eigen::Index j = 0; j < n; ++j)
         {
             const float squared = distances(j, k) * distances(j, k);
-            prepared(j, k) = -0.5f * (squared - rowSums(j) / count - rowSums(k) / count + total / (count * count));
+            prepared(j, k) = -0.5f * (squared - rowMeans(j) - rowMeans(k) + totalMean);
         }
     }
 }
