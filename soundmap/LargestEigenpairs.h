@@ -14,12 +14,12 @@
 // finds an eigenvalue that appears several times, and eigenvalues close together, as reliably as
 // distinct ones. A small matrix is decomposed whole.
 //
-// A pair holds once the matrix moves its vector by no more than a millionth of the largest
-// eigenvalue, nor than the accuracy the matrix carries, away from its value times it: a matrix
-// computed in single precision does not tell its eigenvectors apart more finely than its own
-// rounding, and where many eigenvalues lie close together at the top, a finer tolerance would
-// only take ever more products. The work is bounded too: after kMostProducts products the best
-// pairs found are taken as they are.
+// A pair (lambda, v) holds once |M v - lambda v| is at most a millionth of the largest eigenvalue,
+// or the accuracy the matrix carries when that is larger: a matrix computed in single precision
+// does not tell its eigenvectors apart more finely than its own rounding, and where many
+// eigenvalues lie close together at the top, a finer tolerance would only take ever more
+// products. The work is bounded too: after kMostProducts products the best pairs found are taken
+// as they are.
 class LargestEigenpairs
 {
 public:
