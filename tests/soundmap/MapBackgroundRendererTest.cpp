@@ -1,4 +1,5 @@
 #include "tests/soundmap/MapRecords.h"
+#include "tests/soundmap/PlainMapPicture.h"
 
 #include "soundmap/MapBackgroundRenderer.h"
 #include "soundmap/PresetMapData.h"
@@ -16,81 +17,6 @@ namespace
 {
 
 using Records = std::vector<PresetMapRecord>;
-
-// The picture drawn the plain way, every preset over every pixel with the power computed: the
-// drawing the map had before it was drawn in bands from a table, kept to hold the new one to.
-juce::Image plainPicture(const Records& records)
-{
-    constexpr int size = PresetMapData::kMapSize;
-    std::vector<float> light(static_cast<std::size_t>(size) * size * 3);
-    for (std::size_t i = 0; i < light.size(); i += 3)
-    {
-        light[i] = 0.1f;
-        light[i + 1] = 0.2f;
-        light[i + 2] = 0.1f;
-    }
-    for (const PresetMapRecord& r : records)
-    {
-        const juce::Colour colour = PresetMapRecord::getTypeColour(r.type);
-        const float red = colour.getFloatRed(), green = colour.getFloatGreen(), blue = colour.getFloatBlue();
-        float* triple = light.data();
-        for (int row = 0; row < size; ++row)
-        {
-            const float dy = r.y - static_cast<float>(row);
-            for (int column = 0; column < size; ++column, triple += 3)
-            {
-                const float dx = r.x - static_cast<float>(column);
-                float weight = 40.0f - std::pow(dx * dx + dy * dy, 0.33f);
-                if (!(weight >= 0.0f))
-                    weight = 0.0f;
-                triple[0] += red * weight;
-                triple[1] += green * weight;
-                triple[2] += blue * weight;
-            }
-        }
-    }
-    float largest = 0.0f;
-    float smallest = 1.0e7f;
-    for (const float v : light)
-    {
-        largest = std::max(largest, v);
-        smallest = std::min(smallest, v);
-    }
-    juce::Image image(juce::Image::RGB, size, size, false);
-    const float scale = largest > smallest ? 215.0f / (largest - smallest) : 0.0f;
-    const auto toByte = [&](float v) {
-        return static_cast<juce::uint8>(std::clamp(static_cast<int>((v - smallest) * scale + 40.0f), 0, 255));
-    };
-    const float* triple = light.data();
-    for (int row = 0; row < size; ++row)
-        for (int column = 0; column < size; ++column, triple += 3)
-            image.setPixelAt(column, row, juce::Colour(toByte(triple[0]), toByte(triple[1]), toByte(triple[2])));
-    return image;
-}
-
-// The largest difference of one channel of one pixel between the pictures, and where.
-struct Difference
-{
-    int largest = 0;
-    int x = 0, y = 0;
-};
-
-Difference compare(const juce::Image& a, const juce::Image& b)
-{
-    Difference difference;
-    const juce::Image::BitmapData first(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData second(b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const juce::Colour p = first.getPixelColour(x, y), q = second.getPixelColour(x, y);
-            const int most = std::max({std::abs(p.getRed() - q.getRed()), std::abs(p.getGreen() - q.getGreen()),
-                                       std::abs(p.getBlue() - q.getBlue())});
-            if (most > difference.largest)
-                difference = {most, x, y};
-        }
-    return difference;
-}
 
 // count presets at random places of the map, of random types, some outside the palette.
 Records scattered(int count)
@@ -156,13 +82,13 @@ TEST(MapBackgroundRendererTest, EveryByteIsWithinOneOfThePlainDrawing)
     for (const Case& c : cases())
     {
         SCOPED_TRACE(c.label);
-        const juce::Image expected = plainPicture(c.records);
+        const juce::Image expected = plainMapPicture(c.records);
         const juce::Image drawn = MapBackgroundRenderer(c.records).render();
         ASSERT_TRUE(drawn.isValid());
         EXPECT_EQ(juce::Image::RGB, drawn.getFormat());
         ASSERT_EQ(PresetMapData::kMapSize, drawn.getWidth());
         ASSERT_EQ(PresetMapData::kMapSize, drawn.getHeight());
-        const Difference difference = compare(expected, drawn);
+        const PictureDifference difference = comparePictures(expected, drawn);
         EXPECT_LE(difference.largest, 1) << "at " << difference.x << "," << difference.y;
     }
 }
@@ -179,7 +105,7 @@ TEST(MapBackgroundRendererTest, DrawingConcurrentlyGivesTheSameBytesWhateverTheT
     {
         SCOPED_TRACE(testing::Message() << threads << " threads");
         const juce::Image shared = MapBackgroundRenderer(records, threads).render();
-        EXPECT_EQ(0, compare(alone, shared).largest);
+        EXPECT_EQ(0, comparePictures(alone, shared).largest);
     }
 }
 
