@@ -42,12 +42,16 @@ constexpr int kReachSquared = 71700;
 // to follow: it is computed there.
 constexpr float kComputedBelow = 16.0f;
 
+// Entries of the table past the reach: a squared distance at the rim of the columns drawn comes
+// out a few hundredths above the reach in single precision.
+constexpr int kTablePastTheReach = 16;
+
 // The weight at every whole squared distance from 0 to past the reach, 0 where it would be
 // negative; between two entries it is interpolated, within 3e-4 of the weight computed.
 const std::vector<float>& weightTable()
 {
     static const std::vector<float> table = [] {
-        std::vector<float> weights(kReachSquared + 2);
+        std::vector<float> weights(kReachSquared + kTablePastTheReach);
         for (std::size_t i = 0; i < weights.size(); ++i)
             weights[i] = std::max(0.0f, kCloudPeak - std::pow(static_cast<float>(i), kCloudExponent));
         return weights;
