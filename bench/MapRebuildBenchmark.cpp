@@ -1,9 +1,13 @@
-// Measures a rebuild of the sound map over a library of random sounds, at 1,500 and 4,000
-// presets: the sweep (every preset loaded and made a feature vector), the placement step (the
-// layout from the features, and the cache written) and the background step (the picture drawn
-// and written), each step the median of the runs; then the wait of the host's thread when the
-// builder, behind its progress window, is deleted 0.3 s into each step of a rebuild (halfway into
-// a step that takes less than 0.6 s), as a close of the browser or the instance does.
+// Measures a rebuild of the sound map over a library of random sounds and one of alike sounds
+// (each the default sound with one knob moved), at 1,500 and 4,000 presets: the sweep (every
+// preset loaded and made a feature vector), the placement step (the layout from the features) and
+// the background step (the picture drawn, and the cache and the picture written as one change),
+// each step the median of the runs. Beside the picture's drawing the plain drawing it replaced
+// runs on the same records, every preset over every pixel with the power computed, with the
+// largest difference of a byte between the two pictures; the same again for presets spread
+// evenly over the map and for presets in tight clusters. Last, the wait of the host's thread when
+// the builder, behind its progress window, is deleted 0.3 s into each step of a rebuild (halfway
+// into a step that takes less than 0.6 s), as a close of the browser or the instance does.
 //
 //   vanthor-rebuildbench [--runs N] [--presets N ...]   needs a display; run it under xvfb-run
 
@@ -15,8 +19,10 @@
 #include "presets/ProductSettings.h"
 #include "presets/ProgramRecord.h"
 #include "soundmap/CMDSScalerEngine.h"
+#include "soundmap/MapBackgroundRenderer.h"
 #include "soundmap/PresetMapBuilder.h"
 #include "soundmap/PresetMapData.h"
+#include "tests/soundmap/PlainMapPicture.h"
 #include "tools/editorhost/WindowManagerAtoms.h"
 #include "tools/host/HostedPlugin.h"
 
@@ -47,14 +53,26 @@ constexpr double kIntoTheStepMs = 300.0;
 constexpr const char* kSubBankNames[] = {"Other", "Pads",       "Bass",     "Leads",   "Effects", "Synth",
                                          "Brass", "Percussion", "Arpeggio", "Strings", "Guitar",  "Keyboards"};
 
-// One bank of random sounds, every parameter of the walk at a random value, in sub-banks of 100.
-void writeRandomLibrary(const std::filesystem::path& userData, int presets)
+enum class Sounds
+{
+    random,
+    alike,
+};
+
+const char* nameOf(Sounds sounds)
+{
+    return sounds == Sounds::random ? "random" : "alike";
+}
+
+// One bank in sub-banks of 100: random sounds, every parameter of the walk at a random value, or
+// alike sounds, each the default sound with one parameter of the walk at a random value.
+void writeLibrary(const std::filesystem::path& userData, int presets, Sounds sounds)
 {
     ProductSettings settings("Vanthor-V2", "VANTHORV");
     std::mt19937 random(1);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     const std::filesystem::path bank = userData / "save" / "P0";
-    writeText(bank / "NomPreset", "Random");
+    writeText(bank / "NomPreset", nameOf(sounds));
     for (int n = 0; n < presets; ++n)
     {
         const int subBank = n / kPresetsPerSubBank;
@@ -67,11 +85,19 @@ void writeRandomLibrary(const std::filesystem::path& userData, int presets)
         writeText(folder / "NomInstrument", name);
         ProgramRecord record {};
         resetProgramRecord(record);
-        for (int index = 0; index < kWalkedParameters; ++index)
-            record.storeParameter(index, value(random));
+        if (sounds == Sounds::random)
+        {
+            for (int index = 0; index < kWalkedParameters; ++index)
+                record.storeParameter(index, value(random));
+        }
+        else
+        {
+            const int knob = static_cast<int>(random() % kWalkedParameters);
+            record.storeParameter(knob, value(random));
+        }
         std::unique_ptr<CCPFileIO> file(CCPFileIO::create(&settings));
         if (file->openAbsolute((folder / "Parametres").c_str(), "wb") == 0)
-            PresetParameterFile::write(*file, "Random", subBankName, name, nullptr, record);
+            PresetParameterFile::write(*file, nameOf(sounds), subBankName, name, nullptr, record);
     }
 }
 
@@ -91,6 +117,37 @@ void dispatchFor(double milliseconds)
     dispatchUntil([&] { return millisecondsSince(start) >= milliseconds; });
 }
 
+double timed(const std::function<void()>& step)
+{
+    const Clock::time_point start = Clock::now();
+    step();
+    return millisecondsSince(start);
+}
+
+struct Drawing
+{
+    double plain = 0.0;
+    double drawn = 0.0;
+    int largestDifference = 0;
+};
+
+// The picture of the records, the plain way and the new one, each the median of the runs.
+Drawing timeDrawing(const PresetMapData& data, int runs)
+{
+    Drawing drawing;
+    std::vector<double> plain, drawn;
+    juce::Image plainPicture, picture;
+    for (int run = 0; run < runs; ++run)
+    {
+        plain.push_back(timed([&] { plainPicture = plainMapPicture(data.getRecords()); }));
+        drawn.push_back(timed([&] { picture = data.renderBackground(); }));
+    }
+    drawing.plain = median(plain);
+    drawing.drawn = median(drawn);
+    drawing.largestDifference = comparePictures(plainPicture, picture).largest;
+    return drawing;
+}
+
 struct StepTimes
 {
     double placement = 0.0;
@@ -98,20 +155,16 @@ struct StepTimes
 };
 
 // The placement and the background step of the builder's run, each on its own.
-StepTimes timeSteps(VanthorV& plugin, const PresetMapData::FeatureTable& features, const PresetMapData& swept)
+StepTimes timeSteps(VanthorV& plugin, const PresetMapData::FeatureTable& features, PresetMapData& data)
 {
     StepTimes times;
-    PresetMapData data = swept;
-    Clock::time_point start = Clock::now();
-    CMDSScalerEngine scaler;
-    PresetMapData::Points points;
-    scaler.computeLayout(points, features);
-    data.setCoordinates(plugin, points);
-    times.placement = millisecondsSince(start);
-
-    start = Clock::now();
-    data.saveBackgroundPng(plugin);
-    times.background = millisecondsSince(start);
+    times.placement = timed([&] {
+        CMDSScalerEngine scaler;
+        PresetMapData::Points points;
+        scaler.computeLayout(points, features);
+        data.storeCoordinates(plugin, points);
+    });
+    times.background = timed([&] { data.saveCacheAndBackground(plugin); });
     return times;
 }
 
@@ -123,35 +176,46 @@ enum class Step
 };
 
 // A rebuild behind its progress window, with the builder deleted 0.3 s into the step, or halfway
-// into a step of the given length below 0.6 s: how long the deletion holds the host's thread.
-double waitAfterAStop(VanthorV& plugin, Step step, double stepMs)
+// into a step of the given length below 0.6 s: how long the deletion holds the host's thread. The
+// background step is taken to start the placement's time after the sweep's end.
+double waitAfterAStop(VanthorV& plugin, Step step, double placementMs, double stepMs)
 {
-    const std::filesystem::path cache = std::filesystem::path(std::getenv("VANTHOR_USER_DATA")) / "save" / "presetCache.dat";
-    const std::filesystem::path picture = plugin.getMapBackgroundPath(true);
-    std::filesystem::remove(cache);
-    std::filesystem::remove(picture);
-
     auto builder = std::make_unique<PresetMapBuilder>(plugin);
     bool swept = false;
     builder->launch([](bool) {});
     dispatchUntil([&] {
         const bool sweeping = plugin.getProcessLock()->load() > 0;
         swept = swept || sweeping;
-        switch (step)
-        {
-        case Step::sweep:
-            return sweeping;
-        case Step::placement:
-            return swept && !sweeping && !std::filesystem::exists(cache);
-        case Step::background:
-            return std::filesystem::exists(cache) && !std::filesystem::exists(picture);
-        }
-        return false;
+        return step == Step::sweep ? sweeping : swept && !sweeping;
     });
+    if (step == Step::background)
+        dispatchFor(placementMs);
     dispatchFor(std::min(kIntoTheStepMs, stepMs / 2.0));
     const Clock::time_point start = Clock::now();
     builder.reset();
     return millisecondsSince(start);
+}
+
+// count records of every type in turn, spread evenly over the map, or in three clusters a few
+// pixels wide.
+PresetMapData placedRecords(int count, bool clustered)
+{
+    std::mt19937 random(2);
+    std::uniform_real_distribution<float> place(0.0f, 1023.0f);
+    std::normal_distribution<float> spread(0.0f, 3.0f);
+    const std::pair<float, float> centres[] = {{250.0f, 300.0f}, {512.0f, 700.0f}, {800.0f, 350.0f}};
+    PresetMapData data;
+    for (int n = 0; n < count; ++n)
+    {
+        PresetMapRecord record;
+        record.id = n;
+        record.type = n % PresetMapRecord::kTypeCount;
+        const auto [x, y] = centres[n % std::size(centres)];
+        record.x = clustered ? x + spread(random) : place(random);
+        record.y = clustered ? y + spread(random) : place(random);
+        data.add(record);
+    }
+    return data;
 }
 
 } // namespace
@@ -180,50 +244,63 @@ int main(int argc, char** argv)
     }
     makeWindowManagerAtoms(atoms);
 
-    std::printf("map rebuild, random sounds; step times the median of %d runs, waits after a stop 0.3 s into "
-                "the step\n",
-                runs);
-    std::printf("%8s %12s %16s %17s %12s %16s %17s\n", "presets", "sweep (ms)", "placement (ms)", "background (ms)",
-                "wait: sweep", "wait: placement", "wait: background");
+    std::printf("map rebuild, in ms, the median of %d runs; the picture drawn with %d threads\n", runs,
+                MapBackgroundRenderer::defaultThreadCount());
+    std::printf("%8s %8s %7s %10s %14s %9s %7s %10s %11s %12s %16s %17s\n", "sounds", "presets", "sweep", "placement",
+                "drawing: plain", "drawing", "factor", "max diff", "background", "wait: sweep", "wait: placement",
+                "wait: background");
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     for (const int presets : sizes)
-    {
-        const std::filesystem::path scratch = makeScratchFolders(base, "vanthor-rebuildbench");
-        writeRandomLibrary(scratch / "userdata", presets);
+        for (const Sounds sounds : {Sounds::random, Sounds::alike})
         {
-            vsthost::HostedPlugin host;
-            if (!host.instantiate(inProcessEntry))
+            const std::filesystem::path scratch = makeScratchFolders(base, "vanthor-rebuildbench");
+            writeLibrary(scratch / "userdata", presets, sounds);
             {
-                std::fprintf(stderr, "the plug-in did not start\n");
-                return 1;
-            }
-            auto& plugin = *static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(host.getEffect()));
+                vsthost::HostedPlugin host;
+                if (!host.instantiate(inProcessEntry))
+                {
+                    std::fprintf(stderr, "the plug-in did not start\n");
+                    return 1;
+                }
+                auto& plugin = *static_cast<VanthorV*>(vst::AudioEffect::fromAeffect(host.getEffect()));
 
-            PresetMapData swept;
-            PresetMapData::FeatureTable features;
-            const Clock::time_point start = Clock::now();
-            swept.collectFeatures(plugin, features);
-            const double sweep = millisecondsSince(start);
+                PresetMapData data;
+                PresetMapData::FeatureTable features;
+                const double sweep = timed([&] { data.collectFeatures(plugin, features); });
 
-            std::vector<double> placements, backgrounds;
-            for (int run = 0; run < runs; ++run)
-            {
-                const StepTimes times = timeSteps(plugin, features, swept);
-                placements.push_back(times.placement);
-                backgrounds.push_back(times.background);
+                std::vector<double> placements, backgrounds;
+                for (int run = 0; run < runs; ++run)
+                {
+                    const StepTimes times = timeSteps(plugin, features, data);
+                    placements.push_back(times.placement);
+                    backgrounds.push_back(times.background);
+                }
+                const double placement = median(placements);
+                const double background = median(backgrounds);
+                const Drawing drawing = timeDrawing(data, runs);
+                const double waits[] = {waitAfterAStop(plugin, Step::sweep, placement, sweep),
+                                        waitAfterAStop(plugin, Step::placement, placement, placement),
+                                        waitAfterAStop(plugin, Step::background, placement, background)};
+                std::printf("%8s %8zu %7.0f %10.0f %14.0f %9.0f %7.1f %10d %11.0f %12.0f %16.0f %17.0f\n",
+                            nameOf(sounds), data.getRecords().size(), sweep, placement, drawing.plain, drawing.drawn,
+                            drawing.plain / drawing.drawn, drawing.largestDifference, background, waits[0], waits[1],
+                            waits[2]);
+                std::fflush(stdout);
+                host.close();
             }
-            const double placement = median(placements);
-            const double background = median(backgrounds);
-            const double waits[] = {waitAfterAStop(plugin, Step::sweep, sweep),
-                                    waitAfterAStop(plugin, Step::placement, placement),
-                                    waitAfterAStop(plugin, Step::background, background)};
-            std::printf("%8zu %12.0f %16.0f %17.0f %12.0f %16.0f %17.0f\n", swept.getRecords().size(), sweep,
-                        placement, background, waits[0], waits[1], waits[2]);
-            std::fflush(stdout);
-            host.close();
+            std::filesystem::remove_all(scratch);
         }
-        std::filesystem::remove_all(scratch);
-    }
+
+    std::printf("\nthe picture alone, in ms, the median of %d runs\n", runs);
+    std::printf("%12s %8s %14s %9s %7s %10s\n", "places", "presets", "drawing: plain", "drawing", "factor", "max diff");
+    for (const int presets : sizes)
+        for (const bool clustered : {false, true})
+        {
+            const Drawing drawing = timeDrawing(placedRecords(presets, clustered), runs);
+            std::printf("%12s %8d %14.0f %9.0f %7.1f %10d\n", clustered ? "clusters" : "uniform", presets, drawing.plain,
+                        drawing.drawn, drawing.plain / drawing.drawn, drawing.largestDifference);
+            std::fflush(stdout);
+        }
     XCloseDisplay(atoms);
     return 0;
 }

@@ -80,6 +80,12 @@ public:
     // Ends the open file without keeping what was written to it: whatever was in its place stays
     // as it was. For a file opened for reading, the same as close.
     virtual int abandon() = 0;
+    // For a file opened for writing: writes what is left and syncs the file to the disk beside its
+    // place, where it waits for the close, which then only renames it into place. Files that are
+    // to change together are each finished first and then closed one right after the other. 0, or
+    // kWriteRefused with the write dropped as by abandon. For a file opened for reading, 0; with
+    // nothing open, kNothingOpen.
+    virtual int finishAside() = 0;
     virtual int write(const void* data, int size, int count) = 0;
     // True, until the file is closed or abandoned, once a write was refused because it would have
     // made the file larger than the limit of its kind.

@@ -298,6 +298,17 @@ int CJuceFileIO::abandon()
     return 0;
 }
 
+int CJuceFileIO::finishAside()
+{
+    if (output_ == nullptr)
+        return input_ != nullptr ? 0 : kNothingOpen;
+    if (output_->finish())
+        return 0;
+    output_.reset();
+    state_ = kStateClosed;
+    return kWriteRefused;
+}
+
 int CJuceFileIO::write(const void* data, int size, int count)
 {
     if (output_ == nullptr)

@@ -31,6 +31,7 @@ public:
     int openAbsolute(const char* path, const char* mode) override;
     int close() override;
     int abandon() override;
+    int finishAside() override;
     int write(const void* data, int size, int count) override;
     bool isOverSizeLimit() override;
     int read(void* buffer, int size, int count) override;

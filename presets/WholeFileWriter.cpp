@@ -200,25 +200,40 @@ void WholeFileWriter::stopComparing()
     compared = -1;
 }
 
-bool WholeFileWriter::commit()
+bool WholeFileWriter::finish()
 {
+    if (failed)
+        return false;
+    if (finished)
+        return true;
     if (!flush())
         return false;
+    finished = true;
     if (targetUnchanged())
     {
-        abandon();
+        dropTemporary();
         return true;
     }
-    DiskCalls& disk = DiskCalls::get();
     // The bytes reach the disk before the name does: a rename that outlasts a power cut the
     // bytes did not would leave an empty or cut file in the target's place.
-    if (disk.syncFile(descriptor) != 0)
+    if (DiskCalls::get().syncFile(descriptor) != 0)
         return fail(errno);
     // Some file systems report a failed write only when the file is closed.
     const int closed = ::close(descriptor);
     descriptor = -1;
     if (closed != 0)
         return fail(errno);
+    return true;
+}
+
+bool WholeFileWriter::commit()
+{
+    if (!finish())
+        return false;
+    // a target that holds the bytes already stays as it is
+    if (temporary.empty())
+        return true;
+    DiskCalls& disk = DiskCalls::get();
     if (disk.rename(temporary.c_str(), target.c_str()) != 0)
         return fail(errno);
     temporary.clear();
@@ -234,6 +249,11 @@ bool WholeFileWriter::commit()
 void WholeFileWriter::abandon()
 {
     failed = true;
+    dropTemporary();
+}
+
+void WholeFileWriter::dropTemporary()
+{
     buffer.clear();
     stopComparing();
     if (descriptor >= 0)

@@ -50,7 +50,12 @@ public:
     bool write(const void* data, std::size_t size);
     // Writes what is buffered into the temporary file. False once anything has failed.
     bool flush();
-    // Writes what is left, syncs and closes the temporary and renames it over the target, then
+    // Writes what is left, syncs and closes the temporary: the file is whole on the disk beside
+    // its target, and commit then only renames it. Files that take their places together are
+    // each finished first, so that their renames follow one another. False once anything has
+    // failed.
+    bool finish();
+    // Finishes the file when that was not done, renames the temporary over the target, then
     // syncs the folder. True when the target now holds every byte written: once renamed, also
     // when the folder's sync failed (logged).
     bool commit();
@@ -67,6 +72,7 @@ private:
     void compareWithTarget(const char* data, std::size_t size);
     bool targetUnchanged();
     void stopComparing();
+    void dropTemporary();
     bool fail(int error);
     bool fail(const std::string& reason);
 
@@ -81,5 +87,6 @@ private:
     // The target opened for reading while every byte written so far matches its own.
     int compared = -1;
     bool failed = false;
+    bool finished = false;
     bool overSizeLimit = false;
 };

@@ -5,6 +5,36 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+
+// Sums of the squared differences kept apart, so that they are added side by side in the
+// processor's vector registers.
+constexpr std::size_t kRunningSums = 8;
+// Columns of the distances mirrored at a time.
+constexpr Eigen::Index kMirrorTile = 64;
+
+float squaredDistance(const float* a, const float* b, std::size_t length)
+{
+    float sums[kRunningSums] = {};
+    std::size_t k = 0;
+    for (; k + kRunningSums <= length; k += kRunningSums)
+        for (std::size_t m = 0; m < kRunningSums; ++m)
+        {
+            const float d = a[k + m] - b[k + m];
+            sums[m] += d * d;
+        }
+    float sum = ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
+    for (; k < length; ++k)
+    {
+        const float d = a[k] - b[k];
+        sum += d * d;
+    }
+    return sum;
+}
+
+} // namespace
+
 CBasicScalerEngine::CBasicScalerEngine(std::function<bool()> stopRequested) : stopRequest(std::move(stopRequested))
 {
 }
@@ -22,26 +52,33 @@ void CBasicScalerEngine::distanceMatrix(Eigen::MatrixXf& distances, const Featur
     distances.resize(n, n);
     if (n == 0)
         return;
-    // the length of the first vector rules; a shorter vector counts as 0 where it has no value
+    // the length of the first vector rules; a shorter vector counts as 0 where it has no value.
+    // The vectors are laid side by side at that length, so that the sums run over plain rows.
     const std::size_t length = features[0].size();
-    const auto at = [](const std::vector<float>& f, std::size_t k) { return k < f.size() ? f[k] : 0.0f; };
+    std::vector<float> rows(features.size() * length, 0.0f);
+    for (std::size_t i = 0; i < features.size(); ++i)
+        std::copy_n(features[i].begin(), std::min(length, features[i].size()), rows.begin() + static_cast<std::ptrdiff_t>(i * length));
+    // the upper triangle, column by column where the entries lie together...
     for (Eigen::Index i = 0; i < n; ++i)
     {
         if (stopRequested())
             return;
         distances(i, i) = 0.0f;
+        const float* a = rows.data() + static_cast<std::size_t>(i) * length;
         for (Eigen::Index j = 0; j < i; ++j)
-        {
-            const auto& a = features[static_cast<std::size_t>(i)];
-            const auto& b = features[static_cast<std::size_t>(j)];
-            float sum = 0.0f;
-            for (std::size_t k = 0; k < length; ++k)
-            {
-                const float d = at(a, k) - at(b, k);
-                sum += d * d;
-            }
-            distances(i, j) = distances(j, i) = std::sqrt(sum);
-        }
+            distances(j, i) = std::sqrt(squaredDistance(a, rows.data() + static_cast<std::size_t>(j) * length, length));
+    }
+    // ...and the lower one mirrored from it a tile at a time, so that reads and writes both stay
+    // in the cache
+    for (Eigen::Index first = 0; first < n; first += kMirrorTile)
+    {
+        if (stopRequested())
+            return;
+        const Eigen::Index last = std::min(first + kMirrorTile, n);
+        for (Eigen::Index top = 0; top < last; top += kMirrorTile)
+            for (Eigen::Index column = first; column < last; ++column)
+                for (Eigen::Index row = top; row < std::min(top + kMirrorTile, column); ++row)
+                    distances(column, row) = distances(row, column);
     }
 }
 
@@ -53,7 +90,8 @@ void CBasicScalerEngine::prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixX
 void CBasicScalerEngine::eigenDecompose(Eigen::MatrixXf& vectors, Eigen::VectorXf& values,
                                         const Eigen::MatrixXf& prepared)
 {
-    LargestEigenpairs(prepared, [this] { return stopRequested(); }).find(kAxisCount, vectors, values);
+    // a plain copy of the distances is as exact as its entries
+    LargestEigenpairs(prepared, 0.0, [this] { return stopRequested(); }).find(kAxisCount, vectors, values);
 }
 
 void CBasicScalerEngine::coordinates(Points&, const Eigen::MatrixXf&, const Eigen::VectorXf&) {}

@@ -1,5 +1,7 @@
 #include "soundmap/CMDSScalerEngine.h"
 
+#include "soundmap/LargestEigenpairs.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -20,6 +22,9 @@ void CMDSScalerEngine::prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixXf&
     }
     const float total = rowSums.sum();
     const float count = static_cast<float>(n);
+    // each quotient once, as it is in every entry
+    const Eigen::VectorXf rowMeans = rowSums / count;
+    const float totalMean = total / (count * count);
     for (Eigen::Index k = 0; k < n; ++k)
     {
         if (stopRequested())
@@ -27,9 +32,26 @@ void CMDSScalerEngine::prepare(Eigen::MatrixXf& prepared, const Eigen::MatrixXf&
         for (Eigen::Index j = 0; j < n; ++j)
         {
             const float squared = distances(j, k) * distances(j, k);
-            prepared(j, k) = -0.5f * (squared - rowSums(j) / count - rowSums(k) / count + total / (count * count));
+            prepared(j, k) = -0.5f * (squared - rowMeans(j) - rowMeans(k) + totalMean);
         }
     }
+}
+
+void CMDSScalerEngine::eigenDecompose(Eigen::MatrixXf& vectors, Eigen::VectorXf& values,
+                                      const Eigen::MatrixXf& prepared)
+{
+    const Eigen::Index n = prepared.rows();
+    // the matrix is symmetric: the sums of its rows are those of its columns, which lie together
+    double squaredSums = 0.0;
+    for (Eigen::Index k = 0; k < n; ++k)
+    {
+        if (stopRequested())
+            return;
+        const double sum = prepared.col(k).cast<double>().sum();
+        squaredSums += sum * sum;
+    }
+    const double accuracy = n > 0 ? std::sqrt(squaredSums / static_cast<double>(n)) : 0.0;
+    LargestEigenpairs(prepared, accuracy, [this] { return stopRequested(); }).find(kAxisCount, vectors, values);
 }
 
 void CMDSScalerEngine::coordinates(Points& points, const Eigen::MatrixXf& vectors, const Eigen::VectorXf& values)

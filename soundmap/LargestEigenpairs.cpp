@@ -15,29 +15,31 @@ using Eigen::VectorXd;
 
 // A matrix this small is decomposed whole, in a few milliseconds.
 constexpr Index kWholeLimit = 128;
-// A round starts from one block and adds the products of the last block to it until the basis
-// holds this many blocks.
+// The basis grows by the products of its last block until it holds this many blocks; then the
+// best approximations of the largest eigenpairs within it, this many blocks of them, are kept and
+// it grows again from them: what they hold of the eigenvectors close to the wanted ones is not
+// lost at the restart.
 constexpr Index kBasisBlocks = 10;
+constexpr Index kKeptBlocks = 4;
 constexpr Index kBasisWidth = LargestEigenpairs::kBlockSize * kBasisBlocks;
+constexpr Index kKeptWidth = LargestEigenpairs::kBlockSize * kKeptBlocks;
 // An eigenpair holds once |M v - lambda v| is at most this fraction of the largest eigenvalue in
-// magnitude: far above the rounding of the double-precision products, and an eigenvector then
-// lies within 1e-6 / (relative gap to the next eigenvalue) of the true one.
+// magnitude (or the matrix's accuracy, when that is larger): far above the rounding of the
+// double-precision products, and an eigenvector then lies within 1e-6 / (relative gap to the next
+// eigenvalue) of the true one.
 constexpr double kTolerance = 1e-6;
-// Rounds after which the best pairs found are taken as they are. Only a matrix with hundreds of
-// eigenvalues packed at the top of its spectrum comes near it; the scaling's matrices, with a few
-// eigenvalues far from 0, hold within the first round.
-constexpr int kMostRounds = 100;
 // A product that keeps less than this fraction of its length once the basis is taken out of it
 // is in the basis but for rounding: a random direction takes its place. A converging eigenvector
 // keeps far less than its length, but far more than this.
 constexpr double kLostDirection = 1e-10;
 // Rows of the matrix taken into double precision at a time.
-constexpr Index kPanelRows = 256;
+constexpr Index kPanelRows = 128;
 
 } // namespace
 
-LargestEigenpairs::LargestEigenpairs(const Eigen::MatrixXf& matrix, std::function<bool()> stopRequested)
-    : matrix(matrix), stopRequested(std::move(stopRequested))
+LargestEigenpairs::LargestEigenpairs(const Eigen::MatrixXf& matrix, double accuracy,
+                                     std::function<bool()> stopRequested)
+    : matrix(matrix), accuracy(accuracy), stopRequested(std::move(stopRequested))
 {
 }
 
@@ -51,8 +53,9 @@ bool LargestEigenpairs::find(Index count, Eigen::MatrixXf& vectors, Eigen::Vecto
 
     basis.resize(n, kBasisWidth);
     products.resize(n, kBasisWidth);
-    panel.resize(std::min(kPanelRows, n), n);
+    panel.resize(n, std::min(kPanelRows, n));
     filled = 0;
+    productCount = 0;
     MatrixXd start(n, kBlockSize);
     for (Index c = 0; c < kBlockSize; ++c)
         start.col(c) = randomVector();
@@ -60,37 +63,39 @@ bool LargestEigenpairs::find(Index count, Eigen::MatrixXf& vectors, Eigen::Vecto
     if (!multiply(0))
         return false;
 
-    for (int round = 1;;)
+    for (;;)
     {
         // the best approximations within the basis: the eigenpairs of the matrix seen through it
         MatrixXd seen = basis.leftCols(filled).transpose() * products.leftCols(filled);
         seen = (0.5 * (seen + seen.transpose())).eval();
         const Eigen::SelfAdjointEigenSolver<MatrixXd> ritz(seen);
-        const MatrixXd best = ritz.eigenvectors().rightCols(kBlockSize);
-        const VectorXd bestValues = ritz.eigenvalues().tail(kBlockSize);
+        const Index kept = std::min(kKeptWidth, filled);
+        const MatrixXd best = ritz.eigenvectors().rightCols(kept);
+        const VectorXd bestValues = ritz.eigenvalues().tail(kept);
         const MatrixXd bestVectors = basis.leftCols(filled) * best;
         const MatrixXd bestProducts = products.leftCols(filled) * best;
 
         const double scale = ritz.eigenvalues().cwiseAbs().maxCoeff();
+        const double tolerance = std::max(kTolerance * scale, accuracy);
         bool hold = true;
-        for (Index m = kBlockSize - count; m < kBlockSize; ++m)
-            hold = hold && (bestProducts.col(m) - bestValues(m) * bestVectors.col(m)).norm() <= kTolerance * scale;
-        if (hold || !std::isfinite(scale) || (filled == kBasisWidth && round == kMostRounds))
+        for (Index m = kept - count; m < kept; ++m)
+            hold = hold && (bestProducts.col(m) - bestValues(m) * bestVectors.col(m)).norm() <= tolerance;
+        if (hold || !std::isfinite(scale) || productCount >= kMostProducts)
         {
             vectors = bestVectors.rightCols(count).cast<float>();
             values = bestValues.tail(count).cast<float>();
             return true;
         }
 
-        // a full basis starts again from the best block found, whose products are known
+        // a full basis starts again from the best pairs found, whose products are known
         if (filled == kBasisWidth)
         {
-            basis.leftCols(kBlockSize) = bestVectors;
-            products.leftCols(kBlockSize) = bestProducts;
-            filled = kBlockSize;
-            ++round;
+            basis.leftCols(kept) = bestVectors;
+            products.leftCols(kept) = bestProducts;
+            filled = kept;
         }
-        // the next block: the products of the last one, made orthogonal to the basis
+        // the next block: the products of the last one, made orthogonal to the basis; after a
+        // restart, the last block is that of the largest pairs
         const Index last = filled - kBlockSize;
         extendBasis(products.middleCols(last, kBlockSize));
         if (!multiply(last + kBlockSize))
@@ -114,14 +119,17 @@ bool LargestEigenpairs::multiply(Index first)
 {
     if (stopRequested && stopRequested())
         return false;
+    ++productCount;
     // in double precision, a panel of rows at a time: the rounding of single-precision sums over a
-    // whole row would hide the eigenvectors of a matrix whose eigenvalues fall slowly
+    // whole row would hide the eigenvectors of a matrix whose eigenvalues fall slowly. The matrix
+    // is symmetric: a panel of its rows is read as the same panel of its columns, which lie
+    // together in memory.
     const MatrixXd block = basis.middleCols(first, kBlockSize);
     for (Index row = 0; row < matrix.rows(); row += kPanelRows)
     {
         const Index rows = std::min(kPanelRows, matrix.rows() - row);
-        panel.topRows(rows) = matrix.middleRows(row, rows).cast<double>();
-        products.block(row, first, rows, kBlockSize).noalias() = panel.topRows(rows) * block;
+        panel.leftCols(rows) = matrix.middleCols(row, rows).cast<double>();
+        products.block(row, first, rows, kBlockSize).noalias() = panel.leftCols(rows).transpose() * block;
     }
     return true;
 }

@@ -9,7 +9,7 @@ MapBackgroundWriter::MapBackgroundWriter(ISoundMapSupport& support, const Preset
 
 MapBackgroundWriter::~MapBackgroundWriter()
 {
-    // the rendering asks for a stop before each record, so the wait is short
+    // the drawing asks for a stop before each band of rows, so the wait is short
     stopThread(-1);
 }
 

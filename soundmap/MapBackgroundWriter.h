@@ -7,8 +7,8 @@
 class ISoundMapSupport;
 
 // Draws the background picture of a list of records on a thread of its own, started at once, and
-// writes it in place of the old one. When it goes before it is done, it stops between two records
-// and writes nothing.
+// writes it in place of the old one. When it goes before it is done, it stops between two bands of
+// the picture's rows and writes nothing.
 class MapBackgroundWriter : private juce::Thread
 {
 public:

@@ -62,8 +62,8 @@ void PresetMapBuilder::run()
     setStatusMessage(kAnalysingStatus);
 
     // Every step looks at the stop request every few milliseconds, so a cancel or a close is
-    // never kept waiting for long; a file being written when it comes is dropped, and the one in
-    // its place stays.
+    // never kept waiting for long; files being written when it comes are dropped, and the ones in
+    // their places stay.
     const auto stopRequested = [this] { return threadShouldExit(); };
     PresetMapData data;
     data.collectFeatures(support, features, stopRequested);
@@ -74,10 +74,12 @@ void PresetMapBuilder::run()
     PresetMapData::Points points;
     if (!scaler.computeLayout(points, features))
         return;
-    data.setCoordinates(support, points, stopRequested);
+    data.storeCoordinates(support, points);
     if (!nextStep(2))
         return;
 
-    data.saveBackgroundPng(support, stopRequested);
+    // The cache and the picture change together, once both are written: a stop before leaves
+    // both as they were, so that the map never shows new places over old clouds.
+    data.saveCacheAndBackground(support, stopRequested);
     nextStep(3);
 }

@@ -5,6 +5,7 @@
 #include "presets/NumberText.h"
 #include "presets/ProgramRecord.h"
 #include "presets/RegularFileInputStream.h"
+#include "soundmap/MapBackgroundRenderer.h"
 #include "soundmap/MapFeatureWeights.h"
 #include "soundmap/VeltaneFileOutputStream.h"
 
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,19 +24,6 @@ namespace
 constexpr int kTokenCapacity = 4096;
 
 constexpr double kLastMapPosition = PresetMapData::kMapSize - 1;
-
-// Every pixel of the picture starts from this dark green before the clouds are added.
-constexpr float kBaseRed = 0.1f;
-constexpr float kBaseGreen = 0.2f;
-constexpr float kBaseBlue = 0.1f;
-
-// A preset weighs 40 at its own position, falling with the distance to the power 0.66.
-constexpr float kCloudPeak = 40.0f;
-constexpr float kCloudExponent = 0.33f;
-
-// The picture's channel values run from 40 (least lit) to 255 (brightest).
-constexpr float kDarkestByte = 40.0f;
-constexpr float kByteSpan = 215.0f;
 
 // The preset walk gives the instrument block seven times the instrument weight.
 constexpr float kInstrumentScale = 7.0f;
@@ -124,20 +111,27 @@ bool PresetMapData::writeCache(const std::string& path, ProductSettings* context
     const std::unique_ptr<CCPFileIO> io(CCPFileIO::create(context));
     if (io->open(path.c_str(), "w") != 0)
         return false;
-    for (const PresetMapRecord& r : records)
+    if (!writeCacheLines(*io, stopRequested))
     {
-        if (stopRequested && stopRequested())
-        {
-            io->abandon();
-            return false;
-        }
-        const std::string line = std::to_string(r.id) + ',' + std::to_string(r.type) + ',' + NumberText::formatExponent(r.x) + ','
-                                 + NumberText::formatExponent(r.y) + ',' + std::to_string(r.flagA) + ',' + std::to_string(r.flagB)
-                                 + ',' + r.name + ',' + r.bank + '\n';
-        io->write(line.data(), static_cast<int>(line.size()), 1);
+        io->abandon();
+        return false;
     }
     // a write that failed on the way leaves the file as it was, and shows here
     return io->close() == 0;
+}
+
+bool PresetMapData::writeCacheLines(CCPFileIO& io, const std::function<bool()>& stopRequested) const
+{
+    for (const PresetMapRecord& r : records)
+    {
+        if (stopRequested && stopRequested())
+            return false;
+        const std::string line = std::to_string(r.id) + ',' + std::to_string(r.type) + ',' + NumberText::formatExponent(r.x) + ','
+                                 + NumberText::formatExponent(r.y) + ',' + std::to_string(r.flagA) + ',' + std::to_string(r.flagB)
+                                 + ',' + r.name + ',' + r.bank + '\n';
+        io.write(line.data(), static_cast<int>(line.size()), 1);
+    }
+    return true;
 }
 
 void PresetMapData::readCache(const std::string& path, ProductSettings* context)
@@ -161,6 +155,12 @@ void PresetMapData::readCache(const std::string& path, ProductSettings* context)
 void PresetMapData::setCoordinates(ISoundMapSupport& support, const Points& points,
                                    const std::function<bool()>& stopRequested)
 {
+    storeCoordinates(support, points);
+    writeCache(support.getPresetCachePath(), support.getFileContext(), stopRequested);
+}
+
+void PresetMapData::storeCoordinates(ISoundMapSupport& support, const Points& points)
+{
     std::size_t n = 0;
     for (int id = support.nextPresetId(-1); id >= 0 && n < records.size() && n < points.size();
          id = support.nextPresetId(id), ++n)
@@ -168,64 +168,11 @@ void PresetMapData::setCoordinates(ISoundMapSupport& support, const Points& poin
         records[n].x = points[n].first;
         records[n].y = points[n].second;
     }
-    writeCache(support.getPresetCachePath(), support.getFileContext(), stopRequested);
 }
 
 juce::Image PresetMapData::renderBackground(const std::function<bool()>& stopRequested) const
 {
-    std::vector<float> light(static_cast<std::size_t>(kMapSize) * kMapSize * 3);
-    for (std::size_t i = 0; i < light.size(); i += 3)
-    {
-        light[i] = kBaseRed;
-        light[i + 1] = kBaseGreen;
-        light[i + 2] = kBaseBlue;
-    }
-
-    for (const PresetMapRecord& r : records)
-    {
-        if (stopRequested && stopRequested())
-            return {};
-        const juce::Colour colour = PresetMapRecord::getTypeColour(r.type);
-        const float red = colour.getFloatRed(), green = colour.getFloatGreen(), blue = colour.getFloatBlue();
-        float* triple = light.data();
-        for (int row = 0; row < kMapSize; ++row)
-        {
-            const float dy = r.y - static_cast<float>(row);
-            for (int column = 0; column < kMapSize; ++column, triple += 3)
-            {
-                const float dx = r.x - static_cast<float>(column);
-                float weight = kCloudPeak - std::pow(dx * dx + dy * dy, kCloudExponent);
-                if (!(weight >= 0.0f))
-                    weight = 0.0f;
-                triple[0] += red * weight;
-                triple[1] += green * weight;
-                triple[2] += blue * weight;
-            }
-        }
-    }
-
-    float largest = 0.0f;
-    float smallest = 1.0e7f;
-    for (const float v : light)
-    {
-        largest = std::max(largest, v);
-        smallest = std::min(smallest, v);
-    }
-
-    juce::Image image(juce::Image::RGB, kMapSize, kMapSize, false);
-    if (!image.isValid())
-        return {};
-
-    const float scale = largest > smallest ? kByteSpan / (largest - smallest) : 0.0f;
-    const auto toByte = [&](float v) {
-        return static_cast<juce::uint8>(std::clamp(static_cast<int>((v - smallest) * scale + kDarkestByte), 0, 255));
-    };
-    juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
-    const float* triple = light.data();
-    for (int row = 0; row < kMapSize; ++row)
-        for (int column = 0; column < kMapSize; ++column, triple += 3)
-            pixels.setPixelColour(column, row, juce::Colour(toByte(triple[0]), toByte(triple[1]), toByte(triple[2])));
-    return image;
+    return MapBackgroundRenderer(records).render(stopRequested);
 }
 
 bool PresetMapData::saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested) const
@@ -244,6 +191,45 @@ bool PresetMapData::saveBackgroundPng(ISoundMapSupport& support, const std::func
         return false;
     }
     return io->close() == 0;
+}
+
+bool PresetMapData::saveCacheAndBackground(ISoundMapSupport& support, const std::function<bool()>& stopRequested) const
+{
+    const std::string cachePath = support.getPresetCachePath();
+    const std::string picturePath = support.getMapBackgroundPath(false);
+    const juce::Image image = renderBackground(stopRequested);
+    if (!image.isValid())
+        return false;
+
+    const auto stopped = [&] { return stopRequested && stopRequested(); };
+    const std::unique_ptr<CCPFileIO> cache(CCPFileIO::create(support.getFileContext()));
+    const std::unique_ptr<CCPFileIO> picture(CCPFileIO::create(support.getFileContext()));
+    bool aside = cache->open(cachePath.c_str(), "w") == 0 && writeCacheLines(*cache, stopRequested)
+                 && picture->open(picturePath.c_str(), "wb") == 0;
+    if (aside)
+    {
+        VeltaneFileOutputStream stream(*picture, stopRequested);
+        aside = juce::PNGImageFormat().writeImageToStream(image, stream) && !stopped()
+                && cache->finishAside() == 0 && picture->finishAside() == 0 && !stopped();
+    }
+    if (!aside)
+    {
+        cache->abandon();
+        picture->abandon();
+        return false;
+    }
+    // The new map takes the old one's place here: two renames, one right after the other.
+    if (cache->close() != 0)
+    {
+        picture->abandon();
+        return false;
+    }
+    if (picture->close() != 0)
+    {
+        juce::Logger::writeToLog("The map's cache is new, but its picture is still the old one: " + juce::String(picturePath));
+        return false;
+    }
+    return true;
 }
 
 juce::Image PresetMapData::readBackgroundPng(const std::string& path)

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class CCPFileIO;
 class ISoundMapSupport;
 class ProductSettings;
 
@@ -43,15 +44,24 @@ public:
     // request ends the write as it ends writeCache.
     void setCoordinates(ISoundMapSupport& support, const Points& points,
                         const std::function<bool()>& stopRequested = {});
+    // Gives pair n to record n, in the order of the preset walk, and writes nothing.
+    void storeCoordinates(ISoundMapSupport& support, const Points& points);
 
-    // The clouds as a 1024 x 1024 RGB picture; a null image when it cannot be made or when
-    // stopRequested answers true, which is asked before each record.
+    // The clouds as a 1024 x 1024 RGB picture (see MapBackgroundRenderer); a null image when it
+    // cannot be made or when stopRequested answers true, which is asked every few milliseconds of
+    // the drawing, on the calling thread.
     juce::Image renderBackground(const std::function<bool()>& stopRequested = {}) const;
     // Renders the picture and writes it in place of the old one, which stays whole unless the
     // new one is written complete. Nothing is written when the rendering stops or fails, nor when
     // stopRequested answers true while the picture is written. True when the new picture is in
     // place.
     bool saveBackgroundPng(ISoundMapSupport& support, const std::function<bool()>& stopRequested = {}) const;
+    // Writes the cache and the picture of the records as one change: the picture is drawn, both
+    // files are written whole and synced beside their places, and only then do they take their
+    // places, one rename right after the other. A stop request, asked every few milliseconds of
+    // the drawing and the writes and once more right before the renames, or a failure at any step
+    // before them, leaves both files as they were. True when both new files are in place.
+    bool saveCacheAndBackground(ISoundMapSupport& support, const std::function<bool()>& stopRequested = {}) const;
     // The picture of the file when it is a PNG of 1024 x 1024 pixels that decodes without error;
     // else a null image. A picture of another size is refused before its pixels are read, and an
     // entry that is not a regular file, or one larger than CCPFileIO::kMaxFileSize, before it is
@@ -66,5 +76,9 @@ public:
                          const std::function<bool()>& stopRequested = {});
 
 private:
+    // One line per record into the open file; false, with the rest left out, once stopRequested
+    // answers true, which is asked before each line.
+    bool writeCacheLines(CCPFileIO& io, const std::function<bool()>& stopRequested) const;
+
     std::vector<PresetMapRecord> records;
 };

@@ -37,7 +37,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # the tests of the plug-in library itself. The wrapper's tests load the plug-in library, which
 # their target builds (and the wrapper's plug-in file and harness) in every tree.
 sanitized tsan "-DVANTHOR_SANITIZER=thread" \
-  "engine_tests plugin_tests presets_tests rtas_tests guiframework_tests guieditor_tests"
+  "engine_tests plugin_tests presets_tests rtas_tests guiframework_tests guieditor_tests soundmap_tests"
 xvfb-run -a ctest --test-dir build-tsan -j "$jobs" --timeout 900 -R "Concurren|Stress"
 
 # The address tree is built with clang and holds the fuzz targets too: its test run gives each

@@ -220,6 +220,46 @@ TEST_F(WholeFileWriterTest, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt)
     }
 }
 
+// Files that change together are finished first: each is whole and synced beside its target,
+// which stays as it was until the commits, which only rename; a finished file given up instead
+// leaves its target as it was and nothing beside it.
+TEST_F(WholeFileWriterTest, FinishedFilesWaitBesideTheirTargetsForTheirCommits)
+{
+    const fs::path first = folder() / "first.dat";
+    const fs::path second = folder() / "second.dat";
+    std::ofstream(first) << "old first";
+    std::ofstream(second) << "old second";
+    RecordingWriteCalls disk;
+    {
+        WholeFileWriter one(first.string());
+        WholeFileWriter two(second.string());
+        ASSERT_TRUE(one.open() && one.write("new first", 9) && one.finish());
+        ASSERT_TRUE(two.open() && two.write("new second", 10) && two.finish());
+        EXPECT_EQ((std::vector<std::string> {"write", "sync file", "write", "sync file"}), disk.calls);
+        EXPECT_EQ("old first", read(first));
+        EXPECT_EQ("old second", read(second));
+        EXPECT_EQ(4u, names().size()) << "each file waits beside its target";
+        EXPECT_FALSE(one.write("more", 4)) << "a finished file takes no more bytes";
+
+        disk.calls.clear();
+        EXPECT_TRUE(one.commit());
+        EXPECT_TRUE(two.commit());
+        const std::string synced = "sync folder " + folder().string();
+        EXPECT_EQ((std::vector<std::string> {"rename to " + first.string(), synced, "rename to " + second.string(), synced}),
+                  disk.calls);
+    }
+    EXPECT_EQ("new first", read(first));
+    EXPECT_EQ("new second", read(second));
+    {
+        WholeFileWriter dropped(first.string());
+        ASSERT_TRUE(dropped.open() && dropped.write("dropped", 7) && dropped.finish());
+        dropped.abandon();
+        EXPECT_FALSE(dropped.commit());
+    }
+    EXPECT_EQ("new first", read(first));
+    EXPECT_EQ((std::set<std::string> {"first.dat", "second.dat"}), names());
+}
+
 // A write that the disk refuses at any step before the rename leaves the old file byte for byte,
 // nothing beside it and a line in the log, and is answered as a failure. Once the rename has put
 // the new file in place the write is done: a folder that cannot be synced after it is logged, and

@@ -99,21 +99,29 @@ public:
     std::string getPresetCachePath() override
     {
         ++cachePathCalls;
+        if (onMapFilePath)
+            onMapFilePath();
         return "save/presetCache.dat";
     }
     std::string getMapBackgroundPath(bool absolute) override
     {
         if (!absolute)
+        {
             ++relativeBackgroundPathCalls;
+            if (onMapFilePath)
+                onMapFilePath();
+        }
         return absolute ? std::string(std::getenv("VANTHOR_USER_DATA")) + "/save/mapBackground.png"
                         : "save/mapBackground.png";
     }
 
     static constexpr int kFirstId = 1001001;
 
-    // The calls that come right before the cache and the picture are written, told to any thread.
+    // The calls that come before the cache and the picture are written, told to any thread, and
+    // a hook run at each of them.
     std::atomic<int> cachePathCalls {0};
     std::atomic<int> relativeBackgroundPathCalls {0};
+    std::function<void()> onMapFilePath;
 
     std::vector<int> lockWhileLoading;
     int loadedId = -1;

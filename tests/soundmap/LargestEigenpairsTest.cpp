@@ -80,7 +80,7 @@ TEST(LargestEigenpairsTest, TheTwoLargestPairsHoldForRepeatedCloseAndNegativeEig
 
         Eigen::MatrixXf vectors;
         Eigen::VectorXf values;
-        ASSERT_TRUE(LargestEigenpairs(known.matrix, {}).find(2, vectors, values));
+        ASSERT_TRUE(LargestEigenpairs(known.matrix, 0.0, {}).find(2, vectors, values));
         const Index found = std::min<Index>(2, c.n);
         ASSERT_EQ(found, values.size());
         ASSERT_EQ(c.n, vectors.rows());
@@ -117,10 +117,53 @@ TEST(LargestEigenpairsTest, TheSameMatrixGivesTheSameEigenvectors)
     const KnownSpectrum known(300, [](Index k) { return 1.0 / double(k + 1); });
     Eigen::MatrixXf first, second;
     Eigen::VectorXf firstValues, secondValues;
-    LargestEigenpairs(known.matrix, {}).find(2, first, firstValues);
-    LargestEigenpairs(known.matrix, {}).find(2, second, secondValues);
+    LargestEigenpairs(known.matrix, 0.0, {}).find(2, first, firstValues);
+    LargestEigenpairs(known.matrix, 0.0, {}).find(2, second, secondValues);
     EXPECT_EQ(first, second);
     EXPECT_EQ(firstValues, secondValues);
+}
+
+// The work is bounded: where the eigenvalues fall by a thousandth a step, a millionth's residual
+// would take round after round; the search ends after kMostProducts products with the best pairs
+// found, their eigenvalues within a hundred-thousandth of the true ones.
+TEST(LargestEigenpairsTest, ASearchEndsWithinItsBoundOfProducts)
+{
+    const KnownSpectrum known(1000, [](Index k) { return std::pow(0.999, double(k)); });
+    int products = 0;
+    Eigen::MatrixXf vectors;
+    Eigen::VectorXf values;
+    ASSERT_TRUE(LargestEigenpairs(known.matrix, 0.0, [&] { return ++products < 0; }).find(2, vectors, values));
+    EXPECT_LE(products, LargestEigenpairs::kMostProducts);
+    ASSERT_EQ(2, values.size());
+    EXPECT_NEAR(1.0, values(1), 1e-5);
+    EXPECT_NEAR(0.999, values(0), 1e-5);
+    EXPECT_NEAR(1.0, vectors.col(0).norm(), 1e-6);
+    EXPECT_NEAR(1.0, vectors.col(1).norm(), 1e-6);
+    EXPECT_NEAR(0.0, vectors.col(0).dot(vectors.col(1)), 1e-6);
+}
+
+// A matrix that carries an error of its own is not resolved past it: the search ends once the
+// pairs hold within the accuracy given, sooner the coarser it is.
+TEST(LargestEigenpairsTest, ASearchEndsOnceThePairsHoldWithinTheMatrixsAccuracy)
+{
+    const KnownSpectrum known(300, [](Index k) { return std::pow(0.99, double(k)); });
+    const Eigen::MatrixXd matrix = known.matrix.cast<double>();
+    int previous = LargestEigenpairs::kMostProducts + 1;
+    for (const double accuracy : {0.0, 1e-4, 1e-3})
+    {
+        SCOPED_TRACE(testing::Message() << "accuracy " << accuracy);
+        int products = 0;
+        Eigen::MatrixXf vectors;
+        Eigen::VectorXf values;
+        ASSERT_TRUE(LargestEigenpairs(known.matrix, accuracy, [&] { return ++products < 0; }).find(2, vectors, values));
+        EXPECT_LT(products, previous);
+        previous = products;
+        for (Index m = 0; m < 2; ++m)
+        {
+            const Eigen::VectorXd v = vectors.col(m).cast<double>();
+            EXPECT_LT((matrix * v - double(values(m)) * v).norm(), std::max(accuracy, 1e-5));
+        }
+    }
 }
 
 // The request is looked at before each product of the matrix with a block of vectors: the search
@@ -135,7 +178,7 @@ TEST(LargestEigenpairsTest, AStopRequestEndsTheSearchAtItsNextProduct)
         int looks = 0;
         Eigen::MatrixXf vectors = Eigen::MatrixXf::Ones(3, 3);
         Eigen::VectorXf values = Eigen::VectorXf::Ones(3);
-        EXPECT_FALSE(LargestEigenpairs(known.matrix, [&] { return ++looks == stopAt; }).find(2, vectors, values));
+        EXPECT_FALSE(LargestEigenpairs(known.matrix, 0.0, [&] { return ++looks == stopAt; }).find(2, vectors, values));
         EXPECT_EQ(stopAt, looks);
         EXPECT_EQ(0, vectors.size());
         EXPECT_EQ(0, values.size());

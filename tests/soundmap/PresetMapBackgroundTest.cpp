@@ -6,12 +6,14 @@
 #include "soundmap/CPresetBrowser.h"
 #include "soundmap/CPresetBrowserWindow.h"
 #include "soundmap/CPresetMapComponent.h"
+#include "presets/DiskCalls.h"
 #include "soundmap/PresetMapData.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -220,6 +222,113 @@ TEST_F(PresetMapPictureFileTest, ASaveThatStopsLeavesTheOldPictureWhole)
     EXPECT_EQ(2, asked);
     EXPECT_EQ(std::vector<std::string> {"mapBackground.png"}, saveFolder());
     EXPECT_EQ("old picture", readFile("save/mapBackground.png"));
+}
+
+// Counts the syncs of files: a file written aside is synced when it is finished, before its rename.
+class SyncCountingDisk : public DiskCalls
+{
+public:
+    SyncCountingDisk() { DiskCalls::install(this); }
+    ~SyncCountingDisk() override { DiskCalls::install(nullptr); }
+
+    int syncFile(int descriptor) override
+    {
+        ++syncs;
+        return DiskCalls::syncFile(descriptor);
+    }
+
+    std::atomic<int> syncs {0};
+};
+
+// The cache and the picture written as one change: a stop in any of its steps, from the drawing to
+// the last look right before the renames, or a file that cannot be written, leaves both files as
+// they were and nothing beside them; without either, both are new.
+TEST_F(PresetMapPictureFileTest, TheCacheAndThePictureTakeTheirPlacesTogetherOrNotAtAll)
+{
+    enum class Step
+    {
+        none,
+        drawing,
+        cacheWrite,
+        pictureWrite,
+        beforeTheRenames,
+    };
+    struct Case
+    {
+        const char* label;
+        Step stopIn;
+        std::string blocked; // a folder in this file's place
+        bool changed;
+    };
+    const Case cases[] = {
+        {"no stop", Step::none, "", true},
+        {"a stop while the picture is drawn", Step::drawing, "", false},
+        {"a stop while the cache is written", Step::cacheWrite, "", false},
+        {"a stop while the picture is written", Step::pictureWrite, "", false},
+        {"a stop right before the renames", Step::beforeTheRenames, "", false},
+        {"a cache that cannot be written", Step::none, "presetCache.dat", false},
+        {"a picture that cannot be written", Step::none, "mapBackground.png", false},
+    };
+    PresetMapData data;
+    for (int n = 0; n < 40; ++n)
+    {
+        PresetMapRecord record = recordAt(n % 12, 25.0f * (float)n, 1000.0f - 20.0f * (float)n);
+        record.id = 1001001 + n;
+        record.setName("Sound" + std::to_string(n));
+        record.setBank("Bank");
+        data.add(record);
+    }
+    const auto temporaryOf = [&](const std::string& name) {
+        const std::vector<std::string> names = saveFolder();
+        return std::any_of(names.begin(), names.end(), [&](const std::string& entry) { return entry.rfind("." + name, 0) == 0; });
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(userData() / "save");
+        std::filesystem::create_directories(userData() / "save");
+        writeFile("save/presetCache.dat", "old cache");
+        writeFile("save/mapBackground.png", "old picture");
+        if (!c.blocked.empty())
+        {
+            std::filesystem::remove(userData() / "save" / c.blocked);
+            std::filesystem::create_directories(userData() / "save" / c.blocked / "inside");
+        }
+        FakeMapSupport support(settings(), {});
+        SyncCountingDisk disk;
+        bool stopped = false;
+        const auto step = [&] {
+            if (disk.syncs == 2)
+                return Step::beforeTheRenames;
+            if (temporaryOf("mapBackground.png"))
+                return Step::pictureWrite;
+            return temporaryOf("presetCache.dat") ? Step::cacheWrite : Step::drawing;
+        };
+        const bool saved = data.saveCacheAndBackground(support, [&] { return stopped = stopped || step() == c.stopIn; });
+        EXPECT_EQ(c.stopIn != Step::none, stopped) << "the step was not reached";
+        EXPECT_EQ(c.changed, saved);
+
+        const std::vector<std::string> expected {"mapBackground.png", "presetCache.dat"};
+        EXPECT_EQ(expected, saveFolder()) << "nothing is left beside the files";
+        if (c.changed)
+        {
+            PresetMapData cache;
+            cache.readCache("save/presetCache.dat", settings());
+            EXPECT_EQ(40u, cache.getRecords().size());
+            EXPECT_TRUE(PresetMapData::readBackgroundPng(picturePath()).isValid());
+        }
+        else
+        {
+            // a folder in a file's place stays as it is too
+            for (const auto& [name, old] : {std::pair {"presetCache.dat", "old cache"}, std::pair {"mapBackground.png", "old picture"}})
+            {
+                if (c.blocked == name)
+                    EXPECT_TRUE(std::filesystem::is_directory(userData() / "save" / name / "inside"));
+                else
+                    EXPECT_EQ(old, readFile(std::string("save/") + name));
+            }
+        }
+    }
 }
 
 // Only a PNG of the map's size that decodes without error is a picture; nothing else, however

@@ -321,6 +321,65 @@ TEST_F(PresetMapBuilderTest, AStopRequestLeavesTheSweepBetweenPresetsWritesNothi
     }
 }
 
+// The cache and the picture change together: a stop that comes once the places are found, or a
+// picture that cannot be written, leaves both files as they were; a run to its end changes both.
+TEST_F(PresetMapBuilderTest, ARunChangesTheCacheAndThePictureTogetherOrNeither)
+{
+    // The builder makes its progress window, which needs a display.
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    struct Case
+    {
+        const char* label;
+        int stopAtPath; // 0: never; n: when a map file's path is asked for the n-th time
+        bool pictureBlocked; // a folder in the picture's place
+        bool changed;
+    };
+    const Case cases[] = {
+        {"a run to its end", 0, false, true},
+        {"a stop when the first file's path is asked", 1, false, false},
+        {"a stop when the second file's path is asked", 2, false, false},
+        {"a picture that cannot be written", 0, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(userData() / "save");
+        writeFile("save/presetCache.dat", "old cache");
+        if (c.pictureBlocked)
+            std::filesystem::create_directories(userData() / "save/mapBackground.png/inside");
+        else
+            writeFile("save/mapBackground.png", "old picture");
+        FakeMapSupport support(settings(), smallLibrary());
+        PresetMapBuilder builder(support);
+        int asked = 0;
+        support.onMapFilePath = [&] {
+            if (++asked == c.stopAtPath)
+                builder.signalThreadShouldExit();
+        };
+        builder.run();
+
+        EXPECT_EQ(0, support.getProcessLock()->load());
+        if (c.changed)
+        {
+            EXPECT_EQ(3u, readCache().getRecords().size());
+            EXPECT_TRUE(PresetMapData::readBackgroundPng(support.getMapBackgroundPath(true)).isValid());
+        }
+        else
+        {
+            EXPECT_EQ("old cache", readFile("save/presetCache.dat"));
+            if (c.pictureBlocked)
+                EXPECT_TRUE(exists("save/mapBackground.png/inside"));
+            else
+                EXPECT_EQ("old picture", readFile("save/mapBackground.png"));
+        }
+        // no file of a dropped write is left beside them
+        const auto entries = std::distance(std::filesystem::directory_iterator(userData() / "save"),
+                                           std::filesystem::directory_iterator());
+        EXPECT_EQ(2, entries);
+    }
+}
+
 TEST_F(PresetMapBuilderTest, DecliningTheQuestionRunsNothing)
 {
     writeFile("save/presetCache.dat", "old cache");
@@ -446,14 +505,13 @@ class PresetMapBuilderSlowTest : public PresetMapBuilderTest
 
 // A cancel, or a close of the window that holds the run, in any step lets the host's thread go on
 // within about a second: the thread leaves the step at its next look at the request, and what it
-// was writing is dropped, so that each file is the old one or a whole new one.
+// was writing is dropped, so that the cache and the picture both stay as they were.
 TEST_F(PresetMapBuilderSlowTest, AStopInAnyStepLetsTheHostsThreadGoOnWithinASecond)
 {
     if (!atoms.isAvailable())
         GTEST_SKIP() << "no display";
     // Generous for a busy machine; the steps took 10 s and more to notice a stop.
     constexpr auto kPromptStop = std::chrono::seconds(4);
-    constexpr auto kIntoTheStep = 300;
     // Far longer than any step takes here: the steps of the full decomposition took a minute.
     constexpr int kStepTimeoutMs = 300000;
     enum class Step
@@ -471,14 +529,21 @@ TEST_F(PresetMapBuilderSlowTest, AStopInAnyStepLetsTheHostsThreadGoOnWithinASeco
         int presets;
         std::chrono::milliseconds loadTime; // of each preset
         bool slowDisk;
-        bool cacheWritten; // before the step begins
+        int intoTheStepMs;
     };
+    // The background of 4,000 presets is drawn in a few tenths of a second on a few cores.
     const Case cases[] = {
-        {"the sweep", Step::sweep, 1500, std::chrono::milliseconds(2), false, false},
-        {"the placement", Step::placement, 4000, {}, false, false},
-        {"the background", Step::background, 1500, {}, false, true},
-        {"the cache's write", Step::cacheWrite, 3000, {}, true, false},
-        {"the picture's write", Step::pictureWrite, 100, {}, true, true},
+        {"the sweep", Step::sweep, 1500, std::chrono::milliseconds(2), false, 300},
+        {"the placement", Step::placement, 4000, {}, false, 300},
+        {"the background", Step::background, 4000, {}, false, 50},
+        {"the cache's write", Step::cacheWrite, 3000, {}, true, 300},
+        {"the picture's write", Step::pictureWrite, 100, {}, true, 300},
+    };
+    const auto writing = [&](const std::string& name) {
+        for (const auto& entry : std::filesystem::directory_iterator(userData() / "save"))
+            if (entry.path().filename().string().rfind("." + name + ".", 0) == 0)
+                return true;
+        return false;
     };
     for (const Case& c : cases)
     {
@@ -506,10 +571,12 @@ TEST_F(PresetMapBuilderSlowTest, AStopInAnyStepLetsTheHostsThreadGoOnWithinASeco
                 case Step::placement:
                     return reads == c.presets;
                 case Step::background:
-                case Step::cacheWrite:
+                    // the files' paths are taken before the picture is drawn
                     return support.cachePathCalls > 0;
+                case Step::cacheWrite:
+                    return writing("presetCache.dat");
                 case Step::pictureWrite:
-                    return support.relativeBackgroundPathCalls > 0;
+                    return writing("mapBackground.png");
                 }
                 return false;
             };
@@ -517,7 +584,7 @@ TEST_F(PresetMapBuilderSlowTest, AStopInAnyStepLetsTheHostsThreadGoOnWithinASeco
             auto flow = std::make_unique<MapRebuildFlow>(support, [&](MapRebuildFlow::Result result) { ended = result; });
             flow->start();
             ASSERT_TRUE(dispatchMessagesUntil(reached, kStepTimeoutMs));
-            dispatchMessagesFor(kIntoTheStep);
+            dispatchMessagesFor(c.intoTheStepMs);
 
             const auto stop = std::chrono::steady_clock::now();
             if (cancel)
@@ -541,11 +608,8 @@ TEST_F(PresetMapBuilderSlowTest, AStopInAnyStepLetsTheHostsThreadGoOnWithinASeco
             EXPECT_EQ(0, support.getProcessLock()->load());
             EXPECT_FALSE(busyWindowShown());
             EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_TRUE(readFile("save/presetCache.dat") == "old cache") << "the cache was written";
             EXPECT_TRUE(readFile("save/mapBackground.png") == "old picture") << "the picture was written";
-            if (c.cacheWritten)
-                EXPECT_EQ(library.size(), readCache().getRecords().size());
-            else
-                EXPECT_TRUE(readFile("save/presetCache.dat") == "old cache") << "the cache was written";
             // no temporary file of a dropped write is left beside them
             const auto entries = std::distance(std::filesystem::directory_iterator(userData() / "save"),
                                                std::filesystem::directory_iterator());

@@ -52,6 +52,30 @@ Features lineOfPresets(int count)
     return features;
 }
 
+// count presets that are each one sound with one knob moved to a random value, of the
+// instrument types in turn, twenty presets a type: many parameters weigh alike, and the top of
+// the spectrum is close together.
+Features alikeSounds(int count)
+{
+    constexpr int kParameters = 205;
+    std::mt19937 random(9);
+    std::vector<float> init;
+    for (int k = 0; k < kParameters; ++k)
+        init.push_back(uniform(random));
+    const auto weight = [](int k) { return 7.0f * (k < 5 ? 6.0f : k < 17 ? 4.5f : k < 24 ? 18.0f : k < 32 ? 4.0f : 3.0f); };
+    Features features;
+    for (int n = 0; n < count; ++n)
+    {
+        std::vector<float> vector(12, 0.0f);
+        vector[static_cast<std::size_t>(n / 20 % 12)] = 7.0f;
+        const int moved = static_cast<int>(random() % kParameters);
+        for (int k = 0; k < kParameters; ++k)
+            vector.push_back(weight(k) * (k == moved ? uniform(random) : init[static_cast<std::size_t>(k)]));
+        features.push_back(std::move(vector));
+    }
+    return features;
+}
+
 // The places from every eigenpair of the prepared matrix, the two largest taken.
 Points wholeDecompositionLayout(const Features& features)
 {
@@ -187,6 +211,7 @@ TEST(ScalerEngineTest, PlacesMatchThoseOfTheWholeDecompositionUpToEachAxisSign)
              return features;
          }()},
         {"every preset twice, 260 presets", twins},
+        {"alike sounds, one knob moved each, 400 presets", alikeSounds(400)},
     };
     for (const Case& c : cases)
     {
