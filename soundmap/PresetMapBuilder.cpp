@@ -16,6 +16,8 @@ constexpr const char* kStepStatus[] = {
 };
 constexpr int kStepCount = static_cast<int>(std::size(kStepStatus));
 constexpr double kProgressPerStep = 0.25;
+// As often as the window itself looks at the thread and the status text.
+constexpr int kProgressRelayMs = 100;
 
 } // namespace
 
@@ -32,6 +34,7 @@ PresetMapBuilder::~PresetMapBuilder()
 void PresetMapBuilder::launch(std::function<void(bool finished)> whenEnded)
 {
     ended = std::move(whenEnded);
+    progressRelay.startTimer(kProgressRelayMs);
     // the builder shares the machine with the host's audio: it runs at the default priority
     launchThread(juce::Thread::Priority::normal);
 }
@@ -48,7 +51,7 @@ bool PresetMapBuilder::nextStep(int step)
 {
     if (threadShouldExit())
         return false;
-    setProgress(step * kProgressPerStep);
+    stepProgress = step * kProgressPerStep;
     if (step >= 1 && step <= kStepCount)
         setStatusMessage(kStepStatus[step - 1]);
     return true;
@@ -58,7 +61,7 @@ void PresetMapBuilder::run()
 {
     if (threadShouldExit())
         return;
-    setProgress(0.0);
+    stepProgress = 0.0;
     setStatusMessage(kAnalysingStatus);
 
     // Every step looks at the stop request every few milliseconds, so a cancel or a close is

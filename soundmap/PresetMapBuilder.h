@@ -4,12 +4,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 
 class ISoundMapSupport;
 
 // Rebuilds the sound map on a worker thread behind a progress window: every preset of the
-// library is loaded and turned into a feature vector, the presets are laid out by classical
+// library is read and turned into a feature vector, the presets are laid out by classical
 // multidimensional scaling, and the cache and the background picture are rewritten.
 class PresetMapBuilder : public juce::ThreadWithProgressWindow
 {
@@ -39,7 +40,21 @@ public:
     void threadComplete(bool userPressedCancel) override;
 
 private:
+    // The window's progress bar reads the progress on the message thread, where this relay hands
+    // it the progress the worker's steps reach.
+    class ProgressRelay : public juce::Timer
+    {
+    public:
+        explicit ProgressRelay(PresetMapBuilder& owner) : owner(owner) {}
+        void timerCallback() override { owner.setProgress(owner.stepProgress.load()); }
+
+    private:
+        PresetMapBuilder& owner;
+    };
+
     ISoundMapSupport& support;
+    std::atomic<double> stepProgress {0.0};
+    ProgressRelay progressRelay {*this};
     PresetMapData::FeatureTable features;
     std::function<void(bool finished)> ended;
 };

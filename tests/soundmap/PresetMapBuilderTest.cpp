@@ -426,6 +426,28 @@ TEST_F(PresetMapBuilderTest, AcceptedRebuildRunsBehindTheProgressWindowAndSaysSo
     EXPECT_EQ(0, support.getProcessLock()->load());
 }
 
+// A run whose steps the progress window follows while the thread works through them, the
+// window's progress bar drawn on the message thread all along.
+class PresetMapBuilderConcurrency : public PresetMapBuilderTest
+{
+};
+
+TEST_F(PresetMapBuilderConcurrency, TheWindowFollowsTheStepsWhileTheThreadWorks)
+{
+    if (!atoms.isAvailable())
+        GTEST_SKIP() << "no display";
+    const ScriptedDialogs dialogs(true);
+    FakeMapSupport support(settings(), randomLibrary(40));
+    support.onRead = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+    std::optional<MapRebuildFlow::Result> ended;
+    MapRebuildFlow flow(support, [&](MapRebuildFlow::Result result) { ended = result; });
+    flow.start();
+    ASSERT_TRUE(dispatchMessagesUntil([&] { return !dialogs.messages.empty(); }, kRunTimeoutMs));
+    EXPECT_EQ(std::vector<std::string> {kCompletion}, dialogs.messages);
+    EXPECT_EQ(MapRebuildFlow::Result::finished, ended);
+    EXPECT_EQ(40u, readCache().getRecords().size());
+}
+
 // The map window closed while the builder runs: the run is stopped and waited for, the process
 // lock is down again, and nothing is told or shown afterwards.
 TEST_F(PresetMapBuilderTest, DeletingTheFlowStopsItsRun)
