@@ -177,17 +177,14 @@ enum class Step
 
 // A rebuild behind its progress window, with the builder deleted 0.3 s into the step, or halfway
 // into a step of the given length below 0.6 s: how long the deletion holds the host's thread. The
-// background step is taken to start the placement's time after the sweep's end.
-double waitAfterAStop(VanthorV& plugin, Step step, double placementMs, double stepMs)
+// steps are taken to begin as the times measured alone have them: the sweep at the launch, the
+// placement the sweep's time after it, and the background the placement's time after that.
+double waitAfterAStop(VanthorV& plugin, Step step, double sweepMs, double placementMs, double stepMs)
 {
     auto builder = std::make_unique<PresetMapBuilder>(plugin);
-    bool swept = false;
     builder->launch([](bool) {});
-    dispatchUntil([&] {
-        const bool sweeping = plugin.getProcessLock()->load() > 0;
-        swept = swept || sweeping;
-        return step == Step::sweep ? sweeping : swept && !sweeping;
-    });
+    if (step != Step::sweep)
+        dispatchFor(sweepMs);
     if (step == Step::background)
         dispatchFor(placementMs);
     dispatchFor(std::min(kIntoTheStepMs, stepMs / 2.0));
@@ -278,9 +275,9 @@ int main(int argc, char** argv)
                 const double placement = median(placements);
                 const double background = median(backgrounds);
                 const Drawing drawing = timeDrawing(data, runs);
-                const double waits[] = {waitAfterAStop(plugin, Step::sweep, placement, sweep),
-                                        waitAfterAStop(plugin, Step::placement, placement, placement),
-                                        waitAfterAStop(plugin, Step::background, placement, background)};
+                const double waits[] = {waitAfterAStop(plugin, Step::sweep, sweep, placement, sweep),
+                                        waitAfterAStop(plugin, Step::placement, sweep, placement, placement),
+                                        waitAfterAStop(plugin, Step::background, sweep, placement, background)};
                 std::printf("%8s %8zu %7.0f %10.0f %14.0f %9.0f %7.1f %10d %11.0f %12.0f %16.0f %17.0f\n",
                             nameOf(sounds), data.getRecords().size(), sweep, placement, drawing.plain, drawing.drawn,
                             drawing.plain / drawing.drawn, drawing.largestDifference, background, waits[0], waits[1],
