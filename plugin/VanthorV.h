@@ -307,8 +307,8 @@ private:
     void applyEngineParameter(int index, float value);
     void applyDelayTime(int line, float value);
     int oscBFrequencyMode() const;
-    // A selector set from outside MIDI (a control map, a host) moves the selection without loading.
-    // On the audio thread it waits for the next take of the selection queue, else it moves at once.
+    // A selector set from outside MIDI (a control map, a host) moves the selection without loading:
+    // on the audio thread through the selection queue, at its next take; else at once.
     void moveSelection(int index, float value);
     // MIDI program change and bank select, on the audio thread: the selection moves through the
     // library's snapshot, and the preset it reaches is copied out to be put in place at the start
