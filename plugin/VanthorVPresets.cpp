@@ -55,6 +55,9 @@ constexpr const char* kLoadedEntryUnknownRefusal =
     "The preset this sound was loaded from can no longer be told apart in the preset library: it was deleted, "
     "renamed or moved, or other presets now bear its names. Nothing was written. Choose the preset again, or use "
     "Save As.";
+constexpr const char* kFactoryBankRefusal = "This preset belongs to a factory bank, and factory banks are never "
+                                            "written, so nothing was written. Use Save As to keep the sound in a "
+                                            "bank of your own.";
 constexpr const char* kLastPresetRefusal = "The preset is now the last one of its sub-bank, and the last preset of a "
                                            "sub-bank is never deleted, so nothing was deleted.";
 constexpr const char* kLastSubBankRefusal = "The sub-bank is now the last one of its bank, and the last sub-bank of a "
@@ -542,6 +545,15 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
             fail();
         return refuseChange(kEntryGoneRefusal);
     }
+    // A factory preset keeps its sound, however it was reached, through "All" too.
+    const EntryKey real = realEntry(target);
+    if (int realBank = -1, realSubBank = -1, realPreset = -1;
+        !database->locate(real, realBank, realSubBank, realPreset) || !database->isBankWritable(realBank))
+    {
+        if (made.isSet())
+            fail();
+        return refuseChange(kFactoryBankRefusal);
+    }
     if (kind != SaveKind::loaded)
     {
         // The chosen or new preset is the current one under its own names.
@@ -552,7 +564,6 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
 
     // Each level takes its current name (an entry of "All" keeps its bank's); a name a sibling
     // holds already becomes unique. A name file that could not be written fails the save.
-    const EntryKey real = realEntry(target);
     bool named = true;
     bool renamed = false;
     bool gone = false;

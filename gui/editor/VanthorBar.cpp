@@ -366,7 +366,8 @@ void VanthorBar::valueChanged(CControl* control)
             refreshPending = true;
         break;
     case kSave:
-        if (value > 0.5f && bridge->isBankWritable(bridge->getCurrentBank()))
+        // The plug-in refuses a factory preset, with words.
+        if (value > 0.5f)
             bridge->saveCurrentPreset();
         break;
     case kBankField:

@@ -15,6 +15,7 @@
 #include "tests/gui/support/FakeClock.h"
 #include "tests/gui/support/HeadlessFrame.h"
 #include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/presets/RecordingDialogs.h"
 #include "tests/support/DesktopAtoms.h"
 
 #include <gtest/gtest.h>
@@ -592,6 +593,66 @@ TEST_F(VanthorBarTest, EveryLoadClearsTheModifiedMark)
         bar->idle();
         EXPECT_EQ(c.loaded, presetField());
         EXPECT_FALSE(instance->plugin().isPresetModified());
+    }
+}
+
+// The Save button writes the sound into the preset it was loaded from, wherever the user chose it:
+// through "All" too, where every start leaves the instance. A factory preset keeps its sound, and
+// the user is told why.
+TEST_F(VanthorBarTest, SaveWritesTheLoadedPresetOrTellsWhyAFactoryPresetKeepsItsSound)
+{
+    constexpr int kCutoff = 17;
+    constexpr int kAll = 3;
+    VanthorInterface& bridge = bridges->bridge;
+    ASSERT_EQ("Leads", bridge.getSubBankName(kAll, 0));
+    ASSERT_EQ("Basses", bridge.getSubBankName(kAll, 2));
+    struct Case
+    {
+        const char* label;
+        int bank;
+        int subBank;
+        int preset;
+        juce::File file;
+        bool writable;
+    };
+    const juce::File bass2 = files.presetFolder(1, 0, 1).getChildFile("Parametres");
+    const juce::File lead2 = files.presetFolder(0, 0, 1).getChildFile("Parametres");
+    const Case cases[] = {
+        {"a user preset", 1, 0, 1, bass2, true},
+        {"a user preset chosen through All", kAll, 2, 1, bass2, true},
+        {"a factory preset", 0, 0, 1, lead2, false},
+        {"a factory preset chosen through All", kAll, 0, 1, lead2, false},
+    };
+    const auto presetField = [&] { return static_cast<CTextEdit*>(bar->getControl(5003))->getText(); };
+    float cutoff = 0.25f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        RecordingDialogs dialogs;
+        select(c.bank, c.subBank, c.preset);
+        const std::string before = PresetLibraryFiles::readBytes(c.file);
+        cutoff += 0.125f;
+        bridge.setParameter(kCutoff, cutoff);
+        CControl* save = bar->getControl(5000);
+        save->setValue(1.0f);
+        bar->valueChanged(save);
+        bar->idle();
+
+        const std::string name = c.writable ? "Bass2" : "Lead2";
+        if (c.writable)
+        {
+            EXPECT_EQ(cutoff, PresetLibraryFiles::readRecord(c.file).getParameter(kCutoff));
+            EXPECT_TRUE(dialogs.warnings.empty()) << dialogs.warnings.front();
+            EXPECT_EQ(name, presetField()) << "a save clears the mark";
+        }
+        else
+        {
+            EXPECT_EQ(before, PresetLibraryFiles::readBytes(c.file));
+            ASSERT_EQ(1u, dialogs.warnings.size());
+            EXPECT_NE(std::string::npos, dialogs.warnings.front().find("factory bank")) << dialogs.warnings.front();
+            EXPECT_EQ("* " + name, presetField()) << "the sound is still unsaved";
+        }
+        EXPECT_EQ(cutoff, bridge.getParameter(kCutoff)) << "the sound plays on";
     }
 }
 
