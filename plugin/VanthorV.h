@@ -217,8 +217,9 @@ public:
     // entry keeps its name), kRenamedSoundNotSaved when the entries took their new names but the
     // preset file could not be written (the preset keeps its previous sound under the new names),
     // or kChangeRefused when nothing was written since another process kept the library busy, the
-    // chosen entry is no longer in it or it is a factory preset; the user has been told so. The deletes refuse the same
-    // way. A save or a delete reaches the keyed entry or nothing, whatever the lists look like now.
+    // chosen entry is no longer in it or it is a factory preset; the user has been told so. The
+    // deletes refuse the same way. A save or a delete reaches the keyed entry or nothing, whatever
+    // the lists look like now.
     int saveCurrentPreset();
     static constexpr int kNameNotChanged = 2;
     static constexpr int kChangeRefused = 3;
