@@ -133,7 +133,6 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
             jucePreferencesManagerImplementation::getInstance().load(
                 userData.getChildFile("VanthorV.prefs").getFullPathName());
         ++objects.instanceCount;
-        objects.database->addListener(this);
     }
 
     editorInterface = createVanthorEditor(this);
@@ -182,6 +181,14 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
 
     selectFirstPreset(0);
     selectFirstPreset(getNumBanks() - 1);
+    {
+        // The library tells the instance of its changes only once it is whole, from whatever thread
+        // made them; what changed since the first preset was chosen is followed here, as it would
+        // have been told.
+        const LibraryLock lock(*this);
+        objects.database->addListener(this);
+        followLibrary();
+    }
     // The first program change may come with the first block: the library is read ahead now.
     refreshSnapshot();
     constructed = true;
@@ -189,10 +196,12 @@ VanthorV::VanthorV(vst::HostCallback audioMaster)
 
 VanthorV::~VanthorV()
 {
-    presetLoader.stop();
+    // No change of the library reaches the instance once it begins to go: a thread telling one
+    // has done so when the listener is removed.
     ProcessWideObjects& objects = shared();
     if (objects.database != nullptr)
         objects.database->removeListener(this);
+    presetLoader.stop();
 
     delete[] programs;
     programs = nullptr;

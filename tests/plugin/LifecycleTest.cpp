@@ -1,10 +1,15 @@
 #include "plugin/jucePreferencesManagerImplementation.h"
 #include "presets/PresetDatabase.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/PresetLibraryFiles.h"
+#include "tests/presets/RecordingDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,6 +31,18 @@ intptr_t noHost(vst::AEffect*, int32_t, int32_t, intptr_t, void*, float)
 void closeInstance(vst::AEffect* effect)
 {
     effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
+}
+
+// An instance made through the entry, one block rendered and closed again.
+void makeRenderAndClose()
+{
+    vst::AEffect* effect = entry(versionHost);
+    ASSERT_NE(effect, nullptr);
+    float left[64] {};
+    float right[64] {};
+    float* outputs[2] = {left, right};
+    effect->processReplacing(effect, nullptr, outputs, 64);
+    closeInstance(effect);
 }
 
 } // namespace
@@ -123,15 +140,7 @@ TEST(LifecycleStress, CreateAndDeleteFromTwoThreads)
     constexpr int kIterations = 40;
     auto churn = [] {
         for (int i = 0; i < kIterations; ++i)
-        {
-            vst::AEffect* effect = entry(versionHost);
-            ASSERT_NE(effect, nullptr);
-            float left[64] {};
-            float right[64] {};
-            float* outputs[2] = {left, right};
-            effect->processReplacing(effect, nullptr, outputs, 64);
-            closeInstance(effect);
-        }
+            makeRenderAndClose();
     };
     std::thread a(churn);
     std::thread b(churn);
@@ -139,4 +148,45 @@ TEST(LifecycleStress, CreateAndDeleteFromTwoThreads)
     b.join();
     EXPECT_EQ(VanthorV::getInstanceCount(), 0);
     EXPECT_EQ(VanthorV::getPresetDatabase(), nullptr);
+}
+
+// Every change of the library is told to the instances of the process, from the thread that made
+// it. An instance being made or deleted meanwhile hears of none of them before its making has
+// ended or once its deletion has begun: under ThreadSanitizer no access of its making races with
+// another instance's change.
+TEST(LifecycleStress, InstancesMadeAndDeletedWhileAnotherChangesTheLibraryBackToBack)
+{
+    plugintest::ScratchFolders folders;
+    const plugintest::PresetLibraryFiles files(folders.getUserData());
+    files.writeBank(0, "User");
+    files.writeSubBank(0, 0, "Sub");
+    files.writePreset(0, 0, 0, "Alpha", "VOLUME 0.25\n");
+    files.writePreset(0, 0, 1, "Beta", "VOLUME 0.75\n");
+    RecordingDialogs dialogs;
+    std::optional<plugintest::HostedInstance> saver;
+    saver.emplace();
+
+    // Each save renames the preset, which every instance of the process hears of.
+    std::atomic<bool> stop {false};
+    std::atomic<int> saves {0};
+    std::thread changes([&] {
+        for (int round = 0; !stop.load(); ++round)
+        {
+            saver->plugin().setCurrentNames(nullptr, nullptr, round % 2 == 0 ? "Gamma" : "Alpha");
+            if (saver->plugin().saveCurrentPreset() == 0)
+                ++saves;
+            // A moment between two saves, as between a user's: the library's lock is let go for
+            // the other threads that wait for it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    constexpr int kInstances = 24;
+    for (int i = 0; i < kInstances; ++i)
+        makeRenderAndClose();
+    stop = true;
+    changes.join();
+    EXPECT_GT(saves.load(), 0);
+    EXPECT_TRUE(dialogs.warnings.empty()) << dialogs.warnings.front();
+    saver.reset();
+    EXPECT_EQ(VanthorV::getInstanceCount(), 0);
 }
