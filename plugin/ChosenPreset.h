@@ -15,7 +15,11 @@ struct ChosenPreset
     // A preset put in place on time releases every note and resets the engine, as any load does;
     // one that came late leaves the notes that already started sounding.
     bool resetsEngine = true;
-    // False when its file did not open: the load then gives the new program's defaults.
+    // False when the selection holds no preset: the load then gives the new program's defaults,
+    // which stay the sound of the entry the program had.
+    bool hasEntry = false;
+    // False when its file did not open: the load then gives the new program's defaults as the
+    // preset's sound.
     bool hasFile = false;
     PresetFileImage image;
     char path[ProgramRecord::kPresetPathSize] {};

@@ -264,6 +264,9 @@ public:
     // True while the loader thread has preset work asked for or running: a snapshot of the library
     // to read, or a preset that MIDI put in place to announce to the host and the editor.
     bool isPresetLoadPending() const { return presetLoader.isBusy(); }
+    // On the editor's thread, with no lock held: the user hears once of a preset whose file did not
+    // open when it was loaded or chosen by MIDI, while its defaults still play.
+    void tellUnreadPreset();
 
     // Sound map support.
     ProgramRecord* initPresetData(ProgramRecord* record) override;
@@ -376,9 +379,10 @@ private:
     // sound's generation, or 0 when it was not placed.
     std::uint64_t placePresetSound(ProgramRecord& incoming, const EntryLocator& locator, const EntryKey& entry,
                                    std::uint64_t chosenAt, std::uint64_t generationBefore);
-    // A load whose file did not open: the program's defaults are its sound, still the entry's it
-    // had (its names stay), chosen at the load's selection; unless another sound took the record
-    // after generationBefore. Answers the sound's generation, or 0 when it was not placed.
+    // A load at a selection that holds no preset (an empty library): the program's defaults are its
+    // sound, still the entry's it had (its names stay), chosen at the load's selection; unless
+    // another sound took the record after generationBefore. Answers the sound's generation, or 0
+    // when it was not placed.
     std::uint64_t placeDefaults(ProgramRecord& incoming, std::uint64_t chosenAt, std::uint64_t generationBefore);
     // A change of the sound in place (the sound map's blend): the record keeps the path, locator
     // and selectors of its entry.
@@ -482,6 +486,8 @@ private:
     // Set by the audio thread when it put a preset in place, taken by the loader thread.
     std::atomic<int> announceRequest {0};
     std::atomic<bool> announcedWithFile {false};
+    // Set with the announce of a preset MIDI chose whose file did not open.
+    std::atomic<bool> announcedUnread {false};
     PresetSnapshotSlot snapshotSlot;
     std::atomic<int> midiChannel {0};
     float firstFootSwitch = -1.0f;
@@ -553,6 +559,12 @@ private:
     // A preset was loaded under the library's lock and the host has yet to hear of it; read and
     // changed only under that lock.
     bool programToTell = false;
+    // What the user is to hear of a preset whose file did not open, and the generation of the
+    // defaults it gave: changed only under the library's lock. unreadToTell is raised with it.
+    void noteUnreadPreset();
+    std::string unreadPreset;
+    std::uint64_t unreadGeneration = 0;
+    std::atomic<bool> unreadToTell {false};
 
     // Last member: its thread is stopped first thing in the destructor, before anything it uses
     // goes away.

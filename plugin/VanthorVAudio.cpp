@@ -274,10 +274,12 @@ void VanthorV::choosePresetOn(const PresetSnapshot& snapshot, bool resetsEngine)
 {
     const PresetSnapshot::Entry* entry = snapshot.getEntry(bankIndex, subBankIndex, presetIndex);
     chosenPreset.resetsEngine = resetsEngine || (chosenPreset.ready && chosenPreset.resetsEngine);
-    chosenPreset.hasFile = entry != nullptr && entry->image != nullptr;
-    if (chosenPreset.hasFile)
+    chosenPreset.hasEntry = entry != nullptr && entry->key.preset != 0;
+    chosenPreset.hasFile = chosenPreset.hasEntry && entry->image != nullptr;
+    if (chosenPreset.hasEntry)
     {
-        chosenPreset.image = *entry->image;
+        if (chosenPreset.hasFile)
+            chosenPreset.image = *entry->image;
         std::memcpy(chosenPreset.path, entry->path, sizeof chosenPreset.path);
         chosenPreset.locator = entry->locator;
         chosenPreset.entry = entry->key;

@@ -654,17 +654,19 @@ void VanthorV::applyChosenPreset()
     next.copyFrom(getCurrentRecord());
     resetProgramRecord(next);
     next.setIntAt(ProgramRecord::kControlMapIdOffset, 0);
-    if (chosenPreset.hasFile)
+    if (chosenPreset.hasEntry)
     {
         writeRecordText(next, ProgramRecord::kPresetPathOffset, ProgramRecord::kPresetPathSize, chosenPreset.path);
         storeEntryLocator(next, chosenPreset.locator);
         next.setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
-        chosenPreset.image.applyTo(next);
+        if (chosenPreset.hasFile)
+            chosenPreset.image.applyTo(next);
         ParameterCatalogue::clampRecordToRange(next);
     }
-    // The record now holds the sound of the chosen entry; where its file did not open, the
-    // defaults, which stay the sound of the entry it had, as after a load.
-    sound = {sound.generation + 1, chosenPreset.hasFile ? chosenPreset.entry : sound.entry, chosenPreset.version};
+    // The record now holds the sound of the chosen entry, the defaults where its file did not open,
+    // as after a load; where the selection holds no preset, the defaults stay the sound of the
+    // entry it had.
+    sound = {sound.generation + 1, chosenPreset.hasEntry ? chosenPreset.entry : sound.entry, chosenPreset.version};
     // A preset that came late changes only what differs, so that the notes already sounding go
     // on (a change of voice count or play mode would release them).
     const ProgramRecord& current = getCurrentRecord();
@@ -676,6 +678,7 @@ void VanthorV::applyChosenPreset()
     setMidiChannel(ParameterCatalogue::integerValue(193, storedValue(193)));
     presetModified = false;
     announcedWithFile = chosenPreset.hasFile;
+    announcedUnread = chosenPreset.hasEntry && !chosenPreset.hasFile;
     announceRequest = 1;
     presetLoader.request();
     hostToHearOfMidiPreset = true;

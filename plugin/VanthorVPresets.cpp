@@ -58,6 +58,10 @@ constexpr const char* kLoadedEntryUnknownRefusal =
 constexpr const char* kFactoryBankRefusal = "This preset belongs to a factory bank, and factory banks are never "
                                             "written, so nothing was written. Use Save As to keep the sound in a "
                                             "bank of your own.";
+constexpr const char* kUnreadPresetTitle = "The preset could not be read";
+constexpr const char* kUnreadableFileRefusal = "The file of this preset is there but cannot be read, and a file that "
+                                               "cannot be read is never written over, so nothing was written. Use "
+                                               "Save As to keep the sound in another preset.";
 constexpr const char* kLastPresetRefusal = "The preset is now the last one of its sub-bank, and the last preset of a "
                                            "sub-bank is never deleted, so nothing was deleted.";
 constexpr const char* kLastSubBankRefusal = "The sub-bank is now the last one of its bank, and the last sub-bank of a "
@@ -207,7 +211,10 @@ int VanthorV::loadCurrentPreset()
 }
 
 // The preset at the selection read once: its file, its entry and its names all come from the same
-// positions, whatever MIDI moves meanwhile.
+// positions, whatever MIDI moves meanwhile. A preset whose file does not open gives the defaults of
+// a new program, which are then its sound as those of an empty file are: the toolbar and the host's
+// project name it, and a save writes it there. Only where the selection holds no preset (an empty
+// library or sub-bank) do the defaults stay the sound of the entry the instance works on.
 int VanthorV::loadPresetFile(const ProgramSelection& at, std::uint64_t chosenAt, std::uint64_t generationBefore)
 {
     PresetDatabase* database = getPresetDatabase();
@@ -217,10 +224,11 @@ int VanthorV::loadPresetFile(const ProgramSelection& at, std::uint64_t chosenAt,
     ProgramRecord incoming;
     copyCurrentRecord(incoming);
     initPresetData(&incoming);
-    if (file == nullptr)
+    const EntryKey entry = entryAt(at.bank, at.subBank, at.preset);
+    if (entry.preset == 0)
     {
         // The engine was reset: the defaults are applied, so that what plays is what the record
-        // says. They stay the sound of the entry the instance works on, with its names.
+        // says.
         catchUpWithSound();
         if (const std::uint64_t generation = placeDefaults(incoming, chosenAt, generationBefore))
             loadedGeneration = generation;
@@ -229,23 +237,55 @@ int VanthorV::loadPresetFile(const ProgramSelection& at, std::uint64_t chosenAt,
         return 1;
     }
 
-    const EntryKey entry = entryAt(at.bank, at.subBank, at.preset);
     takeEntryAt(at.bank, at.subBank, at.preset);
     setMidiChannel(0);
     incoming.setFloatAt(ProgramRecord::kMidiChannelOffset, 0.0f);
     writeCurrentPath(incoming);
-    if (presetNode != nullptr)
-        presetNode->clearAttributes();
-    PresetParameterFile::read(*file, incoming, presetNode);
-    file->close();
+    if (file != nullptr)
+    {
+        if (presetNode != nullptr)
+            presetNode->clearAttributes();
+        PresetParameterFile::read(*file, incoming, presetNode);
+        file->close();
+    }
     const std::optional<EntryLocator> locator = database->locatorOf(entry);
     // A preset MIDI put in place while the file was read stays: it came after this load.
     if (const std::uint64_t generation =
             placePresetSound(incoming, locator.value_or(EntryLocator()), entry, chosenAt, generationBefore))
+    {
         loadedGeneration = generation;
+        if (file == nullptr)
+            noteUnreadPreset();
+    }
     applyProgram(curProgram);
     programToTell = true;
-    return 0;
+    return file != nullptr ? 0 : 1;
+}
+
+void VanthorV::noteUnreadPreset()
+{
+    unreadPreset = std::string("The file of the preset \"") + bankName + " / " + subBankName + " / " + presetName
+                   + "\" could not be read, so the default sound plays in its place.";
+    unreadGeneration = loadedGeneration;
+    unreadToTell = true;
+}
+
+void VanthorV::tellUnreadPreset()
+{
+    if (!unreadToTell.load())
+        return;
+    std::string notice;
+    {
+        const LibraryLock lock(*this);
+        unreadToTell = false;
+        notice = std::exchange(unreadPreset, {});
+        // Another sound has taken the program since: the defaults no longer play.
+        const std::lock_guard<PresetPathLock> program(presetPathLock);
+        if (sound.generation != unreadGeneration)
+            notice.clear();
+    }
+    if (!notice.empty())
+        FileDialogs::get().showWarning(kUnreadPresetTitle, notice);
 }
 
 CCPFileIO* VanthorV::openPresetFile(PresetDatabase& database, int bank, int subBank, int preset, CPreset*& presetNode)
@@ -282,6 +322,8 @@ void VanthorV::announceMidiPreset()
         // the library may have changed since the audio thread chose the preset.
         const LibraryLock lock(*this);
         followLoadedEntry();
+        if (announcedUnread.exchange(false))
+            noteUnreadPreset();
         int bank = -1;
         int subBank = -1;
         int preset = -1;
@@ -553,6 +595,14 @@ int VanthorV::saveSound(SaveKind kind, const EntryKey& chosen)
         if (made.isSet())
             fail();
         return refuseChange(kFactoryBankRefusal);
+    }
+    else if (!database->canReplaceParameters(realBank, realSubBank, realPreset))
+    {
+        // No entry takes a name either: the toolbar shows the preset's own names again.
+        if (made.isSet())
+            fail();
+        copyLoadedToCurrent();
+        return refuseChange(kUnreadableFileRefusal);
     }
     if (kind != SaveKind::loaded)
     {

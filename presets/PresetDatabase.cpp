@@ -11,6 +11,7 @@
 #include "presets/LibraryFileLock.h"
 #include "presets/LibraryFingerprint.h"
 #include "presets/ProductSettings.h"
+#include "presets/RegularFileInputStream.h"
 #include "presets/StartWaitBudget.h"
 #include "platform/os/SystemFolders.h"
 
@@ -769,6 +770,28 @@ CCPFileIO* PresetDatabase::openParameters(int bank, int subBank, int preset, con
     if (file->open(path.c_str(), mode) != 0)
         return nullptr;
     return file.release();
+}
+
+bool PresetDatabase::canReplaceParameters(int bank, int subBank, int preset) const
+{
+    const os::ScopedLock guard(getLock());
+    const CBank* bankNode = findRealBank(bank);
+    const CSubBank* sub = bankNode != nullptr ? bankNode->getSubBank(subBank) : nullptr;
+    const CPreset* entry = sub != nullptr ? sub->getPreset(preset) : nullptr;
+    const std::string userData = os::SystemFolders::getUserDataFolder();
+    if (entry == nullptr || userData.empty())
+        return true;
+    const std::string path =
+        userData + "/"
+        + FolderTree::join(settings, presetFolderPath(settings, bankFolderPath(bankNode->getFolderIndex()), *sub, *entry),
+                           FolderTree::kParameterFile);
+    using Check = RegularFileInputStream::Check;
+    const Check check = RegularFileInputStream(path, CCPFileIO::kMaxParameterFileSize).getCheck();
+    if (check == Check::opened || check == Check::missing)
+        return true;
+    RegularFileInputStream::logSkipped("a preset file that a save would replace", path, check,
+                                       CCPFileIO::kMaxParameterFileSize);
+    return false;
 }
 
 CCPFileIO* PresetDatabase::openParametersForWrite(int bank, int subBank, int preset)

@@ -169,6 +169,10 @@ public:
     // hold, reads the new sound once it hears of it.
     CCPFileIO* openParametersForWrite(int bank, int subBank, int preset);
     CCPFileIO* openParametersForRead(int bank, int subBank, int preset);
+    // False where the preset's "Parametres" file is there but cannot be read (refused by the system,
+    // not a regular file, too large), which a save never writes over; true where it reads, and
+    // where there is none, which a save makes.
+    bool canReplaceParameters(int bank, int subBank, int preset) const;
 
     void addListener(PresetTreeListener* listener);
     void removeListener(PresetTreeListener* listener);

@@ -177,6 +177,7 @@ void VanthorEditor::idle()
         editorThread = juce::Thread::getCurrentThreadId();
         pumpIdleMessages();
         drainEchoes();
+        plugin->tellUnreadPreset();
     }
     // Learn results from the audio thread are completed before the pass, so the learn window
     // shows them in the same idle.
