@@ -1,13 +1,15 @@
 // Measures a rebuild of the sound map over a library of random sounds and one of alike sounds
 // (each the default sound with one knob moved), at 1,500 and 4,000 presets: the sweep (every
-// preset loaded and made a feature vector), the placement step (the layout from the features) and
-// the background step (the picture drawn, and the cache and the picture written as one change),
-// each step the median of the runs. Beside the picture's drawing the plain drawing it replaced
-// runs on the same records, every preset over every pixel with the power computed, with the
-// largest difference of a byte between the two pictures; the same again for presets spread
-// evenly over the map and for presets in tight clusters. Last, the wait of the host's thread when
-// the builder, behind its progress window, is deleted 0.3 s into each step of a rebuild (halfway
-// into a step that takes less than 0.6 s), as a close of the browser or the instance does.
+// preset's sound read into a record of its own, the instance left as it is, and made a feature
+// vector), the placement step (the layout from the features) and the background step (the picture
+// drawn, and the cache and the picture written as one change), each step the median of the runs.
+// Beside the picture's drawing the plain drawing it replaced runs on the same records, every
+// preset over every pixel with the power computed, with the largest difference of a byte between
+// the two pictures, and the factor between the two at the thread count the picture was drawn with;
+// the same again for presets spread evenly over the map and for presets in tight clusters. Last,
+// the wait of the host's thread when the builder, behind its progress window, is deleted 0.3 s into
+// each step of a rebuild (halfway into a step that takes less than 0.6 s), as a close of the
+// browser or the instance does, with the step the builder was in when the stop came.
 //
 //   vanthor-rebuildbench [--runs N] [--presets N ...]   needs a display; run it under xvfb-run
 
@@ -175,22 +177,37 @@ enum class Step
     background,
 };
 
+const char* const kStepNames[] = {"sweep", "placement", "background", "done"};
+
+struct Stop
+{
+    double waitMs = 0.0;
+    // The step the builder was in when it was deleted.
+    int step = 0;
+};
+
 // A rebuild behind its progress window, with the builder deleted 0.3 s into the step, or halfway
-// into a step of the given length below 0.6 s: how long the deletion holds the host's thread. The
-// steps are taken to begin as the times measured alone have them: the sweep at the launch, the
-// placement the sweep's time after it, and the background the placement's time after that.
-double waitAfterAStop(VanthorV& plugin, Step step, double sweepMs, double placementMs, double stepMs)
+// into a step of the given length below 0.6 s: how long the deletion holds the host's thread.
+Stop waitAfterAStop(VanthorV& plugin, Step step, double stepMs)
 {
     auto builder = std::make_unique<PresetMapBuilder>(plugin);
     builder->launch([](bool) {});
-    if (step != Step::sweep)
-        dispatchFor(sweepMs);
-    if (step == Step::background)
-        dispatchFor(placementMs);
+    dispatchUntil([&] { return builder->getStep() >= static_cast<int>(step); });
     dispatchFor(std::min(kIntoTheStepMs, stepMs / 2.0));
+    Stop stop;
+    stop.step = builder->getStep();
     const Clock::time_point start = Clock::now();
     builder.reset();
-    return millisecondsSince(start);
+    stop.waitMs = millisecondsSince(start);
+    return stop;
+}
+
+// A wait and the step it stopped, as a cell of the table.
+std::string cellOf(const Stop& stop)
+{
+    char cell[48];
+    std::snprintf(cell, sizeof cell, "%.0f in %s", stop.waitMs, kStepNames[stop.step]);
+    return cell;
 }
 
 // count records of every type in turn, spread evenly over the map, or in three clusters a few
@@ -241,11 +258,15 @@ int main(int argc, char** argv)
     }
     makeWindowManagerAtoms(atoms);
 
-    std::printf("map rebuild, in ms, the median of %d runs; the picture drawn with %d threads\n", runs,
-                MapBackgroundRenderer::defaultThreadCount());
-    std::printf("%8s %8s %7s %10s %14s %9s %7s %10s %11s %12s %16s %17s\n", "sounds", "presets", "sweep", "placement",
-                "drawing: plain", "drawing", "factor", "max diff", "background", "wait: sweep", "wait: placement",
-                "wait: background");
+    const int threads = MapBackgroundRenderer::defaultThreadCount();
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "factor, %d thread%s", threads, threads == 1 ? "" : "s");
+    std::printf("map rebuild, in ms, the median of %d runs; the picture drawn with %d threads; a stop's wait with "
+                "the step it came in\n",
+                runs, threads);
+    std::printf("%8s %8s %7s %10s %14s %9s %17s %10s %11s %20s %20s %20s\n", "sounds", "presets", "sweep",
+                "placement", "drawing: plain", "drawing", factor, "max diff", "background", "wait: sweep",
+                "wait: placement", "wait: background");
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     for (const int presets : sizes)
         for (const Sounds sounds : {Sounds::random, Sounds::alike})
@@ -275,13 +296,13 @@ int main(int argc, char** argv)
                 const double placement = median(placements);
                 const double background = median(backgrounds);
                 const Drawing drawing = timeDrawing(data, runs);
-                const double waits[] = {waitAfterAStop(plugin, Step::sweep, sweep, placement, sweep),
-                                        waitAfterAStop(plugin, Step::placement, sweep, placement, placement),
-                                        waitAfterAStop(plugin, Step::background, sweep, placement, background)};
-                std::printf("%8s %8zu %7.0f %10.0f %14.0f %9.0f %7.1f %10d %11.0f %12.0f %16.0f %17.0f\n",
+                const std::string waits[] = {cellOf(waitAfterAStop(plugin, Step::sweep, sweep)),
+                                             cellOf(waitAfterAStop(plugin, Step::placement, placement)),
+                                             cellOf(waitAfterAStop(plugin, Step::background, background))};
+                std::printf("%8s %8zu %7.0f %10.0f %14.0f %9.0f %17.1f %10d %11.0f %20s %20s %20s\n",
                             nameOf(sounds), data.getRecords().size(), sweep, placement, drawing.plain, drawing.drawn,
-                            drawing.plain / drawing.drawn, drawing.largestDifference, background, waits[0], waits[1],
-                            waits[2]);
+                            drawing.plain / drawing.drawn, drawing.largestDifference, background, waits[0].c_str(),
+                            waits[1].c_str(), waits[2].c_str());
                 std::fflush(stdout);
                 host.close();
             }
@@ -289,12 +310,13 @@ int main(int argc, char** argv)
         }
 
     std::printf("\nthe picture alone, in ms, the median of %d runs\n", runs);
-    std::printf("%12s %8s %14s %9s %7s %10s\n", "places", "presets", "drawing: plain", "drawing", "factor", "max diff");
+    std::printf("%12s %8s %14s %9s %17s %10s\n", "places", "presets", "drawing: plain", "drawing", factor,
+                "max diff");
     for (const int presets : sizes)
         for (const bool clustered : {false, true})
         {
             const Drawing drawing = timeDrawing(placedRecords(presets, clustered), runs);
-            std::printf("%12s %8d %14.0f %9.0f %7.1f %10d\n", clustered ? "clusters" : "uniform", presets, drawing.plain,
+            std::printf("%12s %8d %14.0f %9.0f %17.1f %10d\n", clustered ? "clusters" : "uniform", presets, drawing.plain,
                         drawing.drawn, drawing.plain / drawing.drawn, drawing.largestDifference);
             std::fflush(stdout);
         }

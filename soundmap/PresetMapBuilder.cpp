@@ -47,13 +47,14 @@ void PresetMapBuilder::threadComplete(bool userPressedCancel)
         told(!userPressedCancel);
 }
 
-bool PresetMapBuilder::nextStep(int step)
+bool PresetMapBuilder::nextStep(int next)
 {
     if (threadShouldExit())
         return false;
-    stepProgress = step * kProgressPerStep;
-    if (step >= 1 && step <= kStepCount)
-        setStatusMessage(kStepStatus[step - 1]);
+    step = next;
+    stepProgress = next * kProgressPerStep;
+    if (next >= 1 && next <= kStepCount)
+        setStatusMessage(kStepStatus[next - 1]);
     return true;
 }
 
@@ -61,6 +62,7 @@ void PresetMapBuilder::run()
 {
     if (threadShouldExit())
         return;
+    step = 0;
     stepProgress = 0.0;
     setStatusMessage(kAnalysingStatus);
 

@@ -34,7 +34,9 @@ public:
 
     // False once the thread has been asked to stop; else shows the progress and the status text
     // of step 1..3 and answers true.
-    bool nextStep(int step);
+    bool nextStep(int next);
+    // The step the thread has reached: 0 the sweep, 1 the placement, 2 the background, 3 done.
+    int getStep() const { return step.load(); }
 
     void run() override;
     void threadComplete(bool userPressedCancel) override;
@@ -54,6 +56,7 @@ private:
 
     ISoundMapSupport& support;
     std::atomic<double> stepProgress {0.0};
+    std::atomic<int> step {0};
     ProgressRelay progressRelay {*this};
     PresetMapData::FeatureTable features;
     std::function<void(bool finished)> ended;
