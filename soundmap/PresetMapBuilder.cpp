@@ -31,6 +31,11 @@ PresetMapBuilder::~PresetMapBuilder()
     stopThread(kWaitUntilTheThreadEnds);
 }
 
+void PresetMapBuilder::ProgressRelay::timerCallback()
+{
+    owner.setProgress(owner.getStep() * kProgressPerStep);
+}
+
 void PresetMapBuilder::launch(std::function<void(bool finished)> whenEnded)
 {
     ended = std::move(whenEnded);
@@ -52,7 +57,6 @@ bool PresetMapBuilder::nextStep(int next)
     if (threadShouldExit())
         return false;
     step = next;
-    stepProgress = next * kProgressPerStep;
     if (next >= 1 && next <= kStepCount)
         setStatusMessage(kStepStatus[next - 1]);
     return true;
@@ -63,7 +67,6 @@ void PresetMapBuilder::run()
     if (threadShouldExit())
         return;
     step = 0;
-    stepProgress = 0.0;
     setStatusMessage(kAnalysingStatus);
 
     // Every step looks at the stop request every few milliseconds, so a cancel or a close is

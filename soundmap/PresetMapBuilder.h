@@ -48,14 +48,13 @@ private:
     {
     public:
         explicit ProgressRelay(PresetMapBuilder& owner) : owner(owner) {}
-        void timerCallback() override { owner.setProgress(owner.stepProgress.load()); }
+        void timerCallback() override;
 
     private:
         PresetMapBuilder& owner;
     };
 
     ISoundMapSupport& support;
-    std::atomic<double> stepProgress {0.0};
     std::atomic<int> step {0};
     ProgressRelay progressRelay {*this};
     PresetMapData::FeatureTable features;
