@@ -1,10 +1,10 @@
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/PresetLibraryFiles.h"
 #include "tests/presets/RecordingDialogs.h"
+#include "tests/support/BareDisplay.h"
 #include "tests/support/BareDisplayClient.h"
 #include "tests/support/CapturingLogger.h"
 #include "tests/support/ChildRun.h"
-#include "tests/support/DisplayInUse.h"
 #include "tests/support/FileCallFailures.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/StoppingDiskCalls.h"
@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -499,9 +500,6 @@ enum class Server
 TEST(AutoloadRejectedFile, StartsWithoutADisplayAndOnADisplayWithoutAWindowManager)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
-    const PrivateDisplay::Address bare = PrivateDisplay::startBare();
-    ASSERT_FALSE(bare.display.empty()) << "cannot start Xvfb";
-    const DisplayInUse inUse(bare);
 
     BankFileBuilder headerThenAnotherChunk;
     headerThenAnotherChunk.add("VANT", "0000");
@@ -519,15 +517,16 @@ TEST(AutoloadRejectedFile, StartsWithoutADisplayAndOnADisplayWithoutAWindowManag
         for (const Server server : {Server::none, Server::bare})
         {
             SCOPED_TRACE(std::string(c.label) + (server == Server::none ? ", no display" : ", bare display"));
+            std::optional<BareDisplay> bare;
+            if (server == Server::bare)
+            {
+                ASSERT_TRUE(bare.emplace().isRunning()) << "cannot start Xvfb";
+            }
             UserData data;
             BankFileBuilder::simpleBank("Strings Two").writeTo(data.padsFile());
             const juce::File rejected = data.autoloadFolder().getChildFile("Broken.vanvbank");
             rejected.replaceWithData(c.bytes.data(), c.bytes.size());
-            // Held open meanwhile, so the server keeps what the starts make until both are done.
-            Display* display = BareDisplayClient::openForgetful();
-            ASSERT_NE(display, nullptr) << "the display refused connections or kept the window manager's atoms";
             EXPECT_EXIT(startTwiceBeside(rejected, c.bytes, server), ::testing::ExitedWithCode(0), "");
-            XCloseDisplay(display);
         }
 }
 

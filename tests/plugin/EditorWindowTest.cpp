@@ -1,7 +1,7 @@
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/BareDisplay.h"
 #include "tests/support/BareDisplayClient.h"
 #include "tests/support/DesktopAtoms.h"
-#include "tests/support/DisplayInUse.h"
 #include "tests/support/HostErrorHandler.h"
 #include "tests/support/PrivateDisplay.h"
 
@@ -122,9 +122,8 @@ TEST(PluginEditor, AHostWindowThatIsGoneLeavesTheHostAlive)
 // with Xlib's handler in place.
 TEST(PluginEditor, OnADisplayWithoutAWindowManagerMakesTheAtomsItNeeds)
 {
-    const PrivateDisplay::Address bare = PrivateDisplay::startBare();
-    ASSERT_FALSE(bare.display.empty()) << "cannot start Xvfb";
-    const DisplayInUse inUse(bare);
+    const BareDisplay bare;
+    ASSERT_TRUE(bare.isRunning()) << "cannot start Xvfb";
     const HostErrorHandler handler(HostErrorHandler::Kind::xlibDefault);
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
@@ -189,9 +188,6 @@ TEST(PluginEditor, OnADisplayWithoutAWindowManagerMakesTheAtomsItNeeds)
 // destroyed the map's window, so that every request on it fails.
 TEST(PluginEditor, ItsWindowsOnADisplayWithoutAWindowManagerLeaveTheHostAlive)
 {
-    const PrivateDisplay::Address bare = PrivateDisplay::startBare();
-    ASSERT_FALSE(bare.display.empty()) << "cannot start Xvfb";
-    const DisplayInUse inUse(bare);
     struct Case
     {
         const char* label;
@@ -213,9 +209,11 @@ TEST(PluginEditor, ItsWindowsOnADisplayWithoutAWindowManagerLeaveTheHostAlive)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
+        const BareDisplay bare;
+        ASSERT_TRUE(bare.isRunning()) << "cannot start Xvfb";
         const HostErrorHandler handler(c.handler);
-        Display* display = BareDisplayClient::openForgetful();
-        ASSERT_NE(display, nullptr) << "the display refused connections or kept the window manager's atoms";
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
         ScratchFolders folders;
         HostedInstance instance;
         vst::AEffect* effect = instance.host.getEffect();

@@ -3,23 +3,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
-
-constexpr const char* kWindowManagerAtoms[] = {"WM_PROTOCOLS", "WM_STATE", "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE"};
-
-bool hasWindowManagerAtoms(Display* display)
-{
-    for (const char* name : kWindowManagerAtoms)
-        if (XInternAtom(display, name, True) != None)
-            return true;
-    return false;
-}
 
 // The mapped top-level windows of that title, in stacking order.
 std::vector<Window> viewableTopLevelsNamed(Display* display, const char* title)
@@ -51,20 +39,6 @@ std::vector<Window> viewableTopLevelsNamed(Display* display, const char* title)
 
 namespace BareDisplayClient
 {
-
-Display* openForgetful()
-{
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        Display* display = XOpenDisplay(nullptr);
-        if (display != nullptr && !hasWindowManagerAtoms(display))
-            return display;
-        if (display != nullptr)
-            XCloseDisplay(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return nullptr;
-}
 
 std::optional<Window> viewableTopLevel(Display* display, const char* title)
 {

@@ -6,15 +6,10 @@
 // with names of the test framework's headers; a Window is Xlib's unsigned long.
 struct _XDisplay;
 
-// What a test asks of the bare display (PrivateDisplay::startBare), which runs no window manager.
+// What a test asks of a display without a window manager (BareDisplay): there a program's
+// top-level windows are the root window's own children, with no frame around them.
 namespace BareDisplayClient
 {
-
-// A connection to the display DISPLAY names once it has forgotten the window manager's atoms that
-// an earlier client made: the server resets when its last client has left, which it may notice
-// only after a new one came, and refuses connections while it resets. Null when it keeps them or
-// refuses connections for seconds.
-_XDisplay* openForgetful();
 
 // The top-level window of that title, when it is mapped.
 std::optional<unsigned long> viewableTopLevel(_XDisplay* display, const char* title);

@@ -1,31 +1,20 @@
 #include "tests/support/PrivateDisplay.h"
 
+#include "tests/support/XvfbServer.h"
 #include "tools/editorhost/WindowManagerAtoms.h"
 
 #include <X11/Xlib.h>
 
-#include <array>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <string>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
 
-constexpr int kStartTimeoutMs = 20000;
-constexpr const char* kScreen = "1280x1024x24";
-
 // The folder that holds the server's access cookie, removed when the program ends; not when a
-// child process that a death test forked ends.
+// child process that a death test forked ends. The server itself ends with the program.
 struct CookieFolder
 {
     std::filesystem::path path;
@@ -42,122 +31,18 @@ struct CookieFolder
 };
 
 CookieFolder cookieFolder;
-CookieFolder bareCookieFolder;
-
-void appendCounted(std::string& bytes, const std::string& field)
-{
-    bytes += (char)(field.size() >> 8);
-    bytes += (char)(field.size() & 0xff);
-    bytes += field;
-}
-
-// An authority file with one fresh cookie, in an entry that matches every display of this
-// machine (wild family, no display number), so it can be written before the server has chosen
-// its display number.
-bool writeCookie(const std::filesystem::path& file)
-{
-    std::random_device random;
-    std::string cookie;
-    for (int i = 0; i < 16; ++i)
-        cookie += (char)(random() & 0xff);
-
-    std::string bytes = {'\xff', '\xff'};
-    appendCounted(bytes, "");
-    appendCounted(bytes, "");
-    appendCounted(bytes, "MIT-MAGIC-COOKIE-1");
-    appendCounted(bytes, cookie);
-
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == (ssize_t)bytes.size();
-    return ::close(fd) == 0 && written;
-}
-
-// Reads the display number the server writes once it accepts connections.
-bool readDisplayNumber(int fd, std::string& number)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    for (;;)
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        pollfd input {fd, POLLIN, 0};
-        if (left <= 0 || poll(&input, 1, (int)left) <= 0)
-            return false;
-        char c = 0;
-        if (::read(fd, &c, 1) != 1)
-            return false;
-        if (c == '\n')
-            return !number.empty();
-        number += c;
-    }
-}
-
-// Starts Xvfb with a fresh cookie in a folder of its own; resetting, the server forgets its atoms
-// whenever its last client leaves.
-bool launchServer(CookieFolder& folder, bool resetting, PrivateDisplay::Address& address)
-{
-    const char* temporary = std::getenv("TMPDIR");
-    std::string path = std::string(temporary != nullptr ? temporary : "/tmp") + "/vanthor-display-XXXXXX";
-    if (mkdtemp(path.data()) == nullptr)
-        return false;
-    folder.path = path;
-    folder.owner = getpid();
-    const std::string cookieFile = path + "/Xauthority";
-    if (!writeCookie(cookieFile))
-        return false;
-
-    int channel[2];
-    if (pipe2(channel, O_CLOEXEC) != 0)
-        return false;
-    const std::string channelText = std::to_string(channel[1]);
-    const char* const arguments[] = {"Xvfb",  "-displayfd", channelText.c_str(), "-screen", "0", kScreen, "-nolisten",
-                                     "tcp",   "-auth",      cookieFile.c_str(),  resetting ? nullptr : "-noreset",
-                                     nullptr};
-
-    const pid_t parent = getpid();
-    const pid_t server = fork();
-    if (server == 0)
-    {
-        // The server goes when the test program goes, however it ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
-        const int nothing = ::open("/dev/null", O_RDWR);
-        dup2(nothing, STDIN_FILENO);
-        dup2(nothing, STDOUT_FILENO);
-        dup2(nothing, STDERR_FILENO);
-        fcntl(channel[1], F_SETFD, 0);
-        execvp("Xvfb", const_cast<char* const*>(arguments));
-        _exit(127);
-    }
-    ::close(channel[1]);
-    std::string number;
-    const bool started = server > 0 && readDisplayNumber(channel[0], number);
-    ::close(channel[0]);
-    if (!started)
-    {
-        if (server > 0)
-        {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-        return false;
-    }
-    address = {":" + number, cookieFile};
-    return true;
-}
 
 bool launch()
 {
-    PrivateDisplay::Address address;
-    if (!launchServer(cookieFolder, false, address))
+    const XvfbServer server = XvfbServer::start();
+    if (server.process == 0)
         return false;
-    setenv("DISPLAY", address.display.c_str(), 1);
-    setenv("XAUTHORITY", address.authority.c_str(), 1);
+    cookieFolder.path = server.folder;
+    cookieFolder.owner = getpid();
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("XAUTHORITY", server.authority.c_str(), 1);
 
-    // The server never resets (-noreset), so atoms made now stay for the whole program.
+    // The server never resets, so atoms made now stay for the whole program.
     Display* connection = XOpenDisplay(nullptr);
     if (connection == nullptr)
         return false;
@@ -172,13 +57,4 @@ bool PrivateDisplay::start()
 {
     static const bool running = launch();
     return running;
-}
-
-PrivateDisplay::Address PrivateDisplay::startBare()
-{
-    static const Address address = [] {
-        Address started;
-        return launchServer(bareCookieFolder, true, started) ? started : Address {};
-    }();
-    return address;
 }

@@ -1,4 +1,4 @@
-#include "tests/support/DisplayInUse.h"
+#include "tests/support/BareDisplay.h"
 
 #include <cstdlib>
 
@@ -21,15 +21,18 @@ void restore(const char* name, const std::optional<std::string>& value)
 
 } // namespace
 
-DisplayInUse::DisplayInUse(const PrivateDisplay::Address& address)
-    : display(valueOf("DISPLAY")), authority(valueOf("XAUTHORITY"))
+BareDisplay::BareDisplay()
+    : server(XvfbServer::start()), display(valueOf("DISPLAY")), authority(valueOf("XAUTHORITY"))
 {
-    setenv("DISPLAY", address.display.c_str(), 1);
-    setenv("XAUTHORITY", address.authority.c_str(), 1);
+    if (!isRunning())
+        return;
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("XAUTHORITY", server.authority.c_str(), 1);
 }
 
-DisplayInUse::~DisplayInUse()
+BareDisplay::~BareDisplay()
 {
     restore("DISPLAY", display);
     restore("XAUTHORITY", authority);
+    server.stop();
 }
